@@ -1,0 +1,35 @@
+#pragma once
+// Readers of the three catalogue tables and the reader and writer of profile files.
+
+#include <string>
+
+#include "conversion_profile.h"
+#include "format_catalogue.h"
+
+bool LoadAudioParameters(FormatCatalogue& catalogue, const std::string& path);
+bool LoadVideoFrameRates(FormatCatalogue& catalogue, const std::string& path);
+bool LoadVideoFormats(FormatCatalogue& catalogue, const std::string& path);
+
+// How a profile file read went. The engine shows nothing; the caller shows ProfileLoadMessage.
+enum class ProfileLoadStatus {
+    Loaded,
+    NotLoaded,    // missing, unreadable, malformed or without a header: fails silently
+    NotAProfile,  // header text is not the profile header
+    BadFormat,    // "format_name" or "profile" missing
+};
+
+// The text to show for a status, empty when nothing is to be shown.
+const char* ProfileLoadMessage(ProfileLoadStatus status);
+
+ProfileLoadStatus LoadUserProfile(std::string& name, const std::string& path, ConversionProfile& profile);
+// Stores the path for the save at exit, then reads the file into the current name and profile.
+ProfileLoadStatus LoadCurrentFormat(FormatCatalogue& catalogue, const std::string& path);
+
+// Replaces the file atomically: a crash while saving never loses the previous profile.
+bool SaveUserProfile(const ConversionProfile& profile, const std::string& path, const std::string& name);
+
+// File names of the program-folder tables, in their loading order.
+inline constexpr const char* kAudioParametersFile = "audio_paramters.xml";
+inline constexpr const char* kVideoFrameRatesFile = "vcdoec_frame_rate.xml";
+inline constexpr const char* kVideoFormatsFile = "video_formats.xml";
+inline constexpr const char* kCurrentFormatFile = "current_format.xml";

@@ -1,0 +1,40 @@
+#pragma once
+// The conversion settings of one item, in the encoder's own terms.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct TrackChoice {
+    int32_t selected = 0;  // non-zero marks the chosen stream; readers take the first such entry
+    std::string label;
+};
+
+struct ConversionProfile {
+    std::string format;       // demuxer name (source) or output container (output)
+    std::string ext;          // output file extension
+    std::string vcodec;       // decoder (source) or encoder (output); empty = no video
+    std::string vresolution;  // "WxH" or "original"
+    std::string vbitrate;     // bits per second as text, or "original"
+    std::string vframerate;   // frames per second as text, or "original"
+    int32_t aspect_num = 0;   // source display aspect, lowest terms; 0:0 = unknown
+    int32_t aspect_den = 0;
+    std::string aspect;       // aspect imposed on the output; empty = none
+    std::string pix_fmt;      // pixel format imposed on the output; empty = none
+    std::string acodec;       // empty = no audio
+    int32_t abitrate = 0;
+    int32_t asamplerate = 0;
+    int32_t achannel = 1;
+    bool audio_enabled = true;
+    std::vector<TrackChoice> audio_tracks;
+    std::vector<TrackChoice> subtitle_tracks;
+};
+
+// The text "original" in an output profile means "same as the source".
+inline constexpr const char* kOriginal = "original";
+
+// True when every character is '0'..'9' (also for an empty text).
+bool IsAllDigits(const std::string& text);
+
+// Accepts "WxH" with both numbers below 2000. On refusal, message holds the text to show.
+bool ParseVideoSize(const std::string& text, uint32_t& width, uint32_t& height, std::string& message);

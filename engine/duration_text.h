@@ -1,0 +1,7 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Milliseconds as "hh:mm:ss"; each field has at least two digits, hours are not limited.
+std::string FormatDuration(int64_t milliseconds);

@@ -1,0 +1,20 @@
+#pragma once
+// Locale-independent number texts for files, scripts and the encoder.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Optional leading white space and sign, then the leading digits ("12abc" gives 12).
+// No digits gives nothing; values beyond 32 bits saturate.
+std::optional<int32_t> ParseLeadingInt(std::string_view text);
+
+// The whole text must be a decimal integer (optional sign); saturates at 64 bits.
+std::optional<int64_t> ParseInt64(std::string_view text);
+
+// A decimal number with '.' as the separator, whatever the user's locale.
+std::optional<double> ParseDecimal(std::string_view text);
+
+// Shortest text that reads back as the same value, with '.' as the separator.
+std::string FormatDecimal(double value);
