@@ -33,7 +33,8 @@ bool InitLogFileAppender(const std::string& path, long max_file_size, int backup
     appender->setName(kAppenderName);
     appender->setLayout(std::make_unique<log4cplus::PatternLayout>(kPattern));
     log4cplus::Logger root = log4cplus::Logger::getRoot();
-    root.removeAppender(kAppenderName);
+    if (root.getAppender(kAppenderName))
+        root.removeAppender(kAppenderName);
     root.addAppender(appender);
     return true;
 }
