@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <regex>
 
 #include "app_path.h"
 #include "general_task.h"
@@ -28,13 +27,30 @@ TEST(VideoTask, StateTexts)
     EXPECT_STREQ(TaskStateText(-1), "");
 }
 
+// "{XXXXXXXX-XXXX-4XXX-YXXX-XXXXXXXXXXXX}": upper-case hex digits, version 4, variant 8 to B.
+bool IsGuidText(const std::string& text)
+{
+    const std::string form = "{........-....-4...-Y...-............}";
+    if (text.size() != form.size())
+        return false;
+    for (size_t i = 0; i < form.size(); ++i) {
+        const char c = text[i];
+        const bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+        const bool ok = form[i] == '.' ? hex : form[i] == 'Y' ? std::string("89AB").find(c) != std::string::npos
+                                                               : c == form[i];
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
 TEST(VideoTask, GuidText)
 {
-    const std::regex form("\\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\\}");
     const std::string a = NewGuidText(), b = NewGuidText();
-    EXPECT_TRUE(std::regex_match(a, form)) << a;
-    EXPECT_EQ(a.size(), 38u);
+    EXPECT_TRUE(IsGuidText(a)) << a;
     EXPECT_NE(a, b);
+    EXPECT_FALSE(IsGuidText("{0123456789AB-CDEF-4000-8000-000000000000}"));
+    EXPECT_FALSE(IsGuidText("{01234567-89ab-4def-8000-000000000000}"));
 }
 
 class OutputPathTest : public ::testing::Test {
