@@ -18,17 +18,25 @@ using Event = CallbackRecorder::Event;
 // video: the encoder reads the source itself and the progress runs over the duration).
 class GeneralTaskTest : public ::testing::Test {
 protected:
-    GeneralTaskTest()
+    void SetUp() override
     {
         InitLogFileAppender(log_path, 10485760, 5, true);
         tone = MakeMediaFixture(media, "tone.wav", kToneOnly);
-    }
+        }
 
     std::unique_ptr<CGeneralTask> MakeTask(const std::string& source, IVideoTaskCallback* callback = nullptr)
     {
         auto task = std::make_unique<CGeneralTask>();
         task->Init(source, callback);
         task->SetOutputPath(media.file("out.mp3"));
+        return task;
+    }
+    // A task on the tone, started on a fake encoder running the commands.
+    std::unique_ptr<CGeneralTask> StartTone(const std::string& commands, IVideoTaskCallback* callback)
+    {
+        folder.SetCommands(commands);
+        auto task = MakeTask(tone, callback);
+        EXPECT_TRUE(task->Start());
         return task;
     }
     std::string Log() const { return ReadWholeFile(log_path); }
@@ -41,7 +49,6 @@ protected:
 
 TEST_F(GeneralTaskTest, InitProbesAndNamesTheTemporaryFiles)
 {
-    ASSERT_FALSE(tone.empty());
     const std::string clip = MakeMediaFixture(media, "clip.avi", kClipWithAudio);
     ASSERT_FALSE(clip.empty());
     auto task = MakeTask(clip);
@@ -95,11 +102,8 @@ TEST_F(GeneralTaskTest, StartWritesTheScriptAndRunsTheEncoderOnIt)
 
 TEST_F(GeneralTaskTest, SourceWithoutVideoGoesToTheEncoderDirectly)
 {
-    ASSERT_FALSE(tone.empty());
     CallbackRecorder recorder;
-    auto task = MakeTask(tone, &recorder);
-    folder.SetCommands("print time=0.25\\n\n");
-    ASSERT_TRUE(task->Start());
+    auto task = StartTone("print time=0.25\\n\n", &recorder);
     ASSERT_TRUE(WaitUntil([&] { return recorder.finished(); }));
     const auto args = folder.Args();
     ASSERT_GE(args.size(), 3u);
@@ -142,7 +146,6 @@ TEST_F(GeneralTaskTest, StatusLinesBecomeProgress)
 
 TEST_F(GeneralTaskTest, ProgressOverTheDurationWithoutTrim)
 {
-    ASSERT_FALSE(tone.empty());
     CallbackRecorder recorder;
     auto task = MakeTask(tone, &recorder);  // one second, no video, so no trim
     task->on_output_line("time=0.25");
@@ -152,7 +155,6 @@ TEST_F(GeneralTaskTest, ProgressOverTheDurationWithoutTrim)
 
 TEST_F(GeneralTaskTest, EndOfRunJudgement)
 {
-    ASSERT_FALSE(tone.empty());
     struct Case {
         const char* commands;
         std::vector<Event> events;
@@ -166,27 +168,20 @@ TEST_F(GeneralTaskTest, EndOfRunJudgement)
         {"print time=0.5\\n\ncrash\n", {{"progress", 0.5f}, {"finished", 0}}},
     };
     for (const auto& c : cases) {
-        folder.SetCommands(c.commands);
         CallbackRecorder recorder;
-        auto task = MakeTask(tone, &recorder);
-        ASSERT_TRUE(task->Start());
+        auto task = StartTone(c.commands, &recorder);
         ASSERT_TRUE(WaitUntil([&] { return recorder.finished(); })) << c.commands;
         EXPECT_EQ(recorder.events(), c.events) << c.commands;
     }
     // Without a callback a run ends quietly.
-    folder.SetCommands("print time=0.5\\n\n");
-    auto task = MakeTask(tone);
-    ASSERT_TRUE(task->Start());
+    auto task = StartTone("print time=0.5\\n\n", nullptr);
     ASSERT_TRUE(WaitUntil([&] { return !task->Running(); }));
 }
 
 TEST_F(GeneralTaskTest, SecondRunIsJudgedOnItsOwnProgress)
 {
-    ASSERT_FALSE(tone.empty());
     CallbackRecorder first, second;
-    auto task = MakeTask(tone, &first);
-    folder.SetCommands("print time=0.5\\n\n");
-    ASSERT_TRUE(task->Start());
+    auto task = StartTone("print time=0.5\\n\n", &first);
     ASSERT_TRUE(WaitUntil([&] { return first.finished(); }));
     ASSERT_TRUE(WaitUntil([&] { return !task->Running(); }));
     task->SetCallback(&second);
@@ -198,7 +193,6 @@ TEST_F(GeneralTaskTest, SecondRunIsJudgedOnItsOwnProgress)
 
 TEST_F(GeneralTaskTest, PauseResumeAndStopSendKeys)
 {
-    ASSERT_FALSE(tone.empty());
     // Before any run: nothing is sent.
     auto idle = MakeTask(tone);
     EXPECT_FALSE(idle->PauseResume());
@@ -211,9 +205,7 @@ TEST_F(GeneralTaskTest, PauseResumeAndStopSendKeys)
     EXPECT_FALSE(std::filesystem::exists(folder.dir.file("fake_encoder.stdin")));
 
     CallbackRecorder recorder;
-    auto task = MakeTask(tone, &recorder);
-    folder.SetCommands("encode 1000 0.001 20\n");
-    ASSERT_TRUE(task->Start());
+    auto task = StartTone("encode 1000 0.001 20\n", &recorder);
     const std::pair<bool (IVideoTask::*)(), TaskState> steps[] = {
         {&IVideoTask::PauseResume, kTaskPaused},
         {&IVideoTask::PauseResume, kTaskRunning},
@@ -239,11 +231,8 @@ TEST_F(GeneralTaskTest, PauseResumeAndStopSendKeys)
 
 TEST_F(GeneralTaskTest, PausedEncoderReportsNoProgress)
 {
-    ASSERT_FALSE(tone.empty());
     CallbackRecorder recorder;
-    auto task = MakeTask(tone, &recorder);
-    folder.SetCommands("encode 1000 0.001 10\n");
-    ASSERT_TRUE(task->Start());
+    auto task = StartTone("encode 1000 0.001 10\n", &recorder);
     ASSERT_TRUE(WaitUntil([&] { return !recorder.events().empty(); }));
     ASSERT_TRUE(task->PauseResume());
     ASSERT_TRUE(WaitUntil([&] { return folder.StdinBytes() == "p"; }));
@@ -259,11 +248,8 @@ TEST_F(GeneralTaskTest, PausedEncoderReportsNoProgress)
 
 TEST_F(GeneralTaskTest, StartFailuresAreLogged)
 {
-    ASSERT_FALSE(tone.empty());
     // Already running.
-    folder.SetCommands("wait q\n");
-    auto task = MakeTask(tone);
-    ASSERT_TRUE(task->Start());
+    auto task = StartTone("wait q\n", nullptr);
     EXPECT_FALSE(task->Start());
     EXPECT_NE(Log().find("function: CGeneralTask::Start(), Running()."), std::string::npos) << Log();
     EXPECT_TRUE(task->Stop());
@@ -331,11 +317,8 @@ TEST_F(GeneralTaskTest, DestructionDeletesOnlyItsOwnFiles)
 
 TEST_F(GeneralTaskTest, DestructionStopsTheEncoderAndCallsNothingMore)
 {
-    ASSERT_FALSE(tone.empty());
     CallbackRecorder recorder;
-    auto task = MakeTask(tone, &recorder);
-    folder.SetCommands("encode 1000 0.001 20\n");
-    ASSERT_TRUE(task->Start());
+    auto task = StartTone("encode 1000 0.001 20\n", &recorder);
     ASSERT_TRUE(WaitUntil([&] { return folder.Pid() != 0 && !recorder.events().empty(); }));
     const int pid = folder.Pid();
     task.reset();
@@ -365,12 +348,9 @@ public:
 
 TEST_F(GeneralTaskTest, ClearedCallbackHearsNothingMore)
 {
-    ASSERT_FALSE(tone.empty());
     for (int round = 0; round < 5; ++round) {
         ClearingWatch watch;
-        auto task = MakeTask(tone, &watch);
-        folder.SetCommands("encode 1000 0.001 1\n");
-        ASSERT_TRUE(task->Start());
+        auto task = StartTone("encode 1000 0.001 1\n", &watch);
         ASSERT_TRUE(WaitUntil([&] { return watch.calls > round * 3; }));
         task->SetCallback(nullptr);
         watch.cleared = true;

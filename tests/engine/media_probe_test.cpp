@@ -23,76 +23,45 @@ TEST(MediaProbe, FrameRateText)
         EXPECT_EQ(FrameRateText(c.num, c.den), c.text) << c.num << "/" << c.den;
 }
 
-TEST(MediaProbe, VideoWithAudio)
+// The probed fields but the video bit rate, which the encoder's rate control decides.
+std::string Probed(const ConversionProfile& p)
 {
-    TempDir dir;
-    const std::string clip = MakeMediaFixture(dir, "clip.avi", kClipWithAudio);
-    ASSERT_FALSE(clip.empty());
-    ConversionProfile p;
-    int64_t duration = 0;
-    ASSERT_TRUE(ProbeMediaFile(clip, duration, p));
-    EXPECT_NEAR(duration, 2000, 100);
-    EXPECT_EQ(p.format, "avi");
-    EXPECT_EQ(p.vcodec, "mpeg4");
-    EXPECT_EQ(p.vresolution, "320x240");
-    EXPECT_EQ(p.vframerate, "25.000");
-    EXPECT_GT(std::stoi(p.vbitrate), 100000);
-    EXPECT_EQ(p.aspect_num, 4);
-    EXPECT_EQ(p.aspect_den, 3);
-    EXPECT_EQ(p.acodec, "mp2");
-    EXPECT_EQ(p.abitrate, 128000);
-    EXPECT_EQ(p.asamplerate, 44100);
-    // Neither probed nor touched.
-    EXPECT_EQ(p.achannel, 1);
-    EXPECT_EQ(p.ext, "");
-    EXPECT_TRUE(p.audio_enabled);
+    return p.format + " | " + p.vcodec + " " + p.vresolution + " " + p.vframerate + " " + std::to_string(p.aspect_num) +
+           ":" + std::to_string(p.aspect_den) + " | " + p.acodec + " " + std::to_string(p.abitrate) + " " +
+           std::to_string(p.asamplerate) + " " + std::to_string(p.achannel);
 }
 
-TEST(MediaProbe, AudioOnly)
+TEST(MediaProbe, Fixtures)
 {
+    struct Case {
+        const char* name;
+        const char* options;
+        int64_t duration;
+        const char* probed;
+        bool bit_rate;  // Matroska carries no video bit rate: it stays empty, not "0"
+    };
+    const Case cases[] = {
+        // The channel count is not probed: a fresh profile's 1 stays.
+        {"clip.avi", kClipWithAudio, 2000, "avi | mpeg4 320x240 25.000 4:3 | mp2 128000 44100 1", true},
+        {"tone.wav", kToneOnly, 1000, "wav |    0:0 | pcm_s16le 705600 44100 1", false},
+        {"pal.avi", kNonSquarePixels, 1000, "avi | mpeg4 720x576 25.000 4:3 |  0 0 1", true},
+        // Only the first video stream is described.
+        {"two.mkv", kTwoVideoStreams, 1000, "matroska,webm | mpeg4 320x240 25.000 4:3 |  0 0 1", false},
+    };
     TempDir dir;
-    const std::string tone = MakeMediaFixture(dir, "tone.wav", kToneOnly);
-    ASSERT_FALSE(tone.empty());
-    ConversionProfile p;
-    int64_t duration = 0;
-    ASSERT_TRUE(ProbeMediaFile(tone, duration, p));
-    EXPECT_NEAR(duration, 1000, 50);
-    EXPECT_EQ(p.format, "wav");
-    EXPECT_EQ(p.vcodec, "");
-    EXPECT_EQ(p.vresolution, "");
-    EXPECT_EQ(p.vbitrate, "");
-    EXPECT_EQ(p.vframerate, "");
-    EXPECT_EQ(p.aspect_num, 0);
-    EXPECT_EQ(p.aspect_den, 0);
-    EXPECT_EQ(p.acodec, "pcm_s16le");
-    EXPECT_EQ(p.abitrate, 705600);
-    EXPECT_EQ(p.asamplerate, 44100);
-}
-
-TEST(MediaProbe, NonSquarePixelsGiveTheDisplayAspect)
-{
-    TempDir dir;
-    const std::string clip = MakeMediaFixture(dir, "pal.avi", kNonSquarePixels);
-    ASSERT_FALSE(clip.empty());
-    ConversionProfile p;
-    int64_t duration = 0;
-    ASSERT_TRUE(ProbeMediaFile(clip, duration, p));
-    EXPECT_EQ(p.vresolution, "720x576");
-    EXPECT_EQ(p.aspect_num, 4);
-    EXPECT_EQ(p.aspect_den, 3);
-}
-
-TEST(MediaProbe, OnlyTheFirstVideoStreamIsDescribed)
-{
-    TempDir dir;
-    const std::string clip = MakeMediaFixture(dir, "two.mkv", kTwoVideoStreams);
-    ASSERT_FALSE(clip.empty());
-    ConversionProfile p;
-    int64_t duration = 0;
-    ASSERT_TRUE(ProbeMediaFile(clip, duration, p));
-    EXPECT_EQ(p.format, "matroska,webm");
-    EXPECT_EQ(p.vresolution, "320x240");
-    EXPECT_EQ(p.vframerate, "25.000");
+    for (const auto& c : cases) {
+        const std::string path = MakeMediaFixture(dir, c.name, c.options);
+        ASSERT_FALSE(path.empty()) << c.name;
+        ConversionProfile p;
+        int64_t duration = 0;
+        ASSERT_TRUE(ProbeMediaFile(path, duration, p)) << c.name;
+        EXPECT_NEAR(duration, c.duration, 60) << c.name;
+        EXPECT_EQ(Probed(p), c.probed);
+        EXPECT_EQ(!p.vbitrate.empty(), c.bit_rate) << c.name << " " << p.vbitrate;
+        EXPECT_TRUE(IsAllDigits(p.vbitrate)) << c.name << " " << p.vbitrate;
+        EXPECT_EQ(p.ext, "") << c.name;  // not the probe's to touch
+        EXPECT_TRUE(p.audio_enabled) << c.name;
+    }
 }
 
 TEST(MediaProbe, NonAsciiNameWhateverTheProcessLocale)
