@@ -46,8 +46,6 @@ public:
     // itself with status 0 and the progress reached 0.1.
     void on_finished() override;
 
-    float GetProgress() const { return progress_; }
-
 protected:
     // Starts a run of the encoder: the progress starts again from 0.
     bool StartEncoder(const std::vector<std::string>& argv);

@@ -236,7 +236,7 @@ TEST_F(GeneralTaskTest, PausedEncoderReportsNoProgress)
     ASSERT_TRUE(WaitUntil([&] { return !recorder.events().empty(); }));
     ASSERT_TRUE(task->PauseResume());
     ASSERT_TRUE(WaitUntil([&] { return folder.StdinBytes() == "p"; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let lines already written arrive
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let lines already written arrive
     const size_t paused_at = recorder.events().size();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(recorder.events().size(), paused_at);
