@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <cstdlib>
 #include <QTest>
 #include <QWheelEvent>
 
 #include "alpha_button.h"
+#include "app_path.h"
+#include "catalogue_xml.h"
+#include "gui_font.h"
 #include "control_messages.h"
 #include "picker_fixture.h"
 #include "skin_failure_recorder.h"
@@ -235,6 +240,35 @@ TEST_F(PopupTest, MissingPicturesAreReported)
     EXPECT_STREQ(SkinFailureText(SkinFailure::LoadResources),
                  "Fail to load necessary resources,Application will be exit.");
     EXPECT_STREQ(SkinFailureText(SkinFailure::InitControls), "Fail at InitControls!");
+}
+
+TEST(ShippedPicker, OpensOverTheShippedSkinAndCatalogue)
+{
+    const char* program = std::getenv("QVC_PROGRAM_DIR");
+    ASSERT_NE(program, nullptr);
+    SetAppPathOverride(program);
+    FormatCatalogue catalogue;
+    ASSERT_TRUE(LoadVideoFormats(catalogue, std::string(program) + "/video_formats.xml"));
+
+    SkinFailureRecorder recorder;
+    CXMenuDlg menu;
+    menu.SetCategoryList(&catalogue.categories);
+    menu.Create();
+    SetAppPathOverride("");
+    EXPECT_TRUE(recorder.failures.empty());
+    for (int id : {CXMenuDlg::kCategoryDownId, CXMenuDlg::kCategoryUpId})
+        EXPECT_TRUE(CXMenuDlg::LeftStripRect().contains(menu.button(id)->geometry())) << id;
+    for (int id : {CXMenuDlg::kFormatDownId, CXMenuDlg::kFormatUpId})
+        EXPECT_TRUE(CXMenuDlg::RightStripRect().contains(menu.button(id)->geometry())) << id;
+    // Every category and format has its picture.
+    for (const auto& [name, icon] : menu.categoryPane().iconCache())
+        EXPECT_FALSE(icon.isNull()) << name;
+    for (size_t row = 0; row < catalogue.categories.size(); ++row) {
+        SendControlEvent(&menu, WM_XMENU_SHOWCATEGORY, -1, static_cast<intptr_t>(row));
+        for (const auto& [name, item] : catalogue.categories[row].items)
+            EXPECT_GE(item.description_height, 15 + QFontMetrics(FontFromLogFont({"Tahoma", -11, 400})).height())
+                << name;
+    }
 }
 
 }  // namespace
