@@ -8,10 +8,26 @@
 namespace encoder {
 namespace {
 
+namespace fs = std::filesystem;
+
 std::string Lower(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
+}
+
+fs::path FolderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
+
+// The regular files of a folder by lower-case name; false when it cannot be listed.
+bool ListByLowerName(const fs::path& folder, std::map<std::string, fs::path>& files)
+{
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code type_ec;
+        if (it->is_regular_file(type_ec))
+            files.emplace(Lower(it->path().filename().string()), it->path());
+    }
+    return !ec;
 }
 
 }  // namespace
@@ -23,10 +39,9 @@ bool IsDvdTitleSetPath(const std::string& path)
 
 bool CollectTitleVobs(const std::string& ifo_path, std::vector<std::string>& vobs, std::string& message)
 {
-    namespace fs = std::filesystem;
     vobs.clear();
     const fs::path ifo(ifo_path);
-    const fs::path folder = ifo.has_parent_path() ? ifo.parent_path() : fs::path(".");
+    const fs::path folder = FolderOf(ifo);
 
     // "vts_02_0.ifo" names title set 02; anything else means the first title set.
     std::string prefix = "vts_01_";
@@ -36,13 +51,7 @@ bool CollectTitleVobs(const std::string& ifo_path, std::vector<std::string>& vob
         prefix = name.substr(0, 7);
 
     std::map<std::string, fs::path> by_lower_name;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code type_ec;
-        if (it->is_regular_file(type_ec))
-            by_lower_name.emplace(Lower(it->path().filename().string()), it->path());
-    }
-    if (ec) {
+    if (!ListByLowerName(folder, by_lower_name)) {
         message = "cannot list the DVD folder \"" + folder.string() + "\"";
         return false;
     }
@@ -57,6 +66,15 @@ bool CollectTitleVobs(const std::string& ifo_path, std::vector<std::string>& vob
         return false;
     }
     return true;
+}
+
+std::string FindTitleSetFile(const std::string& ifo_path)
+{
+    const fs::path ifo(ifo_path);
+    std::map<std::string, fs::path> files;
+    ListByLowerName(FolderOf(ifo), files);
+    const auto found = files.find(Lower(ifo.filename().string()));
+    return found == files.end() ? std::string() : found->second.string();
 }
 
 }  // namespace encoder

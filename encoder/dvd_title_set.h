@@ -14,4 +14,7 @@ bool IsDvdTitleSetPath(const std::string& path);
 // The menu VOB VTS_nn_0 is not part of the title. False with a message when there is none.
 bool CollectTitleVobs(const std::string& ifo_path, std::vector<std::string>& vobs, std::string& message);
 
+// The information file as it exists on disc, its name found without regard to case; empty when missing.
+std::string FindTitleSetFile(const std::string& ifo_path);
+
 }  // namespace encoder

@@ -138,8 +138,8 @@ private:
 
     static void Crop(const CropEdit& c, Pipe& pipe, int& width, int& height)
     {
-        const std::string w = c.width > 0 ? std::to_string(c.width) : "iw-" + std::to_string(c.left) + "+" + std::to_string(-static_cast<int64_t>(c.width));
-        const std::string h = c.height > 0 ? std::to_string(c.height) : "ih-" + std::to_string(c.top) + "+" + std::to_string(-static_cast<int64_t>(c.height));
+        const std::string w = c.width > 0 ? std::to_string(c.width) : "iw-" + std::to_string(c.left) + "-" + std::to_string(-static_cast<int64_t>(c.width));
+        const std::string h = c.height > 0 ? std::to_string(c.height) : "ih-" + std::to_string(c.top) + "-" + std::to_string(-static_cast<int64_t>(c.height));
         if (width > 0 && height > 0) {
             const int64_t cw = c.width > 0 ? c.width : int64_t{width} - c.left + c.width;
             const int64_t ch = c.height > 0 ? c.height : int64_t{height} - c.top + c.height;

@@ -137,8 +137,10 @@ bool ResolveScriptInput(const Script& script, const std::string& script_path, Sc
     ChooseStreams(info, clip.source.kind, selection, input.graph_inputs);
     if (!input.graph_inputs.dvd_subtitle.empty()) {
         // The subpicture colours are kept in the title set's information file.
-        input.input_options.push_back("-ifo_palette");
-        input.input_options.push_back(clip.source.path);
+        if (const std::string ifo = FindTitleSetFile(clip.source.path); !ifo.empty()) {
+            input.input_options.push_back("-ifo_palette");
+            input.input_options.push_back(ifo);
+        }
     }
     input.graph_inputs.extra_subtitle = [](size_t n) { return std::to_string(n + 1) + ":s:0"; };
     return true;

@@ -49,7 +49,7 @@ TEST(FilterGraph, EachEditBecomesItsFilters)
         {"Tweak(hue= 30.00, sat=  2.00, bright=-20.00, cont=  1.50)\n",
          "[0:0]hue=h=-30:s=2,lutyuv=y=clip(floor((val-16)*1.5-20+16.5)\\,16\\,235)[vout]"},
         {"Crop(2, 2, 636, 476)\n", "[0:0]crop=w=636:h=476:x=2:y=2[vout]"},
-        {"Crop(8, 4, -8, 0)\n", "[0:0]crop=w=iw-8+8:h=ih-4+0:x=8:y=4[vout]"},
+        {"Crop(8, 4, -8, 0)\n", "[0:0]crop=w=iw-8-8:h=ih-4-0:x=8:y=4[vout]"},
         {"img = ImageSource(\"/t/w.bmp\")\nOverlay(img, x=12, y=-3, opacity=1.0)\n",
          "movie=filename=/t/w.bmp,format=rgb24[q1];[0:0][q1]overlay=x=12:y=-3:eof_action=repeat[vout]"},
         {"img = ImageSource(\"/t/w.bmp\")\nOverlay(img, x=1, y=2, opacity=0.3)\n",
