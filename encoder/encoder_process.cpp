@@ -57,15 +57,28 @@ struct Pipe {
     ~Pipe() { CloseRead(); CloseWrite(); }
 };
 
-// The child ffmpeg and what the protocol knows about it.
-class Encoder {
-public:
-    explicit Encoder(const RunSettings& settings) : settings_(settings) {}
+}  // namespace
 
-    bool Start(const std::vector<std::string>& args, std::string& message)
+// The child ffmpeg and what the protocol knows about it.
+class EncoderProcess::Impl {
+public:
+    explicit Impl(RunSettings settings) : settings_(std::move(settings))
     {
-        Pipe input, progress, errors, exec_status;
-        if (!input.Open() || !progress.Open() || !errors.Open() || !exec_status.Open()) {
+        std::error_code ec;
+        output_existed_ = std::filesystem::exists(settings_.output_path, ec);
+        signal(SIGPIPE, SIG_IGN);
+        struct sigaction action = {};
+        action.sa_handler = ForwardTermination;
+        sigemptyset(&action.sa_mask);
+        for (int sig : {SIGTERM, SIGINT, SIGHUP})
+            sigaction(sig, &action, nullptr);
+    }
+
+    bool Start(const std::vector<std::string>& args, int graph_fd, std::string& message)
+    {
+        Pipe input, progress, errors, exec_status, graph;
+        if (!input.Open() || !progress.Open() || !errors.Open() || !exec_status.Open() ||
+            (graph_fd >= 0 && !graph.Open())) {
             message = std::string("cannot make pipes: ") + std::strerror(errno);
             return false;
         }
@@ -91,6 +104,12 @@ public:
             dup2(input.read, 0);
             dup2(progress.write, 1);
             dup2(errors.write, 2);
+            if (graph_fd >= 0) {
+                if (graph.read == graph_fd)
+                    fcntl(graph_fd, F_SETFD, 0);  // keep it open across exec
+                else
+                    dup2(graph.read, graph_fd);
+            }
             execv(argv[0], argv.data());
             const int error = errno;
             [[maybe_unused]] ssize_t ignored = write(exec_status.write, &error, sizeof error);
@@ -115,8 +134,67 @@ public:
         progress.read = -1;
         errors_ = errors.read;
         errors.read = -1;
+        graph_ = graph.write;
+        graph.write = -1;
         fcntl(keys_to_child_, F_SETFL, O_NONBLOCK);
         return true;
+    }
+
+    void SendGraph(const std::string& text)
+    {
+        if (graph_ < 0)
+            return;
+        WriteAll(graph_, text);  // a failure shows as ffmpeg's own error
+        close(graph_);
+        graph_ = -1;
+    }
+
+    void Abandon()
+    {
+        if (pid_ <= 0)
+            return;
+        kill(pid_, SIGKILL);
+        while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        g_child = 0;
+        pid_ = -1;
+        CloseAll();
+    }
+
+    int Finish()
+    {
+        SendGraph({});
+        const int status = Follow();
+        const bool exited = WIFEXITED(status);
+        const int code = exited ? WEXITSTATUS(status) : -1;
+        // ffmpeg ends with 255 after finishing its file on an interrupt.
+        if (exited && (code == 0 || (interrupted_ && code == 255)))
+            return 0;
+        std::error_code ec;
+        if (!output_existed_)
+            std::filesystem::remove(settings_.output_path, ec);
+        std::string reason = ErrorSummary();
+        if (reason.empty())
+            reason = exited ? "ffmpeg ended with status " + std::to_string(code)
+                            : "ffmpeg was ended by signal " + std::to_string(WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        ReportError("encoding failed: " + reason);
+        return 1;
+    }
+
+    ~Impl()
+    {
+        Abandon();
+        CloseAll();
+    }
+
+private:
+    void CloseAll()
+    {
+        for (int* fd : {&keys_to_child_, &progress_, &errors_, &graph_}) {
+            if (*fd >= 0)
+                close(*fd);
+            *fd = -1;
+        }
     }
 
     // Runs the protocol until ffmpeg has ended; returns its wait status.
@@ -163,9 +241,6 @@ public:
         return status;
     }
 
-    bool StopRequested() const { return stopping_; }
-    bool Interrupted() const { return interrupted_; }
-
     std::string ErrorSummary() const
     {
         std::string summary;
@@ -174,14 +249,6 @@ public:
         return summary;
     }
 
-    ~Encoder()
-    {
-        if (keys_to_child_ >= 0) close(keys_to_child_);
-        if (progress_ >= 0) close(progress_);
-        if (errors_ >= 0) close(errors_);
-    }
-
-private:
     template <typename Handle>
     void Drain(int& fd, LineSplitter& lines, Handle handle)
     {
@@ -270,8 +337,10 @@ private:
             errors_seen_.pop_front();
     }
 
-    const RunSettings& settings_;
+    RunSettings settings_;
+    bool output_existed_ = false;
     pid_t pid_ = -1;
+    int graph_ = -1;
     int keys_to_child_ = -1;
     int progress_ = -1;
     int errors_ = -1;
@@ -286,7 +355,15 @@ private:
     std::optional<Clock::time_point> deadline_;
 };
 
-}  // namespace
+EncoderProcess::EncoderProcess(RunSettings settings) : impl_(std::make_unique<Impl>(std::move(settings))) {}
+EncoderProcess::~EncoderProcess() = default;
+bool EncoderProcess::Start(const std::vector<std::string>& args, int graph_fd, std::string& message)
+{
+    return impl_->Start(args, graph_fd, message);
+}
+void EncoderProcess::SendGraph(const std::string& text) { impl_->SendGraph(text); }
+void EncoderProcess::Abandon() { impl_->Abandon(); }
+int EncoderProcess::Finish() { return impl_->Finish(); }
 
 void ReportError(const std::string& message)
 {
@@ -296,34 +373,13 @@ void ReportError(const std::string& message)
 
 int RunEncoder(const std::vector<std::string>& args, const RunSettings& settings)
 {
-    signal(SIGPIPE, SIG_IGN);
-    struct sigaction action = {};
-    action.sa_handler = ForwardTermination;
-    sigemptyset(&action.sa_mask);
-    for (int sig : {SIGTERM, SIGINT, SIGHUP})
-        sigaction(sig, &action, nullptr);
-    std::error_code ec;
-    const bool output_existed = std::filesystem::exists(settings.output_path, ec);
-    Encoder encoder(settings);
+    EncoderProcess encoder(settings);
     std::string message;
-    if (!encoder.Start(args, message)) {
+    if (!encoder.Start(args, -1, message)) {
         ReportError(message);
         return 1;
     }
-    const int status = encoder.Follow();
-    const bool exited = WIFEXITED(status);
-    const int code = exited ? WEXITSTATUS(status) : -1;
-    // ffmpeg ends with 255 after finishing its file on an interrupt.
-    if (exited && (code == 0 || (encoder.Interrupted() && code == 255)))
-        return 0;
-    if (!output_existed)
-        std::filesystem::remove(settings.output_path, ec);
-    std::string reason = encoder.ErrorSummary();
-    if (reason.empty())
-        reason = exited ? "ffmpeg ended with status " + std::to_string(code)
-                        : "ffmpeg was ended by signal " + std::to_string(WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    ReportError("encoding failed: " + reason);
-    return 1;
+    return encoder.Finish();
 }
 
 }  // namespace encoder

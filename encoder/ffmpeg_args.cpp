@@ -27,37 +27,39 @@ std::string FfmpegProgram()
 
 std::string FileUrl(const std::string& path) { return "file:" + path; }
 
-GraphRequest RequestFor(const FrontOptions& options)
+GraphRequest RequestFor(const FrontOptions& options, bool source_has_audio)
 {
     GraphRequest request;
     request.video = !options.no_video;
-    request.audio = !options.no_audio;
+    request.audio = !options.no_audio && source_has_audio;
+    request.always_route = true;
     return request;
 }
 
 std::vector<std::string> ComposeScriptArgs(const std::string& program, const FrontOptions& options,
-                                           const ScriptInput& input, const FilterGraph& graph)
+                                           const ScriptInput& input, const Clip& clip, const GraphRequest& request)
 {
     std::vector<std::string> args = Head(program);
     args.insert(args.end(), input.input_options.begin(), input.input_options.end());
     args.push_back("-i");
     args.push_back(input.url);
-    for (const std::string& extra : graph.extra_inputs) {
-        args.push_back("-i");
-        args.push_back(FileUrl(extra));
+    if (request.video) {
+        for (const std::string& extra : ExtraInputsOf(clip)) {
+            args.push_back("-i");
+            args.push_back(FileUrl(extra));
+        }
     }
-    if (!graph.text.empty()) {
-        args.push_back("-filter_complex");
-        args.push_back(graph.text);
+    if (request.video || request.audio) {
+        args.push_back("-filter_complex_script");
+        args.push_back("pipe:" + std::to_string(kGraphFd));
     }
-    const GraphRequest request = RequestFor(options);
-    if (request.video && !input.graph_inputs.video.empty()) {
+    if (request.video) {
         args.push_back("-map");
-        args.push_back(graph.video_filtered ? "[" + request.video_out + "]" : input.graph_inputs.video);
+        args.push_back("[" + request.video_out + "]");
     }
-    if (request.audio && !input.graph_inputs.audio.empty()) {
+    if (request.audio) {
         args.push_back("-map");
-        args.push_back(graph.audio_filtered ? "[" + request.audio_out + "]" : input.graph_inputs.audio);
+        args.push_back("[" + request.audio_out + "]");
     }
     Tail(args, options);
     return args;

@@ -223,6 +223,15 @@ std::string VobSubIndexPath(const std::string& sub_path)
     return std::filesystem::path(sub_path).replace_extension(".idx").string();
 }
 
+std::vector<std::string> ExtraInputsOf(const Clip& clip)
+{
+    std::vector<std::string> files;
+    for (const Edit& edit : clip.edits)
+        if (const auto* subtitle = std::get_if<SubtitleEdit>(&edit))
+            files.push_back(VobSubIndexPath(subtitle->sub_path));
+    return files;
+}
+
 bool BuildFilterGraph(const Clip& clip, const GraphInputs& inputs, const GraphRequest& request, FilterGraph& graph,
                       std::string& message)
 {
@@ -234,7 +243,7 @@ bool BuildFilterGraph(const Clip& clip, const GraphInputs& inputs, const GraphRe
             if (!inputs.dvd_subtitle.empty())
                 writer.BurnIn(inputs.dvd_subtitle, video);
             writer.ApplyVideoEdits(clip, video, inputs.width, inputs.height);
-            if (video.touched) {
+            if (video.touched || request.always_route) {
                 writer.Emit(video, request.video_out);
                 graph.video_filtered = true;
             }
@@ -242,7 +251,9 @@ bool BuildFilterGraph(const Clip& clip, const GraphInputs& inputs, const GraphRe
         if (request.audio && !inputs.audio.empty()) {
             Pipe audio{"[" + inputs.audio + "]", {}, false};
             writer.ApplyAudioEdits(clip, audio);
-            if (audio.touched) {
+            if (!audio.touched && request.always_route)
+                audio.filters.push_back("anull");
+            if (!audio.filters.empty()) {
                 writer.Emit(audio, request.audio_out);
                 graph.audio_filtered = true;
             }

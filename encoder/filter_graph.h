@@ -27,6 +27,9 @@ struct GraphRequest {
     bool audio = true;  // the output takes the audio
     std::string video_out = "vout";
     std::string audio_out = "aout";
+    // Every requested stream the source has leaves through its output label, unedited ones through
+    // "null"/"anull", so the caller can name the outputs before it knows the source.
+    bool always_route = false;
 };
 
 struct FilterGraph {
@@ -40,6 +43,10 @@ struct FilterGraph {
 // frame rate, a Crop outside the frame).
 bool BuildFilterGraph(const Clip& clip, const GraphInputs& inputs, const GraphRequest& request, FilterGraph& graph,
                       std::string& message);
+
+// The further inputs the graph of clip opens, in order (what FilterGraph::extra_inputs will hold when the
+// video is requested).
+std::vector<std::string> ExtraInputsOf(const Clip& clip);
 
 // The index file of a VobSub pair: x.sub gives x.idx.
 std::string VobSubIndexPath(const std::string& sub_path);

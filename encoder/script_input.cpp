@@ -92,58 +92,69 @@ void ChooseStreams(const SourceInfo& info, ClipSource::Kind kind, const TrackSel
     }
 }
 
-bool ResolveScriptInput(const Script& script, const std::string& script_path, ScriptInput& input,
-                        std::string& message)
+bool PlanScriptInput(const Script& script, const std::string& script_path, ScriptInput& input, std::string& message)
 {
     input = {};
     const Clip& clip = *script.result;
+    input.kind = clip.source.kind;
     if (!CheckClipFiles(clip, message))
         return false;
-    TrackSelection selection;
-    if (!ReadTrackFile(TrackFilePathFor(script_path), selection, message))
+    if (!ReadTrackFile(TrackFilePathFor(script_path), input.selection, message))
         return false;
-
-    ProbeOptions probe;
-    if (clip.source.kind == ClipSource::Kind::DvdTitleSet) {
-        std::vector<std::string> vobs;
-        if (!CollectTitleVobs(clip.source.path, vobs, message))
-            return false;
-        for (const std::string& vob : vobs)
-            if (vob.find('|') != std::string::npos) {
-                message = "cannot read a DVD from a path with '|' in it: \"" + vob + "\"";
-                return false;
-            }
-        if (vobs.size() == 1) {
-            input.url = "file:" + vobs.front();
-        } else {
-            input.url = "concat:";
-            for (size_t i = 0; i < vobs.size(); ++i)
-                input.url += (i ? "|" : "") + vobs[i];
-        }
-        probe.format = "mpeg";
-        probe.deep = true;
-        input.input_options = {"-f", "mpeg", "-probesize", "50000000", "-analyzeduration", "30000000"};
-    } else {
+    if (clip.source.kind != ClipSource::Kind::DvdTitleSet) {
         if (!IsReadableFile(clip.source.path)) {
             message = "cannot read the source \"" + clip.source.path + "\"";
             return false;
         }
         input.url = "file:" + clip.source.path;
+        return true;
     }
-
-    SourceInfo info;
-    if (!ProbeSource(input.url, probe, info, message))
+    std::vector<std::string> vobs;
+    if (!CollectTitleVobs(clip.source.path, vobs, message))
         return false;
-    ChooseStreams(info, clip.source.kind, selection, input.graph_inputs);
-    if (!input.graph_inputs.dvd_subtitle.empty()) {
-        // The subpicture colours are kept in the title set's information file.
+    for (const std::string& vob : vobs)
+        if (vob.find('|') != std::string::npos) {
+            message = "cannot read a DVD from a path with '|' in it: \"" + vob + "\"";
+            return false;
+        }
+    if (vobs.size() == 1) {
+        input.url = "file:" + vobs.front();
+    } else {
+        input.url = "concat:";
+        for (size_t i = 0; i < vobs.size(); ++i)
+            input.url += (i ? "|" : "") + vobs[i];
+    }
+    input.input_options = {"-f", "mpeg", "-probesize", "50000000", "-analyzeduration", "30000000"};
+    // The subpicture colours are kept in the title set's information file.
+    if (input.selection.subtitle) {
         if (const std::string ifo = FindTitleSetFile(clip.source.path); !ifo.empty()) {
             input.input_options.push_back("-ifo_palette");
             input.input_options.push_back(ifo);
         }
     }
+    return true;
+}
+
+bool ProbeScriptInput(ScriptInput& input, bool quiet, std::string& message)
+{
+    ProbeOptions probe;
+    probe.quiet = quiet;
+    if (input.kind == ClipSource::Kind::DvdTitleSet) {
+        probe.format = "mpeg";
+        probe.deep = true;
+    }
+    SourceInfo info;
+    if (!ProbeSource(input.url, probe, info, message))
+        return false;
+    ChooseStreams(info, input.kind, input.selection, input.graph_inputs);
     input.graph_inputs.extra_subtitle = [](size_t n) { return std::to_string(n + 1) + ":s:0"; };
     return true;
+}
+
+bool ResolveScriptInput(const Script& script, const std::string& script_path, ScriptInput& input,
+                        std::string& message)
+{
+    return PlanScriptInput(script, script_path, input, message) && ProbeScriptInput(input, false, message);
 }
 
 }  // namespace encoder

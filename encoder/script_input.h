@@ -15,7 +15,9 @@ namespace encoder {
 struct ScriptInput {
     std::vector<std::string> input_options;  // encoder options placed before "-i url"
     std::string url;                         // the input the encoder opens first (input 0)
-    GraphInputs graph_inputs;                // stream labels of input 0, frame rate and size
+    ClipSource::Kind kind = ClipSource::Kind::Media;
+    TrackSelection selection;                // from the track file
+    GraphInputs graph_inputs;                // stream labels of input 0, frame rate and size (after the probe)
 };
 
 // Picks the streams of a probed source. Video: the first video stream that is no cover picture. Audio: the
@@ -24,8 +26,15 @@ struct ScriptInput {
 void ChooseStreams(const SourceInfo& info, ClipSource::Kind kind, const TrackSelection& selection,
                    GraphInputs& inputs);
 
-// Checks that the script's files exist (source, pictures, subtitle pairs), reads the track file beside the
-// script, probes the source and fills input. False with one line of message on any failure.
+// Without opening the source: checks that the script's files exist (source, pictures, subtitle pairs),
+// reads the track file beside the script and names the input (a DVD's VOB files joined). False with one
+// line of message on any failure.
+bool PlanScriptInput(const Script& script, const std::string& script_path, ScriptInput& input, std::string& message);
+
+// Opens the planned input and chooses its streams into input.graph_inputs.
+bool ProbeScriptInput(ScriptInput& input, bool quiet, std::string& message);
+
+// Both steps.
 bool ResolveScriptInput(const Script& script, const std::string& script_path, ScriptInput& input,
                         std::string& message);
 

@@ -25,9 +25,11 @@ struct SourceInfo {
 struct ProbeOptions {
     std::string format;  // demuxer name; empty: detect
     bool deep = false;   // read further into the file (subpicture streams of a DVD start late)
+    bool quiet = false;  // silence the libraries' own messages (they would reach the console unfiltered)
 };
 
-// Opens url (a path or an ffmpeg URL such as "concat:a|b") and lists its streams.
+// Opens url (a path or an ffmpeg URL such as "concat:a|b") and lists its streams. The FFmpeg libraries are
+// loaded on the first call.
 bool ProbeSource(const std::string& url, const ProbeOptions& options, SourceInfo& info, std::string& message);
 
 }  // namespace encoder

@@ -3,6 +3,7 @@
 #include "command_line.h"
 #include "ffmpeg_args.h"
 #include "progress_text.h"
+#include "script_parser.h"
 
 namespace {
 
@@ -101,33 +102,28 @@ TEST(FfmpegArgs, ScriptAndDirectConversions)
     ASSERT_TRUE(ParseFrontCommandLine(Split("-i /p/g.tas -y -f avi -vcodec mpeg4 -s 640x480 -b 1000000 -r 25 "
                                             "-acodec libmp3lame -ar 44100 -ab 128000 -ac 2 /o/a:b.avi"),
                                       options, message));
+    Script script;
+    ASSERT_TRUE(ParseScript("DirectShowSource(\"/v/a.mp4\")\nVobSub(\"/p/g.sub\")\nTrim(0,99)\n", script, message));
     ScriptInput input;
     input.url = "file:/v/a.mp4";
-    input.graph_inputs.video = "0:1";
-    input.graph_inputs.audio = "0:0";
-    FilterGraph graph;
-    EXPECT_EQ(Join(ComposeScriptArgs("/usr/bin/ffmpeg", options, input, graph)),
-              head + "-i file:/v/a.mp4 -map 0:1 -map 0:0 -f avi -c:v mpeg4 -s 640x480 -b:v 1000000 -r 25 -c:a libmp3lame "
-                     "-ar 44100 -b:a 128000 -ac 2 -y file:/o/a:b.avi");
+    const std::string avi = "-f avi -c:v mpeg4 -s 640x480 -b:v 1000000 -r 25 -c:a libmp3lame -ar 44100 -b:a 128000 -ac 2";
+    // The graph comes on descriptor 3; every output stream leaves it by its label.
+    EXPECT_EQ(Join(ComposeScriptArgs("/usr/bin/ffmpeg", options, input, *script.result, RequestFor(options, true))),
+              head + "-i file:/v/a.mp4 -i file:/p/g.idx -filter_complex_script pipe:3 -map [vout] -map [aout] " + avi +
+                  " -y file:/o/a:b.avi");
+    // A source without sound.
+    EXPECT_EQ(Join(ComposeScriptArgs("/usr/bin/ffmpeg", options, input, *script.result, RequestFor(options, false))),
+              head + "-i file:/v/a.mp4 -i file:/p/g.idx -filter_complex_script pipe:3 -map [vout] " + avi +
+                  " -y file:/o/a:b.avi");
 
+    // An audio-only output of a DVD: no video, no subtitle input, never overwrite.
+    ASSERT_TRUE(ParseFrontCommandLine(Split("-i /p/g.tas -vn -acodec aac -ar 48000 -ab 96000 -ac 2 /o/a.m4a"), options, message));
     input.input_options = {"-f", "mpeg", "-ifo_palette", "/d/VIDEO_TS/VTS_01_0.IFO"};
     input.url = "concat:/d/VIDEO_TS/VTS_01_1.VOB|/d/VIDEO_TS/VTS_01_2.VOB";
-    graph.text = "[0:1][0:3]overlay[vout];[1:s:0]...";
-    graph.video_filtered = true;
-    graph.audio_filtered = true;
-    graph.extra_inputs = {"/p/g.idx"};
-    const std::string args = Join(ComposeScriptArgs("/usr/bin/ffmpeg", options, input, graph));
-    EXPECT_EQ(args, head + "-f mpeg -ifo_palette /d/VIDEO_TS/VTS_01_0.IFO -i concat:/d/VIDEO_TS/VTS_01_1.VOB|"
-                           "/d/VIDEO_TS/VTS_01_2.VOB -i file:/p/g.idx -filter_complex [0:1][0:3]overlay[vout];[1:s:0]... "
-                           "-map [vout] -map [aout] -f avi -c:v mpeg4 -s 640x480 -b:v 1000000 -r 25 -c:a libmp3lame "
-                           "-ar 44100 -b:a 128000 -ac 2 -y file:/o/a:b.avi");
-
-    // An audio-only output: nothing mapped from the video, never overwrite.
-    ASSERT_TRUE(ParseFrontCommandLine(Split("-i /p/g.tas -vn -acodec aac -ar 48000 -ab 96000 -ac 2 /o/a.m4a"), options, message));
-    graph = {};
-    EXPECT_EQ(Join(ComposeScriptArgs("/usr/bin/ffmpeg", options, input, graph)),
+    EXPECT_EQ(Join(ComposeScriptArgs("/usr/bin/ffmpeg", options, input, *script.result, RequestFor(options, true))),
               head + "-f mpeg -ifo_palette /d/VIDEO_TS/VTS_01_0.IFO -i concat:/d/VIDEO_TS/VTS_01_1.VOB|"
-                     "/d/VIDEO_TS/VTS_01_2.VOB -map 0:0 -vn -c:a aac -ar 48000 -b:a 96000 -ac 2 -n file:/o/a.m4a");
+                     "/d/VIDEO_TS/VTS_01_2.VOB -filter_complex_script pipe:3 -map [aout] -vn -c:a aac -ar 48000 "
+                     "-b:a 96000 -ac 2 -n file:/o/a.m4a");
 
     ASSERT_TRUE(ParseFrontCommandLine(Split("-i /m/song.flac -vn -acodec libmp3lame -ar 44100 -ab 128000 -ac 2 /o/s.mp3"),
                                       options, message));

@@ -85,6 +85,16 @@ TEST_F(EncoderRun, TrimGivesTheDurationToAFrame)
     EXPECT_NEAR(facts.audio_duration, 2.0, 0.08);
 }
 
+TEST_F(EncoderRun, SourceWithoutSoundGivesVideoAlone)
+{
+    const std::string out = work_.file("silent.avi");
+    const RunResult run = Convert({"DirectShowSource(\"" + Clip("blue.mp4") + "\")", "Trim(0,9)"}, AviOptions(), out);
+    ASSERT_EQ(run.status, 0) << (run.lines.empty() ? "" : run.lines.back());
+    const MediaFacts facts = Probe(out);
+    EXPECT_EQ(facts.video_frames, 10);
+    EXPECT_EQ(facts.audio_codec, "");
+}
+
 TEST_F(EncoderRun, TweakBrightnessRaisesMeanLuma)
 {
     auto mean_luma = [&](const std::string& tweak) {

@@ -95,6 +95,17 @@ TEST(FilterGraph, ReportsWhatLeavesThroughTheGraph)
     g = Graph("", dvd);
     EXPECT_EQ(g.text, "[0:0][0:3]overlay=eof_action=pass[vout]");
 
+    // Routed: every requested stream leaves by its label, edited or not.
+    GraphRequest routed;
+    routed.always_route = true;
+    EXPECT_EQ(Graph("Trim(0,0)\nCrop(0, 0, 640, 480)\n", Inputs(), routed).text, "[0:0]null[vout];[0:1]anull[aout]");
+    EXPECT_EQ(Graph("Crop(0, 0, 320, 240)\n", Inputs(), routed).text,
+              "[0:0]crop=w=320:h=240:x=0:y=0[vout];[0:1]anull[aout]");
+    g = Graph("img = ImageSource(\"/w.bmp\")\nOverlay(img)\n", silent, routed);
+    EXPECT_EQ(g.text, "movie=filename=/w.bmp,format=rgb24[q1];[0:0][q1]overlay=x=0:y=0:eof_action=repeat[vout]");
+    EXPECT_TRUE(g.video_filtered);
+    EXPECT_FALSE(g.audio_filtered);
+
     // The preview names its streams and outputs its own way.
     GraphInputs preview = Inputs();
     preview.video = "vid1";
