@@ -1,5 +1,6 @@
 #include "filter_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -24,19 +25,20 @@ std::string Escape(const std::string& text, std::string_view special)
 std::string FormatNumber(double value)
 {
     if (!std::isfinite(value))
-        value = 0;
+        return "0";
     char buffer[64];
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
-    std::string text = ec == std::errc() ? std::string(buffer, end) : std::string("0");
-    if (text.find('.') != std::string::npos) {
-        while (text.back() == '0')
-            text.pop_back();
-        if (text.back() == '.')
-            text.pop_back();
+    if (ec != std::errc())
+        return "0";
+    const char* last = end;
+    if (std::find(buffer, end, '.') != end) {
+        while (last[-1] == '0')
+            --last;
+        if (last[-1] == '.')
+            --last;
     }
-    if (text == "-0")
-        text = "0";
-    return text;
+    const std::string_view text(buffer, static_cast<size_t>(last - buffer));
+    return text == "-0" ? std::string("0") : std::string(text);
 }
 
 std::string EscapeFilterValue(const std::string& text)

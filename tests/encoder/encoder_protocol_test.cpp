@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <regex>
 #include <thread>
 
 #include <sys/stat.h>
@@ -62,11 +61,17 @@ TEST_F(EncoderProtocol, StatusLinesAreNumericAndRising)
     const std::string out = work_.file("out.avi");
     FrontProcess front(FrontProgram(), Args(out));
     ASSERT_EQ(front.Wait(60s), 0);
-    const std::regex status("time=[0-9]+\\.[0-9]{2}");
+    // "time=" then digits, a point and two digits.
+    const auto is_status = [](const std::string& line) {
+        const size_t point = line.find('.');
+        return line.rfind("time=", 0) == 0 && point != std::string::npos && point > 5 && point + 3 == line.size() &&
+               line.find_first_not_of("0123456789", 5) == point &&
+               line.find_first_not_of("0123456789", point + 1) == std::string::npos;
+    };
     double last = -1;
     ASSERT_FALSE(front.Lines().empty());
     for (const std::string& line : front.Lines()) {
-        ASSERT_TRUE(std::regex_match(line, status)) << line;
+        ASSERT_TRUE(is_status(line)) << line;
         EXPECT_GT(Seconds(line), last) << line;
         last = Seconds(line);
     }

@@ -95,6 +95,24 @@ TEST_F(EncoderRun, SourceWithoutSoundGivesVideoAlone)
     EXPECT_EQ(facts.audio_codec, "");
 }
 
+TEST_F(EncoderRun, H264TakesThePresetsFile)
+{
+    // The presets file as the build lays it out in the program folder, where the tasks name it.
+    const std::string presets = std::filesystem::path(FrontProgram()).parent_path() / "ffpresets/libx264-ultrafast.ffpreset";
+    ASSERT_TRUE(std::filesystem::exists(presets));
+    const std::string out = work_.file("x264.mp4");
+    const RunResult run = Convert({"DirectShowSource(\"" + Clip("src.mp4") + "\")", "Trim(0,24)"},
+                                  {"-y", "-f", "mp4", "-vcodec", "libx264", "-s", "640x480", "-b", "800000", "-r", "25",
+                                   "-vpre", presets,
+                                   "-aspect", "4:3", "-pix_fmt", "yuv420p", "-acodec", "aac", "-ar", "48000", "-ab",
+                                   "96000", "-ac", "2"},
+                                  out);
+    ASSERT_EQ(run.status, 0) << (run.lines.empty() ? "" : run.lines.back());
+    EXPECT_EQ(Probe(out).video_codec, "h264");
+    // The encoder records its settings in the stream; the ultrafast preset turns CABAC off.
+    EXPECT_NE(ReadWholeFile(out).find("cabac=0"), std::string::npos);
+}
+
 TEST_F(EncoderRun, TweakBrightnessRaisesMeanLuma)
 {
     auto mean_luma = [&](const std::string& tweak) {
