@@ -7,17 +7,9 @@
 #include "front_fixture.h"
 #include "media_tools.h"
 #include "temp_dir.h"
+#include "track_bytes.h"
 
 namespace {
-
-std::string LittleEndian(std::initializer_list<int32_t> values)
-{
-    std::string bytes;
-    for (int32_t v : values)
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xff));
-    return bytes;
-}
 
 // Clips made once for all the tests of this file.
 class EncoderRun : public ::testing::Test {

@@ -5,20 +5,12 @@
 
 #include "dvd_title_set.h"
 #include "temp_dir.h"
+#include "track_bytes.h"
 #include "track_file.h"
 
 namespace {
 
 using encoder::TrackSelection;
-
-std::string LittleEndian(std::initializer_list<int32_t> values)
-{
-    std::string bytes;
-    for (int32_t v : values)
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xff));
-    return bytes;
-}
 
 // What a text stream stores: every 0x0A preceded by 0x0D.
 std::string TextMode(const std::string& bytes)
