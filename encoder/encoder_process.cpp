@@ -26,13 +26,17 @@ using Clock = std::chrono::steady_clock;
 volatile sig_atomic_t g_child = 0;
 
 // Asked to end: ffmpeg, woken if paused, finishes its file and ends; the run then counts as failed.
-void ForwardTermination(int)
+// Without an ffmpeg the program simply ends.
+void ForwardTermination(int sig)
 {
     const pid_t child = g_child;
     if (child > 0) {
         kill(child, SIGCONT);
         kill(child, SIGTERM);
+        return;
     }
+    signal(sig, SIG_DFL);
+    raise(sig);
 }
 
 bool WriteAll(int fd, std::string_view text)
