@@ -56,59 +56,56 @@ chmod +x "$work/record-ffmpeg"
 now() { date +%s.%N; }
 median() { sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 
-run_front() {
-  local t0; t0=$(now)
-  "$FRONT" -i "$1" "${options[@]}" "$work/out_front.avi" <&7 >/dev/null
-  echo "$(now) - $t0" | bc -l
-}
-run_direct() {
-  local t0; t0=$(now)
-  "${direct[@]}" <&7 >/dev/null 3< "$work/graph"
-  echo "$(now) - $t0" | bc -l
-}
+# Wall time in seconds.
+timed() { local t0; t0=$(now); "$@" <&7 >/dev/null; echo "$(now) - $t0" | bc -l; }
+run_front() { timed "$FRONT" -i "$1" "${options[@]}" "$work/out_front.avi"; }
+run_direct() { timed "${direct[@]}" 3< "$work/graph"; }
 
 bench_case() {
   local name=$1 tas=$2
   QVC_FFMPEG="$work/record-ffmpeg" "$FRONT" -i "$tas" "${options[@]}" "$work/out_front.avi" <&7 >/dev/null
-  mapfile -t direct < "$work/args"
-  direct[0]=$FFMPEG
-  local front_times=() direct_times=() ratios=()
+  mapfile -t recorded < "$work/args"
+  direct=("$FFMPEG" "${recorded[@]}")
+  local front_wall=() direct_wall=() ratios=()
   for ((i = 0; i < RUNS; i++)); do
-    local front_time direct_time
+    local f d
     # Alternate which goes first so that a drifting machine load favours neither.
     if ((i % 2 == 0)); then
-      front_time=$(run_front "$tas"); direct_time=$(run_direct)
+      f=$(run_front "$tas"); d=$(run_direct)
     else
-      direct_time=$(run_direct); front_time=$(run_front "$tas")
+      d=$(run_direct); f=$(run_front "$tas")
     fi
-    front_times+=("$front_time")
-    direct_times+=("$direct_time")
-    ratios+=("$(echo "$front_time / $direct_time" | bc -l)")
+    front_wall+=("$f")
+    direct_wall+=("$d")
+    ratios+=("$(echo "$f / $d" | bc -l)")
   done
-  printf '%-8s front %6.3f s   ffmpeg %6.3f s   ratio %.3f (median of %d pairs; target <= 1.03)\n' "$name" \
-    "$(printf '%s\n' "${front_times[@]}" | median)" "$(printf '%s\n' "${direct_times[@]}" | median)" \
-    "$(printf '%s\n' "${ratios[@]}" | median)" "$RUNS"
+  printf '%-7s front %6.3f s  ffmpeg %6.3f s  ratio %.3f\n' "$name" \
+    "$(printf '%s\n' "${front_wall[@]}" | median)" "$(printf '%s\n' "${direct_wall[@]}" | median)" \
+    "$(printf '%s\n' "${ratios[@]}" | median)"
 }
 
-echo "encoder front vs ffmpeg with the same filtergraph, 20 s of 640x480 video at 25 fps:"
+echo "encoder front vs ffmpeg with the same filtergraph, 20 s of 640x480 video at 25 fps"
+echo "(medians of $RUNS runs each; the ratio is the median of the per-pair ratios; target <= 1.03):"
 bench_case edited "$work/edited.tas"
 bench_case plain "$work/plain.tas"
 
 # CPU used while paused: both processes should sleep.
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-printf '%s\n' "$FFMPEG -re \"\$@\"" | sed '1i #!/bin/sh' | sed '2s/^/exec /' > "$work/slow-ffmpeg"
+cat > "$work/slow-ffmpeg" <<SLOW
+#!/bin/sh
+exec $FFMPEG -re "\$@"
+SLOW
 chmod +x "$work/slow-ffmpeg"
-exec 8<>"$work/keys"
-QVC_FFMPEG="$work/slow-ffmpeg" "$FRONT" -i "$work/plain.tas" "${options[@]}" "$work/out_paused.avi" <&8 >/dev/null &
+QVC_FFMPEG="$work/slow-ffmpeg" "$FRONT" -i "$work/plain.tas" "${options[@]}" "$work/out_paused.avi" <&7 >/dev/null &
 front_pid=$!
 sleep 1.5
 child=$(cat "/proc/$front_pid/task/$front_pid/children" | awk '{print $1}')
-printf 'p' >&8
+printf 'p' >&7
 sleep 0.3
 f0=$(ticks "$front_pid"); c0=$(ticks "$child"); state=$(awk '{print $3}' "/proc/$child/stat")
 sleep 3
 f1=$(ticks "$front_pid"); c1=$(ticks "$child")
-printf 'q' >&8
+printf 'q' >&7
 wait "$front_pid"
 hz=$(getconf CLK_TCK)
 printf 'paused   3 s: front %d ms CPU, ffmpeg %d ms CPU (state %s)\n' "$(( (f1 - f0) * 1000 / hz ))" \
