@@ -39,6 +39,12 @@ bool LoadDocument(TiXmlDocument& doc, const std::string& path)
     return doc.LoadFile(path.c_str(), TIXML_ENCODING_UTF8);
 }
 
+// The table's root element, or null when the file is missing, malformed or has another root.
+const TiXmlElement* LoadRoot(TiXmlDocument& doc, const std::string& path, const char* root)
+{
+    return LoadDocument(doc, path) ? doc.FirstChildElement(root) : nullptr;
+}
+
 // Children of one fixed name inside a container; children without text are skipped.
 std::vector<std::string> TextList(const TiXmlElement* container, const char* child)
 {
@@ -128,9 +134,7 @@ void AppendText(TiXmlNode& parent, const char* name, const std::string& text)
 bool LoadAudioParameters(FormatCatalogue& catalogue, const std::string& path)
 {
     TiXmlDocument doc;
-    if (!LoadDocument(doc, path))
-        return false;
-    const TiXmlElement* root = doc.FirstChildElement("audio_paramters");
+    const TiXmlElement* root = LoadRoot(doc, path, "audio_paramters");
     if (!root)
         return false;
     for (auto* e = root->FirstChildElement("acodec"); e; e = e->NextSiblingElement("acodec")) {
@@ -148,9 +152,7 @@ bool LoadAudioParameters(FormatCatalogue& catalogue, const std::string& path)
 bool LoadVideoFrameRates(FormatCatalogue& catalogue, const std::string& path)
 {
     TiXmlDocument doc;
-    if (!LoadDocument(doc, path))
-        return false;
-    const TiXmlElement* root = doc.FirstChildElement("video_frame_rate");
+    const TiXmlElement* root = LoadRoot(doc, path, "video_frame_rate");
     if (!root)
         return false;
     for (auto* e = root->FirstChildElement("vcodec"); e; e = e->NextSiblingElement("vcodec")) {
@@ -166,9 +168,7 @@ bool LoadVideoFrameRates(FormatCatalogue& catalogue, const std::string& path)
 bool LoadVideoFormats(FormatCatalogue& catalogue, const std::string& path)
 {
     TiXmlDocument doc;
-    if (!LoadDocument(doc, path))
-        return false;
-    const TiXmlElement* root = doc.FirstChildElement("video_menu");
+    const TiXmlElement* root = LoadRoot(doc, path, "video_menu");
     if (!root)
         return false;
     int32_t next_id = 20000;

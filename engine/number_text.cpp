@@ -66,3 +66,29 @@ std::string FormatDecimal(double value)
         return "0";
     return std::string(buffer, end);
 }
+
+std::optional<double> ParseLeadingDecimal(std::string_view text)
+{
+    std::string_view number = text;
+    if (!number.empty() && (number.front() == '+' || number.front() == '-'))
+        number.remove_prefix(1);
+    // from_chars would also take "inf" and "nan": only digits or a point may start a number.
+    if (number.empty() || !((number.front() >= '0' && number.front() <= '9') || number.front() == '.'))
+        return std::nullopt;
+    double value = 0;
+    if (std::from_chars(number.data(), number.data() + number.size(), value).ec != std::errc())
+        return std::nullopt;
+    return text.front() == '-' ? -value : value;
+}
+
+std::string FormatFixed(double value, int precision, int width)
+{
+    if (!std::isfinite(value))
+        value = 0;
+    char buffer[400];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
+    std::string text = ec == std::errc() ? std::string(buffer, end) : "0";
+    if (static_cast<int>(text.size()) < width)
+        text.insert(0, static_cast<size_t>(width) - text.size(), ' ');
+    return text;
+}

@@ -16,5 +16,13 @@ std::optional<int64_t> ParseInt64(std::string_view text);
 // A decimal number with '.' as the separator, whatever the user's locale.
 std::optional<double> ParseDecimal(std::string_view text);
 
+// The decimal number at the start of the text (sign, digits, fraction, exponent), read up to the
+// first other character; nothing when the text does not start with a number.
+std::optional<double> ParseLeadingDecimal(std::string_view text);
+
+// printf's "%<width>.<precision>f" with '.' as the separator, whatever the user's locale.
+// A value that is not finite is written as 0.
+std::string FormatFixed(double value, int precision, int width = 0);
+
 // Shortest text that reads back as the same value, with '.' as the separator.
 std::string FormatDecimal(double value);

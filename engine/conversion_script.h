@@ -1,0 +1,38 @@
+#pragma once
+// The conversion script: a text in the AviSynth language that opens the source and applies a
+// task's edits in a fixed order. Lines end with CR LF; the file ends with a NUL byte.
+//
+// A path is written between double quotes, so a path holding '"', CR, LF or NUL cannot be
+// written: the makers that take paths give nothing (std::nullopt) for one.
+
+#include <optional>
+#include <string>
+
+#include "edit_settings.h"
+
+// Crop(x, y, w, h) from the crop margins and the source size: x and y even, w a multiple of 4,
+// h even.
+std::string MakeCropLine(const EditSettings& settings);
+// Trim(first,last) in frames of the source frame rate (a decimal text; 0 when not a number).
+std::string MakeTrimLine(const EditSettings& settings, const std::string& frame_rate);
+// Tweak(...) when a colour setting differs from its neutral value; otherwise empty.
+std::string MakeTweakLine(const EditSettings& settings);
+// The overlay of the rendered text; empty when disabled, without text or without an image.
+std::optional<std::string> MakeTextWatermarkLines(const EditSettings& settings);
+// The overlay of the image with its opacity; empty when disabled or without an image.
+std::optional<std::string> MakeImageWatermarkLines(const EditSettings& settings);
+// The subtitle plug-in from the program folder and the subtitle file, when that file can be read.
+std::optional<std::string> MakeVobSubLines(const std::string& subtitle_path);
+
+struct ScriptSource {
+    std::string source_path;     // opened by the first line
+    std::string frame_rate;      // the source's frame rate text, for the trim
+    std::string subtitle_path;   // the task's ".sub"
+    bool with_subtitles = false;  // whether the subtitle lines are wanted at all
+};
+
+// The whole script text (without its closing NUL); nothing when a path cannot be written.
+std::optional<std::string> MakeConversionScript(const ScriptSource& source, const EditSettings& settings);
+
+// Writes the text and its closing NUL byte, exactly as given.
+bool WriteScriptFile(const std::string& path, const std::string& text);

@@ -1,0 +1,22 @@
+#pragma once
+// The encoder's command line, built from an output profile.
+
+#include <string>
+#include <vector>
+
+#include "conversion_profile.h"
+
+// The encoder in the program folder ("/ffmpeg" alone when the folder is unknown).
+std::string EncoderProgramPath();
+
+// The encoder options for an output profile, one argument per element, in the encoder's order.
+// An option whose value is empty (or a zero audio number) is left out.
+std::vector<std::string> MakeCodecOptions(const ConversionProfile& profile);
+
+// A whole encoder run: the program, "-i" input, the options, then the output path.
+std::vector<std::string> MakeEncoderCommand(const std::string& input, const ConversionProfile& profile,
+                                            const std::string& output);
+
+// The command as one line for the log: arguments joined by spaces, the input, the preset and the
+// output in double quotes.
+std::string CommandLineText(const std::vector<std::string>& argv);

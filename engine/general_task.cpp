@@ -1,0 +1,148 @@
+#include "general_task.h"
+
+#include <fstream>
+
+#include "conversion_script.h"
+#include "encoder_command.h"
+#include "media_probe.h"
+
+namespace {
+
+void AppendInt32(std::string& bytes, int32_t value)
+{
+    const auto u = static_cast<uint32_t>(value);
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes += static_cast<char>((u >> shift) & 0xFF);
+}
+
+int32_t FirstSelected(const std::vector<TrackChoice>& tracks, int32_t none)
+{
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        if (tracks[i].selected)
+            return static_cast<int32_t>(i);
+    }
+    return none;
+}
+
+}  // namespace
+
+CGeneralTask::CGeneralTask() = default;
+
+CGeneralTask::~CGeneralTask()
+{
+    // Before any member goes: the reader thread uses them until the run has ended.
+    EndRun();
+}
+
+bool CGeneralTask::GenerateFilePath(std::string& path, const std::string& extension)
+{
+    if (files_.GenerateFilePath(path, extension))
+        return true;
+    WriteErrorLog("function: CGeneralTask::GenerateFilePath(), GetAppPath(strFilePath).");
+    return false;
+}
+
+bool CGeneralTask::Init(const std::string& source_path, IVideoTaskCallback* callback)
+{
+    CVideoTaskBase::Init(source_path, callback);
+    GenerateFilePath(files_.script_path, ".tas");
+    GenerateFilePath(files_.subtitle_path, ".sub");
+    GenerateFilePath(files_.track_path, ".ast");
+
+    source_profile_ = ConversionProfile();
+    int64_t duration = 0;
+    ProbeMediaFile(source_path, duration, source_profile_);  // a source it cannot read still gives a task
+    duration_ms_ = duration;
+    output_profile_ = source_profile_;
+    if (HasVideo())
+        InitEditSettings(*this, edit_);
+    SetState(kTaskWaiting);
+    return true;
+}
+
+void CGeneralTask::SetProfile(const ConversionProfile& profile)
+{
+    CVideoTaskBase::SetProfile(profile);
+    WriteAudioTrackFile();
+}
+
+bool CGeneralTask::WriteAudioTrackFile()
+{
+    if (files_.track_path.empty())
+        return false;
+    std::string bytes;
+    AppendInt32(bytes, static_cast<int32_t>(output_profile_.audio_tracks.size()));
+    AppendInt32(bytes, FirstSelected(output_profile_.audio_tracks, 0));
+    std::ofstream out(files_.track_path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return static_cast<bool>(out);
+}
+
+bool CGeneralTask::CreateAvsFile()
+{
+    ScriptSource source;
+    source.source_path = source_path_;
+    source.frame_rate = source_profile_.vframerate;
+    source.subtitle_path = files_.subtitle_path;
+    source.with_subtitles = ripper_.rip_subtitles != 0;
+    const auto text = MakeConversionScript(source, edit_);
+    return text && WriteScriptFile(files_.script_path, *text);
+}
+
+bool CGeneralTask::MakeFfmpegCmd(std::vector<std::string>& command) const
+{
+    const std::string& input = HasVideo() ? files_.script_path : source_path_;
+    command = MakeEncoderCommand(input, output_profile_, output_path_);
+    return true;
+}
+
+bool CGeneralTask::Start()
+{
+    if (Running()) {
+        WriteErrorLog("function: CGeneralTask::Start(), Running().");
+        return false;
+    }
+    if (HasVideo() && !CreateAvsFile()) {
+        WriteErrorLog("function: CGeneralTask::Start(), CreateAvsFile().");
+        return false;
+    }
+    std::vector<std::string> command;
+    if (!MakeFfmpegCmd(command)) {
+        WriteErrorLog("function: CGeneralTask::Start(), MakeFfmpegCmd(strCmd).");
+        return false;
+    }
+    if (!StartEncoder(command)) {
+        WriteErrorLog("function: CGeneralTask::Start(), create((LPCTSTR)strCmd).");
+        return false;
+    }
+    return true;
+}
+
+void CGeneralTask::on_output_line(const std::string& line)
+{
+    int64_t span = GetTrimEnd() - GetTrimStart();
+    if (span == 0)
+        span = duration_ms_;  // a source without video has no trim
+    ReportStatusLine(line, span, ProgressScale());
+}
+
+int32_t CGeneralTask::OnRipMessage(const std::string&)
+{
+    return 0;
+}
+
+int32_t CGeneralTask::OnRipProgress(double fraction)
+{
+    NotifyProgress(static_cast<float>(fraction * (ripper_.rip_subtitles ? 0.05 : 0.001)));
+    return 0;
+}
+
+int32_t CGeneralTask::OnRipFinished(bool ok)
+{
+    if (ok) {
+        rip_done_ = true;
+        Start();
+    }
+    return 0;
+}

@@ -1,0 +1,115 @@
+#include "media_probe.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/rational.h>
+}
+
+#include <limits>
+
+#include "media_info_reader.h"
+#include "number_text.h"
+
+namespace {
+
+constexpr int kAspectLimit = 1 << 20;
+
+std::string DecoderName(AVCodecID id)
+{
+    const AVCodec* decoder = avcodec_find_decoder(id);
+    return decoder && decoder->name ? decoder->name : "";
+}
+
+const AVStream* FirstStream(const AVFormatContext* context, AVMediaType type)
+{
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        if (context->streams[i]->codecpar->codec_type == type)
+            return context->streams[i];
+    }
+    return nullptr;
+}
+
+int32_t Clamp32(int64_t value)
+{
+    if (value > std::numeric_limits<int32_t>::max())
+        return std::numeric_limits<int32_t>::max();
+    return value < 0 ? 0 : static_cast<int32_t>(value);
+}
+
+void DescribeVideo(const AVStream* stream, ConversionProfile& profile)
+{
+    const AVCodecParameters* par = stream->codecpar;
+    profile.vcodec = DecoderName(par->codec_id);
+    profile.vresolution = std::to_string(par->width) + "x" + std::to_string(par->height);
+    // An unknown bit rate stays empty rather than becoming "0".
+    if (par->bit_rate > 0)
+        profile.vbitrate = std::to_string(par->bit_rate);
+    profile.vframerate = FrameRateText(stream->r_frame_rate.num, stream->r_frame_rate.den);
+    // Display aspect from the sample aspect; an unknown sample aspect (0) gives 0.
+    const AVRational sar = par->sample_aspect_ratio;
+    int num = 0, den = 0;
+    av_reduce(&num, &den, int64_t{par->width} * sar.num, int64_t{par->height} * sar.den, kAspectLimit);
+    profile.aspect_num = num;
+    profile.aspect_den = den;
+}
+
+void DescribeAudio(const AVStream* stream, ConversionProfile& profile)
+{
+    const AVCodecParameters* par = stream->codecpar;
+    profile.acodec = DecoderName(par->codec_id);
+    profile.abitrate = Clamp32(par->bit_rate);
+    profile.asamplerate = par->sample_rate;
+}
+
+// The FFmpeg part: container, codecs, frame size, aspect and audio parameters.
+bool ProbeWithFfmpeg(const std::string& path, int64_t& duration_ms, ConversionProfile& profile)
+{
+    AVFormatContext* context = nullptr;
+    if (avformat_open_input(&context, path.c_str(), nullptr, nullptr) != 0)
+        return false;
+    if (avformat_find_stream_info(context, nullptr) < 0) {
+        avformat_close_input(&context);
+        return false;
+    }
+    // A container without a duration gives 0 rather than a garbage figure.
+    duration_ms = context->duration != AV_NOPTS_VALUE && context->duration > 0 ? context->duration / 1000 : 0;
+    profile.format = context->iformat->name;
+    if (const AVStream* video = FirstStream(context, AVMEDIA_TYPE_VIDEO))
+        DescribeVideo(video, profile);
+    if (const AVStream* audio = FirstStream(context, AVMEDIA_TYPE_AUDIO))
+        DescribeAudio(audio, profile);
+    avformat_close_input(&context);
+    return true;
+}
+
+}  // namespace
+
+std::string FrameRateText(int num, int den)
+{
+    if (num <= 0 || den <= 0)
+        return "";
+    if (num % den == 0) {
+        int rate = num / den;
+        return std::to_string(rate > 50 ? rate / 2 : rate);
+    }
+    double rate = static_cast<double>(num) / den;
+    return FormatFixed(rate > 50 ? rate / 2 : rate, 2, 4);
+}
+
+bool ProbeMediaFile(const std::string& path, int64_t& duration_ms, ConversionProfile& profile)
+{
+    if (!ProbeWithFfmpeg(path, duration_ms, profile))
+        return false;
+    // MediaInfoLib's playing time, video bit rate and frame rate replace FFmpeg's where it has them.
+    const auto figures = ReadMediaInfo(path);
+    if (!figures)
+        return false;
+    if (const auto ms = ParseLeadingInt(figures->duration))
+        duration_ms = *ms;
+    if (!figures->video_bit_rate.empty())
+        profile.vbitrate = figures->video_bit_rate;
+    if (!figures->video_frame_rate.empty())
+        profile.vframerate = figures->video_frame_rate;
+    return true;
+}

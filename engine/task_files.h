@@ -1,0 +1,29 @@
+#pragma once
+// The temporary files of one task in the program folder, named after a GUID drawn for the task:
+// the script ".tas", the subtitles ".sub" (with ".idx") and the audio-track file ".ast".
+
+#include <string>
+
+// A random (version 4) GUID in registry form: "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper case.
+std::string NewGuidText();
+
+class TaskFiles {
+public:
+    TaskFiles();
+    // Deletes the task's own files; other tasks' files stay.
+    ~TaskFiles();
+    TaskFiles(const TaskFiles&) = delete;
+    TaskFiles& operator=(const TaskFiles&) = delete;
+
+    // "<program folder>/<GUID><extension>"; false (path untouched) when the folder is unknown.
+    bool GenerateFilePath(std::string& path, const std::string& extension) const;
+
+    const std::string& guid() const { return guid_; }
+
+    std::string script_path;
+    std::string subtitle_path;
+    std::string track_path;
+
+private:
+    std::string guid_;
+};

@@ -1,0 +1,18 @@
+#include "video_task.h"
+
+#include "general_task.h"
+
+const char* TaskStateText(int32_t state)
+{
+    static const char* const kTexts[] = {"Waitting", "Running", "Paused", "Stoped", "Finished", "Error!"};
+    if (state < 0 || state >= static_cast<int32_t>(std::size(kTexts)))
+        return "";
+    return kTexts[state];
+}
+
+std::unique_ptr<IVideoTask> CreateVideoTask(int32_t kind)
+{
+    if (kind == kMediaFileTask)
+        return std::make_unique<CGeneralTask>();
+    return nullptr;
+}

@@ -1,0 +1,180 @@
+#include "video_task_base.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "encoder_console.h"
+#include "number_text.h"
+
+namespace {
+
+constexpr float kSuccessProgress = 0.1f;
+
+}  // namespace
+
+std::string FormatToExtension(const std::string& format)
+{
+    return format == "matroska" ? "mkv" : format;
+}
+
+bool IsOutputNameTaken(const std::string& path, const std::vector<std::string>& names)
+{
+    if (std::find(names.begin(), names.end(), path) != names.end())
+        return true;
+    // Any entry counts, readable or not, so an existing file is never overwritten. A name that
+    // cannot be looked up at all is not taken, or the numbering would never end.
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+double EstimateSize(const ConversionProfile& output, int64_t span_ms)
+{
+    const int64_t seconds = std::max<int64_t>(span_ms, 0) / 1000;
+    double megabytes = 0;
+    if (!output.acodec.empty())
+        megabytes += static_cast<double>(static_cast<uint32_t>(output.abitrate) * seconds) / 8000000.0;
+    if (!output.vcodec.empty())
+        megabytes += static_cast<double>(ParseLeadingInt(output.vbitrate).value_or(0)) * seconds / 8000000.0;
+    return megabytes;
+}
+
+CVideoTaskBase::~CVideoTaskBase()
+{
+    EndRun();
+}
+
+bool CVideoTaskBase::Init(const std::string& source_path, IVideoTaskCallback* callback)
+{
+    source_path_ = source_path;
+    SetCallback(callback);
+    return true;
+}
+
+void CVideoTaskBase::MakeOutputFilePath(const std::string& folder, const std::vector<std::string>& names_in_use)
+{
+    const std::string ext = FormatToExtension(output_profile_.ext);
+    if (folder.empty()) {
+        output_path_ = source_path_ + "." + ext;
+        return;
+    }
+    std::string name = source_path_.substr(source_path_.rfind('/') + 1);
+    const std::string title = name.substr(0, name.rfind('.'));
+    const std::string stem = folder.back() == '/' ? folder + title : folder + "/" + title;
+    std::string candidate = stem + "." + ext;
+    for (int n = 1; IsOutputNameTaken(candidate, names_in_use); ++n)
+        candidate = stem + "(" + std::to_string(n) + ")." + ext;
+    output_path_ = candidate;
+}
+
+void CVideoTaskBase::SetFormat(const std::string& name, const std::string& format, const std::string& ext,
+                               const std::string& vcodec, const std::string& acodec)
+{
+    format_name_ = name;
+    output_profile_.format = format;
+    output_profile_.ext = ext;
+    output_profile_.vcodec = vcodec;
+    output_profile_.acodec = acodec;
+}
+
+double CVideoTaskBase::EstimateOutputSize() const
+{
+    int64_t span = GetTrimEnd() - GetTrimStart();
+    if (span == 0)
+        span = duration_ms_;
+    return EstimateSize(output_profile_, span);
+}
+
+void CVideoTaskBase::ResolveOriginalSettings()
+{
+    for (auto field : {&ConversionProfile::vresolution, &ConversionProfile::vbitrate, &ConversionProfile::vframerate}) {
+        if (output_profile_.*field == kOriginal)
+            output_profile_.*field = source_profile_.*field;
+    }
+}
+
+void CVideoTaskBase::SetCallback(IVideoTaskCallback* callback)
+{
+    std::lock_guard lock(callback_mutex_);
+    callback_ = callback;
+}
+
+template <typename Call>
+void CVideoTaskBase::Notify(Call call)
+{
+    std::lock_guard lock(callback_mutex_);
+    if (callback_)
+        call(*callback_);
+}
+
+bool CVideoTaskBase::PauseResume()
+{
+    const TaskState state = state_;
+    if (state == kTaskStopped || state == kTaskWaiting)
+        return false;
+    if (state == kTaskPaused) {
+        write(&kEncoderResumeKey, 1);
+        SetState(kTaskRunning);
+    } else {
+        write(&kEncoderPauseKey, 1);
+        SetState(kTaskPaused);
+    }
+    return true;
+}
+
+bool CVideoTaskBase::Stop()
+{
+    const TaskState state = state_;
+    if (state == kTaskStopped)
+        return false;
+    if (state == kTaskWaiting) {
+        SetState(kTaskStopped);
+        return false;
+    }
+    write(&kEncoderQuitKey, 1);
+    SetState(kTaskStopped);
+    return true;
+}
+
+void CVideoTaskBase::on_finished()
+{
+    const bool success = exited_successfully() && progress_ >= kSuccessProgress;
+    Notify([&](IVideoTaskCallback& callback) {
+        if (success)
+            callback.OnProgress(this, 1.0f);
+        callback.OnFinished(this, success);
+    });
+}
+
+bool CVideoTaskBase::StartEncoder(const std::vector<std::string>& argv)
+{
+    progress_ = 0.0f;
+    if (!create(argv))
+        return false;
+    SetState(kTaskRunning);
+    return true;
+}
+
+void CVideoTaskBase::ReportStatusLine(const std::string& line, int64_t span_ms, float scale)
+{
+    const auto seconds = ParseStatusTime(line);
+    if (!seconds || span_ms <= 0)
+        return;
+    const auto fraction = static_cast<float>(*seconds * 1000.0 / static_cast<double>(span_ms));
+    if (!std::isfinite(fraction))
+        return;
+    progress_ = fraction;
+    NotifyProgress(fraction * scale);
+}
+
+void CVideoTaskBase::NotifyProgress(float fraction)
+{
+    Notify([&](IVideoTaskCallback& callback) { callback.OnProgress(this, fraction); });
+}
+
+void CVideoTaskBase::EndRun()
+{
+    SetCallback(nullptr);
+    shutdown(std::string_view(&kEncoderQuitKey, 1), kEncoderQuitGrace);
+}

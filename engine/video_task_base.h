@@ -1,0 +1,88 @@
+#pragma once
+// What both task kinds share: paths, format, profiles, duration, state, callback, the unique
+// output path, the size estimate, run control and the judgement at the end of a run.
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "process.h"
+#include "video_task.h"
+
+class CVideoTaskBase : public IVideoTask, public lumcore::Process {
+public:
+    ~CVideoTaskBase() override;
+
+    bool Init(const std::string& source_path, IVideoTaskCallback* callback) override;
+    void MakeOutputFilePath(const std::string& folder, const std::vector<std::string>& names_in_use) override;
+    void SetOutputPath(const std::string& path) override { output_path_ = path; }
+    std::string GetSourcePath() const override { return source_path_; }
+    std::string GetOutputPath() const override { return output_path_; }
+    std::string GetScriptPath() const override { return "error call"; }
+    void SetFormat(const std::string& name, const std::string& format, const std::string& ext,
+                   const std::string& vcodec, const std::string& acodec) override;
+    std::string GetFormatName() const override { return format_name_; }
+    ConversionProfile& GetOutputSettings() override { return output_profile_; }
+    int64_t GetDuration() const override { return duration_ms_; }
+    double EstimateOutputSize() const override;
+    ConversionProfile& GetSourceProfile() override { return source_profile_; }
+    ConversionProfile& GetProfile() override { return output_profile_; }
+    void SetProfile(const ConversionProfile& profile) override { output_profile_ = profile; }
+    void ResolveOriginalSettings() override;
+    TaskOptions& GetOptions() override { return options_; }
+    void SetOptions(const TaskOptions& options) override { options_ = options; }
+    RipperSettings* GetRipperSettings() override { return nullptr; }
+    EditSettings* GetEditSettings() override { return nullptr; }
+    void SetCallback(IVideoTaskCallback* callback) override;
+    bool PauseResume() override;
+    bool Stop() override;
+    bool Running() const override { return running(); }
+    void SetState(TaskState state) override { state_ = state; }
+    TaskState GetState() const override { return state_; }
+
+    // The run has ended: success (reported with progress 1.0 first) when the encoder exited by
+    // itself with status 0 and the progress reached 0.1.
+    void on_finished() override;
+
+protected:
+    // Starts a run of the encoder: the progress starts again from 0.
+    bool StartEncoder(const std::vector<std::string>& argv);
+    // Turns a status line into progress over a span of the source (ms) and reports it, scaled.
+    void ReportStatusLine(const std::string& line, int64_t span_ms, float scale);
+    // Passes a fraction to the callback, if there is one.
+    void NotifyProgress(float fraction);
+    // Stops a running encoder and waits for the end of its run; its callback hears nothing more.
+    // The destructor of every task kind calls it first.
+    void EndRun();
+
+    std::string format_name_;
+    ConversionProfile source_profile_;
+    ConversionProfile output_profile_;
+    TaskOptions options_;
+    int64_t duration_ms_ = 0;
+    std::string source_path_;
+    std::string output_path_;
+
+private:
+    template <typename Call>
+    void Notify(Call call);
+
+    std::atomic<float> progress_{0.0f};
+    std::atomic<TaskState> state_{kTaskWaiting};
+    std::recursive_mutex callback_mutex_;  // held while the callback runs
+    IVideoTaskCallback* callback_ = nullptr;
+};
+
+// "matroska" is written as "mkv"; any other format text is its own extension.
+std::string FormatToExtension(const std::string& format);
+
+// True when the path is one of the names (exact comparison) or a file of that name exists.
+bool IsOutputNameTaken(const std::string& path, const std::vector<std::string>& names);
+
+// Megabytes of an output profile's streams over a span of the source in ms (whole seconds).
+double EstimateSize(const ConversionProfile& output, int64_t span_ms);
+
+// How long destruction lets the encoder end on its quit key before killing it.
+inline constexpr std::chrono::milliseconds kEncoderQuitGrace{3000};

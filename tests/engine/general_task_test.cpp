@@ -1,0 +1,365 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+#include "fake_encoder_folder.h"
+#include "general_task.h"
+#include "log_file.h"
+#include "media_fixtures.h"
+#include "task_callback_recorder.h"
+
+namespace {
+
+using Event = CallbackRecorder::Event;
+
+// A program folder with the fake encoder, a log file and a source of one second of sound (no
+// video: the encoder reads the source itself and the progress runs over the duration).
+class GeneralTaskTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitLogFileAppender(log_path, 10485760, 5, true);
+        tone = MakeMediaFixture(media, "tone.wav", kToneOnly);
+        }
+
+    std::unique_ptr<CGeneralTask> MakeTask(const std::string& source, IVideoTaskCallback* callback = nullptr)
+    {
+        auto task = std::make_unique<CGeneralTask>();
+        task->Init(source, callback);
+        task->SetOutputPath(media.file("out.mp3"));
+        return task;
+    }
+    // A task on the tone, started on a fake encoder running the commands.
+    std::unique_ptr<CGeneralTask> StartTone(const std::string& commands, IVideoTaskCallback* callback)
+    {
+        folder.SetCommands(commands);
+        auto task = MakeTask(tone, callback);
+        EXPECT_TRUE(task->Start());
+        return task;
+    }
+    std::string Log() const { return ReadWholeFile(log_path); }
+
+    FakeEncoderFolder folder;
+    TempDir media;
+    const std::string log_path = folder.dir.file("LogFile.log");
+    std::string tone;
+};
+
+TEST_F(GeneralTaskTest, InitProbesAndNamesTheTemporaryFiles)
+{
+    const std::string clip = MakeMediaFixture(media, "clip.avi", kClipWithAudio);
+    ASSERT_FALSE(clip.empty());
+    auto task = MakeTask(clip);
+    const std::string base = folder.dir.path() + "/" + task->GetGuidText();
+    EXPECT_EQ(task->GetScriptPath(), base + ".tas");
+    EXPECT_EQ(task->GetAudioTrackPath(), base + ".ast");
+    EXPECT_EQ(task->GetState(), kTaskWaiting);
+    EXPECT_NEAR(task->GetDuration(), 2000, 100);
+    EXPECT_EQ(task->GetSourceProfile().vcodec, "mpeg4");
+    EXPECT_EQ(task->GetProfile().vresolution, "320x240");
+    const EditSettings* edit = task->GetEditSettings();
+    EXPECT_EQ(edit->owner, task.get());
+    EXPECT_EQ(edit->source_width, 320);
+    EXPECT_EQ(edit->trim_end, task->GetDuration());
+
+    // Without video the task cannot be edited.
+    auto sound = MakeTask(tone);
+    EXPECT_EQ(sound->GetEditSettings()->owner, nullptr);
+    EXPECT_EQ(sound->GetEditSettings()->trim_end, 0);
+    // A source nothing can read still gives a task.
+    auto junk = MakeTask(media.write("junk.avi", "junk"));
+    EXPECT_EQ(junk->GetState(), kTaskWaiting);
+    EXPECT_EQ(junk->GetDuration(), 0);
+}
+
+TEST_F(GeneralTaskTest, StartWritesTheScriptAndRunsTheEncoderOnIt)
+{
+    const std::string clip = MakeMediaFixture(media, "clip.avi", kClipWithAudio);
+    ASSERT_FALSE(clip.empty());
+    CallbackRecorder recorder;
+    auto task = MakeTask(clip, &recorder);
+    task->SetFormat("AVI", "avi", "avi", "mpeg4", "mp2");
+    folder.SetCommands("print frame=1 time=1.0\\r\\n\n");
+    ASSERT_TRUE(task->Start());
+    EXPECT_EQ(task->GetState(), kTaskRunning);
+    ASSERT_TRUE(WaitUntil([&] { return recorder.finished(); }));
+
+    const auto args = folder.Args();
+    ASSERT_GE(args.size(), 4u);
+    EXPECT_EQ(args[0], folder.Program());
+    EXPECT_EQ(args[1], "-i");
+    EXPECT_EQ(args[2], task->GetScriptPath());
+    EXPECT_EQ(args.back(), media.file("out.mp3"));
+    const std::string script = ReadWholeFile(task->GetScriptPath());
+    EXPECT_EQ(script.rfind("DirectShowSource(\"" + clip + "\")\r\n", 0), 0u) << script;
+    EXPECT_NE(script.find("Trim(0,50)\r\nCrop(0, 0, 320, 240)\r\n"), std::string::npos) << script;
+    EXPECT_EQ(script.back(), '\0');
+    const float fraction = static_cast<float>(1000.0 / task->GetTrimEnd());
+    EXPECT_EQ(recorder.events(), (std::vector<Event>{{"progress", fraction}, {"progress", 1.0f}, {"finished", 1}}));
+}
+
+TEST_F(GeneralTaskTest, SourceWithoutVideoGoesToTheEncoderDirectly)
+{
+    CallbackRecorder recorder;
+    auto task = StartTone("print time=0.25\\n\n", &recorder);
+    ASSERT_TRUE(WaitUntil([&] { return recorder.finished(); }));
+    const auto args = folder.Args();
+    ASSERT_GE(args.size(), 3u);
+    EXPECT_EQ(args[2], tone);
+    EXPECT_FALSE(std::filesystem::exists(task->GetScriptPath()));
+    EXPECT_EQ(recorder.events(), (std::vector<Event>{{"progress", 0.25f}, {"progress", 1.0f}, {"finished", 1}}));
+}
+
+TEST_F(GeneralTaskTest, StatusLinesBecomeProgress)
+{
+    CallbackRecorder recorder;
+    auto task = MakeTask(media.file("none.avi"), &recorder);
+    EditSettings& edit = *task->GetEditSettings();
+    struct Case {
+        int64_t trim_start, trim_end;
+        bool rip;
+        const char* line;
+        std::vector<Event> events;
+    };
+    // The task has no duration: without a trim no span is known.
+    const Case cases[] = {
+        {0, 0, false, "time=12.5", {}},
+        {10000, 30000, false, "frame=5 time=5.0 bitrate=1", {{"progress", 0.25f}}},
+        {10000, 30000, false, "frame=5 fps=25", {}},
+        {10000, 30000, false, "time=N/A", {{"progress", 0.0f}}},
+        {10000, 30000, true, "time=20", {{"progress", 0.95f}}},
+        {30000, 10000, false, "time=5.0", {}},  // a backwards span gives nothing
+    };
+    for (const auto& c : cases) {
+        CallbackRecorder fresh;
+        task->SetCallback(&fresh);
+        edit.trim_start = c.trim_start;
+        edit.trim_end = c.trim_end;
+        task->GetRipperSettings()->rip_subtitles = c.rip;
+        task->on_output_line(c.line);
+        EXPECT_EQ(fresh.events(), c.events) << c.line << " " << c.trim_start << ".." << c.trim_end;
+    }
+    EXPECT_TRUE(recorder.events().empty());
+}
+
+TEST_F(GeneralTaskTest, ProgressOverTheDurationWithoutTrim)
+{
+    CallbackRecorder recorder;
+    auto task = MakeTask(tone, &recorder);  // one second, no video, so no trim
+    task->on_output_line("time=0.25");
+    task->on_output_line("time=1e9");
+    EXPECT_EQ(recorder.events(), (std::vector<Event>{{"progress", 0.25f}, {"progress", 1e9f}}));
+}
+
+TEST_F(GeneralTaskTest, EndOfRunJudgement)
+{
+    struct Case {
+        const char* commands;
+        std::vector<Event> events;
+    };
+    const Case cases[] = {
+        {"print time=0.5\\n\nexit 0\n", {{"progress", 0.5f}, {"progress", 1.0f}, {"finished", 1}}},
+        {"print time=0.1\\n\nexit 0\n", {{"progress", 0.1f}, {"progress", 1.0f}, {"finished", 1}}},
+        {"print time=0.05\\n\nexit 0\n", {{"progress", 0.05f}, {"finished", 0}}},
+        {"exit 0\n", {{"finished", 0}}},
+        {"print time=0.5\\n\nexit 1\n", {{"progress", 0.5f}, {"finished", 0}}},  // an encoder error at 50 %
+        {"print time=0.5\\n\ncrash\n", {{"progress", 0.5f}, {"finished", 0}}},
+    };
+    for (const auto& c : cases) {
+        CallbackRecorder recorder;
+        auto task = StartTone(c.commands, &recorder);
+        ASSERT_TRUE(WaitUntil([&] { return recorder.finished(); })) << c.commands;
+        EXPECT_EQ(recorder.events(), c.events) << c.commands;
+    }
+    // Without a callback a run ends quietly.
+    auto task = StartTone("print time=0.5\\n\n", nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return !task->Running(); }));
+}
+
+TEST_F(GeneralTaskTest, SecondRunIsJudgedOnItsOwnProgress)
+{
+    CallbackRecorder first, second;
+    auto task = StartTone("print time=0.5\\n\n", &first);
+    ASSERT_TRUE(WaitUntil([&] { return first.finished(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !task->Running(); }));
+    task->SetCallback(&second);
+    folder.SetCommands("exit 0\n");
+    ASSERT_TRUE(task->Start());
+    ASSERT_TRUE(WaitUntil([&] { return second.finished(); }));
+    EXPECT_EQ(second.events(), (std::vector<Event>{{"finished", 0}}));
+}
+
+TEST_F(GeneralTaskTest, PauseResumeAndStopSendKeys)
+{
+    // Before any run: nothing is sent.
+    auto idle = MakeTask(tone);
+    EXPECT_FALSE(idle->PauseResume());
+    EXPECT_EQ(idle->GetState(), kTaskWaiting);
+    EXPECT_FALSE(idle->Stop());
+    EXPECT_EQ(idle->GetState(), kTaskStopped);
+    EXPECT_FALSE(idle->Stop());
+    EXPECT_FALSE(idle->PauseResume());
+    EXPECT_EQ(idle->GetState(), kTaskStopped);
+    EXPECT_FALSE(std::filesystem::exists(folder.dir.file("fake_encoder.stdin")));
+
+    CallbackRecorder recorder;
+    auto task = StartTone("encode 1000 0.001 20\n", &recorder);
+    const std::pair<bool (IVideoTask::*)(), TaskState> steps[] = {
+        {&IVideoTask::PauseResume, kTaskPaused},
+        {&IVideoTask::PauseResume, kTaskRunning},
+        {&IVideoTask::PauseResume, kTaskPaused},
+        {&IVideoTask::PauseResume, kTaskRunning},
+        {&IVideoTask::Stop, kTaskStopped},
+    };
+    std::string sent;
+    for (const auto& [step, state] : steps) {
+        EXPECT_TRUE(((*task).*step)());
+        EXPECT_EQ(task->GetState(), state);
+        sent += state == kTaskPaused ? 'p' : state == kTaskRunning ? 's' : 'q';
+        ASSERT_TRUE(WaitUntil([&] { return folder.StdinBytes() == sent; })) << folder.StdinBytes();
+    }
+    ASSERT_TRUE(WaitUntil([&] { return recorder.finished(); }));
+    EXPECT_FALSE(task->Stop());
+    // A keystroke to an encoder that has ended returns at once; the state follows the command.
+    task->SetState(kTaskFinished);
+    EXPECT_TRUE(task->PauseResume());
+    EXPECT_EQ(task->GetState(), kTaskPaused);
+    EXPECT_EQ(folder.StdinBytes(), "psps" "q");
+}
+
+TEST_F(GeneralTaskTest, PausedEncoderReportsNoProgress)
+{
+    CallbackRecorder recorder;
+    auto task = StartTone("encode 1000 0.001 10\n", &recorder);
+    ASSERT_TRUE(WaitUntil([&] { return !recorder.events().empty(); }));
+    ASSERT_TRUE(task->PauseResume());
+    ASSERT_TRUE(WaitUntil([&] { return folder.StdinBytes() == "p"; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let lines already written arrive
+    const size_t paused_at = recorder.events().size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(recorder.events().size(), paused_at);
+    ASSERT_TRUE(task->PauseResume());
+    EXPECT_TRUE(WaitUntil([&] { return recorder.events().size() > paused_at; }));
+    EXPECT_TRUE(task->Stop());
+    EXPECT_TRUE(WaitUntil([&] { return recorder.finished(); }));
+}
+
+TEST_F(GeneralTaskTest, StartFailuresAreLogged)
+{
+    // Already running.
+    auto task = StartTone("wait q\n", nullptr);
+    EXPECT_FALSE(task->Start());
+    EXPECT_NE(Log().find("function: CGeneralTask::Start(), Running()."), std::string::npos) << Log();
+    EXPECT_TRUE(task->Stop());
+    ASSERT_TRUE(WaitUntil([&] { return !task->Running(); }));
+
+    // No encoder in the program folder: the state stays as it was.
+    std::filesystem::remove(folder.Program());
+    auto orphan = MakeTask(tone);
+    EXPECT_FALSE(orphan->Start());
+    EXPECT_EQ(orphan->GetState(), kTaskWaiting);
+    EXPECT_NE(Log().find("function: CGeneralTask::Start(), create((LPCTSTR)strCmd)."), std::string::npos) << Log();
+}
+
+TEST_F(GeneralTaskTest, SourcePathThatWouldBreakTheScriptIsRefused)
+{
+    const std::string clip = MakeMediaFixture(media, "say \"hi\".avi", kClipWithAudio);
+    ASSERT_FALSE(clip.empty());
+    auto task = MakeTask(clip);
+    ASSERT_FALSE(task->GetSourceProfile().vcodec.empty());
+    EXPECT_FALSE(task->Start());
+    EXPECT_FALSE(task->Running());
+    EXPECT_NE(Log().find("function: CGeneralTask::Start(), CreateAvsFile()."), std::string::npos) << Log();
+    EXPECT_TRUE(folder.Args().empty());  // no encoder was started
+}
+
+TEST_F(GeneralTaskTest, AudioTrackFileBytes)
+{
+    auto task = MakeTask(media.file("none.avi"));
+    ConversionProfile profile;
+    task->SetProfile(profile);
+    EXPECT_EQ(ReadWholeFile(task->GetAudioTrackPath()), std::string(8, '\0'));
+    // Ten tracks, the third selected: a count of 10 stays one byte 0x0A.
+    profile.audio_tracks.resize(10);
+    profile.audio_tracks[2].selected = 1;
+    profile.audio_tracks[5].selected = 1;
+    task->SetProfile(profile);
+    EXPECT_EQ(ReadWholeFile(task->GetAudioTrackPath()), std::string("\x0A\0\0\0\x02\0\0\0", 8));
+    profile.audio_tracks[2].selected = 0;
+    profile.audio_tracks[5].selected = 0;
+    task->SetProfile(profile);
+    EXPECT_EQ(ReadWholeFile(task->GetAudioTrackPath()), std::string("\x0A\0\0\0\0\0\0\0", 8));
+}
+
+TEST_F(GeneralTaskTest, DestructionDeletesOnlyItsOwnFiles)
+{
+    auto a = MakeTask(media.file("a.avi"));
+    auto b = MakeTask(media.file("b.avi"));
+    a->SetProfile(ConversionProfile());
+    b->SetProfile(ConversionProfile());
+    std::vector<std::string> a_files, b_files;
+    for (const char* ext : {".tas", ".sub", ".idx"}) {
+        a_files.push_back(folder.dir.write(a->GetGuidText() + ext, "a"));
+        b_files.push_back(folder.dir.write(b->GetGuidText() + ext, "b"));
+    }
+    a_files.push_back(a->GetAudioTrackPath());
+    b_files.push_back(b->GetAudioTrackPath());
+    const std::string other = folder.dir.write("left over.tas", "other");
+    a.reset();
+    for (const auto& f : a_files)
+        EXPECT_FALSE(std::filesystem::exists(f)) << f;
+    for (const auto& f : b_files)
+        EXPECT_TRUE(std::filesystem::exists(f)) << f;
+    EXPECT_TRUE(std::filesystem::exists(other));
+}
+
+TEST_F(GeneralTaskTest, DestructionStopsTheEncoderAndCallsNothingMore)
+{
+    CallbackRecorder recorder;
+    auto task = StartTone("encode 1000 0.001 20\n", &recorder);
+    ASSERT_TRUE(WaitUntil([&] { return folder.Pid() != 0 && !recorder.events().empty(); }));
+    const int pid = folder.Pid();
+    task.reset();
+    EXPECT_EQ(folder.StdinBytes(), "q");
+    EXPECT_FALSE(ProcessAlive(pid));
+    EXPECT_FALSE(recorder.finished());
+}
+
+// After SetCallback(nullptr) returns, a callback under way has ended and no new one begins.
+class ClearingWatch : public IVideoTaskCallback {
+public:
+    void OnProgress(IVideoTask*, float) override
+    {
+        if (cleared)
+            late = true;
+        ++calls;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    void OnFinished(IVideoTask*, bool) override
+    {
+        if (cleared)
+            late = true;
+    }
+    std::atomic<bool> cleared{false}, late{false};
+    std::atomic<int> calls{0};
+};
+
+TEST_F(GeneralTaskTest, ClearedCallbackHearsNothingMore)
+{
+    for (int round = 0; round < 5; ++round) {
+        ClearingWatch watch;
+        auto task = StartTone("encode 1000 0.001 1\n", &watch);
+        ASSERT_TRUE(WaitUntil([&] { return watch.calls > round * 3; }));
+        task->SetCallback(nullptr);
+        watch.cleared = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        task->Stop();
+        ASSERT_TRUE(WaitUntil([&] { return !task->Running(); }));
+        task.reset();
+        EXPECT_FALSE(watch.late);
+    }
+}
+
+}  // namespace

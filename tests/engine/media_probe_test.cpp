@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <filesystem>
+
+#include "media_fixtures.h"
+#include "media_probe.h"
+
+namespace {
+
+TEST(MediaProbe, FrameRateText)
+{
+    struct Case {
+        int num, den;
+        const char* text;
+    };
+    const Case cases[] = {
+        {25, 1, "25"},       {50, 1, "50"},       {60, 1, "30"},          {51, 1, "25"},
+        {24000, 1001, "23.98"}, {30000, 1001, "29.97"}, {60000, 1001, "29.97"}, {50, 2, "25"},
+        {25, 0, ""},         {0, 0, ""},          {0, 1, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FrameRateText(c.num, c.den), c.text) << c.num << "/" << c.den;
+}
+
+// The probed fields but the video bit rate, which the encoder's rate control decides.
+std::string Probed(const ConversionProfile& p)
+{
+    return p.format + " | " + p.vcodec + " " + p.vresolution + " " + p.vframerate + " " + std::to_string(p.aspect_num) +
+           ":" + std::to_string(p.aspect_den) + " | " + p.acodec + " " + std::to_string(p.abitrate) + " " +
+           std::to_string(p.asamplerate) + " " + std::to_string(p.achannel);
+}
+
+TEST(MediaProbe, Fixtures)
+{
+    struct Case {
+        const char* name;
+        const char* options;
+        int64_t duration;
+        const char* probed;
+        bool bit_rate;  // Matroska carries no video bit rate: it stays empty, not "0"
+    };
+    const Case cases[] = {
+        // The channel count is not probed: a fresh profile's 1 stays.
+        {"clip.avi", kClipWithAudio, 2000, "avi | mpeg4 320x240 25.000 4:3 | mp2 128000 44100 1", true},
+        {"tone.wav", kToneOnly, 1000, "wav |    0:0 | pcm_s16le 705600 44100 1", false},
+        {"pal.avi", kNonSquarePixels, 1000, "avi | mpeg4 720x576 25.000 4:3 |  0 0 1", true},
+        // Only the first video stream is described.
+        {"two.mkv", kTwoVideoStreams, 1000, "matroska,webm | mpeg4 320x240 25.000 4:3 |  0 0 1", false},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        const std::string path = MakeMediaFixture(dir, c.name, c.options);
+        ASSERT_FALSE(path.empty()) << c.name;
+        ConversionProfile p;
+        int64_t duration = 0;
+        ASSERT_TRUE(ProbeMediaFile(path, duration, p)) << c.name;
+        EXPECT_NEAR(duration, c.duration, 60) << c.name;
+        EXPECT_EQ(Probed(p), c.probed);
+        EXPECT_EQ(!p.vbitrate.empty(), c.bit_rate) << c.name << " " << p.vbitrate;
+        EXPECT_TRUE(IsAllDigits(p.vbitrate)) << c.name << " " << p.vbitrate;
+        EXPECT_EQ(p.ext, "") << c.name;  // not the probe's to touch
+        EXPECT_TRUE(p.audio_enabled) << c.name;
+    }
+}
+
+TEST(MediaProbe, NonAsciiNameWhateverTheProcessLocale)
+{
+    // The process runs under the "C" locale, as a program started without LANG does.
+    std::setlocale(LC_ALL, "C");
+    TempDir dir;
+    const std::string clip = MakeMediaFixture(dir, "clip.avi", kClipWithAudio);
+    ASSERT_FALSE(clip.empty());
+    const std::string renamed = dir.file("клип ü – 1.avi");
+    std::filesystem::rename(clip, renamed);
+    ConversionProfile p;
+    int64_t duration = 0;
+    EXPECT_TRUE(ProbeMediaFile(renamed, duration, p));
+    EXPECT_EQ(p.vcodec, "mpeg4");
+    EXPECT_EQ(p.vframerate, "25.000");  // from MediaInfoLib, which had to open the file as well
+    EXPECT_NEAR(duration, 2000, 100);
+}
+
+TEST(MediaProbe, UnreadableFilesLeaveTheProfileUntouched)
+{
+    TempDir dir;
+    std::string junk(4096, '\0');
+    for (size_t i = 0; i < junk.size(); ++i)
+        junk[i] = static_cast<char>((i * 7919 + 13) % 251);
+    const std::string paths[] = {dir.write("junk.avi", junk), dir.write("empty.mp4", ""), dir.file("missing.avi"),
+                                 dir.path()};
+    for (const auto& path : paths) {
+        ConversionProfile p;
+        p.vcodec = "keep";
+        int64_t duration = 0;
+        EXPECT_FALSE(ProbeMediaFile(path, duration, p)) << path;
+        EXPECT_EQ(p.vcodec, "keep") << path;
+        EXPECT_EQ(p.format, "") << path;
+        EXPECT_EQ(duration, 0) << path;
+    }
+}
+
+}  // namespace
