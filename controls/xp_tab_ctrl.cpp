@@ -38,8 +38,8 @@ QString FitTabText(const QString& text, int width)
 CXPTabCtrl::CXPTabCtrl(QWidget* parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::TabFocus);
+    // Not opaque: the owner shows through the keyed corners of the pane and of the tabs.
     setMouseTracking(true);
-    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 bool CXPTabCtrl::SetTabBitmap(const QString& path)
