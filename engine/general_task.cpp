@@ -4,6 +4,7 @@
 
 #include "conversion_script.h"
 #include "encoder_command.h"
+#include "encoder_console.h"
 #include "media_probe.h"
 
 namespace {
@@ -108,6 +109,7 @@ bool CGeneralTask::Start()
         return false;
     }
     std::vector<std::string> command;
+    encoder_message_.clear();
     if (!MakeFfmpegCmd(command)) {
         WriteErrorLog("function: CGeneralTask::Start(), MakeFfmpegCmd(strCmd).");
         return false;
@@ -121,10 +123,24 @@ bool CGeneralTask::Start()
 
 void CGeneralTask::on_output_line(const std::string& line)
 {
+    if (!ParseStatusTime(line)) {
+        encoder_message_ = line;
+        return;
+    }
     int64_t span = GetTrimEnd() - GetTrimStart();
     if (span == 0)
         span = duration_ms_;  // a source without video has no trim
     ReportStatusLine(line, span, ProgressScale());
+}
+
+void CGeneralTask::on_finished()
+{
+    // Logged before the callback hears of the end, so the entry is there when the failure is shown.
+    if (!RunSucceeded() && GetState() != kTaskStopped) {
+        const std::string reason = encoder_message_.empty() ? "the encoder gave no message" : encoder_message_;
+        WriteErrorLog("function: CGeneralTask::on_finished(), " + reason);
+    }
+    CVideoTaskBase::on_finished();
 }
 
 int32_t CGeneralTask::OnRipMessage(const std::string&)
