@@ -1,6 +1,7 @@
 #include "general_task.h"
 
 #include <fstream>
+#include <utility>
 
 #include "conversion_script.h"
 #include "encoder_command.h"
@@ -109,7 +110,6 @@ bool CGeneralTask::Start()
         return false;
     }
     std::vector<std::string> command;
-    encoder_message_.clear();
     if (!MakeFfmpegCmd(command)) {
         WriteErrorLog("function: CGeneralTask::Start(), MakeFfmpegCmd(strCmd).");
         return false;
@@ -135,11 +135,11 @@ void CGeneralTask::on_output_line(const std::string& line)
 
 void CGeneralTask::on_finished()
 {
+    // The message is this run's only: the next run's reader thread starts without one.
+    const std::string message = std::exchange(encoder_message_, {});
     // Logged before the callback hears of the end, so the entry is there when the failure is shown.
-    if (!RunSucceeded() && GetState() != kTaskStopped) {
-        const std::string reason = encoder_message_.empty() ? "the encoder gave no message" : encoder_message_;
-        WriteErrorLog("function: CGeneralTask::on_finished(), " + reason);
-    }
+    if (!RunSucceeded() && GetState() != kTaskStopped)
+        WriteErrorLog("function: CGeneralTask::on_finished(), " + (message.empty() ? "the encoder gave no message" : message));
     CVideoTaskBase::on_finished();
 }
 
