@@ -52,10 +52,9 @@ public:
 private:
     void Add(Event e)
     {
-        {
-            std::lock_guard lock(mutex_);
-            events_.push_back(std::move(e));
-        }
+        // Notified under the lock: a waiter that returns may destroy the recorder at once.
+        std::lock_guard lock(mutex_);
+        events_.push_back(std::move(e));
         changed_.notify_all();
     }
     mutable std::mutex mutex_;
