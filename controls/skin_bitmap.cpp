@@ -1,0 +1,54 @@
+#include "skin_bitmap.h"
+
+#include <QImageReader>
+#include <QPainter>
+#include <QRect>
+
+QImage MakeColourKeyedCopy(const QImage& image, QRgb key)
+{
+    if (image.isNull())
+        return {};
+    QImage keyed = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb keyColour = key & RGB_MASK;
+    for (int y = 0; y < keyed.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));
+        for (int x = 0; x < keyed.width(); ++x)
+            line[x] = (line[x] & RGB_MASK) == keyColour ? 0u : (line[x] | ~RGB_MASK);
+    }
+    // Every pixel is either fully transparent (all zero) or opaque, so it is premultiplied already.
+    keyed.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+    return keyed;
+}
+
+void SkinBitmap::setImage(const QImage& image)
+{
+    image_ = image.convertToFormat(QImage::Format_RGB32);
+    keyed_ = MakeColourKeyedCopy(image_, kSkinColourKey);
+}
+
+void SkinBitmap::clear()
+{
+    image_ = QImage();
+    keyed_ = QImage();
+}
+
+bool LoadBitmapFromFile(const QString& path, SkinBitmap& bitmap)
+{
+    QImageReader reader(path, "BMP");
+    reader.setDecideFormatFromContent(false);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return false;
+    bitmap.setImage(image);
+    return true;
+}
+
+void StretchBitmapToRect(const QRect& rect, QPainter& painter, const SkinBitmap& bitmap)
+{
+    if (bitmap.isNull() || rect.isEmpty())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(rect, bitmap.image());
+    painter.restore();
+}
