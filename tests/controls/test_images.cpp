@@ -14,34 +14,34 @@ QImage MakeStripImage(const QList<QColor>& colours, QSize frameSize)
     return image;
 }
 
-QImage MakeColumnBands(const QList<std::pair<int, QColor>>& bands, int height)
+namespace {
+
+// Bands side by side (columns) or stacked (rows), each across the whole other side.
+QImage MakeBands(const QList<std::pair<int, QColor>>& bands, int across, bool rows)
 {
-    int width = 0;
+    int length = 0;
     for (const auto& band : bands)
-        width += band.first;
-    QImage image(width, height, QImage::Format_RGB32);
+        length += band.first;
+    QImage image(rows ? across : length, rows ? length : across, QImage::Format_RGB32);
     QPainter painter(&image);
-    int x = 0;
-    for (const auto& [bandWidth, colour] : bands) {
-        painter.fillRect(x, 0, bandWidth, height, colour);
-        x += bandWidth;
+    int at = 0;
+    for (const auto& [size, colour] : bands) {
+        painter.fillRect(rows ? QRect(0, at, across, size) : QRect(at, 0, size, across), colour);
+        at += size;
     }
     return image;
 }
 
+}  // namespace
+
+QImage MakeColumnBands(const QList<std::pair<int, QColor>>& bands, int height)
+{
+    return MakeBands(bands, height, false);
+}
+
 QImage MakeRowBands(const QList<std::pair<int, QColor>>& bands, int width)
 {
-    int height = 0;
-    for (const auto& band : bands)
-        height += band.first;
-    QImage image(width, height, QImage::Format_RGB32);
-    QPainter painter(&image);
-    int y = 0;
-    for (const auto& [bandHeight, colour] : bands) {
-        painter.fillRect(0, y, width, bandHeight, colour);
-        y += bandHeight;
-    }
-    return image;
+    return MakeBands(bands, width, true);
 }
 
 QString SaveBmp(const QImage& image, const QString& path)
