@@ -1,5 +1,6 @@
 #include "about_dlg.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -55,6 +56,8 @@ CAboutDlg::CAboutDlg(QWidget* parent)
     product_ = MakeStatic(this, IDC_ABOUT_PRODUCT, kProductRect);
     legal_ = MakeStatic(this, -1, kLegalRect);
     legal_->setText(QString::fromUtf8(kLegalNotice));
+    product_->setAlignment(Qt::AlignCenter);
+    legal_->setAlignment(Qt::AlignCenter);
     link_ = MakeStatic(this, IDC_ABOUT_LINK, kLinkRect);
     ok_ = new CAlphaButton(QStringLiteral("OK"), this);
     SetControlId(ok_, IDOK_ABOUT);
@@ -117,6 +120,10 @@ bool CAboutDlg::InitControls()
     palette.setColor(QPalette::WindowText, kLinkColour);
     palette.setColor(QPalette::Window, kStaticBackground);
     link_->setPalette(palette);
+    // Only the address itself is the link: centred under the lines above, as wide as its text.
+    const int width = QFontMetrics(linkFont).horizontalAdvance(link_->text()) + 2;
+    link_->setGeometry(kLinkRect.left() + (kLinkRect.width() - width) / 2, kLinkRect.top(), width,
+                       kLinkRect.height());
     return true;
 }
 

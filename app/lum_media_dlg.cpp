@@ -35,10 +35,11 @@ constexpr int kWindowHeight = 600;
 constexpr int kCaptionStrip = 32;
 constexpr int kRegionEllipse = 10;
 
-// Corners the layout keeps: the menu buttons in a row in the top band, Add above the list.
+// Corners the layout keeps: the menu buttons in a row under the caption strip, Add above the
+// list's left edge, level with Home.
 constexpr QPoint kMenuFilesCorner(20, 36);
 constexpr int kMenuButtonStride = 72;
-constexpr QPoint kAddCorner(32, 110);
+constexpr QPoint kAddCorner(32, 70);
 // Home sits in the top band, right of centre, with its right edge this far from the window's.
 constexpr int kHomeRightMargin = 36;
 
