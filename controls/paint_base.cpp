@@ -1,0 +1,107 @@
+#include "paint_base.h"
+
+#include <QPainter>
+#include <QWidget>
+#include <algorithm>
+
+#include "control_messages.h"
+#include "gui_font.h"
+
+void DrawMenuIcon(QPainter& painter, const MenuIconCache& icons, const std::string& name, int left, int top,
+                  int right, int bottom)
+{
+    const auto found = icons.find(name);
+    if (found == icons.end() || found->second.isNull())
+        return;
+    const QImage& icon = found->second;
+    const int x = left + (right - icon.width() - left) / 2;
+    const int y = top + (bottom - icon.height() - top) / 2;
+    painter.drawImage(x, y, icon);
+}
+
+CPaintBase::CPaintBase() : nameFont_(FontFromLogFont({"Tahoma", -11, 400})) {}
+
+CPaintBase::~CPaintBase() = default;
+
+bool CPaintBase::Init(QWidget* owner, const QRect& paneRect)
+{
+    horizontalScroll_ = 0;
+    verticalScroll_ = 0;
+    owner_ = owner;
+    paneRect_ = paneRect;
+    if (!owner)
+        return false;
+    const QRect content = GetContentRect();
+    QImage buffer(content.size(), QImage::Format_ARGB32_Premultiplied);
+    if (buffer.isNull())
+        return false;
+    buffer.fill(BufferFill());
+    backBuffer_ = buffer;
+    QPainter painter(&backBuffer_);
+    DrawAll(painter);
+    return true;
+}
+
+QRect CPaintBase::VisibleContent() const
+{
+    return {horizontalScroll_, verticalScroll_, paneRect_.width(), paneRect_.height()};
+}
+
+QPoint CPaintBase::ToContent(const QPoint& client) const
+{
+    return {client.x() + horizontalScroll_ - paneRect_.left(), client.y() + verticalScroll_ - paneRect_.top()};
+}
+
+int CPaintBase::HighlightedRow() const
+{
+    return lastPointer_ ? HitTest(lastPointer_->x(), lastPointer_->y()) : -1;
+}
+
+void CPaintBase::RedrawRow(int row, int state)
+{
+    if (backBuffer_.isNull())
+        return;
+    {
+        QPainter painter(&backBuffer_);
+        DrawItem(painter, row, state);
+    }
+    if (owner_)
+        owner_->update(paneRect_);
+}
+
+void CPaintBase::TrackMouse(int x, int y)
+{
+    if (backBuffer_.isNull())
+        return;
+    const QPoint point = ToContent({x, y});
+    const int row = HitTest(point.x(), point.y());
+    if (row < 0)
+        return;
+    const int last = HighlightedRow();
+    if (row != last) {
+        if (last >= 0)
+            RedrawRow(last, kRowNormal);
+        RedrawRow(row, kRowHighlighted);
+        // The category pane tells the popup, which shows the new category's formats at once.
+        if (GetPaneKind() == 0)
+            SendControlEvent(owner_, WM_XMENU_SHOWCATEGORY, last, row);
+    }
+    lastPointer_ = point;
+}
+
+void CPaintBase::Scroll(int delta)
+{
+    const int contentHeight = ContentHeight();
+    if (contentHeight == 0 || contentHeight < paneRect_.height())
+        return;
+    verticalScroll_ = std::clamp(verticalScroll_ + delta, 0, contentHeight - paneRect_.height());
+    if (owner_)
+        owner_->update(paneRect_);
+}
+
+QColor CPaintBase::FillColour(const SkinBitmap& rowBackground)
+{
+    if (rowBackground.isNull())
+        return Qt::white;
+    return rowBackground.image().pixelColor(rowBackground.width() / 2, rowBackground.height() / 2);
+}

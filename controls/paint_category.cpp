@@ -1,0 +1,108 @@
+#include "paint_category.h"
+
+#include <QImageReader>
+#include <QPainter>
+#include <algorithm>
+
+#include "format_catalogue.h"
+#include "program_file.h"
+
+namespace {
+
+constexpr int kIconBand = 30;
+constexpr int kArrowHeight = 12;
+
+QImage LoadIcon(const QString& folder, const std::string& name)
+{
+    QString path;
+    if (!ProgramFilePath(folder + QString::fromStdString(name), path))
+        return {};
+    return QImageReader(path).read();
+}
+
+}  // namespace
+
+CPaintCategory::CPaintCategory()
+{
+    QString path;
+    if (ProgramFilePath(QStringLiteral("menu_ico/menu_background.bmp"), path))
+        LoadBitmapFromFile(path, rowBackground_);
+    if (ProgramFilePath(QStringLiteral("menu_ico/img_arrow.png"), path))
+        arrow_.Load(path, 1);
+}
+
+int CPaintCategory::CategoryCount() const
+{
+    return categories_ ? static_cast<int>(categories_->size()) : 0;
+}
+
+void CPaintCategory::LoadIcons()
+{
+    if (!categories_)
+        return;
+    // emplace keeps what is there: the first picture loaded for a file name wins, from whichever
+    // folder it came.
+    for (const FormatCategory& category : *categories_) {
+        icons_.emplace(category.ico, LoadIcon(QStringLiteral("menu_ico/"), category.ico));
+        for (const auto& [name, item] : category.items)
+            icons_.emplace(item.ico, LoadIcon(QStringLiteral("menu_ico/sub/"), item.ico));
+    }
+}
+
+void CPaintCategory::OnClick(int)
+{
+    // Categories are chosen by hovering.
+}
+
+int CPaintCategory::HitTest(int, int y) const
+{
+    if (y < 0)
+        return -1;
+    const int row = y / kRowHeight;
+    return row < CategoryCount() ? row : -1;
+}
+
+QRect CPaintCategory::GetItemRect(int row) const
+{
+    return {0, kRowHeight * row, paneRect().width(), kRowHeight};
+}
+
+QRect CPaintCategory::GetContentRect()
+{
+    return {0, 0, paneRect().width(), std::max(kRowHeight * CategoryCount(), paneRect().height())};
+}
+
+void CPaintCategory::DrawAll(QPainter& painter)
+{
+    for (int row = 0; row < CategoryCount(); ++row)
+        DrawItem(painter, row, kRowNormal);
+}
+
+void CPaintCategory::DrawItem(QPainter& painter, int row, int state)
+{
+    if (row < 0 || row >= CategoryCount())
+        return;
+    const FormatCategory& category = (*categories_)[static_cast<size_t>(row)];
+    const QRect rect = GetItemRect(row);
+    const int left = rect.left();
+    const int top = rect.top();
+    const int right = rect.left() + rect.width();
+    const int bottom = rect.top() + rect.height();
+
+    StretchBitmapToRect(rect, painter, rowBackground_);
+    if (state != kRowNormal)
+        painter.fillRect(QRect(QPoint(left + 1, top + 2), QPoint(right - 2, bottom - 3)), kPaneHighlightColour);
+    if (!category.ico.empty())
+        DrawMenuIcon(painter, iconCache(), category.ico, left, top, left + kIconBand, bottom);
+
+    const QRect text(QPoint(left + 34, top + 2), QPoint(right - 5, bottom - 3));
+    painter.save();
+    painter.setFont(nameFont_);
+    painter.setPen(Qt::black);
+    painter.setClipRect(text);
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     QString::fromStdString(category.name));
+    painter.restore();
+
+    arrow_.DrawFrame(painter, right - 20, top + 2 + (rect.height() - kArrowHeight) / 2, 0);
+}
