@@ -13,6 +13,7 @@
 #include "product_info.h"
 #include "program_file.h"
 #include "skin_failure.h"
+#include "static_link.h"
 #include "window_region.h"
 
 namespace {
@@ -58,7 +59,9 @@ CAboutDlg::CAboutDlg(QWidget* parent)
     legal_->setText(QString::fromUtf8(kLegalNotice));
     product_->setAlignment(Qt::AlignCenter);
     legal_->setAlignment(Qt::AlignCenter);
-    link_ = MakeStatic(this, IDC_ABOUT_LINK, kLinkRect);
+    link_ = new CStaticLink(this);
+    SetControlId(link_, IDC_ABOUT_LINK);
+    link_->setGeometry(kLinkRect);
     ok_ = new CAlphaButton(QStringLiteral("OK"), this);
     SetControlId(ok_, IDOK_ABOUT);
     ok_->move(kOkCorner);
@@ -113,13 +116,12 @@ bool CAboutDlg::InitControls()
     product_->setText(QStringLiteral("%1 %2").arg(QString::fromUtf8(kProductName),
                                                    QString::fromUtf8(kProductVersionText)));
     link_->setText(QString::fromUtf8(kHomePageUrl));
+    link_->SetTextColour(kLinkColour);
+    link_->SetBackgroundColour(kStaticBackground);
+    link_->SetClickable(true);
     QFont linkFont = DefaultGuiFont();
     linkFont.setUnderline(true);
-    link_->setFont(linkFont);
-    QPalette palette = link_->palette();
-    palette.setColor(QPalette::WindowText, kLinkColour);
-    palette.setColor(QPalette::Window, kStaticBackground);
-    link_->setPalette(palette);
+    link_->CopyFont(linkFont);
     // Only the address itself is the link: centred under the lines above, as wide as its text.
     const int width = QFontMetrics(linkFont).horizontalAdvance(link_->text()) + 2;
     link_->setGeometry(kLinkRect.left() + (kLinkRect.width() - width) / 2, kLinkRect.top(), width,

@@ -9,6 +9,7 @@
 #include "skin_bitmap.h"
 
 class CAlphaButton;
+class CStaticLink;
 class QLabel;
 
 class CAboutDlg : public QDialog {
@@ -36,7 +37,7 @@ private:
     CAlphaButton* ok_ = nullptr;
     QLabel* product_ = nullptr;
     QLabel* legal_ = nullptr;
-    QLabel* link_ = nullptr;
+    CStaticLink* link_ = nullptr;
     CaptionDrag* captionDrag_;
     bool initialised_ = false;
 };

@@ -15,8 +15,11 @@
 #include "app_path.h"
 #include "catalogue_xml.h"
 #include "control_id.h"
+#include "control_messages.h"
 #include "format_button.h"
 #include "gui_font.h"
+#include "header_ctrl_ex.h"
+#include "list_ctrl_tooltip.h"
 #include "load_dialog.h"
 #include "mem_dc.h"
 #include "message_box.h"
@@ -27,6 +30,7 @@
 #include "shell_open.h"
 #include "skin_failure.h"
 #include "window_region.h"
+#include "xmenu_dlg.h"
 
 namespace {
 
@@ -56,6 +60,8 @@ CLumMediaDlg::CLumMediaDlg(QWidget* parent)
     setFixedSize(kWindowWidth, kWindowHeight);
 
     // Created in the order the tab key walks them.
+    fileList_ = new CListCtrl_ToolTip(this);
+    SetControlId(fileList_, IDC_FILE_LIST);
     menuFiles_ = AddSkinButton(IDC_MENU_FILES, "Files");
     menuEdit_ = AddSkinButton(IDC_MENU_EDIT, "Edit");
     menuTools_ = AddSkinButton(IDC_MENU_TOOLS, "Tools");
@@ -121,6 +127,7 @@ CLumMediaDlg::CLumMediaDlg(QWidget* parent)
     connect(home_, &QPushButton::clicked, this, &CLumMediaDlg::OnBnClickedHome);
 
     icon_ = ApplicationIcon();
+    picker_ = new CXMenuDlg(this);
 }
 
 CLumMediaDlg::~CLumMediaDlg()
@@ -158,6 +165,10 @@ bool CLumMediaDlg::OnInitDialog()
         const FormatItem& current = catalogue_.FindCurrentFormat();
         if (current.id != 0)
             OnFormatCommand(current.id);
+        picker_->SetCategoryList(&catalogue_.categories);
+        picker_->Create();
+        picker_->hide();
+        picker_->SetNotifyWindow(this);
         InitToolTips();
         SetDefaultOutputFolder();
         UpdateButtons();
@@ -171,6 +182,18 @@ bool CLumMediaDlg::OnInitDialog()
 
 bool CLumMediaDlg::InitControls()
 {
+    QString header;
+    if (ProgramFilePath(QStringLiteral("images/list_hearder.bmp"), header))
+        fileList_->GetHeaderCtrl()->LoadBackground(header);
+    fileList_->SetCheckBoxes(true);
+    fileList_->setShowGrid(true);
+    fileList_->InsertColumn(0, QStringLiteral("Name"), Qt::AlignCenter, 120);
+    fileList_->InsertColumn(1, QStringLiteral("Duration"), Qt::AlignCenter, 60);
+    fileList_->InsertColumn(2, QStringLiteral("Output File"), Qt::AlignCenter, 150);
+    fileList_->InsertColumn(3, QStringLiteral("Output Format"), Qt::AlignCenter, 140);
+    fileList_->InsertColumn(4, QStringLiteral("Estimate Size"), Qt::AlignLeft | Qt::AlignVCenter, 100);
+    fileList_->setIconSize(QSize(16, 15));
+
     struct Strip {
         CAlphaButton* button;
         const char* file;
@@ -310,6 +333,15 @@ bool CLumMediaDlg::UpdateWindowRegion()
     return SetRoundedWindowRegion(this, kRegionEllipse);
 }
 
+bool CLumMediaDlg::event(QEvent* event)
+{
+    if (ControlMessage(event) == WM_XMENU_SELECTITEM) {
+        OnFormatPicked(static_cast<ControlEvent*>(event)->lparamPointer<const FormatItem>());
+        return true;
+    }
+    return QDialog::event(event);
+}
+
 void CLumMediaDlg::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -337,11 +369,11 @@ std::unique_ptr<QMenu> CLumMediaDlg::PrepareMenu(int menuId)
         return menu;
     switch (menuId) {
     case IDR_MENU_EDIT:
-        EnableMenuItem(*menu, ID_EDIT_REMOVE, SelectedTaskCount() > 0);
-        EnableMenuItem(*menu, ID_EDIT_CLEAR, TaskCount() > 0);
+        EnableMenuItem(*menu, ID_EDIT_REMOVE, !fileList_->GetSelectedRows().isEmpty());
+        EnableMenuItem(*menu, ID_EDIT_CLEAR, HasTasks());
         break;
     case IDR_MENU_TOOLS:
-        EnableMenuItem(*menu, ID_TOOLS_SETTING, SelectedTaskCount() == 1);
+        EnableMenuItem(*menu, ID_TOOLS_SETTING, fileList_->GetSelectedRows().size() == 1);
         EnableMenuItem(*menu, ID_TOOLS_CUSTOMIZE, SingleSelectionEditable());
         break;
     default:
@@ -444,6 +476,8 @@ void CLumMediaDlg::DestroyWindow()
         return;
     destroyed_ = true;
     hide();
+    delete picker_;
+    picker_ = nullptr;
     loadWindow_.reset();
     ClearList();
     if (!catalogue_.profile_path.empty())

@@ -18,7 +18,9 @@
 
 class CAlphaButton;
 class CFormatButton;
+class CListCtrl_ToolTip;
 class CLoadDialog;
+class CXMenuDlg;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -37,6 +39,7 @@ public:
     FormatCatalogue& catalogue() { return catalogue_; }
     const std::string& outputFolder() const { return outputFolder_; }
     CLoadDialog* loadWindow() const { return loadWindow_.get(); }
+    CXMenuDlg* picker() const { return picker_; }
 
     // A menu button's pop-up (141, 142, 143, 144) with its items enabled as the window's state
     // allows, without showing it.
@@ -53,6 +56,7 @@ public:
 
 protected:
     void setVisible(bool visible) override;
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -78,9 +82,14 @@ private:
     // Item commands.
     void UpdateButtons();
     void ClearList();
-    int SelectedTaskCount();
-    int TaskCount();
+    // Each first empties the list, then appends in row order the tasks of the selected rows or of
+    // all rows; rows without a task are skipped. The selected count is returned.
+    int CollectSelectedTasks(std::vector<IVideoTask*>& tasks);
+    void CollectAllTasks(std::vector<IVideoTask*>& tasks);
+    bool HasTasks() const;
+    // Exactly one row is selected and its task's edit settings are bound to it (sources with video).
     bool SingleSelectionEditable();
+    void OnFormatPicked(const FormatItem* item);
     void OnApplyFormatItem(const FormatItem& item);
     void ApplyFormatToSelectedTasks(const FormatItem& item);
     void RetargetOutputs();
@@ -99,7 +108,7 @@ private:
     CAlphaButton* AddSkinButton(int id, const char* text);
 
     QIcon icon_;
-    QWidget* fileList_ = nullptr;
+    CListCtrl_ToolTip* fileList_ = nullptr;
     std::string outputFolder_;
     FormatCatalogue catalogue_;
     QRect clientRect_;
@@ -132,6 +141,7 @@ private:
     QLineEdit* outputEdit_ = nullptr;
     // The player panel's place (right of the list) stays empty until the panel exists.
     QWidget* playerPanel_ = nullptr;
+    CXMenuDlg* picker_ = nullptr;
     std::unique_ptr<CLoadDialog> loadWindow_;
 
     CaptionDrag* captionDrag_;

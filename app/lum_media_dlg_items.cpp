@@ -7,27 +7,74 @@
 #include <QStandardPaths>
 
 #include "format_button.h"
+#include "list_ctrl_tooltip.h"
 #include "lum_media_dlg.h"
 #include "product_info.h"
+#include "alpha_button.h"
 #include "shell_open.h"
+#include "xmenu_dlg.h"
 
-void CLumMediaDlg::UpdateButtons() {}
-
-void CLumMediaDlg::ClearList() {}
-
-int CLumMediaDlg::SelectedTaskCount()
+void CLumMediaDlg::UpdateButtons()
 {
-    return 0;
+    const QList<int> selected = fileList_->GetSelectedRows();
+    settingLarge_->setEnabled(selected.size() == 1);
+    setting_->setEnabled(selected.size() == 1);
+    edit_->setEnabled(SingleSelectionEditable());
+    bool anyChecked = false;
+    for (int row = 0; row < fileList_->GetItemCount() && !anyChecked; ++row)
+        anyChecked = fileList_->GetCheck(row);
+    go_->setEnabled(anyChecked);
+    remove_->setEnabled(!selected.isEmpty());
+    fileList_->setVisible(fileList_->GetItemCount() > 0);
+    clear_->setEnabled(HasTasks());
 }
 
-int CLumMediaDlg::TaskCount()
+void CLumMediaDlg::ClearList()
 {
-    return 0;
+    while (fileList_->GetItemCount() > 0) {
+        auto* task = static_cast<IVideoTask*>(fileList_->GetItemData(0));
+        if (task)
+            task->SetCallback(nullptr);
+        delete task;
+        fileList_->DeleteItem(0);
+    }
+}
+
+int CLumMediaDlg::CollectSelectedTasks(std::vector<IVideoTask*>& tasks)
+{
+    tasks.clear();
+    for (int row : fileList_->GetSelectedRows()) {
+        if (auto* task = static_cast<IVideoTask*>(fileList_->GetItemData(row)))
+            tasks.push_back(task);
+    }
+    return static_cast<int>(tasks.size());
+}
+
+void CLumMediaDlg::CollectAllTasks(std::vector<IVideoTask*>& tasks)
+{
+    tasks.clear();
+    for (int row = 0; row < fileList_->GetItemCount(); ++row) {
+        if (auto* task = static_cast<IVideoTask*>(fileList_->GetItemData(row)))
+            tasks.push_back(task);
+    }
+}
+
+bool CLumMediaDlg::HasTasks() const
+{
+    for (int row = 0; row < fileList_->GetItemCount(); ++row) {
+        if (fileList_->GetItemData(row))
+            return true;
+    }
+    return false;
 }
 
 bool CLumMediaDlg::SingleSelectionEditable()
 {
-    return false;
+    const QList<int> selected = fileList_->GetSelectedRows();
+    if (selected.size() != 1)
+        return false;
+    auto* task = static_cast<IVideoTask*>(fileList_->GetItemData(selected.first()));
+    return task && task->GetEditSettings() && task->GetEditSettings()->owner == task;
 }
 
 void CLumMediaDlg::OnFormatCommand(int formatId)
@@ -42,6 +89,12 @@ void CLumMediaDlg::OnFormatCommand(int formatId)
     // Only a format applied by id resets the profile that is saved at exit.
     catalogue_.ApplyFormatDefaults(item.name, catalogue_.current_profile);
     RetargetOutputs();
+}
+
+void CLumMediaDlg::OnFormatPicked(const FormatItem* item)
+{
+    if (item)
+        OnApplyFormatItem(*item);
 }
 
 void CLumMediaDlg::OnApplyFormatItem(const FormatItem& item)
@@ -79,7 +132,13 @@ void CLumMediaDlg::OnCustomize() {}
 
 void CLumMediaDlg::OnSetting() {}
 
-void CLumMediaDlg::OnBnClickedSelectFormat() {}
+void CLumMediaDlg::OnBnClickedSelectFormat()
+{
+    // Opens upwards: the picker's bottom edge on the button's top edge, left edges aligned.
+    const QPoint buttonTopLeft = format_->mapToGlobal(QPoint(0, 0));
+    picker_->move(buttonTopLeft.x(), buttonTopLeft.y() - picker_->height());
+    picker_->show();
+}
 
 void CLumMediaDlg::OnBnClickedBrowse() {}
 

@@ -1,5 +1,5 @@
 // Renders the program's windows, set up from a program folder, into PNG files to look at:
-// main_window.png, about_box.png, loading_window.png.
+// main_window.png, format_picker.png, about_box.png, loading_window.png.
 // app_screenshots <program folder> <output folder>
 
 #include <QApplication>
@@ -8,7 +8,11 @@
 #include <QTimer>
 #include <cstdio>
 
+#include <QAbstractButton>
+
 #include "about_dlg.h"
+#include "control_id.h"
+#include "xmenu_dlg.h"
 #include "app_path.h"
 #include "load_dialog.h"
 #include "lum_media_dlg.h"
@@ -39,6 +43,24 @@ bool Save(QWidget& window, const QDir& out, const char* name)
     return true;
 }
 
+// The main window with the open picker drawn where it stands over it.
+bool SaveWithPicker(CLumMediaDlg& window, const QDir& out, const char* name)
+{
+    QWidget* picker = window.picker();
+    QImage image = Render(window);
+    QPainter painter(&image);
+    picker->render(&painter, window.mapFromGlobal(picker->pos()), QRegion(),
+                   QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    painter.end();
+    const QString path = out.filePath(QString::fromUtf8(name));
+    if (!image.save(path)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -58,6 +80,14 @@ int main(int argc, char** argv)
     CLumMediaDlg mainWindow;
     mainWindow.show();
     ok &= Save(mainWindow, out, "main_window.png");
+
+    // The picker opens over the format button.
+    if (auto* format = qobject_cast<QAbstractButton*>(FindControlById(&mainWindow, 1031))) {
+        format->click();
+        QCoreApplication::processEvents();
+        ok &= SaveWithPicker(mainWindow, out, "format_picker.png");
+        mainWindow.picker()->hide();
+    }
 
     CAboutDlg about(&mainWindow);
     about.show();
