@@ -97,7 +97,7 @@ void Button(QPainter& p, const SkinFileSpec& spec, FaceState state, const QRect&
     default: {
         const int side = std::min(inner.width(), inner.height());
         const int glyphSize = spec.art == SkinArt::PlainGlyph   ? side
-                              : spec.art == SkinArt::RoundButton ? side - 15
+                              : spec.art == SkinArt::RoundButton ? side - 13
                               : spec.art == SkinArt::CaptionButton || spec.art == SkinArt::CloseButton
                                   ? side - 8
                                   : side - 9;
