@@ -9,6 +9,8 @@
 namespace {
 
 constexpr int kDataRole = Qt::UserRole;
+// Rows as compact as a report list's: room for a 16-pixel icon and the check box.
+constexpr int kDefaultRowHeight = 20;
 
 }  // namespace
 
@@ -18,6 +20,8 @@ CListCtrlEx::CListCtrlEx(QWidget* parent) : QTableWidget(parent), header_(new CH
     header_->setStretchLastSection(false);
     header_->setDefaultAlignment(Qt::AlignHCenter | Qt::AlignTop);
     verticalHeader()->hide();
+    verticalHeader()->setMinimumSectionSize(16);
+    verticalHeader()->setDefaultSectionSize(kDefaultRowHeight);
     setFont(DefaultGuiFont());
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -32,6 +36,9 @@ CListCtrlEx::CListCtrlEx(QWidget* parent) : QTableWidget(parent), header_(new CH
 int CListCtrlEx::InsertColumn(int col, const QString& heading, Qt::Alignment alignment, int width)
 {
     col = std::clamp(col, 0, columnCount());
+    // Cells are centred vertically unless told otherwise.
+    if (!(alignment & Qt::AlignVertical_Mask))
+        alignment |= Qt::AlignVCenter;
     insertColumn(col);
     alignments_.insert(col, alignment);
     setHorizontalHeaderItem(col, new QTableWidgetItem(heading));

@@ -35,9 +35,9 @@ bool CPaintBase::Init(QWidget* owner, const QRect& paneRect)
     QImage buffer(content.size(), QImage::Format_ARGB32_Premultiplied);
     if (buffer.isNull())
         return false;
-    buffer.fill(BufferFill());
     backBuffer_ = buffer;
     QPainter painter(&backBuffer_);
+    FillBuffer(painter, backBuffer_.rect());
     DrawAll(painter);
     return true;
 }
@@ -99,9 +99,14 @@ void CPaintBase::Scroll(int delta)
         owner_->update(paneRect_);
 }
 
-QColor CPaintBase::FillColour(const SkinBitmap& rowBackground)
+void CPaintBase::FillBackground(QPainter& painter, const QRect& rect, const SkinBitmap& rowBackground)
 {
-    if (rowBackground.isNull())
-        return Qt::white;
-    return rowBackground.image().pixelColor(rowBackground.width() / 2, rowBackground.height() / 2);
+    if (rowBackground.isNull()) {
+        painter.fillRect(rect, Qt::white);
+        return;
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(rect, rowBackground.image(), QRect(0, rowBackground.height() / 2, rowBackground.width(), 1));
+    painter.restore();
 }

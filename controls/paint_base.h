@@ -79,10 +79,10 @@ protected:
     void RedrawRow(int row, int state);
     // Forgets the last pointer position, so that the next row hovered is highlighted afresh.
     void ForgetPointer() { lastPointer_.reset(); }
-    // Fills the buffer where no row is drawn: the colour of the row background's middle, so that
-    // the pane goes on in its own colour; white without a background.
-    static QColor FillColour(const SkinBitmap& rowBackground);
-    virtual QColor BufferFill() const = 0;
+    // Fills a new buffer before the rows are drawn, so that the pane goes on in its own look below
+    // its last row: the middle line of the row background stretched down; white without one.
+    static void FillBackground(QPainter& painter, const QRect& rect, const SkinBitmap& rowBackground);
+    virtual void FillBuffer(QPainter& painter, const QRect& rect) const = 0;
 
     QFont nameFont_;
 

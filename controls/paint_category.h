@@ -35,7 +35,10 @@ public:
     void DrawItem(QPainter& painter, int row, int state) override;
 
 protected:
-    QColor BufferFill() const override { return FillColour(rowBackground_); }
+    void FillBuffer(QPainter& painter, const QRect& rect) const override
+    {
+        FillBackground(painter, rect, rowBackground_);
+    }
 
 private:
     std::deque<FormatCategory>* categories_ = nullptr;

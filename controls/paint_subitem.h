@@ -51,7 +51,10 @@ public:
     int DescriptionWidth() const;
 
 protected:
-    QColor BufferFill() const override { return FillColour(rowBackground_); }
+    void FillBuffer(QPainter& painter, const QRect& rect) const override
+    {
+        FillBackground(painter, rect, rowBackground_);
+    }
 
 private:
     FormatCategory* category_ = nullptr;

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
+#include <initializer_list>
 
 #include "alpha_button.h"
 #include "control_id.h"
@@ -180,7 +181,7 @@ void CXMenuDlg::paintEvent(QPaintEvent*)
     dc.drawLine(0, 451, kWidth - 1, 451);
     StretchBitmapToRect(LeftStripRect(), dc, leftStrip_);
     StretchBitmapToRect(RightStripRect(), dc, rightStrip_);
-    for (const CPaintBase* pane : {static_cast<const CPaintBase*>(&categoryPane_), static_cast<const CPaintBase*>(&formatPane_)})
+    for (const CPaintBase* pane : std::initializer_list<const CPaintBase*>{&categoryPane_, &formatPane_})
         if (!pane->backBuffer().isNull())
             dc.drawImage(pane->paneRect(), pane->backBuffer(), pane->VisibleContent());
 }
