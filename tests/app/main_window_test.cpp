@@ -26,6 +26,7 @@
 #include "skin_failure_recorder.h"
 #include "test_program_folder.h"
 #include "qt_printers.h"
+#include "shell_open_recorder.h"
 #include "ui_recorders.h"
 #include "video_task.h"
 
@@ -241,7 +242,7 @@ TEST_F(MainWindowTest, HelpAboutExitAndHome)
 
     const std::unique_ptr<QMenu> help = window->PrepareMenu(IDR_MENU_HELP);
     FindMenuAction(*help, ID_HELP_HELP)->trigger();
-    ASSERT_EQ(shell.targets.size(), 1);
+    ASSERT_EQ(shell.targets.size(), 1u);
     EXPECT_EQ(shell.targets[0], QString::fromStdString(folder.path()) +
                                     QStringLiteral("/Quorvan Video Converter Standard Help.chm"));
     FindMenuAction(*help, ID_HELP_ABOUT)->trigger();
@@ -250,7 +251,7 @@ TEST_F(MainWindowTest, HelpAboutExitAndHome)
     EXPECT_TRUE(aboutShown);
 
     Control<CAlphaButton>(IDC_HOME)->click();
-    ASSERT_EQ(shell.targets.size(), 2);
+    ASSERT_EQ(shell.targets.size(), 2u);
     EXPECT_EQ(shell.targets[1], QString::fromUtf8(kHomePageUrl));
 
     // The window menu offers the About box too, and neither sizing nor maximising.
