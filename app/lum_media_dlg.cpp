@@ -79,6 +79,8 @@ CLumMediaDlg::CLumMediaDlg(QWidget* parent)
     SetControlId(formatLabel_, IDC_FORMAT_LABEL);
     format_ = new CFormatButton(QStringLiteral("Select Format"), this);
     SetControlId(format_, IDC_SELECT_FORMAT);
+    format_->setFocusPolicy(Qt::NoFocus);
+    format_->setAutoDefault(false);
     outputLabel_ = new QLabel(QStringLiteral("Output:"), this);
     SetControlId(outputLabel_, IDC_OUTPUT_LABEL);
     outputEdit_ = new QLineEdit(this);
@@ -143,6 +145,8 @@ CAlphaButton* CLumMediaDlg::AddSkinButton(int id, const char* text)
     auto* button = new CAlphaButton(QString::fromUtf8(text), this);
     SetControlId(button, id);
     button->setFocusPolicy(Qt::NoFocus);
+    // No button is the dialog's default: Enter in the output folder box presses nothing.
+    button->setAutoDefault(false);
     return button;
 }
 

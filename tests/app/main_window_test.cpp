@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTest>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -29,6 +30,7 @@
 #include "shell_open_recorder.h"
 #include "ui_recorders.h"
 #include "video_task.h"
+#include "xmenu_dlg.h"
 
 namespace {
 
@@ -262,6 +264,12 @@ TEST_F(MainWindowTest, HelpAboutExitAndHome)
     EXPECT_EQ(host.runs[1], "CAboutDlg");
     for (QAction* action : system->actions())
         EXPECT_FALSE(action->text().contains(QStringLiteral("Size")) || action->text().contains(QStringLiteral("Max")));
+
+    // Enter presses no button and leaves the window open.
+    QTest::keyClick(Control(IDC_OUTPUT_FOLDER), Qt::Key_Return);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->picker()->isVisible());
+    EXPECT_EQ(host.runs.size(), 2u);
 
     const std::unique_ptr<QMenu> files = window->PrepareMenu(IDR_MENU_FILES);
     FindMenuAction(*files, ID_FILES_EXIT)->trigger();
