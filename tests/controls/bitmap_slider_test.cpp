@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QTest>
 
@@ -182,6 +183,23 @@ TEST_F(BitmapSliderTest, PaintsActivePartAndKeyedThumb)
     EXPECT_EQ(PixelName(shown, 100, 7), kDragThumb.name());
     Release(slider, {102, 5});
     EXPECT_EQ(PixelName(Shown(), 100, 7), kThumb.name());
+}
+
+TEST_F(BitmapSliderTest, FocusRectangleWhenAskedFocusedAndEnabled)
+{
+    slider->SetPos(50);
+    QApplication::setActiveWindow(&owner);
+    slider->setFocus();
+    ASSERT_TRUE(slider->hasFocus());
+    EXPECT_EQ(PixelName(Shown(), 151, 0), kChannel.name()) << "off for this owner";
+    slider->SetDrawFocusRect(true);
+    QImage shown = Shown();
+    // Dotted: every other pixel of the edge inverted.
+    EXPECT_EQ(PixelName(shown, 151, 0), QColor(255, 255, 55).name());
+    EXPECT_EQ(PixelName(shown, 152, 0), kChannel.name());
+    EXPECT_EQ(PixelName(shown, 150, 7), kChannel.name());
+    slider->Enable(false);
+    EXPECT_EQ(PixelName(Shown(), 151, 0), kChannel.name());
 }
 
 TEST_F(BitmapSliderTest, DisabledTakesNoInputButShowsTheThumb)
