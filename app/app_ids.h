@@ -55,6 +55,11 @@ inline constexpr int ID_LIST_CLEAR = 32791;
 inline constexpr int ID_LIST_SETTING = 32792;
 inline constexpr int ID_LIST_CUSTOMIZE = 32793;
 inline constexpr int ID_EDIT_CLEAR = 57632;
+// Stops every running task; no control sends it.
+inline constexpr int ID_STOP_ALL_TASKS = 1007;
+// Formats are commands by their ids.
+inline constexpr int ID_FORMAT_FIRST = 20000;
+inline constexpr int ID_FORMAT_LAST = 21000;
 // Window menu commands.
 inline constexpr int IDM_ABOUTBOX = 16;
 inline constexpr int SC_MINIMIZE = 0xF020;

@@ -22,6 +22,7 @@
 #include "gui_font.h"
 #include "header_ctrl_ex.h"
 #include "list_ctrl_tooltip.h"
+#include "list_images.h"
 #include "load_dialog.h"
 #include "mem_dc.h"
 #include "message_box.h"
@@ -131,6 +132,14 @@ CLumMediaDlg::CLumMediaDlg(QWidget* parent)
     connect(go_, &QPushButton::clicked, this, &CLumMediaDlg::OnBnClickedGo);
     connect(home_, &QPushButton::clicked, this, &CLumMediaDlg::OnBnClickedHome);
 
+    // The list's notifications: a check or the selection changed, a double click, a right click.
+    connect(fileList_, &QTableWidget::itemChanged, this, [this] { OnLvnItemchangedFileList(); });
+    connect(fileList_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { OnLvnItemchangedFileList(); });
+    connect(fileList_, &QTableWidget::doubleClicked, this, [this] { OnNMDblclkFileList(); });
+    fileList_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(fileList_, &QWidget::customContextMenuRequested, this, &CLumMediaDlg::OnNMRClickFileList);
+
     icon_ = ApplicationIcon();
     picker_ = new CXMenuDlg(this);
 }
@@ -200,6 +209,7 @@ bool CLumMediaDlg::InitControls()
     fileList_->InsertColumn(3, QStringLiteral("Output Format"), Qt::AlignCenter, 140);
     fileList_->InsertColumn(4, QStringLiteral("Estimate Size"), Qt::AlignLeft | Qt::AlignVCenter, 100);
     fileList_->setIconSize(QSize(16, 15));
+    listImage_ = ListItemImage();
 
     struct Strip {
         CAlphaButton* button;
@@ -383,6 +393,11 @@ std::unique_ptr<QMenu> CLumMediaDlg::PrepareMenu(int menuId)
         EnableMenuItem(*menu, ID_TOOLS_SETTING, fileList_->GetSelectedRows().size() == 1);
         EnableMenuItem(*menu, ID_TOOLS_CUSTOMIZE, SingleSelectionEditable());
         break;
+    case IDR_MENU_LIST:
+        EnableMenuItem(*menu, ID_LIST_REMOVE, !fileList_->GetSelectedRows().isEmpty());
+        EnableMenuItem(*menu, ID_LIST_CUSTOMIZE, SingleSelectionEditable());
+        EnableMenuItem(*menu, ID_LIST_SETTING, !fileList_->GetSelectedRows().isEmpty());
+        break;
     default:
         break;
     }
@@ -466,7 +481,12 @@ void CLumMediaDlg::OnCommand(int commandId)
     case ID_HELP_ABOUT:
         OnHelpAbout();
         break;
+    case ID_STOP_ALL_TASKS:
+        OnStopAllTasks();
+        break;
     default:
+        if (commandId >= ID_FORMAT_FIRST && commandId <= ID_FORMAT_LAST)
+            OnFormatCommand(commandId);
         break;
     }
 }

@@ -2,17 +2,21 @@
 // The main window: a frameless, skinned 860 x 600 dialog run modally by the application. This
 // class holds the frame (controls, skin, layout, menus, caption strip, tear-down); the item list,
 // adding files, format choice, the output folder and the conversion commands are the item
-// commands, declared together below and defined in lum_media_dlg_items.cpp.
+// commands, declared together below: the list and its rows in lum_media_dlg_items.cpp, adding files
+// in lum_media_dlg_add.cpp, format choice and the output folder in lum_media_dlg_output.cpp.
 
 #include <QDialog>
 #include <QIcon>
 #include <QRect>
+#include <QStringList>
+#include <QUrl>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "caption_drag.h"
 #include "format_catalogue.h"
+#include "player_panel.h"
 #include "skin_bitmap.h"
 #include "video_task.h"
 
@@ -21,6 +25,8 @@ class CFormatButton;
 class CListCtrl_ToolTip;
 class CLoadDialog;
 class CXMenuDlg;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -50,7 +56,19 @@ public:
     // Applies the format with that id as the current format; nothing when there is none.
     void OnFormatCommand(int formatId);
 
-    // IVideoTaskCallback.
+    // The player panel the list's selection feeds; null restores the stand-in that only keeps the
+    // source. The window does not own it.
+    void SetPlayerPanel(IPlayerPanel* panel);
+    IPlayerPanel& playerPanel() const { return *player_; }
+
+    // Each first empties the list, then appends in row order the tasks of the checked rows (Go
+    // hands these to the progress dialog) or the output paths of all rows' tasks; rows without a
+    // task are skipped. The checked count is returned.
+    int CollectCheckedTasks(std::vector<IVideoTask*>& tasks);
+    void CollectOutputNames(std::vector<std::string>& names);
+
+    // IVideoTaskCallback. Progress may arrive on an encoder's reader thread: the title it sets is
+    // handed to the UI thread.
     void OnProgress(IVideoTask* task, float fraction) override;
     void OnFinished(IVideoTask* task, bool success) override;
 
@@ -58,6 +76,8 @@ protected:
     void setVisible(bool visible) override;
     bool event(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -82,9 +102,14 @@ private:
     void OnBnClickedMaximize();
     void OnBnClickedRestore();
 
-    // Item commands.
+    // Item commands: the list and its rows.
     void UpdateButtons();
+    bool InsertRow(IVideoTask* task);
+    void FillRow(int row, IVideoTask* task);
+    void RefreshRow(IVideoTask* task);
     void ClearList();
+    // Clears the task's callback, stops its encoder when it runs, then deletes it.
+    static void DeleteTask(IVideoTask* task);
     // Each first empties the list, then appends in row order the tasks of the selected rows or of
     // all rows; rows without a task are skipped. The selected count is returned.
     int CollectSelectedTasks(std::vector<IVideoTask*>& tasks);
@@ -92,14 +117,37 @@ private:
     bool HasTasks() const;
     // Exactly one row is selected and its task's edit settings are bound to it (sources with video).
     bool SingleSelectionEditable();
-    void OnFormatPicked(const FormatItem* item);
-    void OnApplyFormatItem(const FormatItem& item);
-    void ApplyFormatToSelectedTasks(const FormatItem& item);
-    void RetargetOutputs();
-    void SetDefaultOutputFolder();
-    void OnAddFiles();
+    void OnLvnItemchangedFileList();
+    void OnNMDblclkFileList();
+    void OnNMRClickFileList(const QPoint& pos);
+    // The player panel shows the only selected row's source, or none.
+    void ShowSelectionInPlayer();
     void OnBnClickedRemove();
     void OnBnClickedClear();
+
+    // Adding files.
+    bool AddFile(const std::string& sourcePath, int kind);
+    void ShowLoadWindow(const QString& sourcePath);
+    void RepaintLoadWindowNow();
+    void HideLoadWindow();
+    // Adds the files in order; one that cannot be added is reported, and then the later ones are
+    // still added (Add dialog) or not (drop, stopAtFailure).
+    void AddFiles(const QStringList& paths, bool stopAtFailure);
+    void OnAddFiles();
+    void OnDropFiles(const QList<QUrl>& urls);
+
+    // Format choice and the output folder.
+    void OnFormatPicked(const FormatItem* item);
+    void OnApplyFormatItem(const FormatItem& item);
+    // Applies the format to the selected items, makes it the current one and re-targets every
+    // output; resetCurrentProfile also resets the profile saved at exit to the format's defaults.
+    void ChooseFormat(const FormatItem& item, bool resetCurrentProfile);
+    void ApplyFormatToSelectedTasks(const FormatItem& item);
+    void ApplyFormatToTask(const FormatItem& item, IVideoTask& task);
+    void RetargetOutputs();
+    void SetDefaultOutputFolder();
+    bool OnBrowseOutputFolder();
+    void OnStopAllTasks();
     void OnCustomize();
     void OnSetting();
     void OnBnClickedSelectFormat();
@@ -112,6 +160,7 @@ private:
 
     QIcon icon_;
     CListCtrl_ToolTip* fileList_ = nullptr;
+    QIcon listImage_;
     std::string outputFolder_;
     FormatCatalogue catalogue_;
     QRect clientRect_;
@@ -144,6 +193,8 @@ private:
     QLineEdit* outputEdit_ = nullptr;
     // The player panel's place (right of the list) stays empty until the panel exists.
     QWidget* playerPanel_ = nullptr;
+    PlayerPanelStandIn playerStandIn_;
+    IPlayerPanel* player_ = &playerStandIn_;
     CXMenuDlg* picker_ = nullptr;
     std::unique_ptr<CLoadDialog> loadWindow_;
 

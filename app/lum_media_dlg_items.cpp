@@ -1,20 +1,37 @@
-// The main window's item commands: the list and its tasks, adding files, format choice, the
-// output folder and the conversion. The handlers with empty bodies are the places where adding
-// and removing items, the settings and edit dialogs, the output folder commands and the
-// conversion queue come in; until then their buttons and menu items do nothing.
+// The main window's item list: one row per conversion item, each row owning its task; the enabled
+// state of the commands that follow the list; removing and clearing rows; the list's notifications
+// that feed the player panel; its context menu; and the window's own task callback.
 
-#include <QDir>
-#include <QFileInfo>
-#include <QLineEdit>
-#include <QStandardPaths>
+#include <QCursor>
+#include <QMenu>
+#include <QSignalBlocker>
 
-#include "format_button.h"
+#include "alpha_button.h"
+#include "app_ids.h"
+#include "duration_text.h"
+#include "item_texts.h"
 #include "list_ctrl_tooltip.h"
 #include "lum_media_dlg.h"
-#include "product_info.h"
-#include "alpha_button.h"
-#include "shell_open.h"
-#include "xmenu_dlg.h"
+
+namespace {
+
+// Holds the list's notifications back while rows are filled or deleted; the caller refreshes once
+// afterwards instead of once per cell.
+class ListNotificationsHeld {
+public:
+    explicit ListNotificationsHeld(QTableWidget* list) : list_(list), selection_(list->selectionModel()) {}
+
+private:
+    QSignalBlocker list_;
+    QSignalBlocker selection_;
+};
+
+IVideoTask* RowTask(const CListCtrl_ToolTip* list, int row)
+{
+    return static_cast<IVideoTask*>(list->GetItemData(row));
+}
+
+}  // namespace
 
 void CLumMediaDlg::UpdateButtons()
 {
@@ -31,13 +48,59 @@ void CLumMediaDlg::UpdateButtons()
     clear_->setEnabled(HasTasks());
 }
 
+bool CLumMediaDlg::InsertRow(IVideoTask* task)
+{
+    {
+        const ListNotificationsHeld held(fileList_);
+        const int row = fileList_->InsertItem(fileList_->GetItemCount(), QString::fromStdString(task->GetSourcePath()));
+        if (row < 0)
+            return false;
+        fileList_->item(row, 0)->setIcon(listImage_);
+        fileList_->SetCheck(row, true);
+        FillRow(row, task);
+    }
+    // What the check of the new row notifies.
+    OnLvnItemchangedFileList();
+    return true;
+}
+
+void CLumMediaDlg::FillRow(int row, IVideoTask* task)
+{
+    const QSignalBlocker held(fileList_);
+    fileList_->SetItemData(row, task);
+    fileList_->SetItemText(row, 0, QString::fromStdString(task->GetSourcePath()));
+    fileList_->SetItemText(row, 1, QString::fromStdString(FormatDuration(task->GetDuration())));
+    fileList_->SetItemText(row, 3, QString::fromStdString(task->GetFormatName()));
+    fileList_->SetItemText(row, 2, QString::fromStdString(task->GetOutputPath()));
+    fileList_->SetItemText(row, 4, QString::fromStdString(EstimatedSizeText(task->EstimateOutputSize())));
+    fileList_->setFocus();
+}
+
+void CLumMediaDlg::RefreshRow(IVideoTask* task)
+{
+    const int row = fileList_->FindItemByData(task);
+    if (row >= 0)
+        FillRow(row, task);
+}
+
+void CLumMediaDlg::DeleteTask(IVideoTask* task)
+{
+    if (!task)
+        return;
+    // Nothing calls back into a window or dialog about a task that is going, and a running
+    // conversion is told to quit rather than waited for.
+    task->SetCallback(nullptr);
+    if (task->Running())
+        task->Stop();
+    delete task;
+}
+
 void CLumMediaDlg::ClearList()
 {
+    player_->SetSource({}, nullptr);
+    const ListNotificationsHeld held(fileList_);
     while (fileList_->GetItemCount() > 0) {
-        auto* task = static_cast<IVideoTask*>(fileList_->GetItemData(0));
-        if (task)
-            task->SetCallback(nullptr);
-        delete task;
+        DeleteTask(RowTask(fileList_, 0));
         fileList_->DeleteItem(0);
     }
 }
@@ -46,7 +109,7 @@ int CLumMediaDlg::CollectSelectedTasks(std::vector<IVideoTask*>& tasks)
 {
     tasks.clear();
     for (int row : fileList_->GetSelectedRows()) {
-        if (auto* task = static_cast<IVideoTask*>(fileList_->GetItemData(row)))
+        if (IVideoTask* task = RowTask(fileList_, row))
             tasks.push_back(task);
     }
     return static_cast<int>(tasks.size());
@@ -56,8 +119,28 @@ void CLumMediaDlg::CollectAllTasks(std::vector<IVideoTask*>& tasks)
 {
     tasks.clear();
     for (int row = 0; row < fileList_->GetItemCount(); ++row) {
-        if (auto* task = static_cast<IVideoTask*>(fileList_->GetItemData(row)))
+        if (IVideoTask* task = RowTask(fileList_, row))
             tasks.push_back(task);
+    }
+}
+
+int CLumMediaDlg::CollectCheckedTasks(std::vector<IVideoTask*>& tasks)
+{
+    tasks.clear();
+    for (int row = 0; row < fileList_->GetItemCount(); ++row) {
+        IVideoTask* task = RowTask(fileList_, row);
+        if (task && fileList_->GetCheck(row))
+            tasks.push_back(task);
+    }
+    return static_cast<int>(tasks.size());
+}
+
+void CLumMediaDlg::CollectOutputNames(std::vector<std::string>& names)
+{
+    names.clear();
+    for (int row = 0; row < fileList_->GetItemCount(); ++row) {
+        if (const IVideoTask* task = RowTask(fileList_, row))
+            names.push_back(task->GetOutputPath());
     }
 }
 
@@ -75,84 +158,88 @@ bool CLumMediaDlg::SingleSelectionEditable()
     const QList<int> selected = fileList_->GetSelectedRows();
     if (selected.size() != 1)
         return false;
-    auto* task = static_cast<IVideoTask*>(fileList_->GetItemData(selected.first()));
+    IVideoTask* task = RowTask(fileList_, selected.first());
     return task && task->GetEditSettings() && task->GetEditSettings()->owner == task;
 }
 
-void CLumMediaDlg::OnFormatCommand(int formatId)
+void CLumMediaDlg::SetPlayerPanel(IPlayerPanel* panel)
 {
-    const FormatItem& item = catalogue_.FindFormatItemById(formatId);
-    if (item.id == 0)
+    player_ = panel ? panel : &playerStandIn_;
+    ShowSelectionInPlayer();
+}
+
+void CLumMediaDlg::ShowSelectionInPlayer()
+{
+    const QList<int> selected = fileList_->GetSelectedRows();
+    IVideoTask* task = selected.size() == 1 ? RowTask(fileList_, selected.first()) : nullptr;
+    if (task)
+        player_->SetSource(task->GetSourcePath(), task);
+    else
+        player_->SetSource({}, nullptr);
+}
+
+void CLumMediaDlg::OnLvnItemchangedFileList()
+{
+    UpdateButtons();
+    // Playback already running goes on; the panel only learns what it would play next.
+    ShowSelectionInPlayer();
+    player_->UpdateControls();
+}
+
+void CLumMediaDlg::OnNMDblclkFileList()
+{
+    if (fileList_->GetSelectedRows().size() != 1)
         return;
-    ApplyFormatToSelectedTasks(item);
-    format_->setText(QString::fromStdString(item.name));
-    format_->SetCaption(QString::fromStdString(item.name));
-    catalogue_.SetCurrentFormatName(item.name);
-    // Only a format applied by id resets the profile that is saved at exit.
-    catalogue_.ApplyFormatDefaults(item.name, catalogue_.current_profile);
-    RetargetOutputs();
+    ShowSelectionInPlayer();
+    player_->UpdateControls();
+    player_->Play();
 }
 
-void CLumMediaDlg::OnFormatPicked(const FormatItem* item)
+void CLumMediaDlg::OnNMRClickFileList(const QPoint&)
 {
-    if (item)
-        OnApplyFormatItem(*item);
+    std::unique_ptr<QMenu> menu = PrepareMenu(IDR_MENU_LIST);
+    activateWindow();
+    menu->exec(QCursor::pos());
 }
 
-void CLumMediaDlg::OnApplyFormatItem(const FormatItem& item)
+void CLumMediaDlg::OnBnClickedRemove()
 {
-    ApplyFormatToSelectedTasks(item);
-    format_->setText(QString::fromStdString(item.name));
-    format_->SetCaption(QString::fromStdString(item.name));
-    catalogue_.SetCurrentFormatName(item.name);
-    RetargetOutputs();
+    // The panel lets go first, so it never holds the task of a deleted row.
+    player_->SetSource({}, nullptr);
+    {
+        const ListNotificationsHeld held(fileList_);
+        const QList<int> selected = fileList_->GetSelectedRows();
+        for (auto row = selected.rbegin(); row != selected.rend(); ++row) {
+            IVideoTask* task = RowTask(fileList_, *row);
+            fileList_->DeleteItem(*row);
+            DeleteTask(task);
+        }
+    }
+    player_->Stop();
+    player_->EnablePlay(false);
+    UpdateButtons();
 }
 
-void CLumMediaDlg::ApplyFormatToSelectedTasks(const FormatItem&) {}
-
-void CLumMediaDlg::RetargetOutputs() {}
-
-void CLumMediaDlg::SetDefaultOutputFolder()
+void CLumMediaDlg::OnBnClickedClear()
 {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (documents.isEmpty())
-        return;
-    const QString folder = documents + QLatin1Char('/') + QString::fromUtf8(kProductName);
-    if (!QFileInfo::exists(folder))
-        QDir().mkpath(folder);
-    outputFolder_ = (folder + QLatin1Char('/')).toStdString();
-    outputEdit_->setText(QString::fromStdString(outputFolder_));
+    ClearList();
+    player_->Stop();
+    player_->EnablePlay(false);
+    UpdateButtons();
 }
-
-void CLumMediaDlg::OnAddFiles() {}
-
-void CLumMediaDlg::OnBnClickedRemove() {}
-
-void CLumMediaDlg::OnBnClickedClear() {}
 
 void CLumMediaDlg::OnCustomize() {}
 
 void CLumMediaDlg::OnSetting() {}
 
-void CLumMediaDlg::OnBnClickedSelectFormat()
-{
-    // Opens upwards: the picker's bottom edge on the button's top edge, left edges aligned.
-    const QPoint buttonTopLeft = format_->mapToGlobal(QPoint(0, 0));
-    picker_->move(buttonTopLeft.x(), buttonTopLeft.y() - picker_->height());
-    picker_->show();
-}
-
-void CLumMediaDlg::OnBnClickedBrowse() {}
-
-void CLumMediaDlg::OnBnClickedOpen() {}
-
+// Go: the conversion queue takes the checked tasks in row order (CollectCheckedTasks).
 void CLumMediaDlg::OnBnClickedGo() {}
 
-void CLumMediaDlg::OnBnClickedHome()
+void CLumMediaDlg::OnProgress(IVideoTask*, float fraction)
 {
-    ShellOpen(QString::fromUtf8(kHomePageUrl));
+    // Called on the encoder's reader thread: the window is changed on its own thread.
+    const QString title = QString::fromStdString(ProgressTitle(fraction));
+    QMetaObject::invokeMethod(this, [this, title] { setWindowTitle(title); }, Qt::QueuedConnection);
 }
-
-void CLumMediaDlg::OnProgress(IVideoTask*, float) {}
 
 void CLumMediaDlg::OnFinished(IVideoTask*, bool) {}

@@ -1,0 +1,161 @@
+// Adding files to the main window's list: the Add dialog and dropped files. Each file is probed by
+// a new task while the loading window names it, gets the current format and a unique output path,
+// and becomes a checked row.
+
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QWindow>
+
+#include "file_dialog.h"
+#include "load_dialog.h"
+#include "lum_media_dlg.h"
+#include "media_file_filters.h"
+#include "message_box.h"
+
+namespace {
+
+constexpr const char* kCannotAddMessage =
+    "The video can not be played, as the info for video playing can not be found. This might be damaged, \n"
+    "so it can not be added.";
+
+// How long the first file's probe waits for the loading window to reach the screen.
+constexpr int kLoadWindowExposeLimitMs = 200;
+
+void ShowCannotAdd(QWidget* parent)
+{
+    ShowMessageBox(parent, QString::fromUtf8(kCannotAddMessage), MessageIcon::Warning);
+}
+
+// The probe found a stream it can decode. A file without one (not media, damaged, missing) would
+// only fail at conversion time, so it is refused now, as a task that cannot be made is.
+bool SourceWasRead(IVideoTask& task)
+{
+    const ConversionProfile& source = task.GetSourceProfile();
+    return !source.vcodec.empty() || !source.acodec.empty();
+}
+
+// A dropped item may be added when it is a local file (not a folder) whose name holds a '.'.
+bool DroppedPathAcceptable(const QString& path)
+{
+    const QFileInfo info(path);
+    return !path.isEmpty() && !info.isDir() && info.fileName().contains(QLatin1Char('.'));
+}
+
+}  // namespace
+
+bool CLumMediaDlg::AddFile(const std::string& sourcePath, int kind)
+{
+    std::unique_ptr<IVideoTask> task = CreateVideoTask(kind);
+    if (!task)
+        return false;
+    if (!task->Init(sourcePath, this))
+        return false;
+    if (kind == kMediaFileTask && !SourceWasRead(*task))
+        return false;
+    const FormatItem& current = catalogue_.FindCurrentFormat();
+    if (current.id != 0)
+        ApplyFormatToTask(current, *task);
+    std::vector<std::string> names;
+    CollectOutputNames(names);
+    task->MakeOutputFilePath(outputFolder_, names);
+    if (!InsertRow(task.get()))
+        return false;
+    task.release();  // the row owns it now
+    return true;
+}
+
+void CLumMediaDlg::ShowLoadWindow(const QString& sourcePath)
+{
+    if (!loadWindow_) {
+        loadWindow_ = std::make_unique<CLoadDialog>(this);
+        loadWindow_->hide();
+    }
+    // Centred over the main window, keeping its size.
+    const QRect main = frameGeometry();
+    loadWindow_->move(main.left() + (main.width() - loadWindow_->width()) / 2,
+                      main.top() + (main.height() - loadWindow_->height()) / 2);
+    loadWindow_->SetText(sourcePath.mid(sourcePath.lastIndexOf(QLatin1Char('/')) + 1));
+    loadWindow_->show();
+}
+
+void CLumMediaDlg::RepaintLoadWindowNow()
+{
+    // The probe that follows blocks this thread: the window must be on the screen before it. A
+    // window system maps a new window asynchronously, so wait (briefly) for that.
+    QElapsedTimer waited;
+    waited.start();
+    const QWindow* handle = loadWindow_->windowHandle();
+    while (handle && !handle->isExposed() && waited.elapsed() < kLoadWindowExposeLimitMs)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    loadWindow_->repaint();
+}
+
+void CLumMediaDlg::HideLoadWindow()
+{
+    if (loadWindow_)
+        loadWindow_->hide();
+}
+
+void CLumMediaDlg::AddFiles(const QStringList& paths, bool stopAtFailure)
+{
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        ShowLoadWindow(paths[i]);
+        if (i == 0)
+            RepaintLoadWindowNow();
+        if (!AddFile(paths[i].toStdString(), kMediaFileTask)) {
+            ShowCannotAdd(this);
+            if (stopAtFailure)
+                break;
+        }
+    }
+    HideLoadWindow();
+}
+
+void CLumMediaDlg::OnAddFiles()
+{
+    FileDialogRequest request;
+    request.parent = this;
+    request.filters = MediaFileFilters();
+    const QStringList paths = GetOpenFileNames(request);
+    if (paths.isEmpty())
+        return;
+    // The dialog's trace goes from the window before the probes block this thread.
+    repaint();
+    AddFiles(paths, false);
+}
+
+void CLumMediaDlg::OnDropFiles(const QList<QUrl>& urls)
+{
+    QStringList paths;
+    for (const QUrl& url : urls) {
+        const QString path = url.toLocalFile();
+        if (!DroppedPathAcceptable(path)) {
+            ShowCannotAdd(this);
+            HideLoadWindow();
+            return;
+        }
+        paths.append(path);
+    }
+    AddFiles(paths, true);
+}
+
+void CLumMediaDlg::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CLumMediaDlg::dropEvent(QDropEvent* event)
+{
+    if (!event->mimeData()->hasUrls())
+        return;
+    event->acceptProposedAction();
+    // The drop ends first: the probes and messages that follow must not hold the application the
+    // files came from.
+    const QList<QUrl> urls = event->mimeData()->urls();
+    QMetaObject::invokeMethod(this, [this, urls] { OnDropFiles(urls); }, Qt::QueuedConnection);
+}
