@@ -22,6 +22,7 @@
 #include "gui_font.h"
 #include "list_ctrl_tooltip.h"
 #include "lum_media_dlg.h"
+#include "main_window_driver.h"
 #include "media_fixtures.h"
 #include "product_info.h"
 #include "skin_failure_recorder.h"
@@ -297,14 +298,6 @@ protected:
         list->SetItemData(row, task.release());
         list->SetCheck(row, true);
     }
-    void Select(const QList<int>& rows)
-    {
-        auto* list = Control<CListCtrl_ToolTip>(IDC_FILE_LIST);
-        list->clearSelection();
-        for (int row : rows)
-            list->selectionModel()->select(list->model()->index(row, 0),
-                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }
     static bool Enabled(const QMenu& menu, int command) { return FindMenuAction(menu, command)->isEnabled(); }
 
     static inline std::unique_ptr<TempDir> clips;
@@ -337,7 +330,7 @@ TEST_F(MenuRulesTest, EnableRules)
         window->show();
         for (const std::string& source : c.rows)
             AddRow(source);
-        Select(c.selected);
+        SelectRows(*FileList(*window), c.selected);
         const std::unique_ptr<QMenu> edit = window->PrepareMenu(IDR_MENU_EDIT);
         const std::unique_ptr<QMenu> tools = window->PrepareMenu(IDR_MENU_TOOLS);
         EXPECT_EQ(Enabled(*edit, ID_EDIT_REMOVE), c.remove);
