@@ -209,6 +209,8 @@ bool CLumMediaDlg::InitControls()
     fileList_->InsertColumn(3, QStringLiteral("Output Format"), Qt::AlignCenter, 140);
     fileList_->InsertColumn(4, QStringLiteral("Estimate Size"), Qt::AlignLeft | Qt::AlignVCenter, 100);
     fileList_->setIconSize(QSize(16, 15));
+    // Paths too long for their column keep both ends: the folder's start and the file's name.
+    fileList_->setTextElideMode(Qt::ElideMiddle);
     listImage_ = ListItemImage();
 
     struct Strip {
