@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWindow>
 
@@ -361,18 +362,21 @@ bool CLumMediaDlg::event(QEvent* event)
     return QDialog::event(event);
 }
 
-void CLumMediaDlg::paintEvent(QPaintEvent*)
+void CLumMediaDlg::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    PaintSkin(painter);
+    PaintSkin(painter, event->rect());
 }
 
-void CLumMediaDlg::PaintSkin(QPainter& painter)
+void CLumMediaDlg::PaintSkin(QPainter& painter, const QRect& dirty)
 {
-    // The buttons are children: Qt paints them over this skin by themselves.
-    CMemDCEx memory(clientRect_, &painter);
+    // The buttons are children: Qt paints them over this skin by themselves. Only the part that
+    // needs it is drawn: adding an item repaints the list's area, not the whole window.
+    const QRect area = dirty.intersected(clientRect_);
+    CMemDCEx memory(area, &painter);
     if (!memory.valid())
         return;
+    memory.translate(-area.topLeft());
     const int R = clientRect_.width();
     const int B = clientRect_.height();
     memory.fillRect(QRect(0, 0, R, B), QColor(240, 240, 240));

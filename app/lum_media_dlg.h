@@ -91,7 +91,8 @@ private:
     void LayoutControls();
     void PlaceCaptionButtons();
     bool UpdateWindowRegion();
-    void PaintSkin(QPainter& painter);
+    // Paints the part of the skin inside dirty (client coordinates).
+    void PaintSkin(QPainter& painter, const QRect& dirty);
     void InitToolTips();
     void ShowMenu(int menuId, CAlphaButton* button);
     void ShowSystemMenu(const QPoint& globalPos);

@@ -123,8 +123,9 @@ void CLumMediaDlg::OnAddFiles()
     const QStringList paths = GetOpenFileNames(request);
     if (paths.isEmpty())
         return;
-    // The dialog's trace goes from the window before the probes block this thread.
-    repaint();
+    // Whatever the dialog covered is painted before the probes block this thread. Only what the
+    // window system reports uncovered: a full repaint of the window costs more than most probes.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     AddFiles(paths, false);
 }
 

@@ -154,6 +154,24 @@ TEST_F(MainWindowTest, OutlineIsARoundedRectangle)
         EXPECT_EQ(mask.contains(p.point), p.inside) << p.point.x() << "," << p.point.y();
 }
 
+TEST_F(MainWindowTest, RepaintingAPartPaintsTheSameSkinThere)
+{
+    auto skin = [this](const QRegion& region) {
+        QImage image(window->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::magenta);
+        const QPoint at = region.isEmpty() ? QPoint() : region.boundingRect().topLeft();
+        window->render(&image, at, region, QWidget::DrawWindowBackground);
+        return image;
+    };
+    const QImage whole = skin(QRegion());
+    // Across the band edges at 130 and 493, and at the window's right edge.
+    for (const QRect part : {QRect(400, 100, 120, 60), QRect(700, 480, 160, 120)}) {
+        const QImage partial = skin(QRegion(part));
+        EXPECT_EQ(partial.copy(part), whole.copy(part)) << part.x();
+        EXPECT_NE(partial.pixel(part.topLeft()), QColor(Qt::magenta).rgba());
+    }
+}
+
 void SendMouse(QWidget* window, QEvent::Type type, QPoint local, Qt::MouseButtons buttons)
 {
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
