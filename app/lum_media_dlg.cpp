@@ -543,6 +543,8 @@ void CLumMediaDlg::DestroyWindow()
     delete picker_;
     picker_ = nullptr;
     loadWindow_.reset();
+    // The player panel goes with the window's other parts; no task is handed to it any more.
+    player_ = &playerStandIn_;
     ClearList();
     if (!catalogue_.profile_path.empty())
         SaveUserProfile(catalogue_.current_profile, catalogue_.profile_path, catalogue_.current_format_name);

@@ -119,6 +119,11 @@ TEST_F(ItemListTest, AddedClipFillsACheckedRowAndEnablesGoAndClear)
     ASSERT_NE(window->loadWindow(), nullptr);
     EXPECT_EQ(window->loadWindow()->text(), QStringLiteral("Load File: video.avi"));
     EXPECT_FALSE(window->loadWindow()->isVisible());
+    // Centred over the main window, at its own size.
+    const QRect main = window->frameGeometry();
+    const QRect loading = window->loadWindow()->geometry();
+    EXPECT_EQ(loading.size(), QSize(380, 59));
+    EXPECT_EQ(loading.topLeft(), main.topLeft() + QPoint((main.width() - 380) / 2, (main.height() - 59) / 2));
 
     // Unchecking the only row leaves nothing to convert.
     list->SetCheck(0, false);
@@ -339,6 +344,20 @@ TEST_F(ItemListTest, RemovingARunningItemStopsItsEncoderAndItsProgressStops)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     QCoreApplication::processEvents();
     EXPECT_EQ(window->windowTitle(), title);
+}
+
+TEST_F(ItemListTest, StopAllTasksStopsOnlyRunningOnes)
+{
+    AddByDialog(toneClip);
+    AddByDialog(toneClip);
+    FakeEncoderFolder encoder("encode 1000 0.001 10\n");
+    IVideoTask* running = RowTask(*list, 1);
+    ASSERT_TRUE(running->Start());
+    ASSERT_TRUE(WaitUntil([&] { return running->Running(); }));
+    window->OnCommand(ID_STOP_ALL_TASKS);
+    EXPECT_EQ(running->GetState(), kTaskStopped);
+    EXPECT_EQ(RowTask(*list, 0)->GetState(), kTaskWaiting);
+    EXPECT_TRUE(WaitUntil([&] { return encoder.StdinBytes() == "q" && !running->Running(); }));
 }
 
 }  // namespace
