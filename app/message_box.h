@@ -1,0 +1,40 @@
+#pragma once
+// Message boxes. Every window shows its messages through ShowMessageBox; tests install a service
+// that records the texts and gives scripted answers.
+
+#include <QString>
+
+class QWidget;
+
+enum class MessageIcon { None, Information, Warning, Question, Critical };
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MessageAnswer { Ok, Cancel, Yes, No };
+
+struct MessageBoxRequest {
+    QWidget* parent = nullptr;
+    QString caption;
+    QString text;
+    MessageIcon icon = MessageIcon::None;
+    MessageButtons buttons = MessageButtons::Ok;
+};
+
+class IMessageBoxService {
+public:
+    virtual ~IMessageBoxService() = default;
+    // Shows the box and waits for the answer.
+    virtual MessageAnswer Show(const MessageBoxRequest& request) = 0;
+};
+
+// A modal QMessageBox.
+class QtMessageBoxService : public IMessageBoxService {
+public:
+    MessageAnswer Show(const MessageBoxRequest& request) override;
+};
+
+// Installs a service (null restores QtMessageBoxService) and returns the one it replaces.
+IMessageBoxService* SetMessageBoxService(IMessageBoxService* service);
+
+// Shows a message; an empty caption stands for the application's name (the program file's base
+// name).
+MessageAnswer ShowMessageBox(QWidget* parent, const QString& text, MessageIcon icon = MessageIcon::None,
+                             MessageButtons buttons = MessageButtons::Ok, const QString& caption = QString());

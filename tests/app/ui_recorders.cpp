@@ -1,0 +1,124 @@
+#include "ui_recorders.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+
+MessageBoxRecorder::MessageBoxRecorder() : previous_(SetMessageBoxService(this)) {}
+
+MessageBoxRecorder::~MessageBoxRecorder()
+{
+    SetMessageBoxService(previous_);
+}
+
+MessageAnswer MessageBoxRecorder::Show(const MessageBoxRequest& request)
+{
+    requests.push_back(request);
+    if (answers.empty())
+        return MessageAnswer::Ok;
+    const MessageAnswer answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+QStringList MessageBoxRecorder::texts() const
+{
+    QStringList list;
+    for (const MessageBoxRequest& request : requests)
+        list << request.text;
+    return list;
+}
+
+FileDialogRecorder::FileDialogRecorder() : previous_(SetFileDialogService(this)) {}
+
+FileDialogRecorder::~FileDialogRecorder()
+{
+    SetFileDialogService(previous_);
+}
+
+QStringList FileDialogRecorder::GetOpenFileNames(const FileDialogRequest& request)
+{
+    requests.push_back(request);
+    if (openAnswers.empty())
+        return {};
+    QStringList answer = openAnswers.front();
+    openAnswers.pop_front();
+    return answer;
+}
+
+QString FileDialogRecorder::GetSaveFileName(const FileDialogRequest& request)
+{
+    requests.push_back(request);
+    if (saveAnswers.empty())
+        return {};
+    QString answer = saveAnswers.front();
+    saveAnswers.pop_front();
+    return answer;
+}
+
+FolderDialogRecorder::FolderDialogRecorder() : previous_(SetFolderDialogService(this)) {}
+
+FolderDialogRecorder::~FolderDialogRecorder()
+{
+    SetFolderDialogService(previous_);
+}
+
+QString FolderDialogRecorder::GetExistingDirectory(QWidget*, const QString& title, const QString& start)
+{
+    requests.push_back({title, start});
+    if (answers.empty())
+        return {};
+    QString answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+PowerOffRecorder::PowerOffRecorder() : previous_(SetPowerOffService(this)) {}
+
+PowerOffRecorder::~PowerOffRecorder()
+{
+    SetPowerOffService(previous_);
+}
+
+bool PowerOffRecorder::PowerOff()
+{
+    ++requests;
+    return answer;
+}
+
+ShellOpenRecorder::ShellOpenRecorder() : previous_(SetShellOpener(this)) {}
+
+ShellOpenRecorder::~ShellOpenRecorder()
+{
+    SetShellOpener(previous_);
+}
+
+bool ShellOpenRecorder::Open(const QString& target)
+{
+    targets << target;
+    return true;
+}
+
+ScriptedModalHost::ScriptedModalHost() : previous_(SetModalHost(this)) {}
+
+ScriptedModalHost::~ScriptedModalHost()
+{
+    SetModalHost(previous_);
+}
+
+int ScriptedModalHost::RunModal(QDialog& dialog)
+{
+    runs.push_back(dialog.metaObject()->className());
+    dialog.setResult(QDialog::Rejected);
+    dialog.show();
+    QCoreApplication::processEvents();
+    if (!drivers.empty()) {
+        Driver driver = std::move(drivers.front());
+        drivers.pop_front();
+        driver(dialog);
+    }
+    if (dialog.isVisible()) {
+        dialog.setResult(QDialog::Rejected);
+        dialog.hide();
+    }
+    return dialog.result();
+}

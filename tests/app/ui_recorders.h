@@ -1,0 +1,130 @@
+#pragma once
+// Services that stand in for the desktop in tests: each records what a window asked for, answers
+// from a script, and is installed for its lifetime.
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "file_dialog.h"
+#include "folder_dialog.h"
+#include "message_box.h"
+#include "modal_host.h"
+#include "power_off.h"
+#include "shell_open.h"
+
+class QDialog;
+
+class MessageBoxRecorder : public IMessageBoxService {
+public:
+    MessageBoxRecorder();
+    ~MessageBoxRecorder() override;
+    MessageBoxRecorder(const MessageBoxRecorder&) = delete;
+    MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
+
+    // Answers in order; Ok once they run out.
+    MessageAnswer Show(const MessageBoxRequest& request) override;
+    QStringList texts() const;
+
+    std::vector<MessageBoxRequest> requests;
+    std::deque<MessageAnswer> answers;
+
+private:
+    IMessageBoxService* previous_;
+};
+
+class FileDialogRecorder : public IFileDialogService {
+public:
+    FileDialogRecorder();
+    ~FileDialogRecorder() override;
+    FileDialogRecorder(const FileDialogRecorder&) = delete;
+    FileDialogRecorder& operator=(const FileDialogRecorder&) = delete;
+
+    QStringList GetOpenFileNames(const FileDialogRequest& request) override;
+    QString GetSaveFileName(const FileDialogRequest& request) override;
+
+    std::vector<FileDialogRequest> requests;
+    // Answers in order; a cancel (empty) once they run out.
+    std::deque<QStringList> openAnswers;
+    std::deque<QString> saveAnswers;
+
+private:
+    IFileDialogService* previous_;
+};
+
+class FolderDialogRecorder : public IFolderDialogService {
+public:
+    FolderDialogRecorder();
+    ~FolderDialogRecorder() override;
+    FolderDialogRecorder(const FolderDialogRecorder&) = delete;
+    FolderDialogRecorder& operator=(const FolderDialogRecorder&) = delete;
+
+    QString GetExistingDirectory(QWidget* owner, const QString& title, const QString& start) override;
+
+    struct Request {
+        QString title;
+        QString start;
+    };
+    std::vector<Request> requests;
+    // Answers in order; a cancel (empty) once they run out.
+    std::deque<QString> answers;
+
+private:
+    IFolderDialogService* previous_;
+};
+
+class PowerOffRecorder : public IPowerOffService {
+public:
+    PowerOffRecorder();
+    ~PowerOffRecorder() override;
+    PowerOffRecorder(const PowerOffRecorder&) = delete;
+    PowerOffRecorder& operator=(const PowerOffRecorder&) = delete;
+
+    bool PowerOff() override;
+
+    int requests = 0;
+    bool answer = true;
+
+private:
+    IPowerOffService* previous_;
+};
+
+class ShellOpenRecorder : public ShellOpener {
+public:
+    ShellOpenRecorder();
+    ~ShellOpenRecorder() override;
+    ShellOpenRecorder(const ShellOpenRecorder&) = delete;
+    ShellOpenRecorder& operator=(const ShellOpenRecorder&) = delete;
+
+    bool Open(const QString& target) override;
+
+    QStringList targets;
+
+private:
+    ShellOpener* previous_;
+};
+
+// Runs modal dialogs without their own loop: shows the dialog, lets the next driver work on it
+// (check it, click in it, close it) and returns its result. A dialog the driver leaves open is
+// closed with the result Rejected; without a driver the dialog is only shown and closed.
+class ScriptedModalHost : public IModalHost {
+public:
+    using Driver = std::function<void(QDialog&)>;
+
+    ScriptedModalHost();
+    ~ScriptedModalHost() override;
+    ScriptedModalHost(const ScriptedModalHost&) = delete;
+    ScriptedModalHost& operator=(const ScriptedModalHost&) = delete;
+
+    int RunModal(QDialog& dialog) override;
+
+    std::deque<Driver> drivers;
+    // Class names of the dialogs run, in order.
+    std::vector<std::string> runs;
+
+private:
+    IModalHost* previous_;
+};
