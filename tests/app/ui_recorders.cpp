@@ -98,6 +98,13 @@ bool ShellOpenRecorder::Open(const QString& target)
     return true;
 }
 
+ManualTickClock::ManualTickClock(uint32_t start) : now(start), previous_(SetTickClock(this)) {}
+
+ManualTickClock::~ManualTickClock()
+{
+    SetTickClock(previous_);
+}
+
 ScriptedModalHost::ScriptedModalHost() : previous_(SetModalHost(this)) {}
 
 ScriptedModalHost::~ScriptedModalHost()

@@ -15,6 +15,7 @@
 #include "modal_host.h"
 #include "power_off.h"
 #include "shell_open.h"
+#include "tick_clock.h"
 
 class QDialog;
 
@@ -90,6 +91,23 @@ public:
 
 private:
     IPowerOffService* previous_;
+};
+
+// A tick count that moves only when the test moves it.
+class ManualTickClock : public ITickClock {
+public:
+    explicit ManualTickClock(uint32_t start = 0);
+    ~ManualTickClock() override;
+    ManualTickClock(const ManualTickClock&) = delete;
+    ManualTickClock& operator=(const ManualTickClock&) = delete;
+
+    uint32_t TickCount() override { return now; }
+    void Advance(uint32_t milliseconds) { now += milliseconds; }
+
+    uint32_t now;
+
+private:
+    ITickClock* previous_;
 };
 
 class ShellOpenRecorder : public ShellOpener {
