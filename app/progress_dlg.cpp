@@ -54,16 +54,24 @@ const char* const kCancelQuestionText =
 
 enum Column { kNumberColumn = 0, kNameColumn = 1, kProgressColumn = 2, kStateColumn = 3 };
 
+// Texts are black on the dialog's own grey, which the background shows through them: a value
+// reaching over the status frame's edge does not hide it.
+void SetStaticColours(QWidget* control)
+{
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::Window, kStaticBackground);
+    palette.setColor(QPalette::Button, kStaticBackground);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    control->setPalette(palette);
+    control->setAutoFillBackground(false);
+}
+
 QLabel* MakeStatic(QWidget* parent, int id, const QString& text)
 {
     auto* label = new QLabel(text, parent);
     SetControlId(label, id);
-    label->setAutoFillBackground(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, kStaticBackground);
-    palette.setColor(QPalette::WindowText, Qt::black);
-    label->setPalette(palette);
+    SetStaticColours(label);
     return label;
 }
 
@@ -108,8 +116,7 @@ CProgressDlg::CProgressDlg(const std::vector<IVideoTask*>& queue, QWidget* paren
 
     shutDown_ = new QCheckBox(QStringLiteral("Shut down computer after conversion"), this);
     SetControlId(shutDown_, IDC_SHUTDOWN_CHECK);
-    shutDown_->setAutoFillBackground(true);
-    shutDown_->setPalette(elapsedLabel_->palette());
+    SetStaticColours(shutDown_);
 
     startPause_ = MakeSkinButton(this, IDC_START_PAUSE, kStartText);
     cancel_ = MakeSkinButton(this, IDC_PROGRESS_CANCEL, kCancelText);
