@@ -18,16 +18,12 @@ int RightOf(const QRect& rect)
 
 bool CDragSliderCtrl::SetStartMarkerBitmap(const QString& path)
 {
-    const bool loaded = LoadBitmapFromFile(path, startBitmap_);
-    update();
-    return loaded;
+    return LoadPicture(path, startBitmap_);
 }
 
 bool CDragSliderCtrl::SetEndMarkerBitmap(const QString& path)
 {
-    const bool loaded = LoadBitmapFromFile(path, endBitmap_);
-    update();
-    return loaded;
+    return LoadPicture(path, endBitmap_);
 }
 
 void CDragSliderCtrl::SetMarkersShown(bool shown)

@@ -33,18 +33,21 @@ CSkinTrackbar::CSkinTrackbar(QWidget* parent) : QAbstractSlider(parent)
     setRange(0, 100);
 }
 
-bool CSkinTrackbar::SetChannelBitmap(const QString& path)
+bool CSkinTrackbar::LoadPicture(const QString& path, SkinBitmap& bitmap)
 {
-    const bool loaded = LoadBitmapFromFile(path, channel_);
+    const bool loaded = LoadBitmapFromFile(path, bitmap);
     update();
     return loaded;
 }
 
+bool CSkinTrackbar::SetChannelBitmap(const QString& path)
+{
+    return LoadPicture(path, channel_);
+}
+
 bool CSkinTrackbar::SetActiveChannelBitmap(const QString& path)
 {
-    const bool loaded = LoadBitmapFromFile(path, activeChannel_);
-    update();
-    return loaded;
+    return LoadPicture(path, activeChannel_);
 }
 
 bool CSkinTrackbar::LoadThumbStrip(const QString& path)

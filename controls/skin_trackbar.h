@@ -72,6 +72,8 @@ protected:
     virtual void BeforeDraw();
     // Called after the thumb, before the labels.
     virtual void DrawOverThumb(QPainter& painter, const QRect& dest);
+    // Loads a skin bitmap (keeping the old one on failure) and repaints.
+    bool LoadPicture(const QString& path, SkinBitmap& bitmap);
     // Sends the message to the parent with the control id and the value.
     void Notify(int message, int value);
     // The value under the point, clamped to the range.

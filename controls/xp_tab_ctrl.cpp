@@ -1,5 +1,6 @@
 #include "xp_tab_ctrl.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,13 +23,23 @@ constexpr QColor kCloseBoxFrame(255, 26, 10);
 constexpr QColor kCloseCrossHot(255, 100, 30);
 constexpr QColor kCloseCross(88, 88, 88);
 
+// A text wider than its tab loses its padding spaces first, then its end, rather than being cut
+// off at the tab's edges.
+QString FitTabText(const QString& text, int width)
+{
+    const QFontMetrics metrics(DefaultGuiFont());
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    return metrics.elidedText(text.trimmed(), Qt::ElideRight, width);
+}
+
 }  // namespace
 
 CXPTabCtrl::CXPTabCtrl(QWidget* parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::TabFocus);
+    // Not opaque: the owner shows through the keyed corners of the pane and of the tabs.
     setMouseTracking(true);
-    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 bool CXPTabCtrl::SetTabBitmap(const QString& path)
@@ -178,7 +189,7 @@ void CXPTabCtrl::DrawTab(QPainter& painter, int index)
                           QRect(source + half - kTabEdge, 0, kTabEdge, height));
     }
 
-    const QString text = items_[index].text.left(kMaxTextLength);
+    const QString text = FitTabText(items_[index].text.left(kMaxTextLength), tab.width() - 2 * kTabEdge);
     if (!text.isEmpty()) {
         painter.setFont(DefaultGuiFont());
         painter.setPen(Qt::black);

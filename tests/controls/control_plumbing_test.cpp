@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "control_event.h"
+#include "control_event_log.h"
 #include "control_id.h"
 #include "control_messages.h"
 #include "gui_font.h"
@@ -13,27 +14,6 @@
 #include "skin_failure_recorder.h"
 
 namespace {
-
-class EventLog : public QObject {
-public:
-    struct Entry {
-        int message;
-        intptr_t wparam, lparam;
-    };
-    std::vector<Entry> entries;
-    intptr_t answer = 0;
-
-protected:
-    bool event(QEvent* event) override
-    {
-        if (ControlMessage(event) == 0)
-            return QObject::event(event);
-        auto* control = static_cast<ControlEvent*>(event);
-        entries.push_back({control->message(), control->wparam(), control->lparam()});
-        control->setResult(answer);
-        return true;
-    }
-};
 
 TEST(ControlEvent, TypeFollowsTheMessageNumber)
 {
@@ -47,7 +27,7 @@ TEST(ControlEvent, TypeFollowsTheMessageNumber)
 
 TEST(ControlEvent, PostedArrivesLaterSentAtOnce)
 {
-    EventLog log;
+    ControlEventLog log;
     log.answer = 7;
     int item = 0;
     ASSERT_TRUE(PostControlEvent(&log, WM_XMENU_SELECTITEM, 0, reinterpret_cast<intptr_t>(&item)));

@@ -76,3 +76,8 @@ QImage GrabWidget(QWidget* widget)
 {
     return widget->grab().toImage();
 }
+
+void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QSize>
 #include <QString>
+#include <ostream>
 
 class QWidget;
 
@@ -25,6 +26,9 @@ QString SavePng(const QImage& image, const QString& path);
 QImage MakeCanvas(QSize size, QColor fill);
 // The colour of a pixel without its alpha, as #rrggbb, so that failures print readably.
 QString PixelName(const QImage& image, int x, int y);
+
+// Lets test failures print texts as text.
+void PrintTo(const QString& text, std::ostream* out);
 
 // What the widget and its children show, as the screen would (the widget must be shown).
 QImage GrabWidget(QWidget* widget);

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Wall time of the encoder front against Debian's ffmpeg run directly with the same arguments (the same
+# filtergraph), side by side, five runs each, on a generated 20-second 640x480 clip: once for a script with
+# every edit the tasks write (tweak, trim, image watermark with mask, text watermark, crop) and once for a
+# plain conversion. Prints the median times and the median of the per-pair ratios, then the CPU a paused
+# conversion uses.
+#
+# Usage: bench/encoder_front.sh [program folder]   (default: build/bin)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+PROGRAM_DIR=$(realpath "${1:-build/bin}")
+FRONT="$PROGRAM_DIR/ffmpeg"
+FFMPEG=/usr/bin/ffmpeg
+RUNS=5
+[ -x "$FRONT" ] || { echo "no encoder front at $FRONT (build first)"; exit 1; }
+
+work=$(mktemp -d)
+trap 'exec 7>&-; rm -rf "$work"' EXIT
+
+gen() { "$FFMPEG" -nostdin -v error -y "$@"; }
+gen -f lavfi -i testsrc2=size=640x480:rate=25:d=20 -f lavfi -i sine=f=440:d=20 -c:v mpeg4 -q:v 3 -c:a aac \
+    -shortest "$work/src.mp4"
+gen -f lavfi -i color=red:size=160x90 -frames:v 1 "$work/wm.bmp"
+gen -f lavfi -i color=black:size=160x90 -vf drawbox=x=40:y=20:w=80:h=50:color=white:t=fill -frames:v 1 "$work/wm_mask.bmp"
+gen -f lavfi -i color=black:size=240x48 -vf drawbox=x=10:y=10:w=220:h=28:color=white:t=fill -frames:v 1 "$work/text.bmp"
+cp "$work/text.bmp" "$work/text_mask.bmp"
+
+# Scripts as the tasks write them: CR CR LF line ends and a terminating NUL.
+script() { local out=$1; shift; printf '%s\r\r\n' "$@" > "$out"; printf '\0' >> "$out"; }
+script "$work/edited.tas" \
+  "DirectShowSource(\"$work/src.mp4\")" \
+  "Tweak(hue= 10.00, sat=  1.20, bright= 12.00, cont=  1.10)" \
+  "Trim(25,474)" \
+  "img = ImageSource(\"$work/wm.bmp\")" "imgMask = ImageSource(\"$work/wm_mask.bmp\")" \
+  "Overlay(img,mask=imgMask, x=20, y=30, opacity=0.8)" \
+  "img = ImageSource(\"$work/text.bmp\")" "imgMask = ImageSource(\"$work/text_mask.bmp\")" \
+  "Overlay(img,mask=imgMask, x=300, y=380)" \
+  "Crop(8, 8, 624, 464)"
+script "$work/plain.tas" "DirectShowSource(\"$work/src.mp4\")" "Trim(0,500)" "Crop(0, 0, 640, 480)"
+options=(-y -f avi -vcodec mpeg4 -s 640x480 -b 1500000 -r 25 -aspect 4:3 -acodec libmp3lame -ar 44100 -ab 128000 -ac 2)
+
+# Keystroke input that stays open (end of input would stop the run).
+mkfifo "$work/keys"
+exec 7<>"$work/keys"
+
+# The arguments and the filtergraph the front gives ffmpeg (the graph arrives on descriptor 3), recorded
+# once through a stand-in that then runs the real one.
+cat > "$work/record-ffmpeg" <<REC
+#!/bin/sh
+cat <&3 > "$work/graph"
+printf '%s\n' "\$@" > "$work/args"
+exec $FFMPEG "\$@" 3< "$work/graph"
+REC
+chmod +x "$work/record-ffmpeg"
+
+now() { date +%s.%N; }
+median() { sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
+
+# Wall time in seconds.
+timed() { local t0; t0=$(now); "$@" <&7 >/dev/null; echo "$(now) - $t0" | bc -l; }
+run_front() { timed "$FRONT" -i "$1" "${options[@]}" "$work/out_front.avi"; }
+run_direct() { timed "${direct[@]}" 3< "$work/graph"; }
+
+bench_case() {
+  local name=$1 tas=$2
+  QVC_FFMPEG="$work/record-ffmpeg" "$FRONT" -i "$tas" "${options[@]}" "$work/out_front.avi" <&7 >/dev/null
+  mapfile -t recorded < "$work/args"
+  direct=("$FFMPEG" "${recorded[@]}")
+  local front_wall=() direct_wall=() ratios=()
+  for ((i = 0; i < RUNS; i++)); do
+    local f d
+    # Alternate which goes first so that a drifting machine load favours neither.
+    if ((i % 2 == 0)); then
+      f=$(run_front "$tas"); d=$(run_direct)
+    else
+      d=$(run_direct); f=$(run_front "$tas")
+    fi
+    front_wall+=("$f")
+    direct_wall+=("$d")
+    ratios+=("$(echo "$f / $d" | bc -l)")
+  done
+  printf '%-7s front %6.3f s  ffmpeg %6.3f s  ratio %.3f\n' "$name" \
+    "$(printf '%s\n' "${front_wall[@]}" | median)" "$(printf '%s\n' "${direct_wall[@]}" | median)" \
+    "$(printf '%s\n' "${ratios[@]}" | median)"
+}
+
+echo "encoder front vs ffmpeg with the same filtergraph, 20 s of 640x480 video at 25 fps"
+echo "(medians of $RUNS runs each; the ratio is the median of the per-pair ratios; target <= 1.03):"
+bench_case edited "$work/edited.tas"
+bench_case plain "$work/plain.tas"
+
+# CPU used while paused: both processes should sleep.
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+cat > "$work/slow-ffmpeg" <<SLOW
+#!/bin/sh
+exec $FFMPEG -re "\$@"
+SLOW
+chmod +x "$work/slow-ffmpeg"
+QVC_FFMPEG="$work/slow-ffmpeg" "$FRONT" -i "$work/plain.tas" "${options[@]}" "$work/out_paused.avi" <&7 >/dev/null &
+front_pid=$!
+sleep 1.5
+child=$(cat "/proc/$front_pid/task/$front_pid/children" | awk '{print $1}')
+printf 'p' >&7
+sleep 0.3
+f0=$(ticks "$front_pid"); c0=$(ticks "$child"); state=$(awk '{print $3}' "/proc/$child/stat")
+sleep 3
+f1=$(ticks "$front_pid"); c1=$(ticks "$child")
+printf 'q' >&7
+wait "$front_pid"
+hz=$(getconf CLK_TCK)
+printf 'paused   3 s: front %d ms CPU, ffmpeg %d ms CPU (state %s)\n' "$(( (f1 - f0) * 1000 / hz ))" \
+  "$(( (c1 - c0) * 1000 / hz ))" "$state"

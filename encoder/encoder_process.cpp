@@ -1,0 +1,389 @@
+#include "encoder_process.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <optional>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "progress_text.h"
+
+namespace encoder {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The running ffmpeg, for the signal handler.
+volatile sig_atomic_t g_child = 0;
+
+// Asked to end: ffmpeg, woken if paused, finishes its file and ends; the run then counts as failed.
+// Without an ffmpeg the program simply ends.
+void ForwardTermination(int sig)
+{
+    const pid_t child = g_child;
+    if (child > 0) {
+        kill(child, SIGCONT);
+        kill(child, SIGTERM);
+        return;
+    }
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+bool WriteAll(int fd, std::string_view text)
+{
+    while (!text.empty()) {
+        const ssize_t n = write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        text.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+struct Pipe {
+    int read = -1;
+    int write = -1;
+    bool Open() { int fds[2]; if (pipe2(fds, O_CLOEXEC) != 0) return false; read = fds[0]; write = fds[1]; return true; }
+    void CloseRead() { if (read >= 0) close(read); read = -1; }
+    void CloseWrite() { if (write >= 0) close(write); write = -1; }
+    ~Pipe() { CloseRead(); CloseWrite(); }
+};
+
+}  // namespace
+
+// The child ffmpeg and what the protocol knows about it.
+class EncoderProcess::Impl {
+public:
+    explicit Impl(RunSettings settings) : settings_(std::move(settings))
+    {
+        std::error_code ec;
+        output_existed_ = std::filesystem::exists(settings_.output_path, ec);
+        signal(SIGPIPE, SIG_IGN);
+        struct sigaction action = {};
+        action.sa_handler = ForwardTermination;
+        sigemptyset(&action.sa_mask);
+        for (int sig : {SIGTERM, SIGINT, SIGHUP})
+            sigaction(sig, &action, nullptr);
+    }
+
+    bool Start(const std::vector<std::string>& args, int graph_fd, std::string& message)
+    {
+        Pipe input, progress, errors, exec_status, graph;
+        if (!input.Open() || !progress.Open() || !errors.Open() || !exec_status.Open() ||
+            (graph_fd >= 0 && !graph.Open())) {
+            message = std::string("cannot make pipes: ") + std::strerror(errno);
+            return false;
+        }
+        std::vector<char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        const pid_t parent = getpid();
+        pid_ = fork();
+        if (pid_ < 0) {
+            message = std::string("cannot start ffmpeg: ") + std::strerror(errno);
+            return false;
+        }
+        if (pid_ == 0) {
+            // ffmpeg finishes its file and ends when this program is gone.
+            // In its own process group, a paused ffmpeg left behind is woken by the system and ended.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != parent)
+                _exit(127);
+            setpgid(0, 0);
+            for (int sig : {SIGPIPE, SIGTERM, SIGINT, SIGHUP})
+                signal(sig, SIG_DFL);
+            dup2(input.read, 0);
+            dup2(progress.write, 1);
+            dup2(errors.write, 2);
+            if (graph_fd >= 0) {
+                if (graph.read == graph_fd)
+                    fcntl(graph_fd, F_SETFD, 0);  // keep it open across exec
+                else
+                    dup2(graph.read, graph_fd);
+            }
+            execv(argv[0], argv.data());
+            const int error = errno;
+            [[maybe_unused]] ssize_t ignored = write(exec_status.write, &error, sizeof error);
+            _exit(127);
+        }
+        exec_status.CloseWrite();
+        int error = 0;
+        ssize_t n;
+        do
+            n = read(exec_status.read, &error, sizeof error);
+        while (n < 0 && errno == EINTR);
+        if (n == sizeof error) {
+            waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+            message = "cannot run \"" + args.front() + "\": " + std::strerror(error);
+            return false;
+        }
+        g_child = pid_;
+        keys_to_child_ = input.write;
+        input.write = -1;
+        progress_ = progress.read;
+        progress.read = -1;
+        errors_ = errors.read;
+        errors.read = -1;
+        graph_ = graph.write;
+        graph.write = -1;
+        fcntl(keys_to_child_, F_SETFL, O_NONBLOCK);
+        return true;
+    }
+
+    void SendGraph(const std::string& text)
+    {
+        if (graph_ < 0)
+            return;
+        WriteAll(graph_, text);  // a failure shows as ffmpeg's own error
+        close(graph_);
+        graph_ = -1;
+    }
+
+    void Abandon()
+    {
+        if (pid_ <= 0)
+            return;
+        kill(pid_, SIGKILL);
+        while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        g_child = 0;
+        pid_ = -1;
+        CloseAll();
+    }
+
+    int Finish()
+    {
+        SendGraph({});
+        const int status = Follow();
+        const bool exited = WIFEXITED(status);
+        const int code = exited ? WEXITSTATUS(status) : -1;
+        // ffmpeg ends with 255 after finishing its file on an interrupt.
+        if (exited && (code == 0 || (interrupted_ && code == 255)))
+            return 0;
+        std::error_code ec;
+        if (!output_existed_)
+            std::filesystem::remove(settings_.output_path, ec);
+        std::string reason = ErrorSummary();
+        if (reason.empty())
+            reason = exited ? "ffmpeg ended with status " + std::to_string(code)
+                            : "ffmpeg was ended by signal " + std::to_string(WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        ReportError("encoding failed: " + reason);
+        return 1;
+    }
+
+    ~Impl()
+    {
+        Abandon();
+        CloseAll();
+    }
+
+private:
+    void CloseAll()
+    {
+        for (int* fd : {&keys_to_child_, &progress_, &errors_, &graph_}) {
+            if (*fd >= 0)
+                close(*fd);
+            *fd = -1;
+        }
+    }
+
+    // Runs the protocol until ffmpeg has ended; returns its wait status.
+    int Follow()
+    {
+        bool keys_open = true;
+        while (progress_ >= 0 || errors_ >= 0) {
+            pollfd fds[3] = {{keys_open ? settings_.keys_fd : -1, POLLIN, 0},
+                             {progress_, POLLIN, 0},
+                             {errors_, POLLIN, 0}};
+            int timeout = -1;
+            if (deadline_) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline_ - Clock::now());
+                timeout = static_cast<int>(std::max<int64_t>(0, left.count()));
+            }
+            const int ready = poll(fds, 3, timeout);
+            if (ready < 0 && errno != EINTR)
+                break;
+            if (deadline_ && Clock::now() >= *deadline_)
+                Escalate();
+            if (ready <= 0)
+                continue;
+            char buffer[4096];
+            if (fds[0].revents) {
+                const ssize_t n = read(settings_.keys_fd, buffer, sizeof buffer);
+                if (n > 0) {
+                    for (ssize_t i = 0; i < n; ++i)
+                        Key(buffer[i]);
+                } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+                    keys_open = false;  // the end of input stops the run
+                    Key('q');
+                }
+            }
+            if (fds[1].revents)
+                Drain(progress_, progress_lines_, [this](const std::string& line) { Progress(line); });
+            if (fds[2].revents)
+                Drain(errors_, error_lines_, [this](const std::string& line) { ErrorLine(line); });
+        }
+        int status = 0;
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        g_child = 0;
+        pid_ = -1;
+        return status;
+    }
+
+    std::string ErrorSummary() const
+    {
+        std::string summary;
+        for (const std::string& line : errors_seen_)
+            summary += (summary.empty() ? "" : " | ") + line;
+        return summary;
+    }
+
+    template <typename Handle>
+    void Drain(int& fd, LineSplitter& lines, Handle handle)
+    {
+        char buffer[4096];
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            return;
+        std::string line;
+        if (n > 0) {
+            lines.Append(std::string_view(buffer, static_cast<size_t>(n)));
+            while (lines.Next(line))
+                handle(line);
+            return;
+        }
+        line = lines.Rest();
+        if (!line.empty())
+            handle(line);
+        close(fd);
+        fd = -1;
+    }
+
+    void Key(char key)
+    {
+        switch (key) {
+        case 'p':
+            if (!paused_ && !stopping_ && kill(pid_, SIGSTOP) == 0)
+                paused_ = true;
+            break;
+        case 's':
+            if (paused_) {
+                kill(pid_, SIGCONT);
+                paused_ = false;
+            }
+            break;
+        case 'q':
+            if (stopping_)
+                break;
+            stopping_ = true;
+            if (paused_) {
+                kill(pid_, SIGCONT);
+                paused_ = false;
+            }
+            // ffmpeg's own stop key: it finishes the output file and ends.
+            WriteAll(keys_to_child_, "q");
+            deadline_ = Clock::now() + std::chrono::milliseconds(settings_.stop_grace_ms);
+            break;
+        default: break;
+        }
+    }
+
+    // A stop that ffmpeg does not finish in time: interrupt it (it still closes the file), then kill it.
+    void Escalate()
+    {
+        if (!interrupted_) {
+            interrupted_ = true;
+            kill(pid_, SIGINT);
+            deadline_ = Clock::now() + std::chrono::milliseconds(settings_.stop_grace_ms * 3);
+        } else {
+            kill(pid_, SIGKILL);
+            deadline_.reset();
+        }
+    }
+
+    void Progress(const std::string& line)
+    {
+        const std::optional<double> seconds = ProgressSeconds(line);
+        // No status line while paused; positions only ever rise.
+        if (!seconds || paused_ || *seconds <= reported_)
+            return;
+        reported_ = *seconds;
+        if (status_open_ && !WriteAll(settings_.status_fd, StatusLine(*seconds))) {
+            status_open_ = false;  // nobody follows the run any more
+            Key('q');
+        }
+    }
+
+    void ErrorLine(const std::string& line)
+    {
+        const std::string clean = CleanMessage(line);
+        if (clean.find_first_not_of(' ') == std::string::npos || clean == "Conversion failed!")
+            return;
+        if (!errors_seen_.empty() && errors_seen_.back() == clean)
+            return;
+        errors_seen_.push_back(clean);
+        if (errors_seen_.size() > 3)
+            errors_seen_.pop_front();
+    }
+
+    RunSettings settings_;
+    bool output_existed_ = false;
+    pid_t pid_ = -1;
+    int graph_ = -1;
+    int keys_to_child_ = -1;
+    int progress_ = -1;
+    int errors_ = -1;
+    LineSplitter progress_lines_;
+    LineSplitter error_lines_;
+    std::deque<std::string> errors_seen_;
+    bool paused_ = false;
+    bool stopping_ = false;
+    bool interrupted_ = false;
+    bool status_open_ = true;
+    double reported_ = -1;
+    std::optional<Clock::time_point> deadline_;
+};
+
+EncoderProcess::EncoderProcess(RunSettings settings) : impl_(std::make_unique<Impl>(std::move(settings))) {}
+EncoderProcess::~EncoderProcess() = default;
+bool EncoderProcess::Start(const std::vector<std::string>& args, int graph_fd, std::string& message)
+{
+    return impl_->Start(args, graph_fd, message);
+}
+void EncoderProcess::SendGraph(const std::string& text) { impl_->SendGraph(text); }
+void EncoderProcess::Abandon() { impl_->Abandon(); }
+int EncoderProcess::Finish() { return impl_->Finish(); }
+
+void ReportError(const std::string& message)
+{
+    const std::string line = "Error: " + CleanMessage(message) + "\n";
+    WriteAll(2, line);
+}
+
+int RunEncoder(const std::vector<std::string>& args, const RunSettings& settings)
+{
+    EncoderProcess encoder(settings);
+    std::string message;
+    if (!encoder.Start(args, -1, message)) {
+        ReportError(message);
+        return 1;
+    }
+    return encoder.Finish();
+}
+
+}  // namespace encoder

@@ -1,0 +1,49 @@
+#pragma once
+// Runs ffmpeg as a child and keeps the console protocol: status lines "time=<seconds>" as the output
+// advances, and single keystrokes on standard input ('p' pause, 's' resume, 'q' or end of input stop).
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace encoder {
+
+struct RunSettings {
+    std::string output_path;  // removed after a failed run when the run created it
+    int keys_fd = 0;          // where keystrokes arrive
+    int status_fd = 1;        // where status lines go
+    int stop_grace_ms = 10000;  // after 'q', how long ffmpeg may take to finish before it is interrupted
+};
+
+class EncoderProcess {
+public:
+    // Notes whether the output exists already (such a file is never removed).
+    explicit EncoderProcess(RunSettings settings);
+    ~EncoderProcess();
+    EncoderProcess(const EncoderProcess&) = delete;
+    EncoderProcess& operator=(const EncoderProcess&) = delete;
+
+    // Starts the argument vector (program first). With graph_fd >= 0 the child reads on that descriptor
+    // what SendGraph writes.
+    bool Start(const std::vector<std::string>& args, int graph_fd, std::string& message);
+    // Gives ffmpeg its filtergraph and ends that input.
+    void SendGraph(const std::string& text);
+    // Ends an ffmpeg that has not begun its work yet (it still waits for its graph).
+    void Abandon();
+    // Follows the run to its end and returns the program's exit status: 0 for a complete run or one
+    // stopped on request; otherwise 1 after one line on standard error, the output removed if the run
+    // created it.
+    int Finish();
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Start and Finish for a run that needs no graph; a failed start is reported like a failed run.
+int RunEncoder(const std::vector<std::string>& args, const RunSettings& settings);
+
+// Writes one line "Error: <message>" to standard error.
+void ReportError(const std::string& message);
+
+}  // namespace encoder

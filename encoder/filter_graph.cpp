@@ -1,0 +1,270 @@
+#include "filter_graph.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "filter_text.h"
+
+namespace encoder {
+namespace {
+
+struct GraphFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// One linear chain being written: its input labels (none for a source filter) and its filters.
+struct Pipe {
+    std::string inputs;  // "[0:1]" or "[a][b]" or empty
+    std::vector<std::string> filters;
+    bool touched = false;  // some edit changed the stream
+};
+
+class GraphWriter {
+public:
+    GraphWriter(const GraphInputs& inputs, FilterGraph& graph) : inputs_(inputs), graph_(graph) {}
+
+    // Ends a pipe in a fresh label and returns the label; a pipe without filters is its input label itself.
+    std::string Close(Pipe& pipe)
+    {
+        if (pipe.filters.empty() && pipe.inputs.size() > 2 && pipe.inputs.front() == '[' &&
+            pipe.inputs.find('[', 1) == std::string::npos)
+            return pipe.inputs.substr(1, pipe.inputs.size() - 2);
+        const std::string label = "q" + std::to_string(++labels_);
+        Emit(pipe, label);
+        return label;
+    }
+
+    void Emit(Pipe& pipe, const std::string& label)
+    {
+        std::string chain = pipe.inputs;
+        for (size_t i = 0; i < pipe.filters.size(); ++i)
+            chain += (i ? "," : "") + pipe.filters[i];
+        if (pipe.filters.empty())
+            chain += pipe.inputs.empty() ? "nullsrc" : "null";
+        chain += "[" + label + "]";
+        chains_.push_back(std::move(chain));
+        pipe = {};
+    }
+
+    // Applies the video side of a clip's edits to pipe; size is the frame size before them (0 x 0 unknown).
+    void ApplyVideoEdits(const Clip& clip, Pipe& pipe, int width, int height)
+    {
+        for (const Edit& edit : clip.edits) {
+            if (const auto* tweak = std::get_if<TweakEdit>(&edit))
+                Tweak(*tweak, pipe);
+            else if (const auto* trim = std::get_if<TrimEdit>(&edit))
+                VideoTrim(*trim, pipe);
+            else if (const auto* crop = std::get_if<CropEdit>(&edit))
+                Crop(*crop, pipe, width, height);
+            else if (const auto* overlay = std::get_if<OverlayEdit>(&edit))
+                Overlay(*overlay, pipe);
+            else if (const auto* subtitle = std::get_if<SubtitleEdit>(&edit))
+                Subtitle(*subtitle, pipe);
+        }
+    }
+
+    void ApplyAudioEdits(const Clip& clip, Pipe& pipe)
+    {
+        for (const Edit& edit : clip.edits)
+            if (const auto* trim = std::get_if<TrimEdit>(&edit))
+                AudioTrim(*trim, pipe);
+    }
+
+    std::string Text() const
+    {
+        std::string text;
+        for (size_t i = 0; i < chains_.size(); ++i)
+            text += (i ? ";" : "") + chains_[i];
+        return text;
+    }
+
+private:
+    static void Tweak(const TweakEdit& t, Pipe& pipe)
+    {
+        if (t.hue != 0 || t.saturation != 1) {
+            // The hue filter turns the other way round.
+            pipe.filters.push_back("hue=h=" + FormatNumber(t.hue == 0 ? 0 : -t.hue) +
+                                   ":s=" + FormatNumber(t.saturation));
+            pipe.touched = true;
+        }
+        if (t.brightness != 0 || t.contrast != 1) {
+            // Contrast about black (16), brightness added, result kept within the video range.
+            const std::string bright = t.brightness < 0 ? "-" + FormatNumber(-t.brightness) : "+" + FormatNumber(t.brightness);
+            pipe.filters.push_back("lutyuv=y=clip(floor((val-16)*" + FormatNumber(t.contrast) + bright +
+                                   "+16.5)\\,16\\,235)");
+            pipe.touched = true;
+        }
+    }
+
+    double FrameRate() const
+    {
+        if (inputs_.frame_rate <= 0)
+            throw GraphFailure("Trim needs the source frame rate, which is unknown");
+        return inputs_.frame_rate;
+    }
+
+    // Frames first..last are those whose time lies within half a frame of first/rate .. last/rate.
+    void VideoTrim(const TrimEdit& t, Pipe& pipe)
+    {
+        if (t.first == 0 && t.last == 0)
+            return;
+        const double rate = FrameRate();
+        std::string filter = "trim=";
+        if (t.first > 0)
+            filter += "start=" + FormatNumber((static_cast<double>(t.first) - 0.5) / rate);
+        if (t.last > 0)
+            filter += std::string(t.first > 0 ? ":" : "") + "end=" + FormatNumber((static_cast<double>(t.last) + 0.5) / rate);
+        pipe.filters.push_back(filter);
+        if (t.first > 0)
+            pipe.filters.push_back("setpts=PTS-STARTPTS");
+        pipe.touched = true;
+    }
+
+    void AudioTrim(const TrimEdit& t, Pipe& pipe)
+    {
+        if (t.first == 0 && t.last == 0)
+            return;
+        const double rate = FrameRate();
+        std::string filter = "atrim=";
+        if (t.first > 0)
+            filter += "start=" + FormatNumber(static_cast<double>(t.first) / rate);
+        if (t.last > 0)
+            filter += std::string(t.first > 0 ? ":" : "") + "end=" + FormatNumber((static_cast<double>(t.last) + 1) / rate);
+        pipe.filters.push_back(filter);
+        if (t.first > 0)
+            pipe.filters.push_back("asetpts=PTS-STARTPTS");
+        pipe.touched = true;
+    }
+
+    static void Crop(const CropEdit& c, Pipe& pipe, int& width, int& height)
+    {
+        const std::string w = c.width > 0 ? std::to_string(c.width) : "iw-" + std::to_string(c.left) + "-" + std::to_string(-static_cast<int64_t>(c.width));
+        const std::string h = c.height > 0 ? std::to_string(c.height) : "ih-" + std::to_string(c.top) + "-" + std::to_string(-static_cast<int64_t>(c.height));
+        if (width > 0 && height > 0) {
+            const int64_t cw = c.width > 0 ? c.width : int64_t{width} - c.left + c.width;
+            const int64_t ch = c.height > 0 ? c.height : int64_t{height} - c.top + c.height;
+            if (cw <= 0 || ch <= 0 || c.left + cw > width || c.top + ch > height)
+                throw GraphFailure("Crop(" + std::to_string(c.left) + ", " + std::to_string(c.top) + ", " +
+                                   std::to_string(c.width) + ", " + std::to_string(c.height) + ") does not fit the " +
+                                   std::to_string(width) + "x" + std::to_string(height) + " frame");
+            if (c.left == 0 && c.top == 0 && cw == width && ch == height)
+                return;  // the whole frame
+            width = static_cast<int>(cw);
+            height = static_cast<int>(ch);
+        }
+        pipe.filters.push_back("crop=w=" + w + ":h=" + h + ":x=" + std::to_string(c.left) + ":y=" + std::to_string(c.top));
+        pipe.touched = true;
+    }
+
+    // A still picture: decoded once, then repeated by the overlay for every frame.
+    Pipe Picture(const Clip& clip)
+    {
+        Pipe pipe;
+        pipe.filters.push_back("movie=filename=" + EscapeFilterValue(clip.source.path));
+        ApplyVideoEdits(clip, pipe, 0, 0);
+        return pipe;
+    }
+
+    void Overlay(const OverlayEdit& o, Pipe& pipe)
+    {
+        const std::string base = Close(pipe);
+        Pipe picture = Picture(*o.picture);
+        if (o.mask) {
+            picture.filters.push_back("format=rgba");
+            Pipe mask = Picture(*o.mask);
+            mask.filters.push_back("format=gray");
+            const std::string p = Close(picture);
+            const std::string m = Close(mask);
+            picture.inputs = "[" + p + "][" + m + "]";
+            picture.filters.push_back("alphamerge");
+        } else {
+            // Without a mask the picture is opaque, whatever alpha its file carries.
+            picture.filters.push_back("format=rgb24");
+            if (o.opacity < 1)
+                picture.filters.push_back("format=rgba");
+        }
+        if (o.opacity < 1)
+            picture.filters.push_back("colorchannelmixer=aa=" + FormatNumber(o.opacity));
+        const std::string top = Close(picture);
+        pipe.inputs = "[" + base + "][" + top + "]";
+        pipe.filters.push_back("overlay=x=" + std::to_string(o.x) + ":y=" + std::to_string(o.y) + ":eof_action=repeat");
+        pipe.touched = true;
+    }
+
+    void Subtitle(const SubtitleEdit& s, Pipe& pipe)
+    {
+        if (!inputs_.extra_subtitle)
+            throw GraphFailure("VobSub subtitles cannot be shown here");
+        const size_t n = graph_.extra_inputs.size();
+        graph_.extra_inputs.push_back(VobSubIndexPath(s.sub_path));
+        BurnIn(inputs_.extra_subtitle(n), pipe);
+    }
+
+public:
+    void BurnIn(const std::string& subtitle_label, Pipe& pipe)
+    {
+        const std::string base = Close(pipe);
+        pipe.inputs = "[" + base + "][" + subtitle_label + "]";
+        pipe.filters.push_back("overlay=eof_action=pass");
+        pipe.touched = true;
+    }
+
+private:
+    const GraphInputs& inputs_;
+    FilterGraph& graph_;
+    std::vector<std::string> chains_;
+    int labels_ = 0;
+};
+
+}  // namespace
+
+std::string VobSubIndexPath(const std::string& sub_path)
+{
+    return std::filesystem::path(sub_path).replace_extension(".idx").string();
+}
+
+std::vector<std::string> ExtraInputsOf(const Clip& clip)
+{
+    std::vector<std::string> files;
+    for (const Edit& edit : clip.edits)
+        if (const auto* subtitle = std::get_if<SubtitleEdit>(&edit))
+            files.push_back(VobSubIndexPath(subtitle->sub_path));
+    return files;
+}
+
+bool BuildFilterGraph(const Clip& clip, const GraphInputs& inputs, const GraphRequest& request, FilterGraph& graph,
+                      std::string& message)
+{
+    graph = {};
+    try {
+        GraphWriter writer(inputs, graph);
+        if (request.video && !inputs.video.empty()) {
+            Pipe video{"[" + inputs.video + "]", {}, false};
+            if (!inputs.dvd_subtitle.empty())
+                writer.BurnIn(inputs.dvd_subtitle, video);
+            writer.ApplyVideoEdits(clip, video, inputs.width, inputs.height);
+            if (video.touched || request.always_route) {
+                writer.Emit(video, request.video_out);
+                graph.video_filtered = true;
+            }
+        }
+        if (request.audio && !inputs.audio.empty()) {
+            Pipe audio{"[" + inputs.audio + "]", {}, false};
+            writer.ApplyAudioEdits(clip, audio);
+            if (!audio.touched && request.always_route)
+                audio.filters.push_back("anull");
+            if (!audio.filters.empty()) {
+                writer.Emit(audio, request.audio_out);
+                graph.audio_filtered = true;
+            }
+        }
+        graph.text = writer.Text();
+        return true;
+    } catch (const GraphFailure& failure) {
+        graph = {};
+        message = failure.what();
+        return false;
+    }
+}
+
+}  // namespace encoder

@@ -1,0 +1,34 @@
+#pragma once
+// The console side of the encoder: ffmpeg's machine-readable progress read line by line, the status lines
+// written for the conversion task, and messages that can never be taken for a status line.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace encoder {
+
+// Splits a byte stream into lines ended by CR or LF.
+class LineSplitter {
+public:
+    void Append(std::string_view bytes) { pending_.append(bytes); }
+    // The next complete line without its end; false when none is complete yet.
+    bool Next(std::string& line);
+    // What is left after the stream ended (a last line without an end).
+    std::string Rest();
+
+private:
+    std::string pending_;
+};
+
+// Reads ffmpeg's "-progress" lines and answers the output position reached, in seconds, when a line gives
+// it ("out_time_us=", microseconds; "N/A" and other keys give nothing).
+std::optional<double> ProgressSeconds(std::string_view line);
+
+// "time=<seconds>" with two decimals and a line end, the same in every locale.
+std::string StatusLine(double seconds);
+
+// One line of text fit to show the task: control characters become spaces and no "time=" is left in it.
+std::string CleanMessage(std::string_view text);
+
+}  // namespace encoder

@@ -1,0 +1,41 @@
+#pragma once
+// Where a script's source comes from for the encoder: the input to open (a media file, or a DVD title set's
+// VOB files joined), the streams the track file chooses, and the graph's view of them.
+
+#include <string>
+#include <vector>
+
+#include "filter_graph.h"
+#include "script_model.h"
+#include "source_probe.h"
+#include "track_file.h"
+
+namespace encoder {
+
+struct ScriptInput {
+    std::vector<std::string> input_options;  // encoder options placed before "-i url"
+    std::string url;                         // the input the encoder opens first (input 0)
+    ClipSource::Kind kind = ClipSource::Kind::Media;
+    TrackSelection selection;                // from the track file
+    GraphInputs graph_inputs;                // stream labels of input 0, frame rate and size (after the probe)
+};
+
+// Picks the streams of a probed source. Video: the first video stream that is no cover picture. Audio: the
+// selected position among the audio streams, else the first. For a DVD, audio and subpicture streams are
+// counted in the disc's stream-number order, and the selected subpicture stream is burnt in.
+void ChooseStreams(const SourceInfo& info, ClipSource::Kind kind, const TrackSelection& selection,
+                   GraphInputs& inputs);
+
+// Without opening the source: checks that the script's files exist (source, pictures, subtitle pairs),
+// reads the track file beside the script and names the input (a DVD's VOB files joined). False with one
+// line of message on any failure.
+bool PlanScriptInput(const Script& script, const std::string& script_path, ScriptInput& input, std::string& message);
+
+// Opens the planned input and chooses its streams into input.graph_inputs.
+bool ProbeScriptInput(ScriptInput& input, bool quiet, std::string& message);
+
+// Both steps.
+bool ResolveScriptInput(const Script& script, const std::string& script_path, ScriptInput& input,
+                        std::string& message);
+
+}  // namespace encoder

@@ -1,0 +1,151 @@
+#include "source_probe.h"
+
+#include <dlfcn.h>
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/error.h>
+}
+
+namespace encoder {
+namespace {
+
+#define QVC_STRINGIFY_(x) #x
+#define QVC_STRINGIFY(x) QVC_STRINGIFY_(x)
+
+// libavformat is opened when first needed, not when the program starts: loading it with its many
+// dependencies costs the encoder program more than the probe itself, and this way it overlaps ffmpeg's
+// own start (a direct conversion never loads it).
+struct LibAv {
+    decltype(&avformat_open_input) open_input = nullptr;
+    decltype(&avformat_find_stream_info) find_stream_info = nullptr;
+    decltype(&avformat_close_input) close_input = nullptr;
+    decltype(&av_find_input_format) find_input_format = nullptr;
+    decltype(&av_dict_set) dict_set = nullptr;
+    decltype(&av_dict_free) dict_free = nullptr;
+    decltype(&av_strerror) strerror = nullptr;
+    decltype(&av_log_set_level) log_set_level = nullptr;
+    std::string error;
+
+    LibAv()
+    {
+        void* format = dlopen("libavformat.so." QVC_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
+        void* util = dlopen("libavutil.so." QVC_STRINGIFY(LIBAVUTIL_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
+        if (!format || !util) {
+            const char* why = dlerror();
+            error = std::string("cannot load the FFmpeg libraries: ") + (why ? why : "unknown error");
+            return;
+        }
+        bool ok = true;
+        auto get = [&](void* lib, const char* name, auto& fn) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+            ok = ok && fn;
+        };
+        get(format, "avformat_open_input", open_input);
+        get(format, "avformat_find_stream_info", find_stream_info);
+        get(format, "avformat_close_input", close_input);
+        get(format, "av_find_input_format", find_input_format);
+        get(util, "av_dict_set", dict_set);
+        get(util, "av_dict_free", dict_free);
+        get(util, "av_strerror", strerror);
+        get(util, "av_log_set_level", log_set_level);
+        if (!ok)
+            error = "the FFmpeg libraries lack a function the probe needs";
+    }
+};
+
+const LibAv& Lib()
+{
+    static const LibAv lib;
+    return lib;
+}
+
+std::string ErrorText(int code)
+{
+    char buffer[AV_ERROR_MAX_STRING_SIZE] = {};
+    Lib().strerror(code, buffer, sizeof buffer);
+    return buffer;
+}
+
+double Rate(AVRational r) { return r.num > 0 && r.den > 0 ? av_q2d(r) : 0; }
+
+bool HeaderDescribesStreams(const AVFormatContext& context)
+{
+    if (context.nb_streams == 0)
+        return false;
+    for (unsigned i = 0; i < context.nb_streams; ++i) {
+        const AVStream& s = *context.streams[i];
+        const AVCodecParameters& p = *s.codecpar;
+        if (p.codec_id == AV_CODEC_ID_NONE)
+            return false;
+        if (p.codec_type == AVMEDIA_TYPE_VIDEO && !(s.disposition & AV_DISPOSITION_ATTACHED_PIC) &&
+            (p.width <= 0 || p.height <= 0 || (Rate(s.avg_frame_rate) == 0 && Rate(s.r_frame_rate) == 0)))
+            return false;
+        if (p.codec_type == AVMEDIA_TYPE_AUDIO && p.sample_rate <= 0)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ProbeSource(const std::string& url, const ProbeOptions& options, SourceInfo& info, std::string& message)
+{
+    const LibAv& av = Lib();
+    if (!av.error.empty()) {
+        message = av.error;
+        return false;
+    }
+    if (options.quiet)
+        av.log_set_level(AV_LOG_QUIET);
+    const AVInputFormat* format = nullptr;
+    if (!options.format.empty() && !(format = av.find_input_format(options.format.c_str()))) {
+        message = "unknown input format \"" + options.format + "\"";
+        return false;
+    }
+    AVDictionary* dict = nullptr;
+    if (options.deep) {
+        av.dict_set(&dict, "probesize", "50000000", 0);
+        av.dict_set(&dict, "analyzeduration", "30000000", 0);
+    }
+    AVFormatContext* context = nullptr;
+    int result = av.open_input(&context, url.c_str(), format, &dict);
+    av.dict_free(&dict);
+    if (result < 0) {
+        message = "cannot open the source \"" + url + "\": " + ErrorText(result);
+        return false;
+    }
+    // Most containers describe their streams in the header; reading into the file is needed only when they
+    // do not (program streams, missing frame rates).
+    if (options.deep || !HeaderDescribesStreams(*context))
+        result = av.find_stream_info(context, nullptr);
+    if (result < 0) {
+        av.close_input(&context);
+        message = "cannot read the streams of \"" + url + "\": " + ErrorText(result);
+        return false;
+    }
+    info.streams.clear();
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        const AVStream* stream = context->streams[i];
+        StreamInfo s;
+        s.index = static_cast<int>(i);
+        s.id = stream->id;
+        switch (stream->codecpar->codec_type) {
+        case AVMEDIA_TYPE_VIDEO: s.type = StreamInfo::Type::Video; break;
+        case AVMEDIA_TYPE_AUDIO: s.type = StreamInfo::Type::Audio; break;
+        case AVMEDIA_TYPE_SUBTITLE: s.type = StreamInfo::Type::Subtitle; break;
+        default: s.type = StreamInfo::Type::Other; break;
+        }
+        s.attached_picture = (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0;
+        s.frame_rate = Rate(stream->avg_frame_rate);
+        if (s.frame_rate == 0)
+            s.frame_rate = Rate(stream->r_frame_rate);
+        s.width = stream->codecpar->width;
+        s.height = stream->codecpar->height;
+        info.streams.push_back(s);
+    }
+    av.close_input(&context);
+    return true;
+}
+
+}  // namespace encoder

@@ -1,0 +1,35 @@
+#pragma once
+// What the encoder needs to know about a source before it builds the filter graph: its streams, their ids
+// and the video's frame rate and size (read with libavformat).
+
+#include <string>
+#include <vector>
+
+namespace encoder {
+
+struct StreamInfo {
+    enum class Type { Video, Audio, Subtitle, Other };
+    int index = 0;  // position in the container, as the encoder numbers it
+    Type type = Type::Other;
+    int id = 0;     // container stream id (for MPEG program streams the start code, e.g. 0x80 for AC-3 audio 1)
+    bool attached_picture = false;  // cover art, not a video stream
+    double frame_rate = 0;          // video: frames per second, 0 when unknown
+    int width = 0;
+    int height = 0;
+};
+
+struct SourceInfo {
+    std::vector<StreamInfo> streams;
+};
+
+struct ProbeOptions {
+    std::string format;  // demuxer name; empty: detect
+    bool deep = false;   // read further into the file (subpicture streams of a DVD start late)
+    bool quiet = false;  // silence the libraries' own messages (they would reach the console unfiltered)
+};
+
+// Opens url (a path or an ffmpeg URL such as "concat:a|b") and lists its streams. The FFmpeg libraries are
+// loaded on the first call.
+bool ProbeSource(const std::string& url, const ProbeOptions& options, SourceInfo& info, std::string& message);
+
+}  // namespace encoder

@@ -1,0 +1,8 @@
+#include "shell_open_recorder.h"
+
+ShellOpenRecorder::ShellOpenRecorder() : previous_(SetShellOpener(this)) {}
+
+ShellOpenRecorder::~ShellOpenRecorder()
+{
+    SetShellOpener(previous_);
+}

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include "command_line.h"
+#include "ffmpeg_args.h"
+#include "progress_text.h"
+#include "script_parser.h"
+
+namespace {
+
+using namespace encoder;
+
+std::string Join(const std::vector<std::string>& args)
+{
+    std::string text;
+    for (const std::string& a : args)
+        text += (text.empty() ? "" : " ") + a;
+    return text;
+}
+
+std::vector<std::string> Split(const std::string& text)
+{
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t space = text.find(' ', start);
+        out.push_back(text.substr(start, space - start));
+        if (space == std::string::npos)
+            break;
+        start = space + 1;
+    }
+    return out;
+}
+
+TEST(FrontCommandLine, TheTasksOptionsTranslateForFfmpeg)
+{
+    struct Case {
+        const char* args;
+        const char* translated;
+        bool overwrite;
+    };
+    const Case cases[] = {
+        {"-i /p/{G}.tas -y -f avi -vcodec mpeg4 -s 640x480 -b 1000000 -r 25 -aspect 4:3 -acodec libmp3lame -ar 44100 "
+         "-ab 128000 -ac 2 /o/a.avi",
+         "-f avi -c:v mpeg4 -s 640x480 -b:v 1000000 -r 25 -aspect 4:3 -c:a libmp3lame -ar 44100 -b:a 128000 -ac 2", true},
+        {"-i /p/{G}.tas -y -f mp4 -vcodec libx264 -s 1280x720 -b 2000000 -r 29.97 -vpre /p/ffpresets/libx264-ultrafast.ffpreset "
+         "-aspect 16:9 -pix_fmt yuv420p -an /o/a.mp4",
+         "-f mp4 -c:v libx264 -s 1280x720 -b:v 2000000 -r 29.97 -fpre /p/ffpresets/libx264-ultrafast.ffpreset "
+         "-aspect 16:9 -pix_fmt yuv420p -an", true},
+        {"-i /m/song.wav -vn -acodec libmp3lame -ar 44100 -ab 128000 -ac 2 /o/song.mp3",
+         "-vn -c:a libmp3lame -ar 44100 -b:a 128000 -ac 2", false},
+        {"-i /m/song.wav -vn -an /o/song.mp3", "-vn -an", false},
+    };
+    for (const Case& c : cases) {
+        FrontOptions options;
+        std::string message;
+        ASSERT_TRUE(ParseFrontCommandLine(Split(c.args), options, message)) << message;
+        EXPECT_EQ(Join(options.output_options), c.translated);
+        EXPECT_EQ(options.overwrite, c.overwrite);
+    }
+    FrontOptions options;
+    std::string message;
+    ASSERT_TRUE(ParseFrontCommandLine({"-i", "/a b/in.tas", "-s", "", "-vpre", "/p/x.ffpreset", "/o/out file.avi"},
+                                      options, message));
+    EXPECT_EQ(options.input, "/a b/in.tas");
+    EXPECT_EQ(options.output, "/o/out file.avi");
+    EXPECT_EQ(options.preset_file, "/p/x.ffpreset");
+    EXPECT_EQ(Join(options.output_options), "-fpre /p/x.ffpreset");  // an empty value leaves the setting alone
+}
+
+TEST(FrontCommandLine, AnythingElseIsRefused)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{}, "no input given (-i)"},
+        {{"/o/a.avi"}, "no input given (-i)"},
+        {{"-i", "/a.tas"}, "no output file given"},
+        {{"-i", "/a.tas", "-vf", "scale=2:2", "/o/a.avi"}, "unknown option \"-vf\""},
+        {{"-i", "/a.tas", "-threads", "4", "/o/a.avi"}, "unknown option \"-threads\""},
+        {{"-i", "/a.tas", "/o/a.avi", "-b"}, "option \"-b\" needs a value"},
+        {{"-i", "/a.tas", "-i", "/b.tas", "/o/a.avi"}, "more than one input"},
+        {{"-i", "/a.tas", "/o/a.avi", "/o/b.avi"}, "more than one output file (\"/o/a.avi\", \"/o/b.avi\")"},
+    };
+    for (const Case& c : cases) {
+        FrontOptions options;
+        std::string message;
+        EXPECT_FALSE(ParseFrontCommandLine(c.args, options, message));
+        EXPECT_EQ(message, c.message);
+    }
+    EXPECT_TRUE(IsScriptPath("/p/{A}.tas"));
+    EXPECT_TRUE(IsScriptPath("/p/x.AVS"));
+    EXPECT_FALSE(IsScriptPath("/p/x.wav"));
+}
+
+TEST(FfmpegArgs, ScriptAndDirectConversions)
+{
+    const std::string head = "/usr/bin/ffmpeg -hide_banner -nostats -loglevel error -progress pipe:1 ";
+    FrontOptions options;
+    std::string message;
+    ASSERT_TRUE(ParseFrontCommandLine(Split("-i /p/g.tas -y -f avi -vcodec mpeg4 -s 640x480 -b 1000000 -r 25 "
+                                            "-acodec libmp3lame -ar 44100 -ab 128000 -ac 2 /o/a:b.avi"),
+                                      options, message));
+    Script script;
+    ASSERT_TRUE(ParseScript("DirectShowSource(\"/v/a.mp4\")\nVobSub(\"/p/g.sub\")\nTrim(0,99)\n", script, message));
+    ScriptInput input;
+    input.url = "file:/v/a.mp4";
+    const std::string avi = "-f avi -c:v mpeg4 -s 640x480 -b:v 1000000 -r 25 -c:a libmp3lame -ar 44100 -b:a 128000 -ac 2";
+    // The graph comes on descriptor 3; every output stream leaves it by its label.
+    EXPECT_EQ(Join(ComposeScriptArgs("/usr/bin/ffmpeg", options, input, *script.result, RequestFor(options, true))),
+              head + "-i file:/v/a.mp4 -i file:/p/g.idx -filter_complex_script pipe:3 -map [vout] -map [aout] " + avi +
+                  " -y file:/o/a:b.avi");
+    // A source without sound.
+    EXPECT_EQ(Join(ComposeScriptArgs("/usr/bin/ffmpeg", options, input, *script.result, RequestFor(options, false))),
+              head + "-i file:/v/a.mp4 -i file:/p/g.idx -filter_complex_script pipe:3 -map [vout] " + avi +
+                  " -y file:/o/a:b.avi");
+
+    // An audio-only output of a DVD: no video, no subtitle input, never overwrite.
+    ASSERT_TRUE(ParseFrontCommandLine(Split("-i /p/g.tas -vn -acodec aac -ar 48000 -ab 96000 -ac 2 /o/a.m4a"), options, message));
+    input.input_options = {"-f", "mpeg", "-ifo_palette", "/d/VIDEO_TS/VTS_01_0.IFO"};
+    input.url = "concat:/d/VIDEO_TS/VTS_01_1.VOB|/d/VIDEO_TS/VTS_01_2.VOB";
+    EXPECT_EQ(Join(ComposeScriptArgs("/usr/bin/ffmpeg", options, input, *script.result, RequestFor(options, true))),
+              head + "-f mpeg -ifo_palette /d/VIDEO_TS/VTS_01_0.IFO -i concat:/d/VIDEO_TS/VTS_01_1.VOB|"
+                     "/d/VIDEO_TS/VTS_01_2.VOB -filter_complex_script pipe:3 -map [aout] -vn -c:a aac -ar 48000 "
+                     "-b:a 96000 -ac 2 -n file:/o/a.m4a");
+
+    ASSERT_TRUE(ParseFrontCommandLine(Split("-i /m/song.flac -vn -acodec libmp3lame -ar 44100 -ab 128000 -ac 2 /o/s.mp3"),
+                                      options, message));
+    EXPECT_EQ(Join(ComposeDirectArgs("/usr/bin/ffmpeg", options)),
+              head + "-i file:/m/song.flac -vn -c:a libmp3lame -ar 44100 -b:a 128000 -ac 2 -n file:/o/s.mp3");
+}
+
+TEST(ProgressText, StatusLinesAndCleanMessages)
+{
+    EXPECT_EQ(ProgressSeconds("out_time_us=12500000"), 12.5);
+    EXPECT_EQ(ProgressSeconds("out_time_us=-23220"), -0.02322);
+    EXPECT_FALSE(ProgressSeconds("out_time_us=N/A"));
+    EXPECT_FALSE(ProgressSeconds("out_time_ms=12500000"));
+    EXPECT_FALSE(ProgressSeconds("out_time=00:00:12.500000"));
+    EXPECT_EQ(StatusLine(12.5), "time=12.50\n");
+    EXPECT_EQ(StatusLine(3601.006), "time=3601.01\n");
+    EXPECT_EQ(StatusLine(-0.1), "time=0.00\n");
+    EXPECT_EQ(CleanMessage("frame=1 time=00:00:03.00 start_time=0\tout_time=1\r"),
+              "frame=1 time =00:00:03.00 start_time =0 out_time =1 ");
+
+    LineSplitter lines;
+    lines.Append("a=1\nb=2\r\nc");
+    std::string line;
+    std::vector<std::string> got;
+    while (lines.Next(line))
+        got.push_back(line);
+    EXPECT_EQ(got, (std::vector<std::string>{"a=1", "b=2", ""}));
+    lines.Append("=3");
+    EXPECT_FALSE(lines.Next(line));
+    EXPECT_EQ(lines.Rest(), "c=3");
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include <sys/stat.h>
+
+#include "front_fixture.h"
+#include "media_tools.h"
+#include "temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+double Seconds(const std::string& status) { return std::stod(status.substr(5)); }
+
+class EncoderProtocol : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        files_ = std::make_unique<TempDir>();
+        ASSERT_TRUE(RunFfmpeg("-f lavfi -i testsrc=size=320x240:rate=25:d=10 -f lavfi -i sine=f=440:d=10 -c:v mpeg4 "
+                              "-c:a aac -shortest " + ShellQuote(files_->file("ten.mp4"))));
+        // An ffmpeg that reads its input at the clip's own pace, so a run lasts as long as the clip.
+        Executable("slow-ffmpeg", "#!/bin/sh\nexec /usr/bin/ffmpeg -re \"$@\"\n");
+        // An ffmpeg that writes part of its output and fails.
+        Executable("failing-ffmpeg", "#!/bin/sh\nfor last; do :; done\necho partial > \"${last#file:}\"\n"
+                                     "echo 'boom at time=3.00 in stream' >&2\nexit 1\n");
+        files_->write("{TASK}.tas", ScriptBytes({"DirectShowSource(\"" + files_->file("ten.mp4") + "\")", "Trim(0,249)",
+                                                 "Crop(0, 0, 320, 240)"}));
+    }
+    static void TearDownTestSuite() { files_.reset(); }
+
+    static void Executable(const std::string& name, const std::string& text)
+    {
+        chmod(files_->write(name, text).c_str(), 0755);
+    }
+
+    static std::string Script() { return files_->file("{TASK}.tas"); }
+    static std::string Env(const std::string& fake) { return "QVC_FFMPEG=" + files_->file(fake); }
+
+    std::vector<std::string> Args(const std::string& out) const
+    {
+        std::vector<std::string> args = {"-i", Script()};
+        const auto options = AviOptions("320x240");
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back(out);
+        return args;
+    }
+
+    static std::unique_ptr<TempDir> files_;
+    TempDir work_;
+};
+
+std::unique_ptr<TempDir> EncoderProtocol::files_;
+
+TEST_F(EncoderProtocol, StatusLinesAreNumericAndRising)
+{
+    const std::string out = work_.file("out.avi");
+    FrontProcess front(FrontProgram(), Args(out));
+    ASSERT_EQ(front.Wait(60s), 0);
+    // "time=" then digits, a point and two digits.
+    const auto is_status = [](const std::string& line) {
+        const size_t point = line.find('.');
+        return line.rfind("time=", 0) == 0 && point != std::string::npos && point > 5 && point + 3 == line.size() &&
+               line.find_first_not_of("0123456789", 5) == point &&
+               line.find_first_not_of("0123456789", point + 1) == std::string::npos;
+    };
+    double last = -1;
+    ASSERT_FALSE(front.Lines().empty());
+    for (const std::string& line : front.Lines()) {
+        ASSERT_TRUE(is_status(line)) << line;
+        EXPECT_GT(Seconds(line), last) << line;
+        last = Seconds(line);
+    }
+    EXPECT_NEAR(last, 10.0, 0.1);
+}
+
+TEST_F(EncoderProtocol, PauseStopsTheEncoderUntilResumedAndQuitKeepsAPlayableFile)
+{
+    const std::string out = work_.file("out.avi");
+    FrontProcess front(FrontProgram(), Args(out), {Env("slow-ffmpeg")});
+    ASSERT_TRUE(front.ReadLine(10s));
+    const auto before_pause = front.ReadLine(5s);
+    ASSERT_TRUE(before_pause);
+    front.Send('p');
+    std::this_thread::sleep_for(300ms);
+    // Lines written before the key was read may still be in the pipe.
+    for (int i = 0; i < 5 && front.ReadLine(0ms); ++i) {
+    }
+    const pid_t encoder = front.Child();
+    ASSERT_GT(encoder, 0);
+    EXPECT_EQ(ProcessState(encoder), 'T');
+    const long encoder_cpu = ProcessCpuTicks(encoder);
+    const long front_cpu = ProcessCpuTicks(front.pid());
+    EXPECT_FALSE(front.ReadLine(2000ms)) << "a status line arrived while paused";
+    EXPECT_EQ(ProcessCpuTicks(encoder), encoder_cpu);
+    EXPECT_LE(ProcessCpuTicks(front.pid()) - front_cpu, 1) << "the front works while paused";
+
+    front.Send('s');
+    const auto resumed = front.ReadLine(5s);
+    ASSERT_TRUE(resumed);
+    EXPECT_GT(Seconds(*resumed), Seconds(*before_pause));
+    EXPECT_NE(ProcessState(encoder), 'T');
+
+    front.Send('q');
+    EXPECT_EQ(front.Wait(20s), 0);
+    const MediaFacts facts = Probe(out);
+    EXPECT_EQ(facts.video_codec, "mpeg4");
+    EXPECT_GT(facts.video_frames, 10);
+    EXPECT_LT(facts.duration, 9.0);
+}
+
+TEST_F(EncoderProtocol, EndOfInputOrQuitWhilePausedStops)
+{
+    for (const bool pause_first : {false, true}) {
+        const std::string out = work_.file(pause_first ? "paused.avi" : "closed.avi");
+        FrontProcess front(FrontProgram(), Args(out), {Env("slow-ffmpeg")});
+        ASSERT_TRUE(front.ReadLine(10s));
+        if (pause_first) {
+            front.Send('p');
+            std::this_thread::sleep_for(200ms);
+            front.Send('q');
+        } else {
+            front.CloseInput();
+        }
+        EXPECT_EQ(front.Wait(20s), 0) << pause_first;
+        const MediaFacts facts = Probe(out);
+        EXPECT_TRUE(facts.readable) << pause_first;
+        EXPECT_LT(facts.duration, 9.0) << pause_first;
+    }
+}
+
+TEST_F(EncoderProtocol, FailedRunRemovesOnlyTheOutputItCreated)
+{
+    const std::string out = work_.file("out.avi");
+    RunResult run = RunFront(Script(), AviOptions(), out, {Env("failing-ffmpeg")});
+    EXPECT_EQ(run.status, 1);
+    ASSERT_EQ(run.lines.size(), 1u);
+    EXPECT_EQ(run.lines[0], "Error: encoding failed: boom at time =3.00 in stream");
+    EXPECT_FALSE(std::filesystem::exists(out));
+
+    work_.write("out.avi", "an earlier file");
+    run = RunFront(Script(), AviOptions(), out, {Env("failing-ffmpeg")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(std::filesystem::exists(out));
+
+    run = RunFront(Script(), AviOptions(), work_.file("none.avi"), {"QVC_FFMPEG=" + work_.file("no-such-ffmpeg")});
+    EXPECT_EQ(run.status, 1);
+    ASSERT_EQ(run.lines.size(), 1u);
+    EXPECT_EQ(run.lines[0].rfind("Error: cannot run \"" + work_.file("no-such-ffmpeg") + "\"", 0), 0u) << run.lines[0];
+}
+
+}  // namespace

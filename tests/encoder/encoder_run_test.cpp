@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+#include "front_fixture.h"
+#include "media_tools.h"
+#include "temp_dir.h"
+#include "track_bytes.h"
+
+namespace {
+
+// Clips made once for all the tests of this file.
+class EncoderRun : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        clips_ = std::make_unique<TempDir>();
+        const auto q = [](const std::string& name) { return ShellQuote(clips_->file(name)); };
+        ASSERT_TRUE(RunFfmpeg("-f lavfi -i testsrc=size=640x480:rate=25:d=4 -f lavfi -i sine=f=440:d=4 -c:v mpeg4 "
+                              "-q:v 3 -c:a aac -shortest " + q("src.mp4")));
+        ASSERT_TRUE(RunFfmpeg("-f lavfi -i color=blue:size=320x240:rate=25:d=1 -c:v mpeg4 -q:v 2 " + q("blue.mp4")));
+        ASSERT_TRUE(RunFfmpeg("-f lavfi -i color=red:size=64x64 -frames:v 1 " + q("w m,[1]'x.bmp")));
+        ASSERT_TRUE(RunFfmpeg("-f lavfi -i color=black:size=64x64 -vf drawbox=x=32:y=0:w=32:h=64:color=white:t=fill "
+                              "-frames:v 1 " + q("mask.bmp")));
+        ASSERT_TRUE(RunFfmpeg("-f lavfi -i sine=f=440:d=3 " + q("tone.wav")));
+    }
+    static void TearDownTestSuite() { clips_.reset(); }
+
+    static std::string Clip(const std::string& name) { return clips_->file(name); }
+
+    // Writes a script (and optionally its track file) and converts it to out.
+    RunResult Convert(const std::vector<std::string>& lines, const std::vector<std::string>& options,
+                      const std::string& out, const std::string& track_file = {})
+    {
+        const std::string script = work_.write("{TASK}.tas", ScriptBytes(lines));
+        if (!track_file.empty())
+            work_.write("{TASK}.ast", track_file);
+        return RunFront(script, options, out);
+    }
+
+    static std::unique_ptr<TempDir> clips_;
+    TempDir work_;
+};
+
+std::unique_ptr<TempDir> EncoderRun::clips_;
+
+TEST_F(EncoderRun, CropGivesTheFrameSize)
+{
+    struct Case {
+        const char* crop;
+        int width, height;
+    };
+    for (const Case& c : {Case{"Crop(8, 4, 320, 240)", 320, 240}, Case{"Crop(8, 4, -8, -4)", 624, 472}}) {
+        const std::string out = work_.file("crop.avi");
+        const RunResult run = Convert({"DirectShowSource(\"" + Clip("src.mp4") + "\")", "Trim(0,99)", c.crop}, AviOptions(), out);
+        ASSERT_EQ(run.status, 0) << (run.lines.empty() ? "" : run.lines.back());
+        const MediaFacts facts = Probe(out);
+        EXPECT_EQ(facts.width, c.width) << c.crop;
+        EXPECT_EQ(facts.height, c.height) << c.crop;
+    }
+    // The task's frame size scales the cropped picture.
+    const std::string out = work_.file("scaled.avi");
+    ASSERT_EQ(Convert({"DirectShowSource(\"" + Clip("src.mp4") + "\")", "Crop(2, 2, 636, 476)"}, AviOptions("320x240"), out).status, 0);
+    EXPECT_EQ(Probe(out).width, 320);
+}
+
+TEST_F(EncoderRun, TrimGivesTheDurationToAFrame)
+{
+    const std::string out = work_.file("trim.avi");
+    const RunResult run = Convert({"DirectShowSource(\"" + Clip("src.mp4") + "\")", "Trim(25,74)", "Crop(0, 0, 640, 480)"},
+                                  AviOptions("640x480"), out);
+    ASSERT_EQ(run.status, 0);
+    const MediaFacts facts = Probe(out);
+    EXPECT_EQ(facts.video_frames, 50);
+    EXPECT_NEAR(facts.audio_duration, 2.0, 0.08);
+}
+
+TEST_F(EncoderRun, SourceWithoutSoundGivesVideoAlone)
+{
+    const std::string out = work_.file("silent.avi");
+    const RunResult run = Convert({"DirectShowSource(\"" + Clip("blue.mp4") + "\")", "Trim(0,9)"}, AviOptions(), out);
+    ASSERT_EQ(run.status, 0) << (run.lines.empty() ? "" : run.lines.back());
+    const MediaFacts facts = Probe(out);
+    EXPECT_EQ(facts.video_frames, 10);
+    EXPECT_EQ(facts.audio_codec, "");
+}
+
+TEST_F(EncoderRun, H264TakesThePresetsFile)
+{
+    // The presets file as the build lays it out in the program folder, where the tasks name it.
+    const std::string presets = std::filesystem::path(FrontProgram()).parent_path() / "ffpresets/libx264-ultrafast.ffpreset";
+    ASSERT_TRUE(std::filesystem::exists(presets));
+    const std::string out = work_.file("x264.mp4");
+    const RunResult run = Convert({"DirectShowSource(\"" + Clip("src.mp4") + "\")", "Trim(0,24)"},
+                                  {"-y", "-f", "mp4", "-vcodec", "libx264", "-s", "640x480", "-b", "800000", "-r", "25",
+                                   "-vpre", presets,
+                                   "-aspect", "4:3", "-pix_fmt", "yuv420p", "-acodec", "aac", "-ar", "48000", "-ab",
+                                   "96000", "-ac", "2"},
+                                  out);
+    ASSERT_EQ(run.status, 0) << (run.lines.empty() ? "" : run.lines.back());
+    EXPECT_EQ(Probe(out).video_codec, "h264");
+    // The encoder records its settings in the stream; the ultrafast preset turns CABAC off.
+    EXPECT_NE(ReadWholeFile(out).find("cabac=0"), std::string::npos);
+}
+
+TEST_F(EncoderRun, TweakBrightnessRaisesMeanLuma)
+{
+    auto mean_luma = [&](const std::string& tweak) {
+        const std::string out = work_.file("tweak.avi");
+        std::vector<std::string> lines = {"DirectShowSource(\"" + Clip("src.mp4") + "\")"};
+        if (!tweak.empty())
+            lines.push_back(tweak);
+        lines.push_back("Trim(0,24)");
+        EXPECT_EQ(Convert(lines, AviOptions(), out).status, 0);
+        int w = 0, h = 0;
+        const std::vector<uint8_t> frame = DecodeFrame(out, 5, false, w, h);
+        double sum = 0;
+        for (uint8_t y : frame)
+            sum += y;
+        return frame.empty() ? 0.0 : sum / static_cast<double>(frame.size());
+    };
+    const double plain = mean_luma("");
+    const double brighter = mean_luma("Tweak(hue=  0.00, sat=  1.00, bright= 40.00, cont=  1.00)");
+    EXPECT_GT(plain, 50);
+    EXPECT_GT(brighter, plain + 25);
+}
+
+TEST_F(EncoderRun, ImageWatermarkWithMaskShowsItsColourAtItsPlace)
+{
+    auto pixel = [](const std::vector<uint8_t>& frame, int width, int x, int y) {
+        const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+        return std::array<int, 3>{frame[i], frame[i + 1], frame[i + 2]};
+    };
+    const std::vector<std::string> raw = {"-y", "-f", "rawvideo", "-vcodec", "rawvideo", "-pix_fmt", "rgb24", "-an"};
+    const std::string out = work_.file("wm.rgb");
+    const RunResult run = Convert({"DirectShowSource(\"" + Clip("blue.mp4") + "\")",
+                                   "img = ImageSource(\"" + Clip("w m,[1]'x.bmp") + "\")",
+                                   "imgMask = ImageSource(\"" + Clip("mask.bmp") + "\")",
+                                   "Overlay(img,mask=imgMask, x=100, y=50, opacity=1.0)"},
+                                  raw, out);
+    ASSERT_EQ(run.status, 0) << (run.lines.empty() ? "" : run.lines.back());
+    const std::string bytes = ReadWholeFile(out);
+    ASSERT_GE(bytes.size(), 320u * 240 * 3 * 10);
+    const std::vector<uint8_t> frame(bytes.begin() + 320 * 240 * 3 * 9, bytes.begin() + 320 * 240 * 3 * 10);
+    const auto opaque = pixel(frame, 320, 100 + 48, 50 + 32);      // white in the mask
+    const auto see_through = pixel(frame, 320, 100 + 12, 50 + 32);  // black in the mask
+    const auto outside = pixel(frame, 320, 20, 200);
+    EXPECT_GT(opaque[0], 200);
+    EXPECT_LT(opaque[2], 60);
+    for (const auto& p : {see_through, outside}) {
+        EXPECT_LT(p[0], 60);
+        EXPECT_GT(p[2], 200);
+    }
+
+    // Without a mask the picture is opaque; opacity mixes it with the frame.
+    const RunResult half = Convert({"DirectShowSource(\"" + Clip("blue.mp4") + "\")",
+                                    "img = ImageSource(\"" + Clip("w m,[1]'x.bmp") + "\")",
+                                    "Overlay(img, x=100, y=50, opacity=0.5)"},
+                                   raw, out);
+    ASSERT_EQ(half.status, 0);
+    const std::string mixed_bytes = ReadWholeFile(out);
+    ASSERT_GE(mixed_bytes.size(), 320u * 240 * 3);
+    const std::vector<uint8_t> mixed_frame(mixed_bytes.begin(), mixed_bytes.begin() + 320 * 240 * 3);
+    const auto mixed = pixel(mixed_frame, 320, 100 + 12, 50 + 32);
+    EXPECT_NEAR(mixed[0], 128, 40);
+    EXPECT_NEAR(mixed[2], 128, 40);
+}
+
+TEST_F(EncoderRun, AudioOnlySourceConvertsAndIsNeverOverwritten)
+{
+    const std::vector<std::string> mp3 = {"-vn", "-acodec", "libmp3lame", "-ar", "44100", "-ab", "128000", "-ac", "2"};
+    const std::string out = work_.file("tone.mp3");
+    const RunResult run = RunFront(Clip("tone.wav"), mp3, out);
+    ASSERT_EQ(run.status, 0);
+    const MediaFacts facts = Probe(out);
+    EXPECT_EQ(facts.audio_codec, "mp3");
+    EXPECT_NEAR(facts.audio_duration, 3.0, 0.1);
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_EQ(run.lines.back().rfind("time=", 0), 0u);
+
+    // Without -y an existing output stays as it is and the run ends with an error instead of a prompt.
+    const std::string before = ReadWholeFile(out);
+    const RunResult again = RunFront(Clip("tone.wav"), mp3, out);
+    EXPECT_NE(again.status, 0);
+    ASSERT_EQ(again.lines.size(), 1u);
+    EXPECT_EQ(again.lines[0].rfind("Error: encoding failed: ", 0), 0u) << again.lines[0];
+    EXPECT_EQ(ReadWholeFile(out), before);
+}
+
+// A DVD-Video folder with a silent first audio stream, a tone as the second and one subpicture stream
+// (a white box at 100,100, 200x80).
+class DvdRun : public EncoderRun {
+protected:
+    static void SetUpTestSuite()
+    {
+        EncoderRun::SetUpTestSuite();
+        const auto q = [](const std::string& name) { return ShellQuote(clips_->file(name)); };
+        ASSERT_TRUE(RunFfmpeg("-f lavfi -i testsrc=size=720x576:rate=25:d=3 -f lavfi -i anullsrc=r=48000:cl=stereo "
+                              "-f lavfi -i sine=f=440:r=48000:d=3 -map 0:v -map 1:a -map 2:a -t 3 -target pal-dvd "
+                              "-c:a ac3 -b:a 192k " + q("title.mpg")));
+        ASSERT_TRUE(RunFfmpeg("-f lavfi -i color=black:size=720x576 -vf drawbox=x=100:y=100:w=200:h=80:color=white:t=fill "
+                              "-frames:v 1 -pix_fmt rgb24 " + q("sub.png")));
+        clips_->write("spu.xml", "<subpictures format=\"PAL\"><stream><spu start=\"00:00:00.00\" end=\"00:00:02.80\" image=\"" +
+                                     clips_->file("sub.png") + "\" transparent=\"000000\" force=\"yes\"/></stream></subpictures>");
+        const std::string env = "cd " + ShellQuote(clips_->path()) + " && VIDEO_FORMAT=PAL ";
+        ASSERT_TRUE(RunCommand(env + "spumux -s 0 spu.xml < title.mpg > titlesub.mpg 2>/dev/null"));
+        ASSERT_TRUE(RunCommand(env + "dvdauthor -o disc -t titlesub.mpg >/dev/null 2>&1"));
+        ASSERT_TRUE(RunCommand(env + "dvdauthor -o disc -T >/dev/null 2>&1"));
+    }
+
+    RunResult ConvertDvd(int32_t audio, int32_t subtitle, const std::string& out)
+    {
+        // The engine names the information file in lower case; the disc's files are upper case.
+        return Convert({"DirectShowSource(\"" + Clip("disc/VIDEO_TS/vts_01_0.ifo") + "\")", "Trim(0,0)", "Crop(0, 0, 720, 576)"},
+                       AviOptions("720x576"), out, LittleEndian({1, 0, 2, audio, 1, subtitle}));
+    }
+
+    static double BoxLuma(const std::string& path)
+    {
+        int w = 0, h = 0;
+        const std::vector<uint8_t> frame = DecodeFrame(path, 25, false, w, h);
+        if (frame.size() < static_cast<size_t>(w) * h || w < 300)
+            return 0;
+        double sum = 0;
+        for (int y = 110; y < 170; ++y)
+            for (int x = 110; x < 290; ++x)
+                sum += frame[static_cast<size_t>(y) * w + x];
+        return sum / (60.0 * 180.0);
+    }
+};
+
+TEST_F(DvdRun, ConvertsWithTheChosenAudioStream)
+{
+    const std::string tone = work_.file("tone.avi");
+    const RunResult run = ConvertDvd(1, -1, tone);
+    ASSERT_EQ(run.status, 0) << (run.lines.empty() ? "" : run.lines.back());
+    const MediaFacts facts = Probe(tone);
+    EXPECT_EQ(facts.width, 720);
+    EXPECT_NEAR(facts.audio_duration, 3.0, 0.2);
+    EXPECT_GT(AudioRms(tone), 1000);
+
+    const std::string silence = work_.file("silence.avi");
+    ASSERT_EQ(ConvertDvd(0, -1, silence).status, 0);
+    EXPECT_LT(AudioRms(silence), 100);
+}
+
+TEST_F(DvdRun, BurnsInTheChosenSubpictureStream)
+{
+    const std::string with = work_.file("with.avi");
+    const std::string without = work_.file("without.avi");
+    ASSERT_EQ(ConvertDvd(0, 0, with).status, 0);
+    ASSERT_EQ(ConvertDvd(0, -1, without).status, 0);
+    EXPECT_GT(BoxLuma(with), 200);
+    EXPECT_LT(BoxLuma(without), 180);
+}
+
+TEST_F(EncoderRun, FailuresPrintOneLineAndLeaveNoOutput)
+{
+    struct Case {
+        std::vector<std::string> lines;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"DirectShowSource(\"" + Clip("src.mp4") + "\")", "Blur(2)"}, "line 2: unknown function \"Blur\""},
+        {{"DirectShowSource(\"" + work_.file("missing.mp4") + "\")"}, "cannot read the source \"" + work_.file("missing.mp4") + "\""},
+        {{"DirectShowSource(\"" + Clip("src.mp4") + "\")", "img = ImageSource(\"" + work_.file("none.bmp") + "\")",
+          "Overlay(img, x=0, y=0, opacity=1.0)"},
+         "cannot read the image \"" + work_.file("none.bmp") + "\""},
+        {{"DirectShowSource(\"" + Clip("src.mp4") + "\")", "Crop(600, 0, 100, 480)"}, "does not fit the 640x480 frame"},
+        {{"DirectShowSource(\"" + Clip("tone.wav") + "\")"}, "has no video stream"},
+    };
+    for (const Case& c : cases) {
+        const std::string out = work_.file("failed.avi");
+        const RunResult run = Convert(c.lines, AviOptions(), out);
+        EXPECT_NE(run.status, 0);
+        ASSERT_EQ(run.lines.size(), 1u);
+        EXPECT_EQ(run.lines[0].rfind("Error: ", 0), 0u) << run.lines[0];
+        EXPECT_NE(run.lines[0].find(c.message), std::string::npos) << run.lines[0];
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
+    // ffmpeg refusing the options: its reason is the line.
+    const std::string out = work_.file("badcodec.avi");
+    std::vector<std::string> options = AviOptions();
+    options[4] = "nosuchcodec";
+    const RunResult run = Convert({"DirectShowSource(\"" + Clip("src.mp4") + "\")"}, options, out);
+    EXPECT_NE(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 1u);
+    EXPECT_NE(run.lines[0].find("nosuchcodec"), std::string::npos) << run.lines[0];
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include "filter_graph.h"
+#include "filter_text.h"
+#include "script_input.h"
+#include "script_parser.h"
+
+namespace {
+
+using namespace encoder;
+
+GraphInputs Inputs()
+{
+    GraphInputs in;
+    in.video = "0:0";
+    in.audio = "0:1";
+    in.frame_rate = 25;
+    in.width = 640;
+    in.height = 480;
+    in.extra_subtitle = [](size_t n) { return std::to_string(n + 1) + ":s:0"; };
+    return in;
+}
+
+FilterGraph Graph(const std::string& lines, const GraphInputs& inputs = Inputs(), GraphRequest request = {})
+{
+    Script script;
+    std::string message;
+    EXPECT_TRUE(ParseScript("DirectShowSource(\"/v/a.mp4\")\n" + lines, script, message)) << message;
+    FilterGraph graph;
+    EXPECT_TRUE(BuildFilterGraph(*script.result, inputs, request, graph, message)) << message;
+    return graph;
+}
+
+TEST(FilterGraph, EachEditBecomesItsFilters)
+{
+    struct Case {
+        const char* lines;
+        const char* graph;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"Trim(0,0)\nCrop(0, 0, 640, 480)\n", ""},  // the whole clip, the whole frame
+        {"Trim(0,1475)\n", "[0:0]trim=end=59.02[vout];[0:1]atrim=end=59.04[aout]"},
+        {"Trim(25,49)\n",
+         "[0:0]trim=start=0.98:end=1.98,setpts=PTS-STARTPTS[vout];[0:1]atrim=start=1:end=2,asetpts=PTS-STARTPTS[aout]"},
+        {"Trim(50,0)\n", "[0:0]trim=start=1.98,setpts=PTS-STARTPTS[vout];[0:1]atrim=start=2,asetpts=PTS-STARTPTS[aout]"},
+        {"Tweak(hue=  0.00, sat=  1.00, bright= 10.00, cont=  1.00)\n",
+         "[0:0]lutyuv=y=clip(floor((val-16)*1+10+16.5)\\,16\\,235)[vout]"},
+        {"Tweak(hue= 30.00, sat=  2.00, bright=-20.00, cont=  1.50)\n",
+         "[0:0]hue=h=-30:s=2,lutyuv=y=clip(floor((val-16)*1.5-20+16.5)\\,16\\,235)[vout]"},
+        {"Crop(2, 2, 636, 476)\n", "[0:0]crop=w=636:h=476:x=2:y=2[vout]"},
+        {"Crop(8, 4, -8, 0)\n", "[0:0]crop=w=iw-8-8:h=ih-4-0:x=8:y=4[vout]"},
+        {"img = ImageSource(\"/t/w.bmp\")\nOverlay(img, x=12, y=-3, opacity=1.0)\n",
+         "movie=filename=/t/w.bmp,format=rgb24[q1];[0:0][q1]overlay=x=12:y=-3:eof_action=repeat[vout]"},
+        {"img = ImageSource(\"/t/w.bmp\")\nOverlay(img, x=1, y=2, opacity=0.3)\n",
+         "movie=filename=/t/w.bmp,format=rgb24,format=rgba,colorchannelmixer=aa=0.3[q1];"
+         "[0:0][q1]overlay=x=1:y=2:eof_action=repeat[vout]"},
+        {"Tweak(bright=5)\nimg = ImageSource(\"/t/w.bmp\")\nimgMask = ImageSource(\"/t/m.bmp\")\n"
+         "Overlay(img,mask=imgMask, x=4, y=6, opacity=0.5)\nCrop(0, 0, 320, 240)\n",
+         "[0:0]lutyuv=y=clip(floor((val-16)*1+5+16.5)\\,16\\,235)[q1];movie=filename=/t/w.bmp,format=rgba[q2];"
+         "movie=filename=/t/m.bmp,format=gray[q3];[q2][q3]alphamerge,colorchannelmixer=aa=0.5[q4];"
+         "[q1][q4]overlay=x=4:y=6:eof_action=repeat,crop=w=320:h=240:x=0:y=0[vout]"},
+        // File names are escaped for the option and for the graph.
+        {"img = ImageSource(\"/t/a b,c[1]:d'e.bmp\")\nOverlay(img)\n",
+         "movie=filename=/t/a\\\\ b\\,c\\[1\\]\\\\:d\\\\\\'e.bmp,format=rgb24[q1];"
+         "[0:0][q1]overlay=x=0:y=0:eof_action=repeat[vout]"},
+        {"LoadPlugin(\"/p/VSFilter.dll\")\nVobSub(\"/p/{G}.sub\")\nTrim(0,0)\n",
+         "[0:0][1:s:0]overlay=eof_action=pass[vout]"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Graph(c.lines).text, c.graph) << c.lines;
+}
+
+TEST(FilterGraph, ReportsWhatLeavesThroughTheGraph)
+{
+    FilterGraph g = Graph("Crop(0, 0, 320, 240)\nVobSub(\"/p/x.sub\")\n");
+    EXPECT_TRUE(g.video_filtered);
+    EXPECT_FALSE(g.audio_filtered);
+    EXPECT_EQ(g.extra_inputs, std::vector<std::string>{"/p/x.idx"});
+
+    GraphRequest audio_only;
+    audio_only.video = false;
+    g = Graph("Crop(0, 0, 320, 240)\nTrim(25,0)\n", Inputs(), audio_only);
+    EXPECT_EQ(g.text, "[0:1]atrim=start=1,asetpts=PTS-STARTPTS[aout]");
+    EXPECT_FALSE(g.video_filtered);
+    EXPECT_TRUE(g.audio_filtered);
+
+    GraphInputs silent = Inputs();
+    silent.audio.clear();
+    g = Graph("Trim(25,0)\n", silent);
+    EXPECT_EQ(g.text, "[0:0]trim=start=0.98,setpts=PTS-STARTPTS[vout]");
+
+    GraphInputs dvd = Inputs();
+    dvd.dvd_subtitle = "0:3";
+    g = Graph("", dvd);
+    EXPECT_EQ(g.text, "[0:0][0:3]overlay=eof_action=pass[vout]");
+
+    // Routed: every requested stream leaves by its label, edited or not.
+    GraphRequest routed;
+    routed.always_route = true;
+    EXPECT_EQ(Graph("Trim(0,0)\nCrop(0, 0, 640, 480)\n", Inputs(), routed).text, "[0:0]null[vout];[0:1]anull[aout]");
+    EXPECT_EQ(Graph("Crop(0, 0, 320, 240)\n", Inputs(), routed).text,
+              "[0:0]crop=w=320:h=240:x=0:y=0[vout];[0:1]anull[aout]");
+    g = Graph("img = ImageSource(\"/w.bmp\")\nOverlay(img)\n", silent, routed);
+    EXPECT_EQ(g.text, "movie=filename=/w.bmp,format=rgb24[q1];[0:0][q1]overlay=x=0:y=0:eof_action=repeat[vout]");
+    EXPECT_TRUE(g.video_filtered);
+    EXPECT_FALSE(g.audio_filtered);
+
+    // The preview names its streams and outputs its own way.
+    GraphInputs preview = Inputs();
+    preview.video = "vid1";
+    preview.audio = "aid1";
+    GraphRequest outputs;
+    outputs.video_out = "vo";
+    outputs.audio_out = "ao";
+    EXPECT_EQ(Graph("Trim(25,0)\n", preview, outputs).text,
+              "[vid1]trim=start=0.98,setpts=PTS-STARTPTS[vo];[aid1]atrim=start=1,asetpts=PTS-STARTPTS[ao]");
+}
+
+TEST(FilterGraph, RefusesWhatTheSourceCannotGive)
+{
+    struct Case {
+        const char* lines;
+        double rate;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Trim(10,20)\n", 0, "Trim needs the source frame rate, which is unknown"},
+        {"Crop(2, 2, 640, 476)\n", 25, "Crop(2, 2, 640, 476) does not fit the 640x480 frame"},
+        {"Crop(0, 0, -640, 0)\n", 25, "Crop(0, 0, -640, 0) does not fit the 640x480 frame"},
+        {"Crop(0, 0, 320, 240)\nCrop(100, 0, 240, 240)\n", 25, "Crop(100, 0, 240, 240) does not fit the 320x240 frame"},
+    };
+    for (const Case& c : cases) {
+        Script script;
+        std::string message;
+        ASSERT_TRUE(ParseScript(std::string("DirectShowSource(\"/a.avi\")\n") + c.lines, script, message));
+        GraphInputs inputs = Inputs();
+        inputs.frame_rate = c.rate;
+        FilterGraph graph;
+        EXPECT_FALSE(BuildFilterGraph(*script.result, inputs, {}, graph, message));
+        EXPECT_EQ(message, c.message);
+    }
+}
+
+TEST(ChooseStreams, MediaAndDvdStreamOrder)
+{
+    SourceInfo info;
+    using T = StreamInfo::Type;
+    // A DVD program stream: audio 2 found before audio 1, subpictures likewise out of order.
+    info.streams = {{0, T::Video, 0x1e0, false, 25, 720, 576}, {1, T::Audio, 0x81, false, 0, 0, 0},
+                    {2, T::Audio, 0x80, false, 0, 0, 0},        {3, T::Subtitle, 0x21, false, 0, 0, 0},
+                    {4, T::Subtitle, 0x20, false, 0, 0, 0}};
+    TrackSelection selection;
+    GraphInputs in;
+    ChooseStreams(info, ClipSource::Kind::DvdTitleSet, selection, in);
+    EXPECT_EQ(in.video, "0:0");
+    EXPECT_EQ(in.audio, "0:2");
+    EXPECT_EQ(in.dvd_subtitle, "");
+    EXPECT_EQ(in.frame_rate, 25);
+    EXPECT_EQ(in.width, 720);
+    selection.audio = 1;
+    selection.subtitle = 0;
+    ChooseStreams(info, ClipSource::Kind::DvdTitleSet, selection, in);
+    EXPECT_EQ(in.audio, "0:1");
+    EXPECT_EQ(in.dvd_subtitle, "0:4");
+    selection.subtitle = 2;  // not found in the stream: no burn-in
+    ChooseStreams(info, ClipSource::Kind::DvdTitleSet, selection, in);
+    EXPECT_EQ(in.dvd_subtitle, "");
+    // A media file keeps the container's order, never burns in subtitles and skips cover pictures.
+    selection.subtitle = 0;
+    info.streams.insert(info.streams.begin(), {5, T::Video, 0, true, 0, 600, 600});
+    ChooseStreams(info, ClipSource::Kind::Media, selection, in);
+    EXPECT_EQ(in.video, "0:0");
+    EXPECT_EQ(in.audio, "0:2");
+    EXPECT_EQ(in.dvd_subtitle, "");
+    selection.audio = 7;
+    ChooseStreams(info, ClipSource::Kind::Media, selection, in);
+    EXPECT_EQ(in.audio, "0:1");
+}
+
+TEST(FilterText, NumbersAndEscaping)
+{
+    EXPECT_EQ(FormatNumber(0.5), "0.5");
+    EXPECT_EQ(FormatNumber(-12), "-12");
+    EXPECT_EQ(FormatNumber(-0.0000001), "0");
+    EXPECT_EQ(FormatNumber(1.0 / 3), "0.333333");
+    EXPECT_EQ(EscapeFilterValue("/a/b.bmp"), "/a/b.bmp");
+    EXPECT_EQ(EscapeFilterValue("c:\\x;y"), "c\\\\:\\\\\\\\x\\;y");
+}
+
+}  // namespace

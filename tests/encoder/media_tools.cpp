@@ -1,0 +1,104 @@
+#include "media_tools.h"
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include "temp_dir.h"
+
+std::string ShellQuote(const std::string& text)
+{
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
+    }
+    return out + "'";
+}
+
+bool RunFfmpeg(const std::string& args) { return RunCommand("/usr/bin/ffmpeg -nostdin -v error -y " + args); }
+
+std::string Capture(const std::string& command)
+{
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return out;
+    char buffer[65536];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+namespace {
+
+std::string Entry(const std::string& text, const std::string& key)
+{
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.rfind(key + "=", 0) == 0)
+            return line.substr(key.size() + 1);
+    return {};
+}
+
+double ToDouble(const std::string& text)
+{
+    try {
+        return std::stod(text);
+    } catch (...) {
+        return 0;
+    }
+}
+
+}  // namespace
+
+MediaFacts Probe(const std::string& path)
+{
+    MediaFacts facts;
+    const std::string q = ShellQuote(path);
+    const std::string format = Capture("ffprobe -v error -show_entries format=duration -of default=nw=1 " + q);
+    facts.readable = !format.empty();
+    facts.duration = ToDouble(Entry(format, "duration"));
+    const std::string video = Capture("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                                      "stream=codec_name,width,height,nb_read_frames -of default=nw=1 " + q);
+    facts.video_codec = Entry(video, "codec_name");
+    facts.width = static_cast<int>(ToDouble(Entry(video, "width")));
+    facts.height = static_cast<int>(ToDouble(Entry(video, "height")));
+    facts.video_frames = static_cast<int>(ToDouble(Entry(video, "nb_read_frames")));
+    const std::string audio = Capture("ffprobe -v error -select_streams a:0 -show_entries stream=codec_name,duration "
+                                      "-of default=nw=1 " + q);
+    facts.audio_codec = Entry(audio, "codec_name");
+    facts.audio_duration = ToDouble(Entry(audio, "duration"));
+    return facts;
+}
+
+std::vector<uint8_t> DecodeFrame(const std::string& path, int index, bool rgb, int& width, int& height)
+{
+    const MediaFacts facts = Probe(path);
+    width = facts.width;
+    height = facts.height;
+    const std::string raw = Capture("/usr/bin/ffmpeg -nostdin -v error -i " + ShellQuote(path) +
+                                    " -vf 'select=eq(n\\," + std::to_string(index) + ")' -frames:v 1 -f rawvideo -pix_fmt " +
+                                    (rgb ? "rgb24" : "gray") + " -");
+    return std::vector<uint8_t>(raw.begin(), raw.end());
+}
+
+double AudioRms(const std::string& path)
+{
+    const std::string raw = Capture("/usr/bin/ffmpeg -nostdin -v error -i " + ShellQuote(path) +
+                                    " -map 0:a:0 -ac 1 -f s16le -acodec pcm_s16le -");
+    const size_t count = raw.size() / 2;
+    if (count == 0)
+        return 0;
+    double sum = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const int16_t s = static_cast<int16_t>(static_cast<uint8_t>(raw[2 * i]) | (static_cast<uint8_t>(raw[2 * i + 1]) << 8));
+        sum += static_cast<double>(s) * s;
+    }
+    return std::sqrt(sum / static_cast<double>(count));
+}

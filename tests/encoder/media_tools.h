@@ -1,0 +1,31 @@
+#pragma once
+// Small clips made at test time with Debian's ffmpeg, and what ffprobe and decoding say about results.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Text quoted for the shell.
+std::string ShellQuote(const std::string& text);
+
+// Runs /usr/bin/ffmpeg -v error -y with the given (shell) arguments; true on success.
+bool RunFfmpeg(const std::string& args);
+
+// The standard output of a shell command.
+std::string Capture(const std::string& command);
+
+struct MediaFacts {
+    bool readable = false;
+    std::string video_codec, audio_codec;
+    int width = 0, height = 0;
+    int video_frames = 0;  // counted by decoding
+    double duration = 0;   // of the container
+    double audio_duration = 0;
+};
+MediaFacts Probe(const std::string& path);
+
+// One decoded frame (by index) as gray or rgb24 bytes, width*height*(1 or 3).
+std::vector<uint8_t> DecodeFrame(const std::string& path, int index, bool rgb, int& width, int& height);
+
+// Root mean square of the first audio stream, decoded to mono 16-bit (0..32767).
+double AudioRms(const std::string& path);
