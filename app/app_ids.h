@@ -39,6 +39,8 @@ inline constexpr int IDR_MENU_FILES = 142;
 inline constexpr int IDR_MENU_HELP = 143;
 inline constexpr int IDR_MENU_TOOLS = 144;
 inline constexpr int IDR_MENU_LIST = 147;
+// The window menu the caption strip offers (right click, Alt+Space).
+inline constexpr int IDR_MENU_SYSTEM = 1;
 
 // Menu commands.
 inline constexpr int ID_TOOLS_SETTING = 32770;
@@ -53,3 +55,7 @@ inline constexpr int ID_LIST_CLEAR = 32791;
 inline constexpr int ID_LIST_SETTING = 32792;
 inline constexpr int ID_LIST_CUSTOMIZE = 32793;
 inline constexpr int ID_EDIT_CLEAR = 57632;
+// Window menu commands.
+inline constexpr int IDM_ABOUTBOX = 16;
+inline constexpr int SC_MINIMIZE = 0xF020;
+inline constexpr int SC_CLOSE = 0xF060;

@@ -22,6 +22,8 @@ const MenuResource kMenus[] = {
     {IDR_MENU_EDIT, {{ID_EDIT_REMOVE, "&Remove(R)"}, {ID_EDIT_CLEAR, "&Clear(C)"}}},
     {IDR_MENU_TOOLS, {{ID_TOOLS_CUSTOMIZE, "C&ustomize(U)"}, {ID_TOOLS_SETTING, "Sett&ing(I)"}}},
     {IDR_MENU_HELP, {{ID_HELP_HELP, "&Help(H)"}, {ID_HELP_ABOUT, "&About(A)"}}},
+    {IDR_MENU_SYSTEM,
+     {{SC_MINIMIZE, "Mi&nimize"}, {SC_CLOSE, "&Close"}, {0, nullptr}, {IDM_ABOUTBOX, "&About Quorvan Video Converter..."}}},
     {IDR_MENU_LIST,
      {{ID_LIST_REMOVE, "&Remove(R)"},
       {ID_LIST_CLEAR, "&Clear All(C)"},

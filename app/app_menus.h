@@ -9,7 +9,7 @@ class QMenu;
 class QWidget;
 
 // The pop-up of a menu resource (141 Edit, 142 Files, 143 Help, 144 Tools, 147 the list's context
-// menu), every item enabled; null for an unknown id.
+// menu, 1 the window menu), every item enabled; null for an unknown id.
 std::unique_ptr<QMenu> BuildPopupMenu(int menuId, QWidget* parent);
 
 // The command id an action carries, or 0 (separators and foreign actions).

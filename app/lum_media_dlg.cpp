@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
@@ -50,7 +52,8 @@ constexpr int kHomeRightMargin = 36;
 }  // namespace
 
 CLumMediaDlg::CLumMediaDlg(QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), captionDrag_(new CaptionDrag(this, kCaptionStrip))
+    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint), captionDrag_(new CaptionDrag(this, kCaptionStrip))
 {
     setWindowTitle(QString::fromUtf8(kProductName));
     setFont(DefaultGuiFont());
@@ -76,6 +79,8 @@ CLumMediaDlg::CLumMediaDlg(QWidget* parent)
     SetControlId(formatLabel_, IDC_FORMAT_LABEL);
     format_ = new CFormatButton(QStringLiteral("Select Format"), this);
     SetControlId(format_, IDC_SELECT_FORMAT);
+    format_->setFocusPolicy(Qt::NoFocus);
+    format_->setAutoDefault(false);
     outputLabel_ = new QLabel(QStringLiteral("Output:"), this);
     SetControlId(outputLabel_, IDC_OUTPUT_LABEL);
     outputEdit_ = new QLineEdit(this);
@@ -140,6 +145,8 @@ CAlphaButton* CLumMediaDlg::AddSkinButton(int id, const char* text)
     auto* button = new CAlphaButton(QString::fromUtf8(text), this);
     SetControlId(button, id);
     button->setFocusPolicy(Qt::NoFocus);
+    // No button is the dialog's default: Enter in the output folder box presses nothing.
+    button->setAutoDefault(false);
     return button;
 }
 
@@ -397,9 +404,40 @@ void CLumMediaDlg::ShowMenu(int menuId, CAlphaButton* button)
     menu->exec(button->mapToGlobal(QPoint(0, button->height())));
 }
 
+void CLumMediaDlg::ShowSystemMenu(const QPoint& globalPos)
+{
+    if (std::unique_ptr<QMenu> menu = PrepareMenu(IDR_MENU_SYSTEM))
+        menu->exec(globalPos);
+}
+
+void CLumMediaDlg::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (captionDrag_->InStrip(event->pos()))
+        ShowSystemMenu(event->globalPos());
+    else
+        QDialog::contextMenuEvent(event);
+}
+
+void CLumMediaDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::AltModifier)
+        ShowSystemMenu(mapToGlobal(QPoint(0, 32)));
+    else
+        QDialog::keyPressEvent(event);
+}
+
 void CLumMediaDlg::OnCommand(int commandId)
 {
     switch (commandId) {
+    case IDM_ABOUTBOX:
+        OnHelpAbout();
+        break;
+    case SC_MINIMIZE:
+        OnBnClickedMin();
+        break;
+    case SC_CLOSE:
+        reject();
+        break;
     case ID_FILES_ADD:
         OnAddFiles();
         break;

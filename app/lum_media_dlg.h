@@ -41,7 +41,7 @@ public:
     CLoadDialog* loadWindow() const { return loadWindow_.get(); }
     CXMenuDlg* picker() const { return picker_; }
 
-    // A menu button's pop-up (141, 142, 143, 144) with its items enabled as the window's state
+    // A menu button's pop-up (141, 142, 143, 144) or the window menu (1) with its items enabled as the window's state
     // allows, without showing it.
     std::unique_ptr<QMenu> PrepareMenu(int menuId);
     // Runs a menu command or a command button's action.
@@ -57,6 +57,8 @@ public:
 protected:
     void setVisible(bool visible) override;
     bool event(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -72,6 +74,7 @@ private:
     void PaintSkin(QPainter& painter);
     void InitToolTips();
     void ShowMenu(int menuId, CAlphaButton* button);
+    void ShowSystemMenu(const QPoint& globalPos);
     void OnHelpHelp();
     void OnHelpAbout();
     void OnBnClickedMin();

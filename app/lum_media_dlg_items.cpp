@@ -1,5 +1,7 @@
 // The main window's item commands: the list and its tasks, adding files, format choice, the
-// output folder and the conversion.
+// output folder and the conversion. The handlers with empty bodies are the places where adding
+// and removing items, the settings and edit dialogs, the output folder commands and the
+// conversion queue come in; until then their buttons and menu items do nothing.
 
 #include <QDir>
 #include <QFileInfo>

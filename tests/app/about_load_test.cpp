@@ -16,6 +16,7 @@
 #include "static_link.h"
 #include "test_program_folder.h"
 #include "qt_printers.h"
+#include "shell_open_recorder.h"
 #include "ui_recorders.h"
 
 namespace {
@@ -59,7 +60,7 @@ TEST_F(AboutTest, ProductLineLegalLineAndLink)
     EXPECT_EQ(link->backgroundColour(), QColor(228, 228, 228));
     EXPECT_TRUE(link->font().underline());
     QTest::mouseClick(link, Qt::LeftButton, Qt::NoModifier, QPoint(5, link->height() / 2));
-    ASSERT_EQ(shell.targets.size(), 1);
+    ASSERT_EQ(shell.targets.size(), 1u);
     EXPECT_EQ(shell.targets[0], QString::fromUtf8(kHomePageUrl));
 }
 

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTest>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -26,8 +27,10 @@
 #include "skin_failure_recorder.h"
 #include "test_program_folder.h"
 #include "qt_printers.h"
+#include "shell_open_recorder.h"
 #include "ui_recorders.h"
 #include "video_task.h"
+#include "xmenu_dlg.h"
 
 namespace {
 
@@ -241,7 +244,7 @@ TEST_F(MainWindowTest, HelpAboutExitAndHome)
 
     const std::unique_ptr<QMenu> help = window->PrepareMenu(IDR_MENU_HELP);
     FindMenuAction(*help, ID_HELP_HELP)->trigger();
-    ASSERT_EQ(shell.targets.size(), 1);
+    ASSERT_EQ(shell.targets.size(), 1u);
     EXPECT_EQ(shell.targets[0], QString::fromStdString(folder.path()) +
                                     QStringLiteral("/Quorvan Video Converter Standard Help.chm"));
     FindMenuAction(*help, ID_HELP_ABOUT)->trigger();
@@ -250,8 +253,23 @@ TEST_F(MainWindowTest, HelpAboutExitAndHome)
     EXPECT_TRUE(aboutShown);
 
     Control<CAlphaButton>(IDC_HOME)->click();
-    ASSERT_EQ(shell.targets.size(), 2);
+    ASSERT_EQ(shell.targets.size(), 2u);
     EXPECT_EQ(shell.targets[1], QString::fromUtf8(kHomePageUrl));
+
+    // The window menu offers the About box too, and neither sizing nor maximising.
+    const std::unique_ptr<QMenu> system = window->PrepareMenu(IDR_MENU_SYSTEM);
+    EXPECT_EQ(FindMenuAction(*system, IDM_ABOUTBOX)->text(), QStringLiteral("&About Quorvan Video Converter..."));
+    FindMenuAction(*system, IDM_ABOUTBOX)->trigger();
+    ASSERT_EQ(host.runs.size(), 2u);
+    EXPECT_EQ(host.runs[1], "CAboutDlg");
+    for (QAction* action : system->actions())
+        EXPECT_FALSE(action->text().contains(QStringLiteral("Size")) || action->text().contains(QStringLiteral("Max")));
+
+    // Enter presses no button and leaves the window open.
+    QTest::keyClick(Control(IDC_OUTPUT_FOLDER), Qt::Key_Return);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->picker()->isVisible());
+    EXPECT_EQ(host.runs.size(), 2u);
 
     const std::unique_ptr<QMenu> files = window->PrepareMenu(IDR_MENU_FILES);
     FindMenuAction(*files, ID_FILES_EXIT)->trigger();
@@ -326,7 +344,7 @@ TEST_F(MenuRulesTest, EnableRules)
         EXPECT_EQ(Enabled(*edit, ID_EDIT_CLEAR), c.clear);
         EXPECT_EQ(Enabled(*tools, ID_TOOLS_SETTING), c.setting);
         EXPECT_EQ(Enabled(*tools, ID_TOOLS_CUSTOMIZE), c.customize);
-        for (int menuId : {IDR_MENU_FILES, IDR_MENU_HELP}) {
+        for (int menuId : {IDR_MENU_FILES, IDR_MENU_HELP, IDR_MENU_SYSTEM}) {
             const std::unique_ptr<QMenu> menu = window->PrepareMenu(menuId);
             for (QAction* action : menu->actions())
                 EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
@@ -357,6 +375,11 @@ TEST(MenuTable, ItemsCarryTheirCommandsAndTexts)
         {IDR_MENU_EDIT, {{ID_EDIT_REMOVE, "&Remove(R)"}, {ID_EDIT_CLEAR, "&Clear(C)"}}},
         {IDR_MENU_TOOLS, {{ID_TOOLS_CUSTOMIZE, "C&ustomize(U)"}, {ID_TOOLS_SETTING, "Sett&ing(I)"}}},
         {IDR_MENU_HELP, {{ID_HELP_HELP, "&Help(H)"}, {ID_HELP_ABOUT, "&About(A)"}}},
+        {IDR_MENU_SYSTEM,
+         {{SC_MINIMIZE, "Mi&nimize"},
+          {SC_CLOSE, "&Close"},
+          {0, ""},
+          {IDM_ABOUTBOX, "&About Quorvan Video Converter..."}}},
         {IDR_MENU_LIST,
          {{ID_LIST_REMOVE, "&Remove(R)"},
           {ID_LIST_CLEAR, "&Clear All(C)"},

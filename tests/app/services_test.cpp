@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "folder_dialog.h"
 #include "message_box.h"
 #include "qt_printers.h"
+#include "temp_dir.h"
 #include "ui_recorders.h"
 
 namespace {
@@ -52,6 +55,20 @@ TEST(MessageBox, CaptionIsTheApplicationNameUnlessGivenAndTheAnswerComesBack)
     EXPECT_EQ(boxes.requests[0].caption, QStringLiteral("QuorvanVideoConverter"));
     EXPECT_EQ(boxes.requests[1].caption, QStringLiteral("Quorvan Video Converter Standard"));
     EXPECT_EQ(boxes.requests[0].buttons, MessageButtons::YesNo);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HelpFile, TheBuildShipsTheCompiledGuideBesideTheProgram)
+{
+    const char* programDir = std::getenv("QVC_PROGRAM_DIR");
+    ASSERT_NE(programDir, nullptr);
+    const std::string bytes =
+        ReadWholeFile(std::string(programDir) + "/Quorvan Video Converter Standard Help.chm");
+    ASSERT_GE(bytes.size(), 4u);
+    EXPECT_EQ(bytes.substr(0, 4), "ITSF");  // a compiled help file's signature
 }
 
 }  // namespace

@@ -85,19 +85,6 @@ bool PowerOffRecorder::PowerOff()
     return answer;
 }
 
-ShellOpenRecorder::ShellOpenRecorder() : previous_(SetShellOpener(this)) {}
-
-ShellOpenRecorder::~ShellOpenRecorder()
-{
-    SetShellOpener(previous_);
-}
-
-bool ShellOpenRecorder::Open(const QString& target)
-{
-    targets << target;
-    return true;
-}
-
 ManualTickClock::ManualTickClock(uint32_t start) : now(start), previous_(SetTickClock(this)) {}
 
 ManualTickClock::~ManualTickClock()

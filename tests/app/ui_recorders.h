@@ -1,6 +1,6 @@
 #pragma once
 // Services that stand in for the desktop in tests: each records what a window asked for, answers
-// from a script, and is installed for its lifetime.
+// from a script, and is installed for its lifetime. (Shell open: shell_open_recorder.h.)
 
 #include <QString>
 #include <QStringList>
@@ -14,7 +14,6 @@
 #include "message_box.h"
 #include "modal_host.h"
 #include "power_off.h"
-#include "shell_open.h"
 #include "tick_clock.h"
 
 class QDialog;
@@ -108,21 +107,6 @@ public:
 
 private:
     ITickClock* previous_;
-};
-
-class ShellOpenRecorder : public ShellOpener {
-public:
-    ShellOpenRecorder();
-    ~ShellOpenRecorder() override;
-    ShellOpenRecorder(const ShellOpenRecorder&) = delete;
-    ShellOpenRecorder& operator=(const ShellOpenRecorder&) = delete;
-
-    bool Open(const QString& target) override;
-
-    QStringList targets;
-
-private:
-    ShellOpener* previous_;
 };
 
 // Runs modal dialogs without their own loop: shows the dialog, lets the next driver work on it
