@@ -13,6 +13,7 @@
 #include "lum_media_dlg.h"
 #include "product_info.h"
 #include "alpha_button.h"
+#include "conversion_go.h"
 #include "shell_open.h"
 #include "xmenu_dlg.h"
 
@@ -146,7 +147,16 @@ void CLumMediaDlg::OnBnClickedBrowse() {}
 
 void CLumMediaDlg::OnBnClickedOpen() {}
 
-void CLumMediaDlg::OnBnClickedGo() {}
+void CLumMediaDlg::OnBnClickedGo()
+{
+    GoHooks hooks;
+    hooks.refreshRow = [this](IVideoTask* task) {
+        const int row = fileList_->FindItemByData(task);
+        if (row >= 0)
+            fileList_->SetItemText(row, 2, QString::fromStdString(task->GetOutputPath()));
+    };
+    ConvertCheckedItems(*fileList_, this, hooks);
+}
 
 void CLumMediaDlg::OnBnClickedHome()
 {

@@ -16,8 +16,9 @@ bool ScriptedTask::Init(const std::string& source_path, IVideoTaskCallback* call
     return true;
 }
 
-void ScriptedTask::MakeOutputFilePath(const std::string&, const std::vector<std::string>& names_in_use)
+void ScriptedTask::MakeOutputFilePath(const std::string& folder, const std::vector<std::string>& names_in_use)
 {
+    folderSeen = folder;
     namesSeen = names_in_use;
     if (!freshOutputs.empty()) {
         output_path_ = freshOutputs.front();

@@ -65,8 +65,9 @@ public:
     int starts = 0;
     std::string keys;
     double estimate = 0;
-    // Output paths handed out by MakeOutputFilePath, in turn.
+    // Output paths handed out by MakeOutputFilePath, in turn; what it was asked with.
     std::deque<std::string> freshOutputs;
+    std::string folderSeen;
     std::vector<std::string> namesSeen;
 
 private:
