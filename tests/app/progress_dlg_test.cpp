@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -254,6 +255,12 @@ TEST_F(ProgressDlgTest, PauseAndStartResumeOnlyThePausedItem)
     EXPECT_TRUE(dialog->IsTimerActive(TIMER_ELAPSED_TIME));
     EXPECT_EQ(tasks[1]->starts, 0);
     EXPECT_EQ(tasks[2]->starts, 0);
+
+    // Start/Pause is the default button: Enter presses it, wherever the focus is.
+    List()->setFocus();
+    QTest::keyClick(List(), Qt::Key_Return);
+    EXPECT_EQ(tasks[0]->keys, "psp");
+    Click(IDC_START_PAUSE);
 
     // The waiting ones still follow one by one.
     End(0, true);
