@@ -1,9 +1,11 @@
 #include "general_task.h"
 
 #include <fstream>
+#include <utility>
 
 #include "conversion_script.h"
 #include "encoder_command.h"
+#include "encoder_console.h"
 #include "media_probe.h"
 
 namespace {
@@ -121,10 +123,24 @@ bool CGeneralTask::Start()
 
 void CGeneralTask::on_output_line(const std::string& line)
 {
+    if (!ParseStatusTime(line)) {
+        encoder_message_ = line;
+        return;
+    }
     int64_t span = GetTrimEnd() - GetTrimStart();
     if (span == 0)
         span = duration_ms_;  // a source without video has no trim
     ReportStatusLine(line, span, ProgressScale());
+}
+
+void CGeneralTask::on_finished()
+{
+    // The message is this run's only: the next run's reader thread starts without one.
+    const std::string message = std::exchange(encoder_message_, {});
+    // Logged before the callback hears of the end, so the entry is there when the failure is shown.
+    if (!RunSucceeded() && GetState() != kTaskStopped)
+        WriteErrorLog("function: CGeneralTask::on_finished(), " + (message.empty() ? "the encoder gave no message" : message));
+    CVideoTaskBase::on_finished();
 }
 
 int32_t CGeneralTask::OnRipMessage(const std::string&)

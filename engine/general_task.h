@@ -35,6 +35,8 @@ public:
     bool Start() override;
 
     void on_output_line(const std::string& line) override;
+    // A failed run that was not stopped on request is logged with the encoder's last message.
+    void on_finished() override;
 
     int32_t OnRipMessage(const std::string& message) override;
     int32_t OnRipProgress(double fraction) override;
@@ -60,4 +62,5 @@ private:
     RipperSettings ripper_;
     bool rip_done_ = false;
     EditSettings edit_;
+    std::string encoder_message_;  // the last output line that was no status line; reader thread
 };

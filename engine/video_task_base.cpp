@@ -137,9 +137,14 @@ bool CVideoTaskBase::Stop()
     return true;
 }
 
+bool CVideoTaskBase::RunSucceeded() const
+{
+    return exited_successfully() && progress_ >= kSuccessProgress;
+}
+
 void CVideoTaskBase::on_finished()
 {
-    const bool success = exited_successfully() && progress_ >= kSuccessProgress;
+    const bool success = RunSucceeded();
     Notify([&](IVideoTaskCallback& callback) {
         if (success)
             callback.OnProgress(this, 1.0f);

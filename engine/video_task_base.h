@@ -47,6 +47,8 @@ public:
     void on_finished() override;
 
 protected:
+    // Whether the run that has just ended succeeded (valid in on_finished).
+    bool RunSucceeded() const;
     // Starts a run of the encoder: the progress starts again from 0.
     bool StartEncoder(const std::vector<std::string>& argv);
     // Turns a status line into progress over a span of the source (ms) and reports it, scaled.

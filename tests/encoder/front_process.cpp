@@ -128,7 +128,12 @@ int FrontProcess::Wait(std::chrono::milliseconds timeout)
 
 pid_t FrontProcess::Child() const
 {
-    std::ifstream in("/proc/" + std::to_string(pid_) + "/task/" + std::to_string(pid_) + "/children");
+    return OnlyChild(pid_);
+}
+
+pid_t OnlyChild(pid_t parent)
+{
+    std::ifstream in("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children");
     pid_t child = -1;
     in >> child;
     return child;

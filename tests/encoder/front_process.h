@@ -39,6 +39,9 @@ private:
     std::vector<std::string> lines_;
 };
 
+// From /proc: the only (or first) child of a process's main thread, or -1.
+pid_t OnlyChild(pid_t parent);
+
 // From /proc: a process's state letter ('R', 'S', 'T' ...) and its CPU time in clock ticks.
 char ProcessState(pid_t pid);
 long ProcessCpuTicks(pid_t pid);

@@ -178,6 +178,45 @@ TEST_F(GeneralTaskTest, EndOfRunJudgement)
     ASSERT_TRUE(WaitUntil([&] { return !task->Running(); }));
 }
 
+TEST_F(GeneralTaskTest, FailedRunIsLoggedWithTheEncodersLastMessage)
+{
+    const std::string entry = "function: CGeneralTask::on_finished(), ";
+    struct Case {
+        const char* commands;
+        bool stop;
+        const char* logged;  // the message logged; empty: nothing logged
+    };
+    // Each run is judged on its own messages: the last one logs no message of the first.
+    const Case cases[] = {
+        {"print time=0.5\\n\nexit 0\n", false, ""},
+        {"eprint Error: it broke\\r\\n\nprint time=0.5\\n\nexit 1\n", false, "Error: it broke"},
+        {"print Error: first\\n\nprint Error: second\\n\nexit 1\n", false, "Error: second"},
+        {"wait q\n", true, ""},  // stopped on request before a tenth: no failure of the encoder
+        {"crash\n", false, "the encoder gave no message"},
+    };
+    auto task = MakeTask(tone);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.commands);
+        CallbackRecorder run;
+        task->SetCallback(&run);
+        folder.SetCommands(c.commands);
+        const size_t before = Log().size();
+        ASSERT_TRUE(task->Start());
+        if (c.stop) {
+            EXPECT_TRUE(task->Stop());
+        }
+        ASSERT_TRUE(run.WaitFinished(std::chrono::seconds(10)));
+        ASSERT_TRUE(WaitUntil([&] { return !task->Running(); }));
+        const std::string logged = Log().substr(before);
+        if (*c.logged == 0) {
+            EXPECT_EQ(logged, "");
+        } else {
+            EXPECT_NE(logged.find(entry + c.logged + " ("), std::string::npos) << logged;
+            EXPECT_EQ(logged.find(entry), logged.rfind(entry)) << "one entry per run: " << logged;
+        }
+    }
+}
+
 TEST_F(GeneralTaskTest, SecondRunIsJudgedOnItsOwnProgress)
 {
     CallbackRecorder first, second;

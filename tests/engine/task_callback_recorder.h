@@ -1,6 +1,9 @@
 #pragma once
 // An IVideoTaskCallback that records what it hears, from any thread.
 
+#include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <ostream>
 #include <string>
@@ -30,13 +33,31 @@ public:
         std::lock_guard lock(mutex_);
         return !events_.empty() && events_.back().kind == "finished";
     }
+    // Waits until the condition holds for the events heard so far; false when the time ran out.
+    bool WaitFor(const std::function<bool(const std::vector<Event>&)>& condition, std::chrono::milliseconds limit) const
+    {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, limit, [&] { return condition(events_); });
+    }
+    bool WaitFinished(std::chrono::milliseconds limit) const
+    {
+        return WaitFor([](const std::vector<Event>& e) { return !e.empty() && e.back().kind == "finished"; }, limit);
+    }
+    // Waits for more than count events.
+    bool WaitBeyond(size_t count, std::chrono::milliseconds limit) const
+    {
+        return WaitFor([count](const std::vector<Event>& e) { return e.size() > count; }, limit);
+    }
 
 private:
     void Add(Event e)
     {
+        // Notified under the lock: a waiter that returns may destroy the recorder at once.
         std::lock_guard lock(mutex_);
         events_.push_back(std::move(e));
+        changed_.notify_all();
     }
     mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
     std::vector<Event> events_;
 };

@@ -1,0 +1,415 @@
+// Conversions of clips made at test time through the media-file task and the real encoder program, in a
+// temporary program folder; formats come from the shipped catalogue and ffprobe checks the results.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <sstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app_path.h"
+#include "catalogue_xml.h"
+#include "fake_encoder_folder.h"
+#include "front_process.h"
+#include "log_file.h"
+#include "media_fixtures.h"
+#include "media_tools.h"
+#include "task_callback_recorder.h"
+#include "video_task.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Event = CallbackRecorder::Event;
+
+// A whole conversion of a short clip, with room for a loaded machine and the sanitizers.
+constexpr auto kRunLimit = std::chrono::milliseconds(180s);
+
+std::string BuiltProgramDir()
+{
+    const char* dir = std::getenv("QVC_PROGRAM_DIR");
+    return dir ? dir : "";
+}
+
+// The progress values the encoder's status lines gave, without the 1.0 that closes a successful run.
+std::vector<float> ReportedProgress(const std::vector<Event>& events)
+{
+    std::vector<float> values;
+    for (const Event& e : events)
+        if (e.kind == "progress")
+            values.push_back(e.value);
+    const bool success = !events.empty() && events.back() == Event{"finished", 1};
+    if (success && !values.empty())
+        values.pop_back();
+    return values;
+}
+
+float LastProgress(const std::vector<Event>& events)
+{
+    const auto values = ReportedProgress(events);
+    return values.empty() ? 0.0f : values.back();
+}
+
+// A successful run: status values that never fall and reach the end of the span, then 1.0 and success.
+::testing::AssertionResult RoseToSuccess(const std::vector<Event>& events)
+{
+    auto dump = [&] {
+        std::ostringstream out;
+        for (const Event& e : events)
+            out << e << "; ";
+        return out.str();
+    };
+    if (events.size() < 3 || events[events.size() - 2] != Event{"progress", 1.0f} || events.back() != Event{"finished", 1})
+        return ::testing::AssertionFailure() << "no successful end: " << dump();
+    const auto values = ReportedProgress(events);
+    for (size_t i = 1; i < values.size(); ++i)
+        if (values[i] < values[i - 1])
+            return ::testing::AssertionFailure() << "progress fell: " << dump();
+    if (values.empty() || values.front() < 0 || values.back() < 0.9f || values.back() > 1.1f)
+        return ::testing::AssertionFailure() << "progress did not run over the span: " << dump();
+    return ::testing::AssertionSuccess();
+}
+
+// Clips, the catalogue and a paced encoder shared by all tests of the file; each test has its own program
+// folder (the built encoder program and presets linked into it, the log file) and output folder.
+class GeneralTaskRun : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_FALSE(BuiltProgramDir().empty()) << "QVC_PROGRAM_DIR is not set";
+        clips_ = std::make_unique<TempDir>();
+        const TempDir& c = *clips_;
+        ASSERT_FALSE(MakeMediaFixture(c, "clip.avi", kClipWithAudio).empty());
+        ASSERT_FALSE(MakeMediaFixture(c, "tone.wav", kToneOnly).empty());
+        // A red border around a blue field, so the crop shows in the colours.
+        ASSERT_FALSE(MakeMediaFixture(c, "framed.avi",
+                                      "-f lavfi -i color=red:size=320x240:rate=25:duration=4,"
+                                      "drawbox=x=40:y=20:w=240:h=200:color=blue:t=fill "
+                                      "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=4 "
+                                      "-c:v mpeg4 -q:v 2 -c:a mp2").empty());
+        ASSERT_FALSE(MakeMediaFixture(c, "ten.avi",
+                                      "-f lavfi -i testsrc=size=320x240:rate=25:duration=10 "
+                                      "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=10 "
+                                      "-c:v mpeg4 -c:a mp2").empty());
+        ASSERT_FALSE(MakeMediaFixture(c, "mark.bmp", "-f lavfi -i color=lime:size=32x32 -frames:v 1").empty());
+        // Debian's ffmpeg reading its input at the clip's own pace: a run lasts as long as its clip.
+        chmod(c.write("paced-ffmpeg", "#!/bin/sh\nexec /usr/bin/ffmpeg -re \"$@\"\n").c_str(), 0755);
+
+        catalogue_ = std::make_unique<FormatCatalogue>();
+        const std::string dir = BuiltProgramDir() + "/";
+        ASSERT_TRUE(LoadAudioParameters(*catalogue_, dir + kAudioParametersFile));
+        ASSERT_TRUE(LoadVideoFrameRates(*catalogue_, dir + kVideoFrameRatesFile));
+        ASSERT_TRUE(LoadVideoFormats(*catalogue_, dir + kVideoFormatsFile));
+    }
+    static void TearDownTestSuite()
+    {
+        clips_.reset();
+        catalogue_.reset();
+    }
+
+    void SetUp() override
+    {
+        for (const char* name : {"ffmpeg", "ffpresets"})
+            std::filesystem::create_symlink(BuiltProgramDir() + "/" + name, program_.file(name));
+        SetAppPathOverride(program_.path());
+        ASSERT_TRUE(InitLogFileAppender(log_path_, 10485760, 5, true));
+    }
+    void TearDown() override
+    {
+        unsetenv("QVC_FFMPEG");
+        SetAppPathOverride("");
+    }
+
+    static std::string Clip(const std::string& name) { return clips_->file(name); }
+
+    // Runs the encoder program on the paced ffmpeg (the environment reaches the encoders started later).
+    static void UsePacedEncoder() { setenv("QVC_FFMPEG", Clip("paced-ffmpeg").c_str(), 1); }
+
+    // A task on the source with a shipped format applied as the main window applies it, its output named
+    // in the output folder.
+    std::unique_ptr<IVideoTask> Prepare(const std::string& source, const std::string& format,
+                                        IVideoTaskCallback* callback)
+    {
+        auto task = CreateVideoTask(kMediaFileTask);
+        task->Init(source, callback);
+        const FormatItem& item = catalogue_->FindFormatItemByName(format);
+        EXPECT_NE(item.id, 0) << format;
+        task->SetFormat(item.name, item.format, item.ext, item.vcodec, item.acodec);
+        catalogue_->ApplyFormatDefaults(task->GetFormatName(), task->GetProfile());
+        task->ResolveOriginalSettings();
+        task->MakeOutputFilePath(out_.path(), {});
+        return task;
+    }
+
+    std::string Log() const { return ReadWholeFile(log_path_); }
+
+    static std::unique_ptr<TempDir> clips_;
+    static std::unique_ptr<FormatCatalogue> catalogue_;
+    TempDir program_;
+    TempDir out_;
+    const std::string log_path_ = program_.file("LogFile.log");
+};
+
+std::unique_ptr<TempDir> GeneralTaskRun::clips_;
+std::unique_ptr<FormatCatalogue> GeneralTaskRun::catalogue_;
+
+struct FormatCase {
+    const char* format;
+    const char* source;
+    const char* ext;
+    const char* video_codec;  // empty: no video stream
+    const char* audio_codec;
+    int width, height;
+    double duration;
+};
+
+void PrintTo(const FormatCase& c, std::ostream* out)
+{
+    *out << c.format << " from " << c.source;
+}
+
+class ShippedFormat : public GeneralTaskRun, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(ShippedFormat, ConvertsWithItsCodecsSizeAndDuration)
+{
+    const FormatCase& c = GetParam();
+    CallbackRecorder recorder;
+    auto task = Prepare(Clip(c.source), c.format, &recorder);
+    const std::string title = std::filesystem::path(c.source).stem();
+    EXPECT_EQ(task->GetOutputPath(), out_.file(title + "." + c.ext));
+    ASSERT_TRUE(task->Start());
+    EXPECT_EQ(task->GetState(), kTaskRunning);
+    ASSERT_TRUE(recorder.WaitFinished(kRunLimit));
+    EXPECT_TRUE(RoseToSuccess(recorder.events()));
+    EXPECT_FALSE(task->Running());
+
+    const MediaFacts facts = Probe(task->GetOutputPath());
+    ASSERT_TRUE(facts.readable) << task->GetOutputPath();
+    EXPECT_EQ(facts.video_codec, c.video_codec);
+    EXPECT_EQ(facts.audio_codec, c.audio_codec);
+    EXPECT_EQ(facts.width, c.width);
+    EXPECT_EQ(facts.height, c.height);
+    EXPECT_NEAR(facts.duration, c.duration, 0.25);
+    if (*c.video_codec) {
+        EXPECT_NEAR(facts.video_frames, c.duration * 25, 2);
+    }
+    EXPECT_EQ(Log(), "");
+}
+
+std::string CaseName(const ::testing::TestParamInfo<FormatCase>& info)
+{
+    std::string name = std::string(info.param.format) + "_from_" + info.param.source;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, ShippedFormat,
+                         ::testing::Values(FormatCase{"MP4 H.264", "clip.avi", "mp4", "h264", "aac", 320, 240, 2.0},
+                                           FormatCase{"AVI", "clip.avi", "avi", "mpeg4", "mp3", 320, 240, 2.0},
+                                           FormatCase{"WebM VP9", "clip.avi", "webm", "vp9", "opus", 320, 240, 2.0},
+                                           FormatCase{"DVD PAL 4:3", "clip.avi", "vob", "mpeg2video", "ac3", 720, 576, 2.0},
+                                           FormatCase{"MP3", "clip.avi", "mp3", "", "mp3", 0, 0, 2.0},
+                                           FormatCase{"MP3", "tone.wav", "mp3", "", "mp3", 0, 0, 1.0}),
+                         CaseName);
+
+using Rgb = std::array<int, 3>;
+
+Rgb Pixel(const std::vector<uint8_t>& frame, int width, int x, int y)
+{
+    const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+    if (frame.size() < i + 3)
+        return {-1, -1, -1};
+    return {frame[i], frame[i + 1], frame[i + 2]};
+}
+
+TEST_F(GeneralTaskRun, EditsReachTheOutput)
+{
+    CallbackRecorder recorder;
+    auto task = Prepare(Clip("framed.avi"), "AVI", &recorder);
+    EditSettings& edit = *task->GetEditSettings();
+    ASSERT_EQ(edit.owner, task.get());
+    // The red border goes, two of the four seconds stay, colours turn grey and a green square is laid over
+    // the grey afterwards, 16 pixels into the cropped frame.
+    edit.crop_left = 40;
+    edit.crop_top = 20;
+    edit.crop_right = 40;
+    edit.crop_bottom = 20;
+    edit.trim_start = 1000;
+    edit.trim_end = 3000;
+    edit.saturation = 0;
+    edit.image_watermark.enabled = true;
+    edit.image_watermark.image_path = Clip("mark.bmp");
+    edit.image_watermark.x = 16;
+    edit.image_watermark.y = 16;
+    // No frame size imposed: the output keeps the cropped one.
+    task->GetProfile().vresolution.clear();
+    ASSERT_TRUE(task->Start());
+    ASSERT_TRUE(recorder.WaitFinished(kRunLimit));
+    EXPECT_TRUE(RoseToSuccess(recorder.events()));
+
+    const std::string out = task->GetOutputPath();
+    const MediaFacts facts = Probe(out);
+    EXPECT_EQ(facts.width, 240);
+    EXPECT_EQ(facts.height, 200);
+    EXPECT_NEAR(facts.video_frames, 51, 1);  // Trim(25,75)
+    EXPECT_NEAR(facts.audio_duration, 2.0, 0.1);
+    int width = 0, height = 0;
+    const auto frame = DecodeFrame(out, 10, true, width, height);
+    const Rgb grey = Pixel(frame, width, 120, 150);
+    const Rgb corner = Pixel(frame, width, 2, 2);
+    const Rgb mark = Pixel(frame, width, 16 + 16, 16 + 16);
+    for (const Rgb& p : {grey, corner}) {
+        EXPECT_LT(std::abs(p[0] - p[2]), 25) << p[0] << "," << p[1] << "," << p[2];
+        EXPECT_LT(std::abs(p[1] - p[2]), 25) << p[0] << "," << p[1] << "," << p[2];
+    }
+    EXPECT_NEAR(corner[0], grey[0], 20) << "the red border is left";
+    EXPECT_GT(mark[1], 150);
+    EXPECT_LT(mark[0], 90);
+    EXPECT_LT(mark[2], 90);
+
+    // With the format's "original" frame size the cropped picture fills the source's size: blue to the
+    // corners.
+    CallbackRecorder again;
+    task->SetCallback(&again);
+    edit.saturation = 1;
+    edit.image_watermark.enabled = false;
+    task->GetProfile().vresolution = "320x240";
+    task->MakeOutputFilePath(out_.path(), {out});
+    ASSERT_NE(task->GetOutputPath(), out);
+    ASSERT_TRUE(task->Start());
+    ASSERT_TRUE(again.WaitFinished(kRunLimit));
+    EXPECT_TRUE(RoseToSuccess(again.events()));
+    const auto scaled = DecodeFrame(task->GetOutputPath(), 10, true, width, height);
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 240);
+    for (const Rgb& p : {Pixel(scaled, width, 2, 2), Pixel(scaled, width, 317, 237)}) {
+        EXPECT_GT(p[2], 150) << p[0] << "," << p[1] << "," << p[2];
+        EXPECT_LT(p[0], 90) << p[0] << "," << p[1] << "," << p[2];
+    }
+}
+
+// Waits until nothing more is heard for a while (status lines already on their way when the encoder was
+// paused); false when the task never falls quiet.
+bool FallsQuiet(const CallbackRecorder& recorder)
+{
+    for (int i = 0; i < 10; ++i) {
+        if (!recorder.WaitBeyond(recorder.events().size(), 500ms))
+            return true;
+    }
+    return false;
+}
+
+TEST_F(GeneralTaskRun, PauseStopsTheEncoderResumeGoesOnAndStopKeepsAPlayableFile)
+{
+    UsePacedEncoder();
+    CallbackRecorder recorder;
+    auto task = Prepare(Clip("ten.avi"), "AVI", &recorder);
+    ASSERT_TRUE(task->Start());
+    ASSERT_TRUE(recorder.WaitBeyond(0, 60s));
+    const pid_t front = OnlyChild(getpid());
+    ASSERT_GT(front, 0);
+    const pid_t encoder = OnlyChild(front);
+    ASSERT_GT(encoder, 0);
+
+    ASSERT_TRUE(task->PauseResume());
+    EXPECT_EQ(task->GetState(), kTaskPaused);
+    ASSERT_TRUE(WaitUntil([&] { return ProcessState(encoder) == 'T'; }));
+    ASSERT_TRUE(FallsQuiet(recorder));
+    const size_t heard = recorder.events().size();
+    EXPECT_FALSE(recorder.WaitBeyond(heard, 1500ms)) << "progress while paused";
+    EXPECT_EQ(ProcessState(encoder), 'T');
+    EXPECT_TRUE(task->Running());
+
+    const float paused_at = LastProgress(recorder.events());
+    ASSERT_TRUE(task->PauseResume());
+    EXPECT_EQ(task->GetState(), kTaskRunning);
+    // On until well past a tenth, so the stopped run counts as a success.
+    ASSERT_TRUE(recorder.WaitFor([&](const std::vector<Event>& e) { return LastProgress(e) > std::max(paused_at, 0.15f); },
+                                 60s));
+    EXPECT_NE(ProcessState(encoder), 'T');
+
+    ASSERT_TRUE(task->Stop());
+    EXPECT_EQ(task->GetState(), kTaskStopped);
+    ASSERT_TRUE(recorder.WaitFinished(60s));
+    EXPECT_EQ(recorder.events().back(), (Event{"finished", 1}));
+    EXPECT_EQ(task->GetState(), kTaskStopped);
+    EXPECT_FALSE(task->Running());
+    EXPECT_FALSE(ProcessAlive(encoder));
+
+    const float reached = LastProgress(recorder.events());
+    const MediaFacts facts = Probe(task->GetOutputPath());
+    EXPECT_EQ(facts.video_codec, "mpeg4");
+    EXPECT_EQ(facts.audio_codec, "mp3");
+    EXPECT_GT(facts.duration, reached * 10 - 1.0);
+    EXPECT_LT(facts.duration, 9.0);
+    EXPECT_EQ(Log(), "");
+}
+
+TEST_F(GeneralTaskRun, StopWhilePausedEndsTheRun)
+{
+    UsePacedEncoder();
+    CallbackRecorder recorder;
+    auto task = Prepare(Clip("ten.avi"), "MP4 H.264", &recorder);
+    ASSERT_TRUE(task->Start());
+    ASSERT_TRUE(recorder.WaitBeyond(0, 60s));
+    const pid_t encoder = OnlyChild(OnlyChild(getpid()));
+    ASSERT_GT(encoder, 0);
+    ASSERT_TRUE(task->PauseResume());
+    ASSERT_TRUE(WaitUntil([&] { return ProcessState(encoder) == 'T'; }));
+
+    ASSERT_TRUE(task->Stop());
+    EXPECT_EQ(task->GetState(), kTaskStopped);
+    ASSERT_TRUE(recorder.WaitFinished(60s));
+    EXPECT_FALSE(task->Running());
+    EXPECT_FALSE(ProcessAlive(encoder));
+    const MediaFacts facts = Probe(task->GetOutputPath());
+    EXPECT_EQ(facts.video_codec, "h264");
+    EXPECT_GT(facts.video_frames, 0);
+    // A stop on request is no failure to log, however early it came.
+    EXPECT_EQ(Log(), "");
+}
+
+TEST_F(GeneralTaskRun, FailedEncoderRunIsReportedAndLogged)
+{
+    struct Case {
+        const char* what;
+        const char* source;
+        const char* format;
+        std::function<void(IVideoTask&)> spoil;
+        const char* logged;  // in the log entry
+    };
+    const auto remove_source = [](IVideoTask& task) { std::filesystem::remove(task.GetSourcePath()); };
+    const Case cases[] = {
+        {"video source deleted after Init", "clip.avi", "AVI", remove_source, "clip.avi"},
+        {"sound source deleted after Init", "tone.wav", "MP3", remove_source, "tone.wav"},
+        {"a codec the encoder does not have", "clip.avi", "AVI",
+         [](IVideoTask& task) { task.GetProfile().vcodec = "no_such_codec"; }, "no_such_codec"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string source = out_.file(c.source);
+        std::filesystem::copy_file(Clip(c.source), source, std::filesystem::copy_options::overwrite_existing);
+        CallbackRecorder recorder;
+        auto task = Prepare(source, c.format, &recorder);
+        c.spoil(*task);
+        const size_t logged_before = Log().size();
+        ASSERT_TRUE(task->Start());
+        ASSERT_TRUE(recorder.WaitFinished(kRunLimit));
+        EXPECT_EQ(recorder.events(), (std::vector<Event>{{"finished", 0}}));
+        EXPECT_FALSE(task->Running());
+        EXPECT_FALSE(std::filesystem::exists(task->GetOutputPath()));
+        const std::string entry = Log().substr(logged_before);
+        EXPECT_NE(entry.find("function: CGeneralTask::on_finished()"), std::string::npos) << entry;
+        EXPECT_NE(entry.find(c.logged), std::string::npos) << entry;
+    }
+}
+
+}  // namespace
