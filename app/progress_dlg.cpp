@@ -167,6 +167,7 @@ bool CProgressDlg::OnInitDialog()
         ReportSkinFailure(SkinFailure::LoadResources);
     if (!InitControls())
         ReportSkinFailure(SkinFailure::InitControls);
+    clientRect_ = rect();
     LayoutControls();
     resize(kWidth, kHeight);
     ShowEstimatedSize();

@@ -12,9 +12,11 @@
 
 #include "catalogue_xml.h"
 #include "control_id.h"
+#include "conversion_go.h"
 #include "event_wait.h"
 #include "format_catalogue.h"
 #include "gui_font.h"
+#include "list_ctrl_ex.h"
 #include "media_tools.h"
 #include "progress_dlg.h"
 #include "progress_list_ctrl.h"
@@ -136,6 +138,41 @@ TEST_F(ConversionRunTest, TwoClipsAreConvertedOneAfterAnother)
     EXPECT_NE(WidgetText(FindControlById(dialog.get(), IDC_GENERATED_SIZE)), QStringLiteral("0 KB"));
     EXPECT_EQ(powerOff.requests, 0);
     EXPECT_TRUE(failures.failures.empty());
+}
+
+TEST_F(ConversionRunTest, GoAgainConvertsFinishedItemsAgainUnderFreshNames)
+{
+    AddTask(Clip("clip.avi", 1), "MP4 H.264");
+    AddTask(Clip("clip.mkv", 1), "MP4 H.264");
+    CListCtrlEx rows;
+    rows.SetCheckBoxes(true);
+    rows.InsertColumn(0, QStringLiteral("Name"), Qt::AlignLeft, 100);
+    for (const auto& task : tasks) {
+        const int row = rows.InsertItem(rows.GetItemCount(), QString::fromStdString(task->GetSourcePath()));
+        rows.SetItemData(row, task.get());
+        rows.SetCheck(row, true);
+    }
+    ScriptedModalHost host;
+    const auto waitForTheEnd = [&](QDialog&) {
+        EXPECT_TRUE(ServeEventsUntil([&] { return messages.texts().count(kAllFinished) > 0; }, kRunLimitMs));
+        messages.requests.clear();
+    };
+    host.drivers = {waitForTheEnd, waitForTheEnd};
+    ConvertCheckedItems(rows, nullptr, {});
+    ASSERT_EQ(tasks[0]->GetOutputPath(), out.file("clip.mp4"));
+    ASSERT_EQ(tasks[1]->GetOutputPath(), out.file("clip(1).mp4"));
+    const auto firstSize = fs::file_size(out.file("clip.mp4"));
+
+    std::vector<std::string> renamed;
+    ConvertCheckedItems(rows, nullptr, {nullptr, [&](IVideoTask* task) { renamed.push_back(task->GetOutputPath()); }});
+    EXPECT_EQ(renamed, (std::vector<std::string>{out.file("clip(2).mp4"), out.file("clip(3).mp4")}));
+    for (const auto& task : tasks) {
+        EXPECT_EQ(task->GetState(), kTaskFinished);
+        EXPECT_TRUE(Probe(task->GetOutputPath()).readable) << task->GetOutputPath();
+    }
+    // The earlier results are kept as they were.
+    EXPECT_EQ(fs::file_size(out.file("clip.mp4")), firstSize);
+    EXPECT_TRUE(Probe(out.file("clip(1).mp4")).readable);
 }
 
 TEST_F(ConversionRunTest, PauseFreezesProgressAndTheEncoder)
