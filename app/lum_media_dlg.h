@@ -61,12 +61,6 @@ public:
     void SetPlayerPanel(IPlayerPanel* panel);
     IPlayerPanel& playerPanel() const { return *player_; }
 
-    // Each first empties the list, then appends in row order the tasks of the checked rows (Go
-    // hands these to the progress dialog) or the output paths of all rows' tasks; rows without a
-    // task are skipped. The checked count is returned.
-    int CollectCheckedTasks(std::vector<IVideoTask*>& tasks);
-    void CollectOutputNames(std::vector<std::string>& names);
-
     // IVideoTaskCallback. Progress may arrive on an encoder's reader thread: the title it sets is
     // handed to the UI thread.
     void OnProgress(IVideoTask* task, float fraction) override;

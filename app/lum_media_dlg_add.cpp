@@ -10,7 +10,9 @@
 #include <QMimeData>
 #include <QWindow>
 
+#include "conversion_go.h"
 #include "file_dialog.h"
+#include "list_ctrl_tooltip.h"
 #include "load_dialog.h"
 #include "lum_media_dlg.h"
 #include "media_file_filters.h"
@@ -59,9 +61,7 @@ bool CLumMediaDlg::AddFile(const std::string& sourcePath, int kind)
     const FormatItem& current = catalogue_.FindCurrentFormat();
     if (current.id != 0)
         ApplyFormatToTask(current, *task);
-    std::vector<std::string> names;
-    CollectOutputNames(names);
-    task->MakeOutputFilePath(outputFolder_, names);
+    task->MakeOutputFilePath(outputFolder_, CollectOutputNames(*fileList_));
     if (!InsertRow(task.get()))
         return false;
     task.release();  // the row owns it now

@@ -8,6 +8,7 @@
 
 #include "alpha_button.h"
 #include "app_ids.h"
+#include "conversion_go.h"
 #include "duration_text.h"
 #include "item_texts.h"
 #include "list_ctrl_tooltip.h"
@@ -124,26 +125,6 @@ void CLumMediaDlg::CollectAllTasks(std::vector<IVideoTask*>& tasks)
     }
 }
 
-int CLumMediaDlg::CollectCheckedTasks(std::vector<IVideoTask*>& tasks)
-{
-    tasks.clear();
-    for (int row = 0; row < fileList_->GetItemCount(); ++row) {
-        IVideoTask* task = RowTask(fileList_, row);
-        if (task && fileList_->GetCheck(row))
-            tasks.push_back(task);
-    }
-    return static_cast<int>(tasks.size());
-}
-
-void CLumMediaDlg::CollectOutputNames(std::vector<std::string>& names)
-{
-    names.clear();
-    for (int row = 0; row < fileList_->GetItemCount(); ++row) {
-        if (const IVideoTask* task = RowTask(fileList_, row))
-            names.push_back(task->GetOutputPath());
-    }
-}
-
 bool CLumMediaDlg::HasTasks() const
 {
     for (int row = 0; row < fileList_->GetItemCount(); ++row) {
@@ -232,8 +213,16 @@ void CLumMediaDlg::OnCustomize() {}
 
 void CLumMediaDlg::OnSetting() {}
 
-// Go: the conversion queue takes the checked tasks in row order (CollectCheckedTasks).
-void CLumMediaDlg::OnBnClickedGo() {}
+void CLumMediaDlg::OnBnClickedGo()
+{
+    GoHooks hooks;
+    hooks.stopPlayer = [this] {
+        player_->Stop();
+        player_->EnablePlay(false);
+    };
+    hooks.refreshRow = [this](IVideoTask* task) { RefreshRow(task); };
+    ConvertCheckedItems(*fileList_, this, hooks);
+}
 
 void CLumMediaDlg::OnProgress(IVideoTask*, float fraction)
 {

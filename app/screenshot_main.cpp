@@ -1,7 +1,7 @@
 // Renders the program's windows, set up from a program folder, into PNG files to look at:
-// main_window.png, format_picker.png, about_box.png, loading_window.png and, given a folder of
-// media files, main_window_filled.png with those files dropped on the window and one selected, and
-// main_window_filled_sizes.png with the list scrolled to its last columns.
+// main_window.png, format_picker.png, about_box.png, loading_window.png, progress_dialog.png and,
+// given a folder of media files, main_window_filled.png with those files dropped on the window and
+// one selected, and main_window_filled_sizes.png with the list scrolled to its last columns.
 // app_screenshots <program folder> <output folder> [media folder]
 
 #include <QApplication>
@@ -14,6 +14,10 @@
 #include <QPainter>
 #include <QTimer>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
 
 #include <QAbstractButton>
 
@@ -24,6 +28,9 @@
 #include "list_ctrl_tooltip.h"
 #include "load_dialog.h"
 #include "lum_media_dlg.h"
+#include "progress_dlg.h"
+#include "tick_clock.h"
+#include "video_task_base.h"
 
 namespace {
 
@@ -93,6 +100,83 @@ void DropFolderFiles(CLumMediaDlg& window, const QDir& media)
         list->selectRow(1);
 }
 
+// An item whose run is only pretended: it starts at once and says nothing; the picture tells the
+// dialog what happened.
+class ShownTask : public CVideoTaskBase {
+public:
+    ShownTask(const std::string& source, const std::string& output, double megabytes) : megabytes_(megabytes)
+    {
+        Init(source, nullptr);
+        SetOutputPath(output);
+    }
+    bool Start() override
+    {
+        SetState(kTaskRunning);
+        return true;
+    }
+    double EstimateOutputSize() const override { return megabytes_; }
+    void SetTrimStart(int64_t) override {}
+    void SetTrimEnd(int64_t) override {}
+    int64_t GetTrimStart() const override { return 0; }
+    int64_t GetTrimEnd() const override { return 0; }
+    void on_output_line(const std::string&) override {}
+
+private:
+    double megabytes_;
+};
+
+class StillClock : public ITickClock {
+public:
+    uint32_t TickCount() override { return now; }
+    uint32_t now = 100000;
+};
+
+// The progress dialog mid-way through a queue of four: one item done, one at 45 %, two waiting,
+// 2 min 41 s in, with some output written.
+bool SaveProgressDialog(QWidget* parent, const QDir& out)
+{
+    namespace fs = std::filesystem;
+    const fs::path outputs = fs::temp_directory_path() / "qvc-progress-shot";
+    fs::create_directories(outputs);
+    const char* names[] = {"Family holiday at the lake.mp4", "Interview with the mayor.avi", "Concert encore.mkv",
+                           "Birthday party.mov"};
+    const double estimates[] = {120.4, 88.1, 64.7, 79.42};
+    std::vector<std::unique_ptr<ShownTask>> tasks;
+    std::vector<IVideoTask*> queue;
+    for (int i = 0; i < 4; ++i) {
+        const std::string output = (outputs / ("item" + std::to_string(i) + ".mp4")).string();
+        tasks.push_back(std::make_unique<ShownTask>(std::string("/home/user/Videos/") + names[i], output, estimates[i]));
+        queue.push_back(tasks.back().get());
+    }
+    const std::uintmax_t written[] = {118u << 20, 41u << 20};
+    for (int i = 0; i < 2; ++i) {
+        std::ofstream(tasks[i]->GetOutputPath(), std::ios::binary).put('x');
+        fs::resize_file(tasks[i]->GetOutputPath(), written[i]);
+    }
+
+    StillClock clock;
+    ITickClock* previous = SetTickClock(&clock);
+    bool ok = false;
+    {
+        CProgressDlg dialog(queue, parent);
+        dialog.show();
+        dialog.OnProgress(tasks[0].get(), 1.0f);
+        dialog.OnFinished(tasks[0].get(), true);
+        QCoreApplication::processEvents();
+        dialog.OnProgress(tasks[1].get(), 0.455f);
+        QCoreApplication::processEvents();
+        clock.now += 161000;
+        dialog.OnTimer(TIMER_ELAPSED_TIME);
+        dialog.OnTimer(TIMER_OUTPUT_SIZE);
+        ok = Save(dialog, out, "progress_dialog.png");
+        dialog.done(QDialog::Accepted);
+    }
+    SetTickClock(previous);
+    std::error_code ec;
+    fs::remove_all(outputs, ec);
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -131,6 +215,8 @@ int main(int argc, char** argv)
     loading.SetText(QStringLiteral("Family holiday at the lake, summer 2025 - the long version with extras.mp4"));
     ok &= Save(loading, out, "loading_window.png");
     loading.hide();
+
+    ok &= SaveProgressDialog(&mainWindow, out);
 
     if (argc == 4) {
         DropFolderFiles(mainWindow, QDir(QString::fromLocal8Bit(argv[3])));

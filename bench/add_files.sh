@@ -36,4 +36,4 @@ for f in "$work"/media/*; do files+=("$f"); done
 
 echo "adding ${#files[@]} files through the main window vs ffprobe -show_format -show_streams on each"
 HOME="$work/home" XDG_DOCUMENTS_DIR="$work/home/Documents" QT_QPA_PLATFORM=offscreen \
-  ${BENCH_WRAP:-} "$BUILD/tools/bench_add_files" "$work/program" "${files[@]}"
+  ${BENCH_WRAP:-} "$BUILD/bench/bench_add_files" "$work/program" "${files[@]}"

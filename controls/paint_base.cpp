@@ -6,6 +6,7 @@
 
 #include "control_messages.h"
 #include "gui_font.h"
+#include "program_file.h"
 
 void DrawMenuIcon(QPainter& painter, const MenuIconCache& icons, const std::string& name, int left, int top,
                   int right, int bottom)
@@ -99,14 +100,29 @@ void CPaintBase::Scroll(int delta)
         owner_->update(paneRect_);
 }
 
-void CPaintBase::FillBackground(QPainter& painter, const QRect& rect, const SkinBitmap& rowBackground)
+void CPaintBase::LoadRowBackground(const QString& file)
 {
-    if (rowBackground.isNull()) {
+    QString path;
+    if (ProgramFilePath(file, path))
+        LoadBitmapFromFile(path, rowBackground_);
+}
+
+void CPaintBase::DrawRowBackground(QPainter& painter, const QRect& rect, int state,
+                                   const QMargins& highlightInset) const
+{
+    StretchBitmapToRect(rect, painter, rowBackground_);
+    if (state != kRowNormal)
+        painter.fillRect(rect.marginsRemoved(highlightInset), kPaneHighlightColour);
+}
+
+void CPaintBase::FillBuffer(QPainter& painter, const QRect& rect) const
+{
+    if (rowBackground_.isNull()) {
         painter.fillRect(rect, Qt::white);
         return;
     }
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(rect, rowBackground.image(), QRect(0, rowBackground.height() / 2, rowBackground.width(), 1));
+    painter.drawImage(rect, rowBackground_.image(), QRect(0, rowBackground_.height() / 2, rowBackground_.width(), 1));
     painter.restore();
 }

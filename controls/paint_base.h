@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QMargins>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
@@ -79,14 +80,21 @@ protected:
     void RedrawRow(int row, int state);
     // Forgets the last pointer position, so that the next row hovered is highlighted afresh.
     void ForgetPointer() { lastPointer_.reset(); }
-    // Fills a new buffer before the rows are drawn, so that the pane goes on in its own look below
-    // its last row: the middle line of the row background stretched down; white without one.
-    static void FillBackground(QPainter& painter, const QRect& rect, const SkinBitmap& rowBackground);
-    virtual void FillBuffer(QPainter& painter, const QRect& rect) const = 0;
+    // Loads the row background from a file of the program folder; one that does not load leaves it
+    // undrawn.
+    void LoadRowBackground(const QString& file);
+    // Stretches the row background over a row and, unless the row is in its normal state, fills the
+    // row less the inset with the highlight.
+    void DrawRowBackground(QPainter& painter, const QRect& rect, int state, const QMargins& highlightInset) const;
 
     QFont nameFont_;
+    SkinBitmap rowBackground_;
 
 private:
+    // Fills a new buffer before the rows are drawn, so that the pane goes on in its own look below
+    // its last row: the middle line of the row background stretched down; white without one.
+    void FillBuffer(QPainter& painter, const QRect& rect) const;
+
     QPointer<QWidget> owner_;
     QRect paneRect_;
     int horizontalScroll_ = 0;

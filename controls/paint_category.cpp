@@ -24,9 +24,8 @@ QImage LoadIcon(const QString& folder, const std::string& name)
 
 CPaintCategory::CPaintCategory()
 {
+    LoadRowBackground(QStringLiteral("menu_ico/menu_background.bmp"));
     QString path;
-    if (ProgramFilePath(QStringLiteral("menu_ico/menu_background.bmp"), path))
-        LoadBitmapFromFile(path, rowBackground_);
     if (ProgramFilePath(QStringLiteral("menu_ico/img_arrow.png"), path))
         arrow_.Load(path, 1);
 }
@@ -89,9 +88,7 @@ void CPaintCategory::DrawItem(QPainter& painter, int row, int state)
     const int right = rect.left() + rect.width();
     const int bottom = rect.top() + rect.height();
 
-    StretchBitmapToRect(rect, painter, rowBackground_);
-    if (state != kRowNormal)
-        painter.fillRect(QRect(QPoint(left + 1, top + 2), QPoint(right - 2, bottom - 3)), kPaneHighlightColour);
+    DrawRowBackground(painter, rect, state, QMargins(1, 2, 1, 2));
     if (!category.ico.empty())
         DrawMenuIcon(painter, iconCache(), category.ico, left, top, left + kIconBand, bottom);
 

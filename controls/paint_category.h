@@ -34,15 +34,8 @@ public:
     void DrawAll(QPainter& painter) override;
     void DrawItem(QPainter& painter, int row, int state) override;
 
-protected:
-    void FillBuffer(QPainter& painter, const QRect& rect) const override
-    {
-        FillBackground(painter, rect, rowBackground_);
-    }
-
 private:
     std::deque<FormatCategory>* categories_ = nullptr;
-    SkinBitmap rowBackground_;
     ImageStrip arrow_;
     MenuIconCache icons_;
 };

@@ -8,7 +8,6 @@
 #include "control_messages.h"
 #include "format_catalogue.h"
 #include "gui_font.h"
-#include "program_file.h"
 
 namespace {
 
@@ -26,9 +25,7 @@ int RowHeight(const FormatItem& item)
 
 CPaintSubitem::CPaintSubitem() : titleFont_(FontFromLogFont({"System", 13, 700, false, true}))
 {
-    QString path;
-    if (ProgramFilePath(QStringLiteral("menu_ico/menu_background_sub.bmp"), path))
-        LoadBitmapFromFile(path, rowBackground_);
+    LoadRowBackground(QStringLiteral("menu_ico/menu_background_sub.bmp"));
 }
 
 void CPaintSubitem::SetCategory(FormatCategory* category)
@@ -136,9 +133,7 @@ void CPaintSubitem::DrawItem(QPainter& painter, int row, int state)
     const int right = rect.left() + rect.width();
     const int bottom = rect.top() + rect.height();
 
-    StretchBitmapToRect(rect, painter, rowBackground_);
-    if (state != kRowNormal)
-        painter.fillRect(rect.adjusted(1, 1, -1, -1), kPaneHighlightColour);
+    DrawRowBackground(painter, rect, state, QMargins(1, 1, 1, 1));
     DrawMenuIcon(painter, icons_, item->ico, left + kIconLeft, top, left + kTextLeft, bottom);
 
     painter.save();

@@ -50,16 +50,9 @@ public:
     // The width descriptions are wrapped to.
     int DescriptionWidth() const;
 
-protected:
-    void FillBuffer(QPainter& painter, const QRect& rect) const override
-    {
-        FillBackground(painter, rect, rowBackground_);
-    }
-
 private:
     FormatCategory* category_ = nullptr;
     QPointer<QObject> notifyWindow_;
-    SkinBitmap rowBackground_;
     MenuIconCache icons_;
     QFont titleFont_;
 };

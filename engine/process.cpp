@@ -16,6 +16,9 @@ namespace lumcore {
 namespace {
 
 constexpr int kPollIntervalMs = 100;
+// Once the output has ended the child is about to exit: it is looked for often, so that the end of
+// a run (and the next item of a queue) follows at once.
+constexpr int kExitPollIntervalMs = 2;
 
 // A write to an encoder that has ended must fail with EPIPE, not end the program.
 void IgnoreSigpipe()
@@ -196,7 +199,7 @@ void Process::reader_thread()
         if (!at_end)
             at_end = !drain();
         pollfd fds[2] = {{at_end ? -1 : stdout_reader_, POLLIN, 0}, {stop_event_, POLLIN, 0}};
-        if (poll(fds, 2, kPollIntervalMs) < 0 && errno != EINTR)
+        if (poll(fds, 2, at_end ? kExitPollIntervalMs : kPollIntervalMs) < 0 && errno != EINTR)
             break;
         if (fds[1].revents & POLLIN)
             break;  // stop requested: leave without draining

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -27,27 +28,33 @@ QPointF At(const QRectF& s, qreal fx, qreal fy)
     return {s.left() + s.width() * fx, s.top() + s.height() * fy};
 }
 
+// Path through points given as fractions of the square, closed back to the first when asked.
+QPainterPath PathThrough(const QRectF& s, std::initializer_list<QPointF> fractions, bool closed)
+{
+    QPainterPath path;
+    bool first = true;
+    for (const QPointF& f : fractions) {
+        if (first)
+            path.moveTo(At(s, f.x(), f.y()));
+        else
+            path.lineTo(At(s, f.x(), f.y()));
+        first = false;
+    }
+    if (closed)
+        path.closeSubpath();
+    return path;
+}
+
 void Folder(QPainter& p, const QRectF& s, const QColor& c, qreal w, bool open)
 {
-    QPainterPath back;
-    back.moveTo(At(s, 0.10, 0.82));
-    back.lineTo(At(s, 0.10, 0.22));
-    back.lineTo(At(s, 0.40, 0.22));
-    back.lineTo(At(s, 0.48, 0.32));
-    back.lineTo(At(s, 0.88, 0.32));
-    back.lineTo(At(s, 0.88, open ? 0.44 : 0.82));
-    if (!open)
-        back.closeSubpath();
+    // Open, the back stops at the top of the front flap instead of closing.
+    const QPainterPath back = PathThrough(
+        s, {{0.10, 0.82}, {0.10, 0.22}, {0.40, 0.22}, {0.48, 0.32}, {0.88, 0.32}, {0.88, open ? 0.44 : 0.82}}, !open);
     p.setPen(Stroke(c, w));
     p.setBrush(Qt::NoBrush);
     p.drawPath(back);
     if (open) {
-        QPainterPath front;
-        front.moveTo(At(s, 0.10, 0.82));
-        front.lineTo(At(s, 0.24, 0.46));
-        front.lineTo(At(s, 0.96, 0.46));
-        front.lineTo(At(s, 0.82, 0.82));
-        front.closeSubpath();
+        const QPainterPath front = PathThrough(s, {{0.10, 0.82}, {0.24, 0.46}, {0.96, 0.46}, {0.82, 0.82}}, true);
         QColor fill = c;
         fill.setAlphaF(0.25 * c.alphaF());
         p.setBrush(fill);
@@ -57,14 +64,8 @@ void Folder(QPainter& p, const QRectF& s, const QColor& c, qreal w, bool open)
 
 void Speaker(QPainter& p, const QRectF& s, const QColor& c, qreal w)
 {
-    QPainterPath cone;
-    cone.moveTo(At(s, 0.08, 0.38));
-    cone.lineTo(At(s, 0.28, 0.38));
-    cone.lineTo(At(s, 0.52, 0.16));
-    cone.lineTo(At(s, 0.52, 0.84));
-    cone.lineTo(At(s, 0.28, 0.62));
-    cone.lineTo(At(s, 0.08, 0.62));
-    cone.closeSubpath();
+    const QPainterPath cone = PathThrough(
+        s, {{0.08, 0.38}, {0.28, 0.38}, {0.52, 0.16}, {0.52, 0.84}, {0.28, 0.62}, {0.08, 0.62}}, true);
     p.setPen(Stroke(c, w * 0.6));
     p.setBrush(c);
     p.drawPath(cone);
@@ -91,13 +92,8 @@ void DrawGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& c)
         p.drawLine(At(s, 0.18, 0.5), At(s, 0.82, 0.5));
         break;
     case Glyph::Edit: {
-        QPainterPath pencil;
-        pencil.moveTo(At(s, 0.16, 0.84));
-        pencil.lineTo(At(s, 0.22, 0.62));
-        pencil.lineTo(At(s, 0.66, 0.18));
-        pencil.lineTo(At(s, 0.82, 0.34));
-        pencil.lineTo(At(s, 0.38, 0.78));
-        pencil.closeSubpath();
+        const QPainterPath pencil =
+            PathThrough(s, {{0.16, 0.84}, {0.22, 0.62}, {0.66, 0.18}, {0.82, 0.34}, {0.38, 0.78}}, true);
         p.drawPath(pencil);
         p.drawLine(At(s, 0.56, 0.28), At(s, 0.72, 0.44));
         break;
@@ -107,11 +103,7 @@ void DrawGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& c)
         p.drawLine(At(s, 0.40, 0.26), At(s, 0.42, 0.14));
         p.drawLine(At(s, 0.42, 0.14), At(s, 0.58, 0.14));
         p.drawLine(At(s, 0.58, 0.14), At(s, 0.60, 0.26));
-        QPainterPath body;
-        body.moveTo(At(s, 0.24, 0.32));
-        body.lineTo(At(s, 0.30, 0.86));
-        body.lineTo(At(s, 0.70, 0.86));
-        body.lineTo(At(s, 0.76, 0.32));
+        const QPainterPath body = PathThrough(s, {{0.24, 0.32}, {0.30, 0.86}, {0.70, 0.86}, {0.76, 0.32}}, false);
         p.drawPath(body);
         p.setPen(Stroke(c, w * 0.7));
         p.drawLine(At(s, 0.42, 0.42), At(s, 0.43, 0.74));
@@ -156,16 +148,9 @@ void DrawGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& c)
         Folder(p, s, c, w, true);
         break;
     case Glyph::Home: {
-        QPainterPath house;
-        house.moveTo(At(s, 0.12, 0.50));
-        house.lineTo(At(s, 0.50, 0.14));
-        house.lineTo(At(s, 0.88, 0.50));
+        const QPainterPath house = PathThrough(s, {{0.12, 0.50}, {0.50, 0.14}, {0.88, 0.50}}, false);
         p.drawPath(house);
-        QPainterPath body;
-        body.moveTo(At(s, 0.24, 0.42));
-        body.lineTo(At(s, 0.24, 0.86));
-        body.lineTo(At(s, 0.76, 0.86));
-        body.lineTo(At(s, 0.76, 0.42));
+        const QPainterPath body = PathThrough(s, {{0.24, 0.42}, {0.24, 0.86}, {0.76, 0.86}, {0.76, 0.42}}, false);
         p.drawPath(body);
         p.drawRect(QRectF(At(s, 0.43, 0.62), At(s, 0.57, 0.86)));
         break;
@@ -178,11 +163,7 @@ void DrawGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& c)
         p.drawLine(At(s, 0.72, 0.28), At(s, 0.28, 0.72));
         break;
     case Glyph::Play: {
-        QPainterPath triangle;
-        triangle.moveTo(At(s, 0.30, 0.18));
-        triangle.lineTo(At(s, 0.82, 0.50));
-        triangle.lineTo(At(s, 0.30, 0.82));
-        triangle.closeSubpath();
+        const QPainterPath triangle = PathThrough(s, {{0.30, 0.18}, {0.82, 0.50}, {0.30, 0.82}}, true);
         p.setPen(Stroke(c, w * 0.6));
         p.setBrush(c);
         p.drawPath(triangle);

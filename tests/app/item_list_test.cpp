@@ -295,20 +295,6 @@ TEST_F(ItemListTest, ContextMenuRules)
     EXPECT_EQ(list->GetItemCount(), 0);
 }
 
-TEST_F(ItemListTest, CheckedTasksAndOutputNamesInRowOrder)
-{
-    for (const std::string& clip : {videoClip, toneClip, videoClip})
-        AddByDialog(clip);
-    list->SetCheck(1, false);
-    std::vector<IVideoTask*> checked{nullptr};
-    EXPECT_EQ(window->CollectCheckedTasks(checked), 2);
-    EXPECT_EQ(checked, (std::vector<IVideoTask*>{RowTask(*list, 0), RowTask(*list, 2)}));
-    std::vector<std::string> names{"stale"};
-    window->CollectOutputNames(names);
-    EXPECT_EQ(names, (std::vector<std::string>{Output("video." + CurrentExt()), Output("tone." + CurrentExt()),
-                                               Output("video(1)." + CurrentExt())}));
-}
-
 TEST_F(ItemListTest, ProgressFromAnotherThreadSetsTheTitleOnTheWindowsThread)
 {
     std::thread reader([this] { window->OnProgress(nullptr, 0.425f); });

@@ -85,6 +85,13 @@ bool PowerOffRecorder::PowerOff()
     return answer;
 }
 
+ManualTickClock::ManualTickClock(uint32_t start) : now(start), previous_(SetTickClock(this)) {}
+
+ManualTickClock::~ManualTickClock()
+{
+    SetTickClock(previous_);
+}
+
 ScriptedModalHost::ScriptedModalHost() : previous_(SetModalHost(this)) {}
 
 ScriptedModalHost::~ScriptedModalHost()

@@ -14,6 +14,7 @@
 #include "message_box.h"
 #include "modal_host.h"
 #include "power_off.h"
+#include "tick_clock.h"
 
 class QDialog;
 
@@ -89,6 +90,23 @@ public:
 
 private:
     IPowerOffService* previous_;
+};
+
+// A tick count that moves only when the test moves it.
+class ManualTickClock : public ITickClock {
+public:
+    explicit ManualTickClock(uint32_t start = 0);
+    ~ManualTickClock() override;
+    ManualTickClock(const ManualTickClock&) = delete;
+    ManualTickClock& operator=(const ManualTickClock&) = delete;
+
+    uint32_t TickCount() override { return now; }
+    void Advance(uint32_t milliseconds) { now += milliseconds; }
+
+    uint32_t now;
+
+private:
+    ITickClock* previous_;
 };
 
 // Runs modal dialogs without their own loop: shows the dialog, lets the next driver work on it

@@ -21,16 +21,6 @@ namespace {
 const QColor kCanvas(10, 20, 30);
 const QColor kBar(255, 222, 0);
 
-std::string Pixel(const QImage& image, int x, int y)
-{
-    return PixelName(image, x, y).toStdString();
-}
-
-std::string Name(const QColor& colour)
-{
-    return colour.name().toStdString();
-}
-
 TEST(ProgressCell, TextTable)
 {
     struct Case {

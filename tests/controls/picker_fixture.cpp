@@ -15,16 +15,6 @@ QImage Solid(QSize size, QColor colour)
 
 }  // namespace
 
-std::string Pixel(const QImage& image, int x, int y)
-{
-    return PixelName(image, x, y).toStdString();
-}
-
-std::string Name(const QColor& colour)
-{
-    return colour.name().toStdString();
-}
-
 PickerFixture::PickerFixture()
 {
     WriteSkinFiles();

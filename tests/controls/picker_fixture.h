@@ -21,10 +21,6 @@ inline const QColor kCategoryIconColour(30, 160, 30);   // menu_ico/cat.png and 
 inline const QColor kFormatIconColour(30, 30, 200);     // menu_ico/sub/fmt.png and shared.png, 24 x 24
 inline const QSize kArrowButtonFrame(24, 20);           // img_arrow_down.png and img_arrow_up.png
 
-// Colours as #rrggbb, so that failures print readably.
-std::string Pixel(const QImage& image, int x, int y);
-std::string Name(const QColor& colour);
-
 // Writes the pictures into a temporary folder and makes it the program folder.
 class PickerFixture : public ::testing::Test {
 protected:

@@ -72,6 +72,16 @@ QString PixelName(const QImage& image, int x, int y)
     return QColor(image.pixel(x, y)).name();
 }
 
+std::string Pixel(const QImage& image, int x, int y)
+{
+    return PixelName(image, x, y).toStdString();
+}
+
+std::string Name(const QColor& colour)
+{
+    return colour.name().toStdString();
+}
+
 QImage GrabWidget(QWidget* widget)
 {
     return widget->grab().toImage();

@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QString>
 #include <ostream>
+#include <string>
 
 class QWidget;
 
@@ -26,6 +27,9 @@ QString SavePng(const QImage& image, const QString& path);
 QImage MakeCanvas(QSize size, QColor fill);
 // The colour of a pixel without its alpha, as #rrggbb, so that failures print readably.
 QString PixelName(const QImage& image, int x, int y);
+// The same as a std::string, and a colour's name likewise, for comparing the two in checks.
+std::string Pixel(const QImage& image, int x, int y);
+std::string Name(const QColor& colour);
 
 // Lets test failures print texts as text.
 void PrintTo(const QString& text, std::ostream* out);

@@ -147,6 +147,26 @@ protected:
         return task;
     }
 
+    // Starts the task, waits for its first report and finds the encoder it runs: the only child of the
+    // encoder program, itself the only child of this process. -1, with the failed step reported, otherwise.
+    static pid_t StartAndFindEncoder(IVideoTask& task, const CallbackRecorder& recorder)
+    {
+        if (!task.Start()) {
+            ADD_FAILURE() << "the task did not start";
+            return -1;
+        }
+        if (!recorder.WaitBeyond(0, 60s)) {
+            ADD_FAILURE() << "the run reported nothing";
+            return -1;
+        }
+        const pid_t front = OnlyChild(getpid());
+        if (front <= 0) {
+            ADD_FAILURE() << "no encoder program runs";
+            return -1;
+        }
+        return OnlyChild(front);
+    }
+
     std::string Log() const { return ReadWholeFile(log_path_); }
 
     static std::unique_ptr<TempDir> clips_;
@@ -312,11 +332,7 @@ TEST_F(GeneralTaskRun, PauseStopsTheEncoderResumeGoesOnAndStopKeepsAPlayableFile
     UsePacedEncoder();
     CallbackRecorder recorder;
     auto task = Prepare(Clip("ten.avi"), "AVI", &recorder);
-    ASSERT_TRUE(task->Start());
-    ASSERT_TRUE(recorder.WaitBeyond(0, 60s));
-    const pid_t front = OnlyChild(getpid());
-    ASSERT_GT(front, 0);
-    const pid_t encoder = OnlyChild(front);
+    const pid_t encoder = StartAndFindEncoder(*task, recorder);
     ASSERT_GT(encoder, 0);
 
     ASSERT_TRUE(task->PauseResume());
@@ -358,9 +374,7 @@ TEST_F(GeneralTaskRun, StopWhilePausedEndsTheRun)
     UsePacedEncoder();
     CallbackRecorder recorder;
     auto task = Prepare(Clip("ten.avi"), "MP4 H.264", &recorder);
-    ASSERT_TRUE(task->Start());
-    ASSERT_TRUE(recorder.WaitBeyond(0, 60s));
-    const pid_t encoder = OnlyChild(OnlyChild(getpid()));
+    const pid_t encoder = StartAndFindEncoder(*task, recorder);
     ASSERT_GT(encoder, 0);
     ASSERT_TRUE(task->PauseResume());
     ASSERT_TRUE(WaitUntil([&] { return ProcessState(encoder) == 'T'; }));
