@@ -112,7 +112,7 @@ int main(int argc, char** argv)
         window.show();
         QCoreApplication::processEvents();
 
-        std::vector<double> adds, probes, ratios;
+        std::vector<double> adds, probes, ratios, starts, readings;
         std::printf("%-44s %9s %9s %7s\n", "file", "add ms", "ffprobe", "ratio");
         for (int i = 2; i < argc; ++i) {
             const std::string path = argv[i];
@@ -131,7 +131,8 @@ int main(int argc, char** argv)
                 probed = TimeFfprobe({"-v", "error", "-show_format", "-show_streams", path});
                 added = add();
             }
-            if (probed < 0) {
+            const double started = TimeFfprobe({"-version"});
+            if (probed < 0 || started < 0) {
                 std::fprintf(stderr, "ffprobe failed on %s\n", path.c_str());
                 result = 1;
                 continue;
@@ -139,6 +140,8 @@ int main(int argc, char** argv)
             adds.push_back(added);
             probes.push_back(probed);
             ratios.push_back(added / probed);
+            starts.push_back(started);
+            readings.push_back(probed - started);
             const std::string name = path.substr(path.rfind('/') + 1);
             std::printf("%-44s %9.1f %9.1f %7.2f\n", name.c_str(), added * 1000, probed * 1000, added / probed);
         }
@@ -151,14 +154,10 @@ int main(int argc, char** argv)
                     adds.size(), Median(adds) * 1000, Median(probes) * 1000, Median(ratios));
         std::printf("totals: add %.2f s, ffprobe %.2f s, ratio %.2f (target <= 2)\n", addTotal, probeTotal,
                     probeTotal > 0 ? addTotal / probeTotal : 0.0);
-        // Most of an ffprobe run is starting the program; what is left is its reading of the file.
-        std::vector<double> starts;
-        for (int i = 0; i < 15; ++i)
-            starts.push_back(TimeFfprobe({"-version"}));
-        const double start = Median(starts);
-        const double reading = Median(probes) - start;
+        // Most of an ffprobe run is starting the program: what is left is its reading of the file.
         std::printf("ffprobe start-up (ffprobe -version) median %.1f ms; its reading alone %.1f ms, add/that %.2f\n",
-                    start * 1000, reading * 1000, reading > 0 ? Median(adds) / reading : 0.0);
+                    Median(starts) * 1000, Median(readings) * 1000,
+                    Median(readings) > 0 ? Median(adds) / Median(readings) : 0.0);
         if (messages.count != 0) {
             std::fprintf(stderr, "%d files were refused\n", messages.count);
             result = 1;
