@@ -62,8 +62,23 @@ void DescribeAudio(const AVStream* stream, ConversionProfile& profile)
     profile.asamplerate = par->sample_rate;
 }
 
-// The FFmpeg part: container, codecs, frame size, aspect and audio parameters.
-bool ProbeWithFfmpeg(const std::string& path, int64_t& duration_ms, ConversionProfile& profile)
+// The whole file's bit rate less every audio stream's known one: a stand-in for a video bit rate
+// the container does not give per stream (Matroska, for one). 0 when there is no such figure.
+int64_t VideoShareOfBitRate(const AVFormatContext* context)
+{
+    int64_t rate = context->bit_rate;
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        const AVCodecParameters* par = context->streams[i]->codecpar;
+        if (par->codec_type == AVMEDIA_TYPE_AUDIO && par->bit_rate > 0)
+            rate -= par->bit_rate;
+    }
+    return rate > 0 ? rate : 0;
+}
+
+// The FFmpeg part: container, codecs, frame size, aspect and audio parameters; video_share is the
+// whole file's bit rate less the audio (see VideoShareOfBitRate), 0 without video.
+bool ProbeWithFfmpeg(const std::string& path, int64_t& duration_ms, ConversionProfile& profile,
+                     int64_t& video_share)
 {
     AVFormatContext* context = nullptr;
     if (avformat_open_input(&context, path.c_str(), nullptr, nullptr) != 0)
@@ -75,8 +90,10 @@ bool ProbeWithFfmpeg(const std::string& path, int64_t& duration_ms, ConversionPr
     // A container without a duration gives 0 rather than a garbage figure.
     duration_ms = context->duration != AV_NOPTS_VALUE && context->duration > 0 ? context->duration / 1000 : 0;
     profile.format = context->iformat->name;
-    if (const AVStream* video = FirstStream(context, AVMEDIA_TYPE_VIDEO))
+    if (const AVStream* video = FirstStream(context, AVMEDIA_TYPE_VIDEO)) {
         DescribeVideo(video, profile);
+        video_share = VideoShareOfBitRate(context);
+    }
     if (const AVStream* audio = FirstStream(context, AVMEDIA_TYPE_AUDIO))
         DescribeAudio(audio, profile);
     avformat_close_input(&context);
@@ -99,7 +116,8 @@ std::string FrameRateText(int num, int den)
 
 bool ProbeMediaFile(const std::string& path, int64_t& duration_ms, ConversionProfile& profile)
 {
-    if (!ProbeWithFfmpeg(path, duration_ms, profile))
+    int64_t video_share = 0;
+    if (!ProbeWithFfmpeg(path, duration_ms, profile, video_share))
         return false;
     // MediaInfoLib's playing time, video bit rate and frame rate replace FFmpeg's where it has them.
     const auto figures = ReadMediaInfo(path);
@@ -109,6 +127,10 @@ bool ProbeMediaFile(const std::string& path, int64_t& duration_ms, ConversionPro
         duration_ms = *ms;
     if (!figures->video_bit_rate.empty())
         profile.vbitrate = figures->video_bit_rate;
+    // Neither reader has the video stream's own rate: what the file spends beside its audio is
+    // the video's, or "original" would count the audio alone.
+    if (profile.vbitrate.empty() && video_share > 0)
+        profile.vbitrate = std::to_string(video_share);
     if (!figures->video_frame_rate.empty())
         profile.vframerate = figures->video_frame_rate;
     return true;

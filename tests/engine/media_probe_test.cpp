@@ -5,6 +5,8 @@
 
 #include "media_fixtures.h"
 #include "media_probe.h"
+#include "number_text.h"
+#include "video_task_base.h"
 
 namespace {
 
@@ -38,15 +40,16 @@ TEST(MediaProbe, Fixtures)
         const char* options;
         int64_t duration;
         const char* probed;
-        bool bit_rate;  // Matroska carries no video bit rate: it stays empty, not "0"
+        bool bit_rate;  // an unknown video bit rate stays empty, not "0"
     };
     const Case cases[] = {
         // The channel count is not probed: a fresh profile's 1 stays.
         {"clip.avi", kClipWithAudio, 2000, "avi | mpeg4 320x240 25.000 4:3 | mp2 128000 44100 1", true},
         {"tone.wav", kToneOnly, 1000, "wav |    0:0 | pcm_s16le 705600 44100 1", false},
         {"pal.avi", kNonSquarePixels, 1000, "avi | mpeg4 720x576 25.000 4:3 |  0 0 1", true},
-        // Only the first video stream is described.
-        {"two.mkv", kTwoVideoStreams, 1000, "matroska,webm | mpeg4 320x240 25.000 4:3 |  0 0 1", false},
+        // Only the first video stream is described; Matroska's missing per-stream rate is made up
+        // from the whole file's.
+        {"two.mkv", kTwoVideoStreams, 1000, "matroska,webm | mpeg4 320x240 25.000 4:3 |  0 0 1", true},
     };
     TempDir dir;
     for (const auto& c : cases) {
@@ -62,6 +65,30 @@ TEST(MediaProbe, Fixtures)
         EXPECT_EQ(p.ext, "") << c.name;  // not the probe's to touch
         EXPECT_TRUE(p.audio_enabled) << c.name;
     }
+}
+
+TEST(MediaProbe, MatroskaVideoBitRateIsTheWholeFilesLessItsAudio)
+{
+    // Matroska gives no per-stream bit rate; the audio's alone would make a 400 kb/s video look
+    // empty and its estimated output the size of its sound.
+    TempDir dir;
+    const std::string path = MakeMediaFixture(
+        dir, "clip.mkv",
+        "-f lavfi -i testsrc=size=320x240:rate=25:duration=3 -f lavfi -i sine=frequency=440:sample_rate=44100:duration=3 "
+        "-c:v libx264 -preset ultrafast -b:v 400k -c:a aac -b:a 128k");
+    ASSERT_FALSE(path.empty());
+    ConversionProfile source;
+    int64_t duration = 0;
+    ASSERT_TRUE(ProbeMediaFile(path, duration, source));
+    // An audio rate the file does not give either stays in the video's share.
+    const int64_t video = ParseLeadingInt(source.vbitrate).value_or(0);
+    EXPECT_GT(video, 200000) << source.vbitrate;
+    EXPECT_LT(video, 400000 + (source.abitrate > 0 ? 100000 : 250000)) << source.vbitrate;
+
+    // Output at the original rates: the estimate is about the source's size.
+    const double megabytes = EstimateSize(source, duration);
+    const double actual = static_cast<double>(std::filesystem::file_size(path)) / 1000000.0;
+    EXPECT_NEAR(megabytes, actual, actual * 0.2) << megabytes << " MB estimated";
 }
 
 TEST(MediaProbe, NonAsciiNameWhateverTheProcessLocale)

@@ -1,0 +1,197 @@
+// The whole road through the main window with the real engine and the build's encoder front:
+// generated clips added through the Add command, a shipped format chosen by its command, Go, and
+// the progress dialog watched until the end (results checked with ffprobe), paused or cancelled.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "app_ids.h"
+#include "control_id.h"
+#include "conversion_run_support.h"
+#include "event_wait.h"
+#include "front_process.h"
+#include "gui_font.h"
+#include "list_ctrl_tooltip.h"
+#include "lum_media_dlg.h"
+#include "main_window_driver.h"
+#include "media_tools.h"
+#include "progress_dlg.h"
+#include "progress_list_ctrl.h"
+#include "qt_printers.h"
+#include "skin_failure_recorder.h"
+#include "temp_dir.h"
+#include "ui_recorders.h"
+#include "video_task.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class MainWindowRunTest : public ::testing::Test {
+protected:
+    MainWindowRunTest()
+    {
+        window = std::make_unique<CLumMediaDlg>();
+        window->show();
+        QCoreApplication::processEvents();
+        list = FileList(*window);
+    }
+    ~MainWindowRunTest() override
+    {
+        // A cancelled encoder ends on its quit key; the window's tear-down deletes the tasks.
+        for (int row = 0; row < list->GetItemCount(); ++row)
+            ServeEventsUntil([&] { return !RowTask(*list, row)->Running(); }, kRunLimitMs);
+        window->DestroyWindow();
+    }
+
+    // The files added through the Add command's dialog, then the shipped format applied to every
+    // row by its command.
+    void AddWithFormat(const QStringList& paths, const std::string& formatName)
+    {
+        files.openAnswers.push_back(paths);
+        window->OnCommand(ID_FILES_ADD);
+        ASSERT_EQ(list->GetItemCount(), paths.size());
+        const FormatItem& format = window->catalogue().FindFormatItemByName(formatName);
+        ASSERT_NE(format.id, 0) << formatName;
+        QList<int> rows;
+        for (int row = 0; row < list->GetItemCount(); ++row)
+            rows.append(row);
+        SelectRows(*list, rows);
+        window->OnCommand(format.id);
+        for (int row = 0; row < list->GetItemCount(); ++row)
+            ASSERT_EQ(list->GetItemText(row, 3), QString::fromStdString(format.name));
+    }
+    // Clicks Go; drive works on the progress dialog while it is up.
+    void Go(const std::function<void()>& drive)
+    {
+        host.drivers.push_back([&, drive](QDialog& shown) {
+            dialog = &shown;
+            drive();
+        });
+        qobject_cast<QAbstractButton*>(FindControlById(window.get(), IDC_GO))->click();
+        dialog = nullptr;
+    }
+
+    IVideoTask* Task(int row) const { return RowTask(*list, row); }
+    QString Cell(int row, int col) const
+    {
+        return qobject_cast<CProgressListCtrlEx*>(FindControlById(dialog, IDC_PROGRESS_LIST))->GetItemText(row, col);
+    }
+    void Click(int id) { qobject_cast<QAbstractButton*>(FindControlById(dialog, id))->click(); }
+    bool WaitForProgress(int percent)
+    {
+        return ServeEventsUntil([&] { return ProgressValue(Cell(0, 2)) >= percent; }, kRunLimitMs);
+    }
+    // The encoder under way, once the first row has started to move.
+    pid_t StartedEncoder()
+    {
+        EXPECT_TRUE(WaitForProgress(1));
+        const pid_t encoder = RunningEncoder();
+        EXPECT_GT(encoder, 0) << "no encoder runs";
+        return encoder;
+    }
+    QString Long(const char* name) { return QString::fromStdString(MakeClip(media, name, 30, "640x480")); }
+    QString Short(const char* name, int seconds) { return QString::fromStdString(MakeClip(media, name, seconds)); }
+
+    EncoderProgramFolder folder;
+    TempDir media;
+    SkinFailureRecorder failures;
+    MessageBoxRecorder messages;
+    FileDialogRecorder files;
+    PowerOffRecorder powerOff;
+    ScriptedModalHost host;
+    std::unique_ptr<CLumMediaDlg> window;
+    CListCtrl_ToolTip* list = nullptr;
+    QDialog* dialog = nullptr;
+};
+
+TEST_F(MainWindowRunTest, TwoClipsAddedAndConvertedToTheEnd)
+{
+    AddWithFormat({Short("first.avi", 3), Short("second.avi", 2)}, "MP4 H.264");
+    const QStringList outputs = ColumnTexts(*list, 2);
+    EXPECT_EQ(outputs, (QStringList{QString::fromStdString(window->outputFolder() + "first.mp4"),
+                                    QString::fromStdString(window->outputFolder() + "second.mp4")}));
+
+    Go([&] {
+        ASSERT_TRUE(ServeEventsUntil([&] { return !messages.requests.empty(); }, kRunLimitMs));
+        EXPECT_EQ(messages.texts(), QStringList{kAllFinished});
+        for (int row = 0; row < 2; ++row) {
+            EXPECT_EQ(Cell(row, 3), QStringLiteral("Finished")) << row;
+            EXPECT_EQ(Cell(row, 2), QStringLiteral("100 %")) << row;
+        }
+        static_cast<CProgressDlg*>(dialog)->OnTimer(TIMER_OUTPUT_SIZE);
+        EXPECT_NE(WidgetText(FindControlById(dialog, IDC_GENERATED_SIZE)), QStringLiteral("0 KB"));
+    });
+    EXPECT_EQ(host.runs, std::vector<std::string>{"CProgressDlg"});
+
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_EQ(Task(row)->GetState(), kTaskFinished) << row;
+        EXPECT_EQ(QString::fromStdString(Task(row)->GetOutputPath()), outputs[row]);
+        const MediaFacts facts = Probe(Task(row)->GetOutputPath());
+        EXPECT_TRUE(facts.readable) << Task(row)->GetOutputPath();
+        EXPECT_EQ(facts.video_codec, "h264");
+        EXPECT_EQ(facts.audio_codec, "aac");
+        EXPECT_EQ(facts.width, 320);
+        EXPECT_NEAR(facts.duration, row == 0 ? 3.0 : 2.0, 0.3);
+    }
+    EXPECT_EQ(powerOff.requests, 0);
+    EXPECT_TRUE(failures.failures.empty());
+}
+
+TEST_F(MainWindowRunTest, PauseFreezesProgressAndTheEncoderStartResumes)
+{
+    AddWithFormat({Long("long.avi")}, "MKV H.265");
+    Go([&] {
+        const pid_t encoder = StartedEncoder();
+        ASSERT_GT(encoder, 0);
+        Click(IDC_START_PAUSE);
+        ASSERT_EQ(Task(0)->GetState(), kTaskPaused);
+        ASSERT_TRUE(ServeEventsUntil([&] { return ProcessState(encoder) == 'T'; }, kRunLimitMs));
+        // Whatever was under way when the key went is through after a moment.
+        ServeEventsFor(500);
+        const QString progress = Cell(0, 2);
+        const auto size = fs::file_size(Task(0)->GetOutputPath());
+        ServeEventsFor(1500);
+        EXPECT_EQ(Cell(0, 2), progress);
+        EXPECT_EQ(fs::file_size(Task(0)->GetOutputPath()), size);
+        EXPECT_EQ(Cell(0, 3), QStringLiteral("Paused"));
+        EXPECT_EQ(ProcessState(encoder), 'T');
+        EXPECT_LT(ProgressValue(progress), 100);
+
+        // Start resumes it where it stood.
+        Click(IDC_START_PAUSE);
+        EXPECT_TRUE(
+            ServeEventsUntil([&] { return ProgressValue(Cell(0, 2)) > ProgressValue(progress); }, kRunLimitMs));
+        EXPECT_NE(ProcessState(encoder), 'T');
+        messages.answers = {MessageAnswer::Yes};
+        Click(IDC_PROGRESS_CANCEL);
+    });
+}
+
+TEST_F(MainWindowRunTest, CancelYesLeavesTheItemStoppedWithoutTheEndMessage)
+{
+    AddWithFormat({Long("long.avi"), Short("next.avi", 1)}, "MKV H.265");
+    Go([&] {
+        ASSERT_GT(StartedEncoder(), 0);
+        messages.answers = {MessageAnswer::Yes};
+        Click(IDC_PROGRESS_CANCEL);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(Cell(0, 3), QStringLiteral("Stoped"));
+    });
+    ASSERT_EQ(messages.requests.size(), 1u);
+    EXPECT_NE(messages.texts()[0], kAllFinished);
+    EXPECT_EQ(Task(0)->GetState(), kTaskStopped);
+    EXPECT_EQ(Task(1)->GetState(), kTaskWaiting);
+    // The encoder ends on the quit key; nothing it says afterwards reaches a dialog or the window.
+    EXPECT_TRUE(ServeEventsUntil([&] { return !Task(0)->Running(); }, kRunLimitMs));
+    ServeEventsFor(200);
+    EXPECT_EQ(messages.texts().count(kAllFinished), 0);
+    EXPECT_FALSE(fs::exists(Task(1)->GetOutputPath()));
+}
+
+}  // namespace
