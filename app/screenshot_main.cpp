@@ -52,16 +52,21 @@ QImage Render(QWidget& window)
     return image;
 }
 
-bool Save(QWidget& window, const QDir& out, const char* name)
+bool SaveImage(const QImage& image, const QDir& out, const char* name)
 {
-    QCoreApplication::processEvents();
     const QString path = out.filePath(QString::fromUtf8(name));
-    if (!Render(window).save(path)) {
+    if (!image.save(path)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         return false;
     }
     std::printf("%s\n", qPrintable(path));
     return true;
+}
+
+bool Save(QWidget& window, const QDir& out, const char* name)
+{
+    QCoreApplication::processEvents();
+    return SaveImage(Render(window), out, name);
 }
 
 // The main window with the open picker drawn where it stands over it.
@@ -73,13 +78,7 @@ bool SaveWithPicker(CLumMediaDlg& window, const QDir& out, const char* name)
     picker->render(&painter, window.mapFromGlobal(picker->pos()), QRegion(),
                    QWidget::DrawWindowBackground | QWidget::DrawChildren);
     painter.end();
-    const QString path = out.filePath(QString::fromUtf8(name));
-    if (!image.save(path)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(path));
-    return true;
+    return SaveImage(image, out, name);
 }
 
 // Drops every file of the folder on the window, in name order, and selects the second row.
