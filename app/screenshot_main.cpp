@@ -23,6 +23,7 @@
 
 #include "about_dlg.h"
 #include "control_id.h"
+#include "offscreen_platform.h"
 #include "xmenu_dlg.h"
 #include "app_path.h"
 #include "list_ctrl_tooltip.h"
@@ -180,8 +181,7 @@ bool SaveProgressDialog(QWidget* parent, const QDir& out)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    DefaultToOffscreenPlatform();
     QApplication app(argc, argv);
     if (argc != 3 && argc != 4) {
         std::fprintf(stderr, "usage: app_screenshots <program folder> <output folder> [media folder]\n");

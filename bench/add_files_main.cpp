@@ -20,6 +20,7 @@
 #include "file_dialog.h"
 #include "lum_media_dlg.h"
 #include "message_box.h"
+#include "offscreen_platform.h"
 
 extern char** environ;
 
@@ -93,8 +94,7 @@ double Median(std::vector<double> values)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    DefaultToOffscreenPlatform();
     QApplication app(argc, argv);
     if (argc < 3) {
         std::fprintf(stderr, "usage: bench_add_files <program folder> <media file>...\n");

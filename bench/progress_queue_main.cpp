@@ -27,6 +27,7 @@
 #include "encoder_console.h"
 #include "format_catalogue.h"
 #include "message_box.h"
+#include "offscreen_platform.h"
 #include "progress_dlg.h"
 #include "progress_list_ctrl.h"
 #include "progress_texts.h"
@@ -217,8 +218,7 @@ int main(int argc, char** argv)
                      "       progress_queue_bench relay <log file>\n");
         return 2;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    DefaultToOffscreenPlatform();
     QApplication app(argc, argv);
     return Queue(argc, argv);
 }

@@ -11,6 +11,7 @@
 #include "app_path.h"
 #include "catalogue_xml.h"
 #include "format_catalogue.h"
+#include "offscreen_platform.h"
 #include "xmenu_dlg.h"
 
 namespace {
@@ -25,8 +26,7 @@ void MovePointer(CXMenuDlg& popup, const QPoint& point)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    DefaultToOffscreenPlatform();
     QApplication app(argc, argv);
     if (argc != 3) {
         std::fprintf(stderr, "usage: picker_screenshot <program folder> <output.png>\n");

@@ -14,6 +14,8 @@
 #include <string>
 #include <thread>
 
+#include "offscreen_platform.h"
+
 namespace {
 
 constexpr auto kTestLimit = std::chrono::seconds(60);
@@ -78,8 +80,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    DefaultToOffscreenPlatform();
     char homeTemplate[] = "/tmp/qvc-app-home-XXXXXX";
     const char* home = mkdtemp(homeTemplate);
     if (!home) {
