@@ -11,6 +11,7 @@
 #include "app_path.h"
 #include "caption_drag.h"
 #include "control_id.h"
+#include "conversion_go.h"
 #include "duration_text.h"
 #include "gui_font.h"
 #include "mem_dc.h"
@@ -340,7 +341,7 @@ void CProgressDlg::ApplyFinished(IVideoTask* task, bool success)
 
 void CProgressDlg::StartNextTask()
 {
-    const std::vector<IVideoTask*> queued = CollectQueuedTasks();
+    const std::vector<IVideoTask*> queued = CollectCheckedTasks(*list_);
     if (queued.empty() || queued.front()->Running())
         return;
     IVideoTask* first = queued.front();
@@ -378,7 +379,7 @@ void CProgressDlg::ResumeConversion()
 
 void CProgressDlg::StopCheckedTasks()
 {
-    for (IVideoTask* task : CollectQueuedTasks()) {
+    for (IVideoTask* task : CollectCheckedTasks(*list_)) {
         const TaskState state = task->GetState();
         if (task->Running() && (state == kTaskRunning || state == kTaskPaused)) {
             task->SetCallback(nullptr);
@@ -579,15 +580,4 @@ IVideoTask* CProgressDlg::FindTaskByState(TaskState state) const
             return task;
     }
     return nullptr;
-}
-
-std::vector<IVideoTask*> CProgressDlg::CollectQueuedTasks() const
-{
-    std::vector<IVideoTask*> tasks;
-    for (int row = 0; row < list_->GetItemCount(); ++row) {
-        auto* task = static_cast<IVideoTask*>(list_->GetItemData(row));
-        if (task && list_->GetCheck(row))
-            tasks.push_back(task);
-    }
-    return tasks;
 }

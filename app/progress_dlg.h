@@ -106,8 +106,6 @@ private:
 
     int FindTaskRow(const IVideoTask* task) const;
     IVideoTask* FindTaskByState(TaskState state) const;
-    // The tasks of the checked rows, in row order.
-    std::vector<IVideoTask*> CollectQueuedTasks() const;
 
     std::vector<IVideoTask*> queue_;
     bool stopRequested_ = false;
