@@ -135,7 +135,6 @@ void CXMenuDlg::UpdateScrollButtons()
     formatUp_->setEnabled(formatPane_.verticalScroll() != 0);
     categoryDown_->setEnabled(canScrollDown(categoryPane_));
     formatDown_->setEnabled(canScrollDown(formatPane_));
-    update();
 }
 
 void CXMenuDlg::ScrollPane(CPaintBase& pane, int delta)
@@ -150,6 +149,8 @@ void CXMenuDlg::ShowCategory(intptr_t row)
     if (!categories || row < 0 || row >= static_cast<intptr_t>(categories->size()))
         return;
     formatPane_.SetCategory(&(*categories)[static_cast<size_t>(row)]);
+    // The new category's formats start at the top and may or may not fill the pane.
+    UpdateScrollButtons();
 }
 
 bool CXMenuDlg::event(QEvent* event)
@@ -191,7 +192,6 @@ void CXMenuDlg::mouseMoveEvent(QMouseEvent* event)
     const QPoint point = event->position().toPoint();
     if (CPaintBase* pane = PaneAt(point))
         pane->TrackMouse(point.x(), point.y());
-    UpdateScrollButtons();
     QWidget::mouseMoveEvent(event);
 }
 
