@@ -9,7 +9,6 @@
 #include "control_id.h"
 #include "control_messages.h"
 #include "format_catalogue.h"
-#include "mem_dc.h"
 #include "program_file.h"
 #include "skin_failure.h"
 
@@ -171,10 +170,9 @@ bool CXMenuDlg::event(QEvent* event)
 
 void CXMenuDlg::paintEvent(QPaintEvent*)
 {
-    QPainter target(this);
-    CMemDCEx dc(rect(), &target);
-    if (!dc.valid())
-        return;
+    // Straight onto the widget: Qt's backing store already buffers it, and a hover repaints only
+    // the pane, which the painter's clip keeps to.
+    QPainter dc(this);
     dc.fillRect(rect(), Qt::white);
     dc.setPen(QPen(Qt::black, 1));
     dc.drawRect(0, 0, kWidth - 1, kHeight - 1);
