@@ -39,12 +39,16 @@ void CPaintCategory::LoadIcons()
 {
     if (!categories_)
         return;
-    // emplace keeps what is there: the first picture loaded for a file name wins, from whichever
-    // folder it came.
+    // The first picture loaded for a file name wins, from whichever folder it came; a name met
+    // again is not read a second time.
+    const auto load = [this](const QString& folder, const std::string& name) {
+        if (icons_.find(name) == icons_.end())
+            icons_.emplace(name, LoadIcon(folder, name));
+    };
     for (const FormatCategory& category : *categories_) {
-        icons_.emplace(category.ico, LoadIcon(QStringLiteral("menu_ico/"), category.ico));
+        load(QStringLiteral("menu_ico/"), category.ico);
         for (const auto& [name, item] : category.items)
-            icons_.emplace(item.ico, LoadIcon(QStringLiteral("menu_ico/sub/"), item.ico));
+            load(QStringLiteral("menu_ico/sub/"), item.ico);
     }
 }
 

@@ -9,7 +9,6 @@
 #include "control_id.h"
 #include "control_messages.h"
 #include "format_catalogue.h"
-#include "mem_dc.h"
 #include "program_file.h"
 #include "skin_failure.h"
 
@@ -135,7 +134,6 @@ void CXMenuDlg::UpdateScrollButtons()
     formatUp_->setEnabled(formatPane_.verticalScroll() != 0);
     categoryDown_->setEnabled(canScrollDown(categoryPane_));
     formatDown_->setEnabled(canScrollDown(formatPane_));
-    update();
 }
 
 void CXMenuDlg::ScrollPane(CPaintBase& pane, int delta)
@@ -150,6 +148,8 @@ void CXMenuDlg::ShowCategory(intptr_t row)
     if (!categories || row < 0 || row >= static_cast<intptr_t>(categories->size()))
         return;
     formatPane_.SetCategory(&(*categories)[static_cast<size_t>(row)]);
+    // The new category's formats start at the top and may or may not fill the pane.
+    UpdateScrollButtons();
 }
 
 bool CXMenuDlg::event(QEvent* event)
@@ -170,10 +170,9 @@ bool CXMenuDlg::event(QEvent* event)
 
 void CXMenuDlg::paintEvent(QPaintEvent*)
 {
-    QPainter target(this);
-    CMemDCEx dc(rect(), &target);
-    if (!dc.valid())
-        return;
+    // Straight onto the widget: Qt's backing store already buffers it, and a hover repaints only
+    // the pane, which the painter's clip keeps to.
+    QPainter dc(this);
     dc.fillRect(rect(), Qt::white);
     dc.setPen(QPen(Qt::black, 1));
     dc.drawRect(0, 0, kWidth - 1, kHeight - 1);
@@ -191,7 +190,6 @@ void CXMenuDlg::mouseMoveEvent(QMouseEvent* event)
     const QPoint point = event->position().toPoint();
     if (CPaintBase* pane = PaneAt(point))
         pane->TrackMouse(point.x(), point.y());
-    UpdateScrollButtons();
     QWidget::mouseMoveEvent(event);
 }
 

@@ -114,8 +114,7 @@ void CXPTabCtrl::ChangeSelection(int index)
 {
     if (index < 0 || index >= GetItemCount() || index == current_)
         return;
-    previous_ = current_;
-    ShowPage(previous_, false);
+    ShowPage(current_, false);
     current_ = index;
     update();
     ShowPage(current_, true);

@@ -74,7 +74,6 @@ private:
 
     QList<Item> items_;
     int current_ = -1;
-    int previous_ = -1;
     QSize itemSize_{100, 20};
     QPoint lastMouse_{-1, -1};
     SkinBitmap tabBitmap_;

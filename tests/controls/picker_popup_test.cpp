@@ -104,6 +104,28 @@ TEST_F(PopupTest, ArrowButtonsFollowTheScrollFromTopToEnd)
     EXPECT_TRUE(Enabled(CXMenuDlg::kCategoryDownId));
 }
 
+TEST_F(PopupTest, FormatArrowsFollowTheHoveredCategory)
+{
+    std::vector<std::string> many;
+    for (int i = 0; i < 20; ++i)
+        many.push_back("Format " + std::to_string(i));
+    AddCategory("Few", {"A1"});
+    AddCategory("Many", many);
+    CXMenuDlg& menu = Open();
+    EXPECT_FALSE(Enabled(CXMenuDlg::kFormatDownId));
+
+    QTest::mouseMove(&menu, QPoint(100, 1 + 30 + 10));
+    ASSERT_EQ(menu.formatPane().category(), &catalogue.categories[1]);
+    EXPECT_TRUE(Enabled(CXMenuDlg::kFormatDownId));
+    menu.button(CXMenuDlg::kFormatDownId)->click();
+    EXPECT_TRUE(Enabled(CXMenuDlg::kFormatUpId));
+
+    // Back on the short category: its formats start at the top and fit.
+    QTest::mouseMove(&menu, QPoint(100, 1 + 10));
+    EXPECT_FALSE(Enabled(CXMenuDlg::kFormatDownId));
+    EXPECT_FALSE(Enabled(CXMenuDlg::kFormatUpId));
+}
+
 TEST_F(PopupTest, WheelScrollsThePaneUnderThePointer)
 {
     AddCategories(20);
