@@ -26,7 +26,8 @@ std::string FormatNumber(double value)
 {
     if (!std::isfinite(value))
         return "0";
-    char buffer[64];
+    // Room for the largest double written out in full, or a large value would become "0".
+    char buffer[400];
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
     if (ec != std::errc())
         return "0";

@@ -123,14 +123,12 @@ bool CGeneralTask::Start()
 
 void CGeneralTask::on_output_line(const std::string& line)
 {
-    if (!ParseStatusTime(line)) {
+    const auto seconds = ParseStatusTime(line);
+    if (!seconds) {
         encoder_message_ = line;
         return;
     }
-    int64_t span = GetTrimEnd() - GetTrimStart();
-    if (span == 0)
-        span = duration_ms_;  // a source without video has no trim
-    ReportStatusLine(line, span, ProgressScale());
+    ReportPosition(*seconds, SourceSpan(), ProgressScale());
 }
 
 void CGeneralTask::on_finished()

@@ -78,12 +78,15 @@ void CVideoTaskBase::SetFormat(const std::string& name, const std::string& forma
     output_profile_.acodec = acodec;
 }
 
+int64_t CVideoTaskBase::SourceSpan() const
+{
+    const int64_t span = GetTrimEnd() - GetTrimStart();
+    return span != 0 ? span : duration_ms_;  // a source without video has no trim
+}
+
 double CVideoTaskBase::EstimateOutputSize() const
 {
-    int64_t span = GetTrimEnd() - GetTrimStart();
-    if (span == 0)
-        span = duration_ms_;
-    return EstimateSize(output_profile_, span);
+    return EstimateSize(output_profile_, SourceSpan());
 }
 
 void CVideoTaskBase::ResolveOriginalSettings()
@@ -161,12 +164,11 @@ bool CVideoTaskBase::StartEncoder(const std::vector<std::string>& argv)
     return true;
 }
 
-void CVideoTaskBase::ReportStatusLine(const std::string& line, int64_t span_ms, float scale)
+void CVideoTaskBase::ReportPosition(double seconds, int64_t span_ms, float scale)
 {
-    const auto seconds = ParseStatusTime(line);
-    if (!seconds || span_ms <= 0)
+    if (span_ms <= 0)
         return;
-    const auto fraction = static_cast<float>(*seconds * 1000.0 / static_cast<double>(span_ms));
+    const auto fraction = static_cast<float>(seconds * 1000.0 / static_cast<double>(span_ms));
     if (!std::isfinite(fraction))
         return;
     progress_ = fraction;

@@ -51,8 +51,11 @@ protected:
     bool RunSucceeded() const;
     // Starts a run of the encoder: the progress starts again from 0.
     bool StartEncoder(const std::vector<std::string>& argv);
-    // Turns a status line into progress over a span of the source (ms) and reports it, scaled.
-    void ReportStatusLine(const std::string& line, int64_t span_ms, float scale);
+    // Turns a status line's position (seconds) into progress over a span of the source (ms) and
+    // reports it, scaled.
+    void ReportPosition(double seconds, int64_t span_ms, float scale);
+    // The span of the source a run covers (ms): the trim, or the whole duration without one.
+    int64_t SourceSpan() const;
     // Passes a fraction to the callback, if there is one.
     void NotifyProgress(float fraction);
     // Stops a running encoder and waits for the end of its run; its callback hears nothing more.

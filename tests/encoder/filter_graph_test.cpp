@@ -184,6 +184,8 @@ TEST(FilterText, NumbersAndEscaping)
     EXPECT_EQ(FormatNumber(-12), "-12");
     EXPECT_EQ(FormatNumber(-0.0000001), "0");
     EXPECT_EQ(FormatNumber(1.0 / 3), "0.333333");
+    EXPECT_EQ(FormatNumber(1e80).substr(0, 2), "10");
+    EXPECT_EQ(FormatNumber(1e80).size(), 81u);
     EXPECT_EQ(EscapeFilterValue("/a/b.bmp"), "/a/b.bmp");
     EXPECT_EQ(EscapeFilterValue("c:\\x;y"), "c\\\\:\\\\\\\\x\\;y");
 }
