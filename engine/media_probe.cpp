@@ -8,8 +8,10 @@ extern "C" {
 
 #include <limits>
 
+#include "descriptor_input.h"
 #include "media_info_reader.h"
 #include "number_text.h"
+#include "source_file.h"
 
 namespace {
 
@@ -77,11 +79,12 @@ int64_t VideoShareOfBitRate(const AVFormatContext* context)
 
 // The FFmpeg part: container, codecs, frame size, aspect and audio parameters; video_share is the
 // whole file's bit rate less the audio (see VideoShareOfBitRate), 0 without video.
-bool ProbeWithFfmpeg(const std::string& path, int64_t& duration_ms, ConversionProfile& profile,
-                     int64_t& video_share)
+bool ProbeWithFfmpeg(const SourceFile& source, const std::string& path, int64_t& duration_ms,
+                     ConversionProfile& profile, int64_t& video_share)
 {
+    DescriptorInput input(source.fd());
     AVFormatContext* context = nullptr;
-    if (avformat_open_input(&context, path.c_str(), nullptr, nullptr) != 0)
+    if (input.Open(&context, path) != 0)
         return false;
     if (avformat_find_stream_info(context, nullptr) < 0) {
         avformat_close_input(&context);
@@ -116,8 +119,16 @@ std::string FrameRateText(int num, int den)
 
 bool ProbeMediaFile(const std::string& path, int64_t& duration_ms, ConversionProfile& profile)
 {
+    // Anything but a regular file (or a DVD drive) is refused unopened: a FIFO would block this
+    // thread for good.
+    const SourceFile source(path, SourceFile::Kinds::RegularOrBlockDevice);
+    if (!source.is_open())
+        return false;
     int64_t video_share = 0;
-    if (!ProbeWithFfmpeg(path, duration_ms, profile, video_share))
+    if (!ProbeWithFfmpeg(source, path, duration_ms, profile, video_share))
+        return false;
+    // MediaInfoLib opens by name: only while the name still gives the file checked above.
+    if (!source.StillNamedBy(path))
         return false;
     // MediaInfoLib's playing time, video bit rate and frame rate replace FFmpeg's where it has them.
     const auto figures = ReadMediaInfo(path);

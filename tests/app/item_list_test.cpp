@@ -4,8 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QMenu>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -16,6 +22,7 @@
 #include "control_id.h"
 #include "duration_text.h"
 #include "fake_encoder_folder.h"
+#include "fifo_guard.h"
 #include "item_list_fixture.h"
 #include "item_texts.h"
 #include "list_ctrl_tooltip.h"
@@ -194,6 +201,57 @@ TEST_F(ItemListTest, DropRules)
             EXPECT_FALSE(window->loadWindow()->isVisible());
         }
     }
+}
+
+TEST_F(ItemListTest, WhatIsNoRegularFileIsRefusedWithoutWaiting)
+{
+    // A FIFO named like a clip would hold the window's thread in its open until a writer came.
+    TempDir special;
+    const std::string fifo = special.file("stream.mp4");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string socketPath = special.file("live.mp4");
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    std::filesystem::create_symlink("/dev/null", special.file("null.mp4"));
+    std::filesystem::create_directory(special.file("holiday.mp4"));
+
+    struct Case {
+        const char* what;
+        std::string path;
+        bool dropped;  // else chosen in the Add dialog
+    };
+    const Case cases[] = {
+        {"FIFO chosen", fifo, false},
+        {"FIFO dropped", fifo, true},
+        {"socket chosen", socketPath, false},
+        {"socket dropped", socketPath, true},
+        {"/dev/null chosen", "/dev/null", false},
+        {"/dev/zero chosen", "/dev/zero", false},
+        {"link to /dev/null dropped", special.file("null.mp4"), true},
+        {"folder chosen", special.file("holiday.mp4"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.requests.clear();
+        FifoGuard guard(fifo);
+        if (c.dropped)
+            DropFiles(*window, {QString::fromStdString(c.path)});
+        else
+            AddByDialog(c.path);
+        EXPECT_FALSE(guard.opened());
+        EXPECT_EQ(list->GetItemCount(), 0);
+        ASSERT_EQ(messages.requests.size(), 1u);
+        EXPECT_EQ(messages.requests[0].text, kCannotAdd);
+        EXPECT_EQ(messages.requests[0].icon, MessageIcon::Warning);
+        if (window->loadWindow()) {
+            EXPECT_FALSE(window->loadWindow()->isVisible());
+        }
+    }
+    close(listener);
 }
 
 TEST(ItemTexts, SizeAndProgress)

@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <clocale>
+#include <cstring>
 #include <filesystem>
 
+#include "fifo_guard.h"
 #include "media_fixtures.h"
 #include "media_probe.h"
 #include "number_text.h"
@@ -125,6 +132,46 @@ TEST(MediaProbe, UnreadableFilesLeaveTheProfileUntouched)
         EXPECT_EQ(p.format, "") << path;
         EXPECT_EQ(duration, 0) << path;
     }
+}
+
+TEST(MediaProbe, OnlyRegularFilesAreOpened)
+{
+    // A FIFO named like a clip blocks whoever opens it for reading until a writer comes; devices
+    // and sockets are no media files. All are refused without a wait, with nothing written.
+    TempDir dir;
+    const std::string fifo = dir.file("stream.mp4");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink(fifo, dir.file("link to stream.mp4"));
+    const std::string socket_path = dir.file("live.mp4");
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socket_path.c_str());
+    ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+
+    for (const std::string& path : {fifo, dir.file("link to stream.mp4"), socket_path, std::string("/dev/null"),
+                                   std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        FifoGuard guard(fifo);
+        ConversionProfile p;
+        int64_t duration = 0;
+        EXPECT_FALSE(ProbeMediaFile(path, duration, p));
+        EXPECT_FALSE(guard.opened());
+        EXPECT_EQ(p.format, "");
+        EXPECT_EQ(duration, 0);
+    }
+    close(listener);
+
+    // A link to a clip is still read.
+    const std::string clip = MakeMediaFixture(dir, "clip.avi", kClipWithAudio);
+    ASSERT_FALSE(clip.empty());
+    std::filesystem::create_symlink(clip, dir.file("link to clip.avi"));
+    ConversionProfile p;
+    int64_t duration = 0;
+    EXPECT_TRUE(ProbeMediaFile(dir.file("link to clip.avi"), duration, p));
+    EXPECT_EQ(p.vcodec, "mpeg4");
 }
 
 }  // namespace
