@@ -2,11 +2,7 @@
 
 #include <tinyxml.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
-#include <unistd.h>
-
+#include "file_replace.h"
 #include "number_text.h"
 
 namespace {
@@ -264,20 +260,8 @@ bool SaveUserProfile(const ConversionProfile& profile, const std::string& path, 
     AppendText(*p, "language_code", "0x089");
     doc.LinkEndChild(p);
 
-    const std::string temp = path + ".tmp-" + std::to_string(getpid());
-    FILE* file = std::fopen(temp.c_str(), "wb");
-    if (!file)
-        return false;
-    bool ok = doc.SaveFile(file);
-    ok = std::fflush(file) == 0 && ok;
-    ok = fsync(fileno(file)) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    std::error_code ec;
-    if (ok)
-        std::filesystem::rename(temp, path, ec);
-    if (!ok || ec) {
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
+    // The whole file is ready in memory before anything on disk changes.
+    TiXmlPrinter printer;
+    doc.Accept(&printer);
+    return ReplaceFileContent(path, printer.Str());
 }

@@ -25,7 +25,8 @@ ProfileLoadStatus LoadUserProfile(std::string& name, const std::string& path, Co
 // Stores the path for the save at exit, then reads the file into the current name and profile.
 ProfileLoadStatus LoadCurrentFormat(FormatCatalogue& catalogue, const std::string& path);
 
-// Replaces the file atomically: a crash while saving never loses the previous profile.
+// Replaces the file atomically: a crash while saving never loses the previous profile. A link
+// stays a link and the file keeps its mode (ReplaceFileContent).
 bool SaveUserProfile(const ConversionProfile& profile, const std::string& path, const std::string& name);
 
 // File names of the program-folder tables, in their loading order.

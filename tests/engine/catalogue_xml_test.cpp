@@ -1,13 +1,59 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
 
 #include "catalogue_xml.h"
 #include "number_text.h"
 #include "temp_dir.h"
 
 namespace {
+
+// What RunHeldToPermissions reports.
+constexpr int kCallSucceeded = 0;
+constexpr int kCallFailed = 1;
+
+// Runs the call in a child process held to the permission bits even when the tests run as root:
+// the child gives up the capabilities that override them. The folder is one the caller made
+// read-only; that the child cannot make a file in it is checked before the call.
+int RunHeldToPermissions(const std::string& read_only_folder, const std::function<bool()>& call)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+        if (syscall(SYS_capget, &header, data) != 0)
+            _exit(10);
+        for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+            data[cap / 32].effective &= ~(1u << (cap % 32));
+        if (syscall(SYS_capset, &header, data) != 0)
+            _exit(11);
+        const std::string probe = read_only_folder + "/probe";
+        const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (fd >= 0) {
+            unlink(probe.c_str());
+            _exit(12);
+        }
+        _exit(call() ? kCallSucceeded : kCallFailed);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+int FileCount(const std::string& folder)
+{
+    return static_cast<int>(std::distance(std::filesystem::directory_iterator(folder),
+                                          std::filesystem::directory_iterator()));
+}
 
 TEST(CatalogueXml, AudioTable)
 {
@@ -246,12 +292,97 @@ TEST(ProfileFiles, FailedSaveKeepsTheOldFile)
     const std::string path = dir.write("keep.xml", kProfile);
     ConversionProfile profile;
     EXPECT_FALSE(SaveUserProfile(profile, dir.file("no/such/folder.xml"), "x"));
-    if (geteuid() != 0) {  // root writes anywhere
-        chmod(dir.path().c_str(), 0500);
-        EXPECT_FALSE(SaveUserProfile(profile, path, "x"));
-        chmod(dir.path().c_str(), 0700);
-    }
+    // Neither beside it nor in place: a read-only folder and a read-only file.
+    chmod(path.c_str(), 0400);
+    chmod(dir.path().c_str(), 0500);
+    EXPECT_EQ(RunHeldToPermissions(dir.path(), [&] { return SaveUserProfile(profile, path, "x"); }), kCallFailed);
+    chmod(dir.path().c_str(), 0700);
     EXPECT_EQ(ReadWholeFile(path), kProfile);
+    EXPECT_EQ(FileCount(dir.path()), 1);
+}
+
+TEST(ProfileFiles, SaveNeverWritesWhatIsNoRegularFile)
+{
+    // Writing to a FIFO would wait for a reader; a device or a folder must not become a file.
+    TempDir dir;
+    const std::string fifo = dir.file("pipe.xml");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.file("folder.xml"));
+    std::filesystem::create_symlink("/dev/null", dir.file("null.xml"));
+    ConversionProfile profile;
+    for (const std::string& path : {fifo, dir.file("folder.xml"), dir.file("null.xml")})
+        EXPECT_FALSE(SaveUserProfile(profile, path, "x")) << path;
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("folder.xml")));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    EXPECT_EQ(FileCount(dir.path()), 3);
+}
+
+TEST(ProfileFiles, SaveKeepsLinksAndModes)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("real"));
+    const std::string target = dir.write("real/profile.xml", kProfile);
+    chmod(target.c_str(), 0640);
+    // A relative link, and a link to that link.
+    std::filesystem::create_symlink("real/profile.xml", dir.file("link.xml"));
+    std::filesystem::create_symlink(dir.file("link.xml"), dir.file("link2.xml"));
+    // A link to a profile not saved yet.
+    std::filesystem::create_symlink("real/later.xml", dir.file("later.xml"));
+
+    ConversionProfile profile;
+    profile.vcodec = "libx264";
+    for (const char* link : {"link.xml", "link2.xml"}) {
+        SCOPED_TRACE(link);
+        profile.abitrate += 1000;
+        ASSERT_TRUE(SaveUserProfile(profile, dir.file(link), link));
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.file(link)));
+        EXPECT_EQ(std::filesystem::read_symlink(dir.file("link.xml")), "real/profile.xml");
+        std::string name;
+        ConversionProfile read;
+        ASSERT_EQ(LoadUserProfile(name, target, read), ProfileLoadStatus::Loaded);
+        EXPECT_EQ(name, link);
+        EXPECT_EQ(read.abitrate, profile.abitrate);
+        struct stat st;
+        ASSERT_EQ(stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+    }
+    ASSERT_TRUE(SaveUserProfile(profile, dir.file("later.xml"), "later"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("later.xml")));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.file("real/later.xml")));
+    EXPECT_EQ(FileCount(dir.file("real")), 2);  // no temporary file left
+}
+
+TEST(ProfileFiles, ReadOnlyFolderWithAWritableFileIsWrittenInPlace)
+{
+    TempDir dir;
+    const std::string path = dir.write("profile.xml", kProfile);
+    chmod(path.c_str(), 0640);
+    struct stat before;
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    chmod(dir.path().c_str(), 0500);
+    ConversionProfile profile;
+    profile.vcodec = "mpeg4";
+    EXPECT_EQ(RunHeldToPermissions(dir.path(), [&] { return SaveUserProfile(profile, path, "In Place"); }), kCallSucceeded);
+    chmod(dir.path().c_str(), 0700);
+    std::string name;
+    ConversionProfile read;
+    ASSERT_EQ(LoadUserProfile(name, path, read), ProfileLoadStatus::Loaded);
+    EXPECT_EQ(name, "In Place");
+    EXPECT_EQ(read.vcodec, "mpeg4");
+    struct stat after;
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);  // the same file, rewritten
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(FileCount(dir.path()), 1);
+    // A shorter content leaves no tail of the old one.
+    profile.vcodec.clear();
+    chmod(dir.path().c_str(), 0500);
+    EXPECT_EQ(RunHeldToPermissions(dir.path(), [&] { return SaveUserProfile(profile, path, "x"); }), kCallSucceeded);
+    chmod(dir.path().c_str(), 0700);
+    TempDir other;
+    ASSERT_TRUE(SaveUserProfile(profile, other.file("plain.xml"), "x"));
+    EXPECT_EQ(ReadWholeFile(path), ReadWholeFile(other.file("plain.xml")));
 }
 
 TEST(NumberText, LeadingIntAndDecimals)
