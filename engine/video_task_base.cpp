@@ -1,5 +1,6 @@
 #include "video_task_base.h"
 
+#include <limits.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -12,7 +13,24 @@ namespace {
 
 constexpr float kSuccessProgress = 0.1f;
 
+// The longest start of the text within limit bytes that does not split a UTF-8 character.
+std::string CutAtCharacter(const std::string& text, size_t limit)
+{
+    if (text.size() <= limit)
+        return text;
+    size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
 }  // namespace
+
+std::string FitFileName(const std::string& title, const std::string& suffix)
+{
+    const size_t room = suffix.size() < NAME_MAX ? NAME_MAX - suffix.size() : 0;
+    return CutAtCharacter(title, room) + suffix;
+}
 
 std::string FormatToExtension(const std::string& format)
 {
@@ -55,16 +73,18 @@ bool CVideoTaskBase::Init(const std::string& source_path, IVideoTaskCallback* ca
 void CVideoTaskBase::MakeOutputFilePath(const std::string& folder, const std::vector<std::string>& names_in_use)
 {
     const std::string ext = FormatToExtension(output_profile_.ext);
+    const size_t name_start = source_path_.rfind('/') + 1;  // 0 without a '/'
+    const std::string name = source_path_.substr(name_start);
+    const std::string title = name.substr(0, name.rfind('.'));
+    // A title near the name limit is shortened so that its number and extension still fit.
     if (folder.empty()) {
-        output_path_ = source_path_ + "." + ext;
+        output_path_ = source_path_.substr(0, name_start) + FitFileName(title, name.substr(title.size()) + "." + ext);
         return;
     }
-    std::string name = source_path_.substr(source_path_.rfind('/') + 1);
-    const std::string title = name.substr(0, name.rfind('.'));
-    const std::string stem = folder.back() == '/' ? folder + title : folder + "/" + title;
-    std::string candidate = stem + "." + ext;
+    const std::string dir = folder.back() == '/' ? folder : folder + "/";
+    std::string candidate = dir + FitFileName(title, "." + ext);
     for (int n = 1; IsOutputNameTaken(candidate, names_in_use); ++n)
-        candidate = stem + "(" + std::to_string(n) + ")." + ext;
+        candidate = dir + FitFileName(title, "(" + std::to_string(n) + ")." + ext);
     output_path_ = candidate;
 }
 

@@ -83,6 +83,10 @@ private:
 // "matroska" is written as "mkv"; any other format text is its own extension.
 std::string FormatToExtension(const std::string& format);
 
+// title + suffix as a file name within NAME_MAX bytes: the title is cut, on a UTF-8 character
+// boundary, never the suffix (the number and the extension).
+std::string FitFileName(const std::string& title, const std::string& suffix);
+
 // True when the path is one of the names (exact comparison) or a file of that name exists.
 bool IsOutputNameTaken(const std::string& path, const std::vector<std::string>& names);
 

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "app_path.h"
 #include "general_task.h"
@@ -109,6 +114,65 @@ TEST_F(OutputPathTest, ExtensionFromTheFormat)
 TEST_F(OutputPathTest, FolderThatDoesNotExistGivesTheFirstName)
 {
     EXPECT_EQ(PathFor(out.file("missing/deeper")), out.file("missing/deeper/clip.mp4"));
+}
+
+TEST_F(OutputPathTest, TitleNearTheNameLimitIsCutToFitItsNumberAndExtension)
+{
+    auto repeat = [](const std::string& piece, int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += piece;
+        return text;
+    };
+    struct Case {
+        const char* what;
+        std::string title;
+        size_t kept;  // bytes of the title left beside "(1).mp4" (7 bytes): whole characters only
+    };
+    const Case cases[] = {
+        {"250 ASCII bytes", std::string(250, 't'), 248},
+        {"two-byte characters", repeat("\xC3\xA9", 125), 248},
+        {"three-byte characters", repeat("\xE2\x82\xAC", 83), 246},
+        {"four-byte characters after one ASCII", "a" + repeat("\xF0\x9F\x98\x80", 62), 245},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir sources, folder;
+        CGeneralTask long_task;
+        long_task.Init(sources.write(c.title + ".avi", "not media"), nullptr);
+        long_task.SetFormat("MP4", "mp4", "mp4", "mpeg4", "aac");
+        long_task.MakeOutputFilePath(folder.path(), {});
+        const std::string first = long_task.GetOutputPath();
+        EXPECT_EQ(first, folder.file(c.title + ".mp4"));  // fits as it is
+        ASSERT_TRUE(std::ofstream(first).good());
+
+        long_task.MakeOutputFilePath(folder.path(), {});
+        const std::string numbered = long_task.GetOutputPath();
+        EXPECT_EQ(numbered, folder.file(c.title.substr(0, c.kept) + "(1).mp4"));
+        // The conversion can create it.
+        const int fd = open(numbered.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        EXPECT_GE(fd, 0) << std::strerror(errno);
+        if (fd >= 0)
+            close(fd);
+
+        // A longer number takes more of the title, still within the limit.
+        std::vector<std::string> taken;
+        for (int n = 1; n <= 9; ++n)
+            taken.push_back(folder.file(c.title.substr(0, c.kept) + "(" + std::to_string(n) + ").mp4"));
+        long_task.MakeOutputFilePath(folder.path(), taken);
+        const std::string tenth = long_task.GetOutputPath();
+        const std::string name = tenth.substr(folder.path().size() + 1);
+        EXPECT_LE(name.size(), 255u);
+        EXPECT_EQ(name.substr(name.size() - 8), "(10).mp4");
+        EXPECT_EQ(c.title.rfind(name.substr(0, name.size() - 8), 0), 0u) << name;
+        EXPECT_TRUE(std::ofstream(tenth).good());
+
+        // Beside the source, without an output folder.
+        long_task.MakeOutputFilePath("", {});
+        const std::string beside = long_task.GetOutputPath();
+        EXPECT_LE(beside.size() - sources.path().size() - 1, 255u);
+        EXPECT_TRUE(std::ofstream(beside).good());
+    }
 }
 
 TEST(EstimateSize, Table)
