@@ -4,10 +4,12 @@
 
 #include "app_path.h"
 #include "app_skin_failure.h"
+#include "instance_lock.h"
 #include "log_file.h"
 #include "lum_media_dlg.h"
 #include "message_box.h"
 #include "modal_host.h"
+#include "task_files.h"
 #include "temp_folder.h"
 
 namespace {
@@ -16,6 +18,13 @@ AppSkinFailureReporter g_skinFailureReporter;
 
 constexpr long kLogFileMaxSize = 10485760;
 constexpr int kLogFileBackups = 5;
+
+// What sessions leave in the program folder: their tasks' files and the edit pages' pictures.
+void SweepSessionFiles(const std::string& folder)
+{
+    DeleteLeftTaskFiles(folder);
+    RemoveTempFolder();
+}
 
 }  // namespace
 
@@ -36,6 +45,11 @@ bool CLumMediaApp::InitInstance()
         return true;
     // A log that cannot be opened only means conversions log nowhere.
     InitLogFileAppender(folder + "/LogFile.log", kLogFileMaxSize, kLogFileBackups, true);
+    // Before "temp" is made: an instance that is alone at its exit removes it.
+    InstanceLock instances(folder);
+    if (instances.LockAlone())
+        SweepSessionFiles(folder);  // no other instance runs: all of it is a killed session's
+    instances.LockShared();
     if (!CreateTempFolder()) {
         ShowMessageBox(nullptr, QString::fromUtf8(kReadOnlyDiskText), MessageIcon::Warning);
         return true;
@@ -44,7 +58,9 @@ bool CLumMediaApp::InitInstance()
         CLumMediaDlg mainWindow;
         RunModal(mainWindow);
         mainWindow.DestroyWindow();
-        RemoveTempFolder();
+        // The window's tasks are gone with it; another running instance still needs its files.
+        if (instances.LockAlone())
+            SweepSessionFiles(folder);
     }
     return false;
 }

@@ -1,7 +1,9 @@
 #include "task_files.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <random>
+#include <system_error>
 
 #include "app_path.h"
 
@@ -25,6 +27,52 @@ std::string NewGuidText()
         text += kHex[bytes[i] & 0x0F];
     }
     return text + "}";
+}
+
+namespace {
+
+constexpr const char* kTaskFileExtensions[] = {".tas", ".ast", ".sub", ".idx"};
+
+// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" with upper-case hex digits, as NewGuidText writes.
+bool IsGuidText(const std::string& text)
+{
+    static const std::string kForm = "{........-....-....-....-............}";
+    if (text.size() != kForm.size())
+        return false;
+    for (size_t i = 0; i < kForm.size(); ++i) {
+        const char c = text[i];
+        const bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+        if (kForm[i] == '.' ? !hex : c != kForm[i])
+            return false;
+    }
+    return true;
+}
+
+bool IsTaskFileName(const std::string& name)
+{
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || !IsGuidText(name.substr(0, dot)))
+        return false;
+    for (const char* extension : kTaskFileExtensions) {
+        if (name.compare(dot, std::string::npos, extension) == 0)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void DeleteLeftTaskFiles(const std::string& folder)
+{
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::error_code type_ec;
+        if (it->is_regular_file(type_ec) && !it->is_symlink(type_ec) && IsTaskFileName(it->path().filename().string())) {
+            std::error_code remove_ec;
+            std::filesystem::remove(it->path(), remove_ec);
+        }
+    }
 }
 
 TaskFiles::TaskFiles() : guid_(NewGuidText()) {}

@@ -7,6 +7,11 @@
 // A random (version 4) GUID in registry form: "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper case.
 std::string NewGuidText();
 
+// Deletes every task file in the folder: a regular file named "{GUID}" (in NewGuidText's form)
+// with ".tas", ".ast", ".sub" or ".idx". Only for a folder no running task uses: what a killed
+// session left behind (the application decides when, through its instance lock).
+void DeleteLeftTaskFiles(const std::string& folder);
+
 class TaskFiles {
 public:
     TaskFiles();

@@ -4,8 +4,15 @@
 #include <gtest/gtest.h>
 #include <log4cplus/logger.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <filesystem>
+#include <vector>
 
 #include "app_ids.h"
 #include "app_path.h"
@@ -14,6 +21,7 @@
 #include "control_id.h"
 #include "control_messages.h"
 #include "format_button.h"
+#include "instance_lock.h"
 #include "lum_log.h"
 #include "lum_media_app.h"
 #include "lum_media_dlg.h"
@@ -183,6 +191,109 @@ TEST_F(AppStartTest, RememberedFormatThatNoLongerExistsGivesTheFirstFormat)
         EXPECT_EQ(static_cast<CFormatButton*>(FindControlById(&window, IDC_SELECT_FORMAT))->caption(),
                   QString::fromStdString(first.name));
     }));
+}
+
+// A session's files as a killed instance leaves them, and files that are no session's.
+struct LeftFiles {
+    explicit LeftFiles(const TestProgramFolder& folder) : folder(folder)
+    {
+        fs::create_directory(folder.file("temp"));
+        for (const std::string& name : session)
+            folder.Write(name, "left");
+        for (const std::string& name : others)
+            folder.Write(name, "mine");
+    }
+    // The session files still there, and whether every other file is.
+    std::vector<std::string> SessionFilesLeft() const
+    {
+        std::vector<std::string> left;
+        for (const std::string& name : session) {
+            if (fs::exists(folder.file(name)))
+                left.push_back(name);
+        }
+        return left;
+    }
+    bool OthersKept() const
+    {
+        for (const std::string& name : others) {
+            if (ReadWholeFile(folder.file(name)) != "mine")
+                return false;
+        }
+        return true;
+    }
+
+    const TestProgramFolder& folder;
+    const std::vector<std::string> session = {
+        "{0123ABCD-4567-4890-A123-456789ABCDEF}.tas", "{0123ABCD-4567-4890-A123-456789ABCDEF}.ast",
+        "{0123ABCD-4567-4890-A123-456789ABCDEF}.sub", "{0123ABCD-4567-4890-A123-456789ABCDEF}.idx",
+        "temp/{11111111-2222-4333-8444-555555555555}.bmp", "temp/{66666666-7777-4888-9999-AAAAAAAAAAAA}.png",
+    };
+    const std::vector<std::string> others = {
+        "notes.tas", "{0123ABCD-4567-4890-A123-456789ABCDEF}.txt", "{0123abcd-4567-4890-a123-456789abcdef}.tas",
+        "{0123ABCD-4567-4890-A123-456789ABCDEF}.tas.bak",
+    };
+};
+
+TEST_F(AppStartTest, FilesOfAKilledSessionAreSweptAtStartUp)
+{
+    const LeftFiles files(folder);
+    std::vector<std::string> leftDuringRun;
+    ASSERT_TRUE(RunProgram([&](QDialog&) { leftDuringRun = files.SessionFilesLeft(); }));
+    EXPECT_EQ(leftDuringRun, std::vector<std::string>{});
+    EXPECT_TRUE(files.OthersKept());
+    EXPECT_TRUE(messages.requests.empty());
+}
+
+TEST_F(AppStartTest, FilesAreKeptWhileAnotherInstanceRuns)
+{
+    const LeftFiles files(folder);
+    {
+        // Another running instance: a second lock of its own on the same file.
+        InstanceLock other(folder.path());
+        ASSERT_TRUE(other.LockShared());
+        std::vector<std::string> leftDuringRun;
+        ASSERT_TRUE(RunProgram([&](QDialog&) { leftDuringRun = files.SessionFilesLeft(); }));
+        EXPECT_EQ(leftDuringRun, files.session);
+        // Nor at this instance's exit: the other one's pictures stay in "temp".
+        EXPECT_EQ(files.SessionFilesLeft(), files.session);
+        EXPECT_TRUE(fs::is_directory(folder.file("temp")));
+    }
+    // That instance has ended: the next start sweeps.
+    ASSERT_TRUE(RunProgram([](QDialog&) {}));
+    EXPECT_EQ(files.SessionFilesLeft(), std::vector<std::string>{});
+    EXPECT_TRUE(files.OthersKept());
+}
+
+TEST_F(AppStartTest, LockOfAKilledInstanceIsReleasedWithItsProcess)
+{
+    // A child process holds the lock, as a running instance does, then is killed.
+    const LeftFiles files(folder);
+    const std::string lockPath = folder.file(kInstanceLockFile);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        // Only system calls: the child of a threaded process.
+        const int fd = open(lockPath.c_str(), O_RDONLY | O_CREAT, 0666);
+        const char done = fd >= 0 && flock(fd, LOCK_SH) == 0 ? 1 : 0;
+        if (write(ready[1], &done, 1) != 1)
+            _exit(1);
+        pause();
+        _exit(0);
+    }
+    ASSERT_GT(child, 0);
+    char done = 0;
+    ASSERT_EQ(read(ready[0], &done, 1), 1);
+    ASSERT_EQ(done, 1);
+    InstanceLock probe(folder.path());
+    EXPECT_FALSE(probe.LockAlone());  // the child runs
+
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    ASSERT_TRUE(RunProgram([](QDialog&) {}));
+    EXPECT_EQ(files.SessionFilesLeft(), std::vector<std::string>{});
 }
 
 }  // namespace
