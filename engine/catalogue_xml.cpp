@@ -1,9 +1,13 @@
 #include "catalogue_xml.h"
 
 #include <tinyxml.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "file_replace.h"
 #include "number_text.h"
+#include "source_file.h"
 
 namespace {
 
@@ -32,7 +36,18 @@ void IntAttr(const TiXmlElement* element, const char* name, int32_t& field)
 
 bool LoadDocument(TiXmlDocument& doc, const std::string& path)
 {
-    return doc.LoadFile(path.c_str(), TIXML_ENCODING_UTF8);
+    // A profile path the user picked may name a FIFO, whose open would wait for a writer.
+    const SourceFile source(path, SourceFile::Kinds::RegularOnly);
+    const int fd = source.is_open() ? ::dup(source.fd()) : -1;
+    FILE* file = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+    if (!file) {
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    const bool loaded = doc.LoadFile(file, TIXML_ENCODING_UTF8);
+    std::fclose(file);
+    return loaded;
 }
 
 // The table's root element, or null when the file is missing, malformed or has another root.

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "catalogue_xml.h"
+#include "fifo_guard.h"
 #include "number_text.h"
 #include "temp_dir.h"
 
@@ -301,17 +302,22 @@ TEST(ProfileFiles, FailedSaveKeepsTheOldFile)
     EXPECT_EQ(FileCount(dir.path()), 1);
 }
 
-TEST(ProfileFiles, SaveNeverWritesWhatIsNoRegularFile)
+TEST(ProfileFiles, WhatIsNoRegularFileIsNeitherReadNorWritten)
 {
-    // Writing to a FIFO would wait for a reader; a device or a folder must not become a file.
+    // Opening a FIFO waits for the other end; a device or a folder must not become a file.
     TempDir dir;
     const std::string fifo = dir.file("pipe.xml");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     std::filesystem::create_directory(dir.file("folder.xml"));
     std::filesystem::create_symlink("/dev/null", dir.file("null.xml"));
     ConversionProfile profile;
-    for (const std::string& path : {fifo, dir.file("folder.xml"), dir.file("null.xml")})
+    for (const std::string& path : {fifo, dir.file("folder.xml"), dir.file("null.xml")}) {
+        FifoGuard guard(fifo);
         EXPECT_FALSE(SaveUserProfile(profile, path, "x")) << path;
+        std::string name;
+        EXPECT_EQ(LoadUserProfile(name, path, profile), ProfileLoadStatus::NotLoaded) << path;
+        EXPECT_FALSE(guard.opened()) << path;
+    }
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("folder.xml")));
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
