@@ -68,7 +68,8 @@ void DeleteLeftTaskFiles(const std::string& folder)
     std::filesystem::directory_iterator it(folder, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
         std::error_code type_ec;
-        if (it->is_regular_file(type_ec) && !it->is_symlink(type_ec) && IsTaskFileName(it->path().filename().string())) {
+        const bool file = it->is_regular_file(type_ec) && !it->is_symlink(type_ec);
+        if (file && IsTaskFileName(it->path().filename().string())) {
             std::error_code remove_ec;
             std::filesystem::remove(it->path(), remove_ec);
         }

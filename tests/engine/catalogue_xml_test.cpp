@@ -369,7 +369,8 @@ TEST(ProfileFiles, ReadOnlyFolderWithAWritableFileIsWrittenInPlace)
     chmod(dir.path().c_str(), 0500);
     ConversionProfile profile;
     profile.vcodec = "mpeg4";
-    EXPECT_EQ(RunHeldToPermissions(dir.path(), [&] { return SaveUserProfile(profile, path, "In Place"); }), kCallSucceeded);
+    EXPECT_EQ(RunHeldToPermissions(dir.path(), [&] { return SaveUserProfile(profile, path, "In Place"); }),
+              kCallSucceeded);
     chmod(dir.path().c_str(), 0700);
     std::string name;
     ConversionProfile read;
@@ -384,7 +385,8 @@ TEST(ProfileFiles, ReadOnlyFolderWithAWritableFileIsWrittenInPlace)
     // A shorter content leaves no tail of the old one.
     profile.vcodec.clear();
     chmod(dir.path().c_str(), 0500);
-    EXPECT_EQ(RunHeldToPermissions(dir.path(), [&] { return SaveUserProfile(profile, path, "x"); }), kCallSucceeded);
+    EXPECT_EQ(RunHeldToPermissions(dir.path(), [&] { return SaveUserProfile(profile, path, "x"); }),
+              kCallSucceeded);
     chmod(dir.path().c_str(), 0700);
     TempDir other;
     ASSERT_TRUE(SaveUserProfile(profile, other.file("plain.xml"), "x"));
