@@ -52,21 +52,22 @@ int32_t Clamp32(int64_t value)
 // The rotation a stream's display matrix asks for, in degrees counter-clockwise; 0 without one.
 double DisplayRotation(const AVStream* stream)
 {
-#if LIBAVCODEC_VERSION_INT >= AV_VERSION_INT(60, 29, 100)
+    const int32_t* matrix = nullptr;
+#if LIBAVFORMAT_VERSION_INT >= AV_VERSION_INT(60, 15, 100)
     const AVCodecParameters* par = stream->codecpar;
-    for (int i = 0; i < par->nb_coded_side_data; ++i) {
+    for (int i = 0; i < par->nb_coded_side_data && !matrix; ++i) {
         const AVPacketSideData& side = par->coded_side_data[i];
         if (side.type == AV_PKT_DATA_DISPLAYMATRIX && side.size >= 9 * sizeof(int32_t))
-            return av_display_rotation_get(reinterpret_cast<const int32_t*>(side.data));
+            matrix = reinterpret_cast<const int32_t*>(side.data);
     }
-    return 0;
 #else
     size_t size = 0;
-    const uint8_t* matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
-    if (!matrix || size < 9 * sizeof(int32_t))
-        return 0;
-    return av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
+    const uint8_t* data = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+    if (data && size >= 9 * sizeof(int32_t))
+        matrix = reinterpret_cast<const int32_t*>(data);
 #endif
+    const double degrees = matrix ? av_display_rotation_get(matrix) : 0;
+    return std::isfinite(degrees) ? degrees : 0;  // a degenerate matrix gives NaN
 }
 
 void DescribeVideo(AVFormatContext* context, AVStream* stream, ConversionProfile& profile)
