@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "video_standards.h"
+
 namespace encoder {
 namespace {
 
@@ -63,7 +65,7 @@ bool ParseFrontCommandLine(const std::vector<std::string>& args, FrontOptions& o
             if (arg == "-vpre")
                 options.preset_file = value;
             options.output_options.push_back(rule->translated);
-            options.output_options.push_back(value);
+            options.output_options.push_back(arg == "-r" ? ExactFrameRate(value) : value);
             continue;
         }
         if (have_output) {
@@ -81,6 +83,8 @@ bool ParseFrontCommandLine(const std::vector<std::string>& args, FrontOptions& o
         message = "no output file given";
         return false;
     }
+    const auto limits = DiscLimitOptions(options.output_options);
+    options.output_options.insert(options.output_options.end(), limits.begin(), limits.end());
     return true;
 }
 

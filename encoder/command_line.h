@@ -19,7 +19,8 @@ struct FrontOptions {
 
 // Accepts -i, -vcodec, -acodec, -b, -ab, -s, -r, -aspect, -pix_fmt, -ar, -ac, -f, -vpre (each with a
 // value; an empty value leaves the setting to the encoder), -vn, -an, -y, and the output file last.
-// Anything else is refused with a message.
+// Anything else is refused with a message. A decimal NTSC rate is passed as its exact fraction, and a disc
+// format gets its standard's limits (video_standards.h).
 bool ParseFrontCommandLine(const std::vector<std::string>& args, FrontOptions& options, std::string& message);
 
 // A script input (".tas", ".avs", any case) is read as a conversion script; any other is converted as it is.

@@ -4,8 +4,12 @@
 
 extern "C" {
 #include <libavformat/avformat.h>
+#include <libavutil/display.h>
 #include <libavutil/error.h>
 }
+
+#include <cmath>
+#include <utility>
 
 namespace encoder {
 namespace {
@@ -25,6 +29,10 @@ struct LibAv {
     decltype(&av_dict_free) dict_free = nullptr;
     decltype(&av_strerror) strerror = nullptr;
     decltype(&av_log_set_level) log_set_level = nullptr;
+    decltype(&av_display_rotation_get) display_rotation_get = nullptr;
+#if LIBAVFORMAT_VERSION_INT < AV_VERSION_INT(60, 15, 100)
+    decltype(&av_stream_get_side_data) stream_get_side_data = nullptr;
+#endif
     std::string error;
 
     LibAv()
@@ -49,6 +57,10 @@ struct LibAv {
         get(util, "av_dict_free", dict_free);
         get(util, "av_strerror", strerror);
         get(util, "av_log_set_level", log_set_level);
+        get(util, "av_display_rotation_get", display_rotation_get);
+#if LIBAVFORMAT_VERSION_INT < AV_VERSION_INT(60, 15, 100)
+        get(format, "av_stream_get_side_data", stream_get_side_data);
+#endif
         if (!ok)
             error = "the FFmpeg libraries lack a function the probe needs";
     }
@@ -68,6 +80,29 @@ std::string ErrorText(int code)
 }
 
 double Rate(AVRational r) { return r.num > 0 && r.den > 0 ? av_q2d(r) : 0; }
+
+// Whether the stream's display matrix turns it by a quarter turn (90 or 270 degrees, either way).
+bool StandsOnItsSide(const AVStream& stream)
+{
+    const int32_t* matrix = nullptr;
+#if LIBAVFORMAT_VERSION_INT >= AV_VERSION_INT(60, 15, 100)
+    const AVCodecParameters& par = *stream.codecpar;
+    for (int i = 0; i < par.nb_coded_side_data && !matrix; ++i) {
+        const AVPacketSideData& side = par.coded_side_data[i];
+        if (side.type == AV_PKT_DATA_DISPLAYMATRIX && side.size >= 9 * sizeof(int32_t))
+            matrix = reinterpret_cast<const int32_t*>(side.data);
+    }
+#else
+    size_t size = 0;
+    const uint8_t* data = Lib().stream_get_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+    if (data && size >= 9 * sizeof(int32_t))
+        matrix = reinterpret_cast<const int32_t*>(data);
+#endif
+    if (!matrix)
+        return false;
+    const double degrees = Lib().display_rotation_get(matrix);
+    return std::isfinite(degrees) && std::lround(degrees / 90.0) % 2 != 0;
+}
 
 bool HeaderDescribesStreams(const AVFormatContext& context)
 {
@@ -142,6 +177,9 @@ bool ProbeSource(const std::string& url, const ProbeOptions& options, SourceInfo
             s.frame_rate = Rate(stream->r_frame_rate);
         s.width = stream->codecpar->width;
         s.height = stream->codecpar->height;
+        // ffmpeg stands a rotated picture upright before the graph sees it.
+        if (s.type == StreamInfo::Type::Video && StandsOnItsSide(*stream))
+            std::swap(s.width, s.height);
         info.streams.push_back(s);
     }
     av.close_input(&context);

@@ -14,7 +14,7 @@ struct StreamInfo {
     int id = 0;     // container stream id (for MPEG program streams the start code, e.g. 0x80 for AC-3 audio 1)
     bool attached_picture = false;  // cover art, not a video stream
     double frame_rate = 0;          // video: frames per second, 0 when unknown
-    int width = 0;
+    int width = 0;   // video: as the graph gets it, upright when the display matrix turns it a quarter turn
     int height = 0;
 };
 

@@ -3,10 +3,14 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/display.h>
+#include <libavutil/log.h>
 #include <libavutil/rational.h>
 }
 
+#include <cmath>
 #include <limits>
+#include <mutex>
 
 #include "descriptor_input.h"
 #include "media_info_reader.h"
@@ -17,13 +21,21 @@ namespace {
 
 constexpr int kAspectLimit = 1 << 20;
 
+// The libraries would print their warnings about odd files on the terminal; what matters of a
+// probe reaches the program's own log through its callers.
+void SilenceLibraries()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+}
+
 std::string DecoderName(AVCodecID id)
 {
     const AVCodec* decoder = avcodec_find_decoder(id);
     return decoder && decoder->name ? decoder->name : "";
 }
 
-const AVStream* FirstStream(const AVFormatContext* context, AVMediaType type)
+AVStream* FirstStream(const AVFormatContext* context, AVMediaType type)
 {
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         if (context->streams[i]->codecpar->codec_type == type)
@@ -39,21 +51,41 @@ int32_t Clamp32(int64_t value)
     return value < 0 ? 0 : static_cast<int32_t>(value);
 }
 
-void DescribeVideo(const AVStream* stream, ConversionProfile& profile)
+// The rotation a stream's display matrix asks for, in degrees counter-clockwise; 0 without one.
+double DisplayRotation(const AVStream* stream)
+{
+    const int32_t* matrix = nullptr;
+#if LIBAVFORMAT_VERSION_INT >= AV_VERSION_INT(60, 15, 100)
+    const AVCodecParameters* par = stream->codecpar;
+    for (int i = 0; i < par->nb_coded_side_data && !matrix; ++i) {
+        const AVPacketSideData& side = par->coded_side_data[i];
+        if (side.type == AV_PKT_DATA_DISPLAYMATRIX && side.size >= 9 * sizeof(int32_t))
+            matrix = reinterpret_cast<const int32_t*>(side.data);
+    }
+#else
+    size_t size = 0;
+    const uint8_t* data = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+    if (data && size >= 9 * sizeof(int32_t))
+        matrix = reinterpret_cast<const int32_t*>(data);
+#endif
+    const double degrees = matrix ? av_display_rotation_get(matrix) : 0;
+    return std::isfinite(degrees) ? degrees : 0;  // a degenerate matrix gives NaN
+}
+
+void DescribeVideo(AVFormatContext* context, AVStream* stream, ConversionProfile& profile)
 {
     const AVCodecParameters* par = stream->codecpar;
     profile.vcodec = DecoderName(par->codec_id);
-    profile.vresolution = std::to_string(par->width) + "x" + std::to_string(par->height);
+    // Container or stream sample aspect, as players take it.
+    const AVRational sar = av_guess_sample_aspect_ratio(context, stream, nullptr);
+    const DisplayedPicture shown = ShowPicture(par->width, par->height, sar.num, sar.den, DisplayRotation(stream));
+    profile.vresolution = std::to_string(shown.width) + "x" + std::to_string(shown.height);
     // An unknown bit rate stays empty rather than becoming "0".
     if (par->bit_rate > 0)
         profile.vbitrate = std::to_string(par->bit_rate);
     profile.vframerate = FrameRateText(stream->r_frame_rate.num, stream->r_frame_rate.den);
-    // Display aspect from the sample aspect; an unknown sample aspect (0) gives 0.
-    const AVRational sar = par->sample_aspect_ratio;
-    int num = 0, den = 0;
-    av_reduce(&num, &den, int64_t{par->width} * sar.num, int64_t{par->height} * sar.den, kAspectLimit);
-    profile.aspect_num = num;
-    profile.aspect_den = den;
+    profile.aspect_num = shown.aspect_num;
+    profile.aspect_den = shown.aspect_den;
 }
 
 void DescribeAudio(const AVStream* stream, ConversionProfile& profile)
@@ -82,6 +114,7 @@ int64_t VideoShareOfBitRate(const AVFormatContext* context)
 bool ProbeWithFfmpeg(const SourceFile& source, const std::string& path, int64_t& duration_ms,
                      ConversionProfile& profile, int64_t& video_share)
 {
+    SilenceLibraries();
     DescriptorInput input(source.fd());
     AVFormatContext* context = nullptr;
     if (input.Open(&context, path) != 0)
@@ -93,8 +126,8 @@ bool ProbeWithFfmpeg(const SourceFile& source, const std::string& path, int64_t&
     // A container without a duration gives 0 rather than a garbage figure.
     duration_ms = context->duration != AV_NOPTS_VALUE && context->duration > 0 ? context->duration / 1000 : 0;
     profile.format = context->iformat->name;
-    if (const AVStream* video = FirstStream(context, AVMEDIA_TYPE_VIDEO)) {
-        DescribeVideo(video, profile);
+    if (AVStream* video = FirstStream(context, AVMEDIA_TYPE_VIDEO)) {
+        DescribeVideo(context, video, profile);
         video_share = VideoShareOfBitRate(context);
     }
     if (const AVStream* audio = FirstStream(context, AVMEDIA_TYPE_AUDIO))
@@ -104,6 +137,26 @@ bool ProbeWithFfmpeg(const SourceFile& source, const std::string& path, int64_t&
 }
 
 }  // namespace
+
+DisplayedPicture ShowPicture(int width, int height, int sar_num, int sar_den, double rotation_degrees)
+{
+    // An unknown sample aspect means square pixels, as every player treats it.
+    if (sar_num <= 0 || sar_den <= 0)
+        sar_num = sar_den = 1;
+    int64_t shown_width = int64_t{width} * sar_num;
+    int64_t shown_height = int64_t{height} * sar_den;
+    DisplayedPicture picture{width, height, 0, 0};
+    // A quarter turn either way stands the picture on its side.
+    const long quarter_turns = std::lround(rotation_degrees / 90.0);
+    if (quarter_turns % 2 != 0) {
+        std::swap(picture.width, picture.height);
+        std::swap(shown_width, shown_height);
+    }
+    // No picture size gives 0, which the encoder options treat as unknown.
+    if (width > 0 && height > 0)
+        av_reduce(&picture.aspect_num, &picture.aspect_den, shown_width, shown_height, kAspectLimit);
+    return picture;
+}
 
 std::string FrameRateText(int num, int den)
 {

@@ -8,10 +8,23 @@
 
 // Fills format, vcodec, vresolution, vbitrate, vframerate, aspect_num, aspect_den, acodec,
 // abitrate and asamplerate of a fresh profile and the playing time in ms; every other field keeps
-// its value. True when both FFmpeg and MediaInfoLib read the file; what was found before a failure
-// stays in the profile and the duration. Only a regular file or a block device is read: any other
-// path (FIFO, character device, socket, folder) gives false at once, with nothing written.
+// its value. The frame size and aspect are the picture as shown (see ShowPicture). True when both
+// FFmpeg and MediaInfoLib read the file; what was found before a failure stays in the profile and
+// the duration. The FFmpeg libraries print nothing. Only a regular file or a block device is read:
+// any other path (FIFO, character device, socket, folder) gives false at once, with nothing written.
 bool ProbeMediaFile(const std::string& path, int64_t& duration_ms, ConversionProfile& profile);
+
+// A picture as players show it: turned upright when its display matrix rotates it by a quarter
+// turn (90 or 270 degrees, either way), so width and height change places, with the display
+// aspect reduced from the sample aspect (unknown, 0 or negative: square pixels). Without a picture
+// size the aspect is 0:0.
+struct DisplayedPicture {
+    int width = 0;
+    int height = 0;
+    int aspect_num = 0;
+    int aspect_den = 0;
+};
+DisplayedPicture ShowPicture(int width, int height, int sar_num, int sar_den, double rotation_degrees);
 
 // A stream's frame rate num/den as text: above 50 it is halved; a whole rate as an integer
 // (a halved odd rate truncated), any other with two decimals. Empty for an unusable rate.

@@ -44,7 +44,7 @@ TEST(FrontCommandLine, TheTasksOptionsTranslateForFfmpeg)
          "-f avi -c:v mpeg4 -s 640x480 -b:v 1000000 -r 25 -aspect 4:3 -c:a libmp3lame -ar 44100 -b:a 128000 -ac 2", true},
         {"-i /p/{G}.tas -y -f mp4 -vcodec libx264 -s 1280x720 -b 2000000 -r 29.97 -vpre /p/ffpresets/libx264-ultrafast.ffpreset "
          "-aspect 16:9 -pix_fmt yuv420p -an /o/a.mp4",
-         "-f mp4 -c:v libx264 -s 1280x720 -b:v 2000000 -r 29.97 -fpre /p/ffpresets/libx264-ultrafast.ffpreset "
+         "-f mp4 -c:v libx264 -s 1280x720 -b:v 2000000 -r 30000/1001 -fpre /p/ffpresets/libx264-ultrafast.ffpreset "
          "-aspect 16:9 -pix_fmt yuv420p -an", true},
         {"-i /m/song.wav -vn -acodec libmp3lame -ar 44100 -ab 128000 -ac 2 /o/song.mp3",
          "-vn -c:a libmp3lame -ar 44100 -b:a 128000 -ac 2", false},
@@ -65,6 +65,66 @@ TEST(FrontCommandLine, TheTasksOptionsTranslateForFfmpeg)
     EXPECT_EQ(options.output, "/o/out file.avi");
     EXPECT_EQ(options.preset_file, "/p/x.ffpreset");
     EXPECT_EQ(Join(options.output_options), "-fpre /p/x.ffpreset");  // an empty value leaves the setting alone
+}
+
+TEST(FrontCommandLine, NtscRatesAreExactFractions)
+{
+    struct Case {
+        const char* given;
+        const char* passed;
+    };
+    const Case cases[] = {
+        {"29.97", "30000/1001"}, {"29.970", "30000/1001"}, {"23.98", "24000/1001"}, {"23.976", "24000/1001"},
+        {"59.94", "60000/1001"}, {"59.940", "60000/1001"}, {"47.95", "48000/1001"}, {"119.88", "120000/1001"},
+        {"25", "25"},            {"25.000", "25.000"},     {"30", "30"},          {"29.5", "29.5"},
+        {"12.5", "12.5"},        {"30000/1001", "30000/1001"}, {"2997/100", "2997/100"}, {"abc", "abc"},
+        {"29,97", "29,97"},      {"-29.97", "-29.97"},
+    };
+    for (const Case& c : cases) {
+        FrontOptions options;
+        std::string message;
+        ASSERT_TRUE(ParseFrontCommandLine({"-i", "/p/in.tas", "-r", c.given, "/o/out.avi"}, options, message)) << message;
+        EXPECT_EQ(Join(options.output_options), std::string("-r ") + c.passed) << c.given;
+    }
+}
+
+TEST(FrontCommandLine, DiscFormatsGetTheirStandardsLimits)
+{
+    struct Case {
+        const char* what;
+        const char* args;  // between the input and the output
+        const char* translated;
+    };
+    const Case cases[] = {
+        {"DVD PAL", "-f dvd -vcodec mpeg2video -b 6000000 -r 25",
+         "-f dvd -c:v mpeg2video -b:v 6000000 -r 25 -maxrate:v 9000000 -bufsize:v 1835008 -g 15 -packetsize 2048 "
+         "-muxrate 10080000"},
+        {"DVD NTSC", "-f dvd -vcodec mpeg2video -b 6000000 -r 29.97",
+         "-f dvd -c:v mpeg2video -b:v 6000000 -r 30000/1001 -maxrate:v 9000000 -bufsize:v 1835008 -g 18 "
+         "-packetsize 2048 -muxrate 10080000"},
+        {"a bit rate above the maximum is kept", "-f dvd -b 9800000 -r 25",
+         "-f dvd -b:v 9800000 -r 25 -maxrate:v 9800000 -bufsize:v 1835008 -g 15 -packetsize 2048 -muxrate 10080000"},
+        {"VCD PAL", "-f vcd -vcodec mpeg1video -b 1150000 -r 25",
+         "-f vcd -c:v mpeg1video -b:v 1150000 -r 25 -maxrate:v 1150000 -minrate:v 1150000 -bufsize:v 327680 -g 15 "
+         "-packetsize 2324 -muxrate 1411200 -muxpreload 0.44"},
+        {"VCD below the standard's rate", "-f vcd -b 800000 -r 29.97",
+         "-f vcd -b:v 800000 -r 30000/1001 -maxrate:v 1150000 -minrate:v 800000 -bufsize:v 327680 -g 18 "
+         "-packetsize 2324 -muxrate 1411200 -muxpreload 0.44"},
+        {"SVCD NTSC", "-f svcd -vcodec mpeg2video -b 2000000 -r 29.97",
+         "-f svcd -c:v mpeg2video -b:v 2000000 -r 30000/1001 -maxrate:v 2516000 -bufsize:v 1835008 -g 18 "
+         "-scan_offset 1 -packetsize 2324"},
+        {"no rate: the shorter GOP", "-f svcd -b 2000000",
+         "-f svcd -b:v 2000000 -maxrate:v 2516000 -bufsize:v 1835008 -g 15 -packetsize 2324"},
+        {"not a disc", "-f mpeg -vcodec mpeg2video -b 6000000 -r 25", "-f mpeg -c:v mpeg2video -b:v 6000000 -r 25"},
+        {"the word alone is no format", "-vcodec dvd -b 6000000", "-c:v dvd -b:v 6000000"},
+    };
+    for (const Case& c : cases) {
+        FrontOptions options;
+        std::string message;
+        ASSERT_TRUE(ParseFrontCommandLine(Split(std::string("-i /p/in.tas ") + c.args + " /o/out.vob"), options, message))
+            << message;
+        EXPECT_EQ(Join(options.output_options), c.translated) << c.what;
+    }
 }
 
 TEST(FrontCommandLine, AnythingElseIsRefused)

@@ -32,6 +32,38 @@ TEST(MediaProbe, FrameRateText)
         EXPECT_EQ(FrameRateText(c.num, c.den), c.text) << c.num << "/" << c.den;
 }
 
+TEST(MediaProbe, PictureAsShown)
+{
+    struct Case {
+        const char* what;
+        int width, height, sar_num, sar_den;
+        double rotation;
+        int shown_width, shown_height, aspect_num, aspect_den;
+    };
+    const Case cases[] = {
+        {"square pixels", 640, 480, 1, 1, 0, 640, 480, 4, 3},
+        {"unknown sample aspect", 640, 480, 0, 1, 0, 640, 480, 4, 3},
+        {"no sample aspect at all", 640, 480, 0, 0, 0, 640, 480, 4, 3},
+        {"odd size, unknown sample aspect", 321, 241, 0, 1, 0, 321, 241, 321, 241},
+        {"PAL 16:15", 720, 576, 16, 15, 0, 720, 576, 4, 3},
+        {"PAL widescreen", 720, 576, 64, 45, 0, 720, 576, 16, 9},
+        {"phone, turned left", 1920, 1080, 1, 1, 90, 1080, 1920, 9, 16},
+        {"phone, turned right", 1920, 1080, 1, 1, -90, 1080, 1920, 9, 16},
+        {"270 degrees", 1920, 1080, 0, 1, 270, 1080, 1920, 9, 16},
+        {"upside down", 1920, 1080, 1, 1, 180, 1920, 1080, 16, 9},
+        {"nearly a quarter turn", 640, 480, 1, 1, -89.99, 480, 640, 3, 4},
+        {"anamorphic on its side", 720, 576, 16, 15, 90, 576, 720, 3, 4},
+        {"no picture size", 0, 0, 0, 1, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const DisplayedPicture p = ShowPicture(c.width, c.height, c.sar_num, c.sar_den, c.rotation);
+        EXPECT_EQ(p.width, c.shown_width) << c.what;
+        EXPECT_EQ(p.height, c.shown_height) << c.what;
+        EXPECT_EQ(p.aspect_num, c.aspect_num) << c.what;
+        EXPECT_EQ(p.aspect_den, c.aspect_den) << c.what;
+    }
+}
+
 // The probed fields but the video bit rate, which the encoder's rate control decides.
 std::string Probed(const ConversionProfile& p)
 {
@@ -54,6 +86,9 @@ TEST(MediaProbe, Fixtures)
         {"clip.avi", kClipWithAudio, 2000, "avi | mpeg4 320x240 25.000 4:3 | mp2 128000 44100 1", true},
         {"tone.wav", kToneOnly, 1000, "wav |    0:0 | pcm_s16le 705600 44100 1", false},
         {"pal.avi", kNonSquarePixels, 1000, "avi | mpeg4 720x576 25.000 4:3 |  0 0 1", true},
+        // FLV carries no sample aspect: square pixels, not a stretched 16:9.
+        {"noaspect.flv", "-f lavfi -i testsrc=size=640x480:rate=25:duration=1 -c:v flv", 1000,
+         "flv | flv 640x480 25.000 4:3 |  0 0 1", true},
         // Only the first video stream is described; Matroska's missing per-stream rate is made up
         // from the whole file's.
         {"two.mkv", kTwoVideoStreams, 1000, "matroska,webm | mpeg4 320x240 25.000 4:3 |  0 0 1", true},
@@ -96,6 +131,43 @@ TEST(MediaProbe, MatroskaVideoBitRateIsTheWholeFilesLessItsAudio)
     const double megabytes = EstimateSize(source, duration);
     const double actual = static_cast<double>(std::filesystem::file_size(path)) / 1000000.0;
     EXPECT_NEAR(megabytes, actual, actual * 0.2) << megabytes << " MB estimated";
+}
+
+TEST(MediaProbe, RotatedVideoIsDescribedUpright)
+{
+    // A phone's portrait clip: the frames are stored lying down, the display matrix stands them up.
+    TempDir dir;
+    const std::string stored = MakeMediaFixture(dir, "stored.mp4",
+                                                "-f lavfi -i testsrc=size=320x240:rate=25:duration=1 -c:v libx264 "
+                                                "-preset ultrafast");
+    ASSERT_FALSE(stored.empty());
+    const std::string rotated =
+        MakeMediaFixture(dir, "rotated.mp4", "-i '" + stored + "' -c copy -metadata:s:v:0 rotate=90");
+    ASSERT_FALSE(rotated.empty());
+    ConversionProfile p;
+    int64_t duration = 0;
+    ASSERT_TRUE(ProbeMediaFile(rotated, duration, p));
+    EXPECT_EQ(p.vresolution, "240x320");
+    EXPECT_EQ(p.aspect_num, 3);
+    EXPECT_EQ(p.aspect_den, 4);
+}
+
+TEST(MediaProbe, LibrariesPrintNothing)
+{
+    // A file cut short before its index: FFmpeg would complain about it on the terminal.
+    TempDir dir;
+    const std::string whole = MakeMediaFixture(dir, "whole.mp4",
+                                               "-f lavfi -i testsrc=size=320x240:rate=25:duration=2 -c:v mpeg4");
+    ASSERT_FALSE(whole.empty());
+    const std::string cut = dir.write("cut.mp4", ReadWholeFile(whole).substr(0, 20000));
+    const std::string junk = dir.write("junk.mp3", std::string(3000, '\x7f'));
+    ::testing::internal::CaptureStderr();
+    for (const std::string& path : {cut, junk}) {
+        ConversionProfile p;
+        int64_t duration = 0;
+        ProbeMediaFile(path, duration, p);
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 TEST(MediaProbe, NonAsciiNameWhateverTheProcessLocale)

@@ -247,6 +247,32 @@ TEST(VideoTask, FormatAndOriginalSettings)
     EXPECT_EQ(&task.GetOutputSettings(), &task.GetProfile());
 }
 
+TEST(VideoTask, OriginalFrameSizeIsMadeEven)
+{
+    struct Case {
+        const char* source;
+        const char* output;  // the profile's size before resolving
+        const char* resolved;
+    };
+    const Case cases[] = {
+        {"321x241", "original", "320x240"},
+        {"1080x1920", "original", "1080x1920"},
+        {"3841x2161", "original", "3840x2160"},
+        {"1x1", "original", "2x2"},
+        {"321x241", "321x241", "321x241"},  // a size the user gave stays as given
+        {"", "original", ""},
+        {"junk", "original", "junk"},
+        {"-3x5", "original", "-3x5"},
+    };
+    for (const Case& c : cases) {
+        CGeneralTask task;
+        task.GetSourceProfile().vresolution = c.source;
+        task.GetProfile().vresolution = c.output;
+        task.ResolveOriginalSettings();
+        EXPECT_EQ(task.GetProfile().vresolution, c.resolved) << c.source << " " << c.output;
+    }
+}
+
 TEST(VideoTask, EditSettingsBinding)
 {
     struct Case {

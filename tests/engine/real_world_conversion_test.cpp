@@ -1,0 +1,284 @@
+// Sources shaped like the media users bring (no sample aspect, anamorphic, rotated by a phone, odd sizes,
+// NTSC rates, busy pictures for the disc formats), made at test time and converted through the media-file
+// task and the real encoder program to shipped formats; ffprobe checks the shape, size, length and rate.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+
+#include <sys/stat.h>
+
+#include "app_path.h"
+#include "catalogue_xml.h"
+#include "log_file.h"
+#include "media_fixtures.h"
+#include "media_tools.h"
+#include "task_callback_recorder.h"
+#include "video_task.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A whole conversion of a short clip, with room for a loaded machine and the sanitizers.
+constexpr auto kRunLimit = std::chrono::milliseconds(300s);
+
+std::string BuiltProgramDir()
+{
+    const char* dir = std::getenv("QVC_PROGRAM_DIR");
+    return dir ? dir : "";
+}
+
+// The first video stream as ffprobe sees it, and the container's length.
+struct Picture {
+    int width = 0, height = 0;      // as stored
+    int sar_num = 0, sar_den = 0;   // 0: not given
+    int rotation = 0;               // of the display matrix, degrees
+    std::string rate;               // r_frame_rate, e.g. "30000/1001"
+    double duration = 0;            // of the container, seconds
+
+    bool on_its_side() const { return std::abs(rotation) % 180 == 90; }
+    int shown_width() const { return on_its_side() ? height : width; }
+    int shown_height() const { return on_its_side() ? width : height; }
+    // Width over height as a player shows it: square pixels when no sample aspect is given.
+    double shown_aspect() const
+    {
+        double aspect = static_cast<double>(width) / height;
+        if (sar_num > 0 && sar_den > 0)
+            aspect = aspect * sar_num / sar_den;
+        return on_its_side() ? 1 / aspect : aspect;
+    }
+    double frame_seconds() const
+    {
+        const auto slash = rate.find('/');
+        const double num = std::atof(rate.substr(0, slash).c_str());
+        const double den = slash == std::string::npos ? 1 : std::atof(rate.substr(slash + 1).c_str());
+        return num > 0 && den > 0 ? den / num : 0;
+    }
+};
+
+std::string Entry(const std::string& text, const std::string& key)
+{
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.rfind(key + "=", 0) == 0)
+            return line.substr(key.size() + 1);
+    return {};
+}
+
+Picture ProbePicture(const std::string& path)
+{
+    const std::string q = ShellQuote(path);
+    const std::string video = Capture("ffprobe -v error -select_streams v:0 -show_streams " + q);
+    Picture p;
+    p.width = std::atoi(Entry(video, "width").c_str());
+    p.height = std::atoi(Entry(video, "height").c_str());
+    const std::string sar = Entry(video, "sample_aspect_ratio");
+    if (const auto colon = sar.find(':'); colon != std::string::npos) {
+        p.sar_num = std::atoi(sar.substr(0, colon).c_str());
+        p.sar_den = std::atoi(sar.substr(colon + 1).c_str());
+    }
+    p.rotation = std::atoi(Entry(video, "rotation").c_str());
+    p.rate = Entry(video, "r_frame_rate");
+    p.duration = std::atof(Capture("ffprobe -v error -show_entries format=duration -of default=nw=1:nk=1 " + q).c_str());
+    return p;
+}
+
+// Options for the ffmpeg that makes each source, before its name.
+std::string SourceOptions(const std::string& name)
+{
+    const std::string sound = " -f lavfi -i sine=frequency=440:sample_rate=44100:duration=2 ";
+    // FLV stores no sample aspect at all.
+    if (name == "noaspect.flv")
+        return "-f lavfi -i testsrc=size=640x480:rate=25:duration=2" + sound + "-c:v flv -c:a libmp3lame";
+    if (name == "anamorphic.avi")
+        return "-f lavfi -i testsrc=size=720x576:rate=25:duration=2" + sound + "-vf setsar=16/15 -c:v mpeg4 -c:a mp2";
+    if (name == "odd.avi")
+        return "-f lavfi -i testsrc=size=321x241:rate=25:duration=2" + sound + "-c:v mpeg4 -c:a mp2";
+    if (name == "ntsc.mp4")
+        return "-f lavfi -i testsrc=size=320x240:rate=30000/1001:duration=2" + sound +
+               "-c:v libx264 -preset ultrafast -c:a aac";
+    // Noise in every frame: I-frames far larger than a disc player's buffer unless the rate is limited.
+    if (name == "grain.avi")
+        return "-f lavfi -i testsrc2=size=720x576:rate=25:duration=4,noise=alls=60:allf=t+u "
+               "-f lavfi -i sine=frequency=440:sample_rate=48000:duration=4 -c:v mpeg4 -q:v 2 -c:a mp2";
+    // A phone's portrait clip is stored lying down and stood up by its display matrix: made from this.
+    if (name == "stored.mp4")
+        return "-f lavfi -i testsrc=size=320x240:rate=25:duration=2" + sound + "-c:v libx264 -preset ultrafast -c:a aac";
+    return "";
+}
+
+// Debian's ffmpeg with its warnings (the encoder program asks for errors only) added to a file beside it.
+constexpr const char* kWarningFfmpeg = R"(#!/bin/sh
+previous=
+for arg do
+    shift
+    [ "$previous" = -loglevel ] && arg=warning
+    set -- "$@" "$arg"
+    previous=$arg
+done
+exec /usr/bin/ffmpeg "$@" 2>>"$(dirname "$0")/warnings.log"
+)";
+
+struct ConversionCase {
+    const char* source;
+    const char* format;
+    int width, height;     // of the output as shown
+    double format_aspect;  // the aspect the format fixes; 0: the source's as shown
+    const char* rate;      // the output's r_frame_rate
+};
+
+void PrintTo(const ConversionCase& c, std::ostream* out)
+{
+    *out << c.format << " from " << c.source;
+}
+
+// Sources, the catalogue and the warning-keeping ffmpeg are shared by all rows; each row has its own program
+// folder (the built encoder program and presets linked into it, the log file) and output folder.
+class RealWorldConversion : public ::testing::TestWithParam<ConversionCase> {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_FALSE(BuiltProgramDir().empty()) << "QVC_PROGRAM_DIR is not set";
+        sources_ = std::make_unique<TempDir>();
+        const TempDir& s = *sources_;
+        chmod(s.write("warning-ffmpeg", kWarningFfmpeg).c_str(), 0755);
+
+        catalogue_ = std::make_unique<FormatCatalogue>();
+        const std::string dir = BuiltProgramDir() + "/";
+        ASSERT_TRUE(LoadAudioParameters(*catalogue_, dir + kAudioParametersFile));
+        ASSERT_TRUE(LoadVideoFrameRates(*catalogue_, dir + kVideoFrameRatesFile));
+        ASSERT_TRUE(LoadVideoFormats(*catalogue_, dir + kVideoFormatsFile));
+    }
+    static void TearDownTestSuite()
+    {
+        sources_.reset();
+        catalogue_.reset();
+    }
+
+    void SetUp() override
+    {
+        for (const char* name : {"ffmpeg", "ffpresets"})
+            std::filesystem::create_symlink(BuiltProgramDir() + "/" + name, program_.file(name));
+        SetAppPathOverride(program_.path());
+        ASSERT_TRUE(InitLogFileAppender(log_path_, 10485760, 5, true));
+        setenv("QVC_FFMPEG", sources_->file("warning-ffmpeg").c_str(), 1);
+        std::filesystem::remove(WarningsPath());
+    }
+    void TearDown() override
+    {
+        unsetenv("QVC_FFMPEG");
+        SetAppPathOverride("");
+    }
+
+    // The source of that name, made when first asked for (each row runs in a process of its own).
+    static std::string MakeSource(const std::string& name)
+    {
+        const TempDir& s = *sources_;
+        if (std::filesystem::exists(s.file(name)))
+            return s.file(name);
+        if (name == "rotated.mp4") {
+            const std::string stored = MakeSource("stored.mp4");
+            if (stored.empty())
+                return "";
+            return MakeMediaFixture(s, name, "-i " + ShellQuote(stored) + " -c copy -metadata:s:v:0 rotate=90");
+        }
+        return MakeMediaFixture(s, name, SourceOptions(name));
+    }
+
+    static std::string WarningsPath() { return sources_->file("warnings.log"); }
+
+    // A task on the source with a shipped format applied as the main window applies it.
+    std::unique_ptr<IVideoTask> Prepare(const std::string& source, const std::string& format,
+                                        IVideoTaskCallback* callback)
+    {
+        auto task = CreateVideoTask(kMediaFileTask);
+        task->Init(source, callback);
+        const FormatItem& item = catalogue_->FindFormatItemByName(format);
+        EXPECT_NE(item.id, 0) << format;
+        task->SetFormat(item.name, item.format, item.ext, item.vcodec, item.acodec);
+        catalogue_->ApplyFormatDefaults(task->GetFormatName(), task->GetProfile());
+        task->ResolveOriginalSettings();
+        task->MakeOutputFilePath(out_.path(), {});
+        return task;
+    }
+
+    static std::unique_ptr<TempDir> sources_;
+    static std::unique_ptr<FormatCatalogue> catalogue_;
+    TempDir program_;
+    TempDir out_;
+    const std::string log_path_ = program_.file("LogFile.log");
+};
+
+std::unique_ptr<TempDir> RealWorldConversion::sources_;
+std::unique_ptr<FormatCatalogue> RealWorldConversion::catalogue_;
+
+TEST_P(RealWorldConversion, KeepsShapeSizeLengthAndRate)
+{
+    const ConversionCase& c = GetParam();
+    const std::string source = MakeSource(c.source);
+    ASSERT_FALSE(source.empty()) << c.source;
+    const Picture in = ProbePicture(source);
+    if (std::string(c.source) == "rotated.mp4") {
+        ASSERT_EQ(in.rotation, 90);
+    }
+    CallbackRecorder recorder;
+    auto task = Prepare(source, c.format, &recorder);
+    ASSERT_TRUE(task->Start()) << ReadWholeFile(log_path_);
+    ASSERT_TRUE(recorder.WaitFinished(kRunLimit));
+    const auto events = recorder.events();
+    ASSERT_EQ(events.back(), (CallbackRecorder::Event{"finished", 1})) << ReadWholeFile(log_path_);
+    EXPECT_EQ(ReadWholeFile(log_path_), "");
+
+    const Picture out = ProbePicture(task->GetOutputPath());
+    ASSERT_GT(out.width, 0) << task->GetOutputPath();
+    const double aspect = c.format_aspect > 0 ? c.format_aspect : in.shown_aspect();
+    EXPECT_NEAR(out.shown_aspect() / aspect, 1.0, 0.02) << out.width << "x" << out.height << " SAR " << out.sar_num
+                                                        << ":" << out.sar_den << " rotation " << out.rotation;
+    EXPECT_EQ(out.shown_width(), c.width);
+    EXPECT_EQ(out.shown_height(), c.height);
+    EXPECT_EQ(out.width % 2, 0);
+    EXPECT_EQ(out.height % 2, 0);
+    EXPECT_NEAR(out.duration, in.duration, in.frame_seconds() + 0.040);
+    EXPECT_EQ(out.rate, c.rate);
+
+    // What the muxer says when the video overruns the player's buffer.
+    ASSERT_TRUE(std::filesystem::exists(WarningsPath()));
+    const std::string warnings = ReadWholeFile(WarningsPath());
+    for (const char* complaint : {"buffer underflow", "packet too large", "VBV buffer size not set"})
+        EXPECT_EQ(warnings.find(complaint), std::string::npos) << warnings.substr(0, 2000);
+}
+
+std::string CaseName(const ::testing::TestParamInfo<ConversionCase>& info)
+{
+    std::string name = std::string(info.param.source) + "_to_" + info.param.format;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, RealWorldConversion,
+    ::testing::Values(ConversionCase{"noaspect.flv", "MP4 H.264", 640, 480, 0, "25/1"},
+                      ConversionCase{"noaspect.flv", "AVI", 640, 480, 0, "25/1"},
+                      ConversionCase{"anamorphic.avi", "MP4 H.264", 720, 576, 0, "25/1"},
+                      ConversionCase{"anamorphic.avi", "AVI", 720, 576, 0, "25/1"},
+                      ConversionCase{"rotated.mp4", "MP4 H.264", 240, 320, 0, "25/1"},
+                      ConversionCase{"rotated.mp4", "AVI", 240, 320, 0, "25/1"},
+                      ConversionCase{"odd.avi", "MP4 H.264", 320, 240, 0, "25/1"},
+                      ConversionCase{"odd.avi", "AVI", 320, 240, 0, "25/1"},
+                      ConversionCase{"ntsc.mp4", "MP4 H.264", 320, 240, 0, "30000/1001"},
+                      ConversionCase{"ntsc.mp4", "AVI", 320, 240, 0, "30000/1001"},
+                      ConversionCase{"ntsc.mp4", "DVD NTSC 16:9", 720, 480, 16.0 / 9, "30000/1001"},
+                      ConversionCase{"ntsc.mp4", "SVCD NTSC", 480, 480, 4.0 / 3, "30000/1001"},
+                      ConversionCase{"grain.avi", "DVD PAL 4:3", 720, 576, 4.0 / 3, "25/1"},
+                      ConversionCase{"grain.avi", "VCD PAL", 352, 288, 4.0 / 3, "25/1"}),
+    CaseName);
+
+}  // namespace
