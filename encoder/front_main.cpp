@@ -30,8 +30,9 @@ void OpenMissingStandardStreams()
             open("/dev/null", O_RDWR);
 }
 
-// ffmpeg starts while the source is probed and waits for its graph on kGraphFd. A clip whose trim lets
-// the input be sought needs the source's frame rate for ffmpeg's own arguments: the probe comes first.
+// ffmpeg starts while the source is probed and waits for its graph on kGraphFd. A clip whose trim may
+// let the input be sought needs the source's frame rate and container for ffmpeg's own arguments: the
+// probe comes first.
 int ConvertScript(const encoder::FrontOptions& options)
 {
     using namespace encoder;
@@ -61,7 +62,7 @@ int ConvertScript(const encoder::FrontOptions& options)
         return fail(message);
     if (request.video && input.graph_inputs.video.empty())
         return fail("the source \"" + script.result->source.path + "\" has no video stream");
-    if (probe_first)
+    if (probe_first && input.seekable)
         input.graph_inputs.seek = InputSeekFor(*script.result, input.graph_inputs.frame_rate);
     if (request.audio && input.graph_inputs.audio.empty()) {
         // A source without sound: (start again) without an audio output.
