@@ -11,6 +11,7 @@
 #include <QWindow>
 
 #include "conversion_go.h"
+#include "conversion_script.h"
 #include "file_dialog.h"
 #include "list_ctrl_tooltip.h"
 #include "load_dialog.h"
@@ -24,12 +25,22 @@ constexpr const char* kCannotAddMessage =
     "The video can not be played, as the info for video playing can not be found. This might be damaged, \n"
     "so it can not be added.";
 
+// Followed by the path on a line of its own.
+constexpr const char* kUnusableNameMessage =
+    "The file can not be added, as its name or folder holds a line break or three double quotes in a row "
+    "(\"\"\"), which the conversion can not handle. Please rename it and add it again:\n";
+
 // How long the first file's probe waits for the loading window to reach the screen.
 constexpr int kLoadWindowExposeLimitMs = 200;
 
 void ShowCannotAdd(QWidget* parent)
 {
     ShowMessageBox(parent, QString::fromUtf8(kCannotAddMessage), MessageIcon::Warning);
+}
+
+void ShowUnusableName(QWidget* parent, const QString& path)
+{
+    ShowMessageBox(parent, QString::fromUtf8(kUnusableNameMessage) + path, MessageIcon::Warning);
 }
 
 // The probe found a stream it can decode. A file without one (not media, damaged, missing) would
@@ -51,6 +62,9 @@ bool DroppedPathAcceptable(const QString& path)
 
 bool CLumMediaDlg::AddFile(const std::string& sourcePath, int kind)
 {
+    // The conversion script could not name the source: refused before anything is probed.
+    if (!CanWriteScriptPath(sourcePath))
+        return false;
     std::unique_ptr<IVideoTask> task = CreateVideoTask(kind);
     if (!task)
         return false;
@@ -102,11 +116,20 @@ void CLumMediaDlg::HideLoadWindow()
 
 void CLumMediaDlg::AddFiles(const QStringList& paths, bool stopAtFailure)
 {
-    for (qsizetype i = 0; i < paths.size(); ++i) {
-        ShowLoadWindow(paths[i]);
-        if (i == 0)
+    bool shown = false;
+    for (const QString& path : paths) {
+        const std::string source = path.toStdString();
+        if (!CanWriteScriptPath(source)) {
+            ShowUnusableName(this, path);
+            if (stopAtFailure)
+                break;
+            continue;
+        }
+        ShowLoadWindow(path);
+        if (!shown)
             RepaintLoadWindowNow();
-        if (!AddFile(paths[i].toStdString(), kMediaFileTask)) {
+        shown = true;
+        if (!AddFile(source, kMediaFileTask)) {
             ShowCannotAdd(this);
             if (stopAtFailure)
                 break;

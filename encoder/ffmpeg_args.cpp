@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "filter_text.h"
+
 namespace encoder {
 namespace {
 
@@ -41,10 +43,22 @@ std::vector<std::string> ComposeScriptArgs(const std::string& program, const Fro
 {
     std::vector<std::string> args = Head(program);
     args.insert(args.end(), input.input_options.begin(), input.input_options.end());
+    // Input seeking: ffmpeg starts decoding at the key frame before the point, drops the frames before
+    // it and counts the input's time from it. The further inputs (subtitles) are shifted as much, so
+    // they keep their place against the picture.
+    const double seek = input.graph_inputs.seek;
+    if (seek > 0) {
+        args.push_back("-ss");
+        args.push_back(FormatNumber(seek));
+    }
     args.push_back("-i");
     args.push_back(input.url);
     if (request.video) {
         for (const std::string& extra : ExtraInputsOf(clip)) {
+            if (seek > 0) {
+                args.push_back("-itsoffset");
+                args.push_back(FormatNumber(-seek));
+            }
             args.push_back("-i");
             args.push_back(FileUrl(extra));
         }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 
 #include "filter_text.h"
 
@@ -103,37 +104,42 @@ private:
         return inputs_.frame_rate;
     }
 
-    // Frames first..last are those whose time lies within half a frame of first/rate .. last/rate.
+    // The trim filter keeping start..end seconds of the stream (bounds of 0 or less left out), then
+    // timestamps from 0 again when it started later.
+    static void Trim(const char* filter, double start, double end, bool restart, Pipe& pipe)
+    {
+        std::string options;
+        if (start > 0)
+            options += "start=" + FormatNumber(start);
+        if (end > 0)
+            options += (options.empty() ? "" : ":") + std::string("end=") + FormatNumber(end);
+        if (!options.empty())
+            pipe.filters.push_back(std::string(filter) + "=" + options);
+        if (restart)
+            pipe.filters.push_back(std::string(filter[0] == 'a' ? "a" : "") + "setpts=PTS-STARTPTS");
+        pipe.touched = pipe.touched || restart || !options.empty();
+    }
+
+    // Frames first..last are those whose time lies within half a frame of first/rate .. last/rate. The
+    // first trim counts from the source's start, which lies seek seconds before the sought input's.
     void VideoTrim(const TrimEdit& t, Pipe& pipe)
     {
+        const double offset = std::exchange(video_seek_, 0.0);
         if (t.first == 0 && t.last == 0)
             return;
         const double rate = FrameRate();
-        std::string filter = "trim=";
-        if (t.first > 0)
-            filter += "start=" + FormatNumber((static_cast<double>(t.first) - 0.5) / rate);
-        if (t.last > 0)
-            filter += std::string(t.first > 0 ? ":" : "") + "end=" + FormatNumber((static_cast<double>(t.last) + 0.5) / rate);
-        pipe.filters.push_back(filter);
-        if (t.first > 0)
-            pipe.filters.push_back("setpts=PTS-STARTPTS");
-        pipe.touched = true;
+        Trim("trim", t.first > 0 ? (static_cast<double>(t.first) - 0.5) / rate - offset : 0,
+             t.last > 0 ? (static_cast<double>(t.last) + 0.5) / rate - offset : 0, t.first > 0, pipe);
     }
 
     void AudioTrim(const TrimEdit& t, Pipe& pipe)
     {
+        const double offset = std::exchange(audio_seek_, 0.0);
         if (t.first == 0 && t.last == 0)
             return;
         const double rate = FrameRate();
-        std::string filter = "atrim=";
-        if (t.first > 0)
-            filter += "start=" + FormatNumber(static_cast<double>(t.first) / rate);
-        if (t.last > 0)
-            filter += std::string(t.first > 0 ? ":" : "") + "end=" + FormatNumber((static_cast<double>(t.last) + 1) / rate);
-        pipe.filters.push_back(filter);
-        if (t.first > 0)
-            pipe.filters.push_back("asetpts=PTS-STARTPTS");
-        pipe.touched = true;
+        Trim("atrim", t.first > 0 ? static_cast<double>(t.first) / rate - offset : 0,
+             t.last > 0 ? (static_cast<double>(t.last) + 1) / rate - offset : 0, t.first > 0, pipe);
     }
 
     static void Crop(const CropEdit& c, Pipe& pipe, int& width, int& height)
@@ -212,6 +218,8 @@ public:
 private:
     const GraphInputs& inputs_;
     FilterGraph& graph_;
+    double video_seek_ = inputs_.seek;  // taken by the first trim of each stream
+    double audio_seek_ = inputs_.seek;
     std::vector<std::string> chains_;
     int labels_ = 0;
 };
@@ -221,6 +229,22 @@ private:
 std::string VobSubIndexPath(const std::string& sub_path)
 {
     return std::filesystem::path(sub_path).replace_extension(".idx").string();
+}
+
+const TrimEdit* SeekableTrim(const Clip& clip)
+{
+    if (clip.source.kind != ClipSource::Kind::Media)
+        return nullptr;
+    for (const Edit& edit : clip.edits)
+        if (const auto* trim = std::get_if<TrimEdit>(&edit))
+            return trim->first > 0 ? trim : nullptr;
+    return nullptr;
+}
+
+double InputSeekFor(const Clip& clip, double frame_rate)
+{
+    const TrimEdit* trim = SeekableTrim(clip);
+    return trim && frame_rate > 0 ? (static_cast<double>(trim->first) - 0.5) / frame_rate : 0;
 }
 
 std::vector<std::string> ExtraInputsOf(const Clip& clip)

@@ -18,6 +18,9 @@ struct GraphInputs {
     // Label of the subtitle stream of the n-th further input (one per VobSub, in script order).
     std::function<std::string(size_t)> extra_subtitle;
     double frame_rate = 0;  // source frames per second; Trim needs it
+    // Where input 0 starts in the source, in seconds, when it is sought there (InputSeekFor); the first
+    // Trim counts its frames from the source's start all the same.
+    double seek = 0;
     int width = 0;          // source frame size; 0 when unknown (Crop is then not checked here)
     int height = 0;
 };
@@ -43,6 +46,15 @@ struct FilterGraph {
 // frame rate, a Crop outside the frame).
 bool BuildFilterGraph(const Clip& clip, const GraphInputs& inputs, const GraphRequest& request, FilterGraph& graph,
                       std::string& message);
+
+// The clip's first Trim when it starts past the first frame of a media file, so that the input can be
+// sought to it and the frames before it are never decoded; null otherwise. A DVD title is not sought:
+// its timestamps may start over within it.
+const TrimEdit* SeekableTrim(const Clip& clip);
+
+// Where to seek the input for SeekableTrim, in seconds: half a frame before its first frame (0 for none
+// or an unknown frame rate).
+double InputSeekFor(const Clip& clip, double frame_rate);
 
 // The further inputs the graph of clip opens, in order (what FilterGraph::extra_inputs will hold when the
 // video is requested).

@@ -30,7 +30,9 @@ void OpenMissingStandardStreams()
             open("/dev/null", O_RDWR);
 }
 
-// ffmpeg starts while the source is probed; it waits for its graph on kGraphFd.
+// ffmpeg starts while the source is probed and waits for its graph on kGraphFd. A clip whose trim may
+// let the input be sought needs the source's frame rate and container for ffmpeg's own arguments: the
+// probe comes first.
 int ConvertScript(const encoder::FrontOptions& options)
 {
     using namespace encoder;
@@ -43,31 +45,38 @@ int ConvertScript(const encoder::FrontOptions& options)
     RunSettings settings;
     settings.output_path = options.output;
     EncoderProcess encoder(settings);
+    bool started = false;
+    const auto fail = [&](const std::string& why) {
+        if (started)
+            encoder.Abandon();
+        return Fail(why);
+    };
     GraphRequest request = RequestFor(options, true);
-    if (!encoder.Start(ComposeScriptArgs(FfmpegProgram(), options, input, *script.result, request), kGraphFd, message))
-        return Fail(message);
-    if (!ProbeScriptInput(input, true, message)) {
-        encoder.Abandon();
-        return Fail(message);
-    }
-    if (request.video && input.graph_inputs.video.empty()) {
-        encoder.Abandon();
-        return Fail("the source \"" + script.result->source.path + "\" has no video stream");
-    }
-    FilterGraph graph;
-    if (!BuildFilterGraph(*script.result, input.graph_inputs, request, graph, message)) {
-        encoder.Abandon();
-        return Fail(message);
-    }
-    if (request.audio && input.graph_inputs.audio.empty()) {
-        // A source without sound: start again without an audio output.
-        encoder.Abandon();
-        request = RequestFor(options, false);
-        if (!BuildFilterGraph(*script.result, input.graph_inputs, request, graph, message))
-            return Fail(message);
+    const bool probe_first = SeekableTrim(*script.result) != nullptr;
+    if (!probe_first) {
         if (!encoder.Start(ComposeScriptArgs(FfmpegProgram(), options, input, *script.result, request), kGraphFd, message))
             return Fail(message);
+        started = true;
     }
+    if (!ProbeScriptInput(input, true, message))
+        return fail(message);
+    if (request.video && input.graph_inputs.video.empty())
+        return fail("the source \"" + script.result->source.path + "\" has no video stream");
+    if (probe_first && input.seekable)
+        input.graph_inputs.seek = InputSeekFor(*script.result, input.graph_inputs.frame_rate);
+    if (request.audio && input.graph_inputs.audio.empty()) {
+        // A source without sound: (start again) without an audio output.
+        if (started)
+            encoder.Abandon();
+        started = false;
+        request = RequestFor(options, false);
+    }
+    FilterGraph graph;
+    if (!BuildFilterGraph(*script.result, input.graph_inputs, request, graph, message))
+        return fail(message);
+    if (!started &&
+        !encoder.Start(ComposeScriptArgs(FfmpegProgram(), options, input, *script.result, request), kGraphFd, message))
+        return Fail(message);
     encoder.SendGraph(graph.text);
     return encoder.Finish();
 }

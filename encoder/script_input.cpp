@@ -147,6 +147,7 @@ bool ProbeScriptInput(ScriptInput& input, bool quiet, std::string& message)
     if (!ProbeSource(input.url, probe, info, message))
         return false;
     ChooseStreams(info, input.kind, input.selection, input.graph_inputs);
+    input.seekable = info.seekable;
     input.graph_inputs.extra_subtitle = [](size_t n) { return std::to_string(n + 1) + ":s:0"; };
     return true;
 }

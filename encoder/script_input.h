@@ -18,6 +18,7 @@ struct ScriptInput {
     ClipSource::Kind kind = ClipSource::Kind::Media;
     TrackSelection selection;                // from the track file
     GraphInputs graph_inputs;                // stream labels of input 0, frame rate and size (after the probe)
+    bool seekable = false;                   // input 0 can be sought by time (after the probe)
 };
 
 // Picks the streams of a probed source. Video: the first video stream that is no cover picture. Audio: the

@@ -83,9 +83,12 @@ std::vector<Token> Tokenize(std::string_view text)
             t.kind = Tok::String;
             t.line = line;
             if (text.substr(i, 3) == "\"\"\"") {
-                const size_t close = text.find("\"\"\"", i + 3);
+                size_t close = text.find("\"\"\"", i + 3);
                 if (close == std::string_view::npos)
                     throw ScriptFailure(line, "unterminated string");
+                // A longer run of quotes closes with its last three: the text may end in '"'.
+                while (close + 3 < n && text[close + 3] == '"')
+                    ++close;
                 t.text = std::string(text.substr(i + 3, close - i - 3));
                 line += static_cast<int>(std::count(t.text.begin(), t.text.end(), '\n'));
                 i = close + 3;

@@ -1,5 +1,9 @@
 #include "source_probe.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
 #include <dlfcn.h>
 
 extern "C" {
@@ -122,6 +126,18 @@ bool HeaderDescribesStreams(const AVFormatContext& context)
     return true;
 }
 
+// Containers ffmpeg seeks in by time reliably, through an index or steady timestamps. Raw streams have no
+// timestamps to seek by, and transport and program streams may start their clock over within a file.
+bool SeeksByTime(const AVFormatContext& context)
+{
+    static constexpr std::string_view kContainers[] = {"mov,mp4,m4a,3gp,3g2,mj2", "matroska,webm", "avi", "asf",
+                                                       "flv", "nut", "ogg", "mxf"};
+    if (!context.pb || !(context.pb->seekable & AVIO_SEEKABLE_NORMAL))
+        return false;
+    return std::find(std::begin(kContainers), std::end(kContainers), std::string_view(context.iformat->name)) !=
+           std::end(kContainers);
+}
+
 }  // namespace
 
 bool ProbeSource(const std::string& url, const ProbeOptions& options, SourceInfo& info, std::string& message)
@@ -182,6 +198,7 @@ bool ProbeSource(const std::string& url, const ProbeOptions& options, SourceInfo
             std::swap(s.width, s.height);
         info.streams.push_back(s);
     }
+    info.seekable = SeeksByTime(*context);
     av.close_input(&context);
     return true;
 }

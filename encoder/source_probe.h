@@ -20,6 +20,9 @@ struct StreamInfo {
 
 struct SourceInfo {
     std::vector<StreamInfo> streams;
+    // The input can be sought by time before decoding: a file in a container with an index or steady
+    // timestamps (not a raw stream, not a transport or program stream).
+    bool seekable = false;
 };
 
 struct ProbeOptions {

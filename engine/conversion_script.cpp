@@ -1,5 +1,6 @@
 #include "conversion_script.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -11,14 +12,29 @@ namespace {
 
 constexpr const char* kEnd = "\r\n";
 
-bool Writable(const std::string& path)
-{
-    return path.find_first_of(std::string("\"\r\n\0", 4)) == std::string::npos;
-}
-
+// A path with a '"' goes between triple quotes, which end at the first '"""' (a run of more quotes
+// ends with its last three, so a path may end in '"').
 std::string Quoted(const std::string& path)
 {
-    return "\"" + path + "\"";
+    const char* quote = path.find('"') == std::string::npos ? "\"" : "\"\"\"";
+    return quote + path + quote;
+}
+
+// Frames from milliseconds at fps. The slack keeps a product that is a whole number of frames but
+// computes a hair off it from moving to the next frame.
+constexpr double kFrameSlack = 1e-6;
+constexpr double kMostFrames = 9.0e18;  // within int64_t
+
+int64_t FramesDown(double fps, int64_t ms)
+{
+    const double value = std::floor(fps * static_cast<double>(ms) / 1000.0 + kFrameSlack);
+    return std::isfinite(value) ? static_cast<int64_t>(std::clamp(value, 0.0, kMostFrames)) : 0;
+}
+
+int64_t FramesUp(double fps, int64_t ms)
+{
+    const double value = std::ceil(fps * static_cast<double>(ms) / 1000.0 - kFrameSlack);
+    return std::isfinite(value) ? static_cast<int64_t>(std::clamp(value, 0.0, kMostFrames)) : 0;
 }
 
 std::string ImageSourceLine(const char* variable, const std::string& path)
@@ -32,6 +48,11 @@ std::string Number(int64_t value)
 }
 
 }  // namespace
+
+bool CanWriteScriptPath(const std::string& path)
+{
+    return path.find("\"\"\"") == std::string::npos && path.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
+}
 
 std::string MakeCropLine(const EditSettings& s)
 {
@@ -62,15 +83,25 @@ std::string MakeCropLine(const EditSettings& s)
     return "Crop(" + Number(x) + ", " + Number(y) + ", " + Number(w) + ", " + Number(h) + ")" + kEnd;
 }
 
-std::string MakeTrimLine(const EditSettings& s, const std::string& frame_rate)
+std::string MakeTrimLine(const EditSettings& s, const std::string& frame_rate, int64_t duration_ms)
 {
     const double fps = ParseDecimal(frame_rate).value_or(0.0);
-    // Whole seconds only: the part of the last second that is not whole is cut.
-    const auto frames = [fps](int64_t ms) {
-        const double value = fps * static_cast<double>(ms / 1000);
-        return std::isfinite(value) ? static_cast<int64_t>(value) : 0;
-    };
-    return "Trim(" + Number(frames(s.trim_start)) + "," + Number(frames(s.trim_end)) + ")" + kEnd;
+    const bool from_start = s.trim_start <= 0;
+    // The probes' lengths are estimates that may fall short of the last frame: an end at the
+    // probed length is the end of the source, whatever its exact length.
+    const bool to_end = s.trim_end <= 0 || (duration_ms > 0 && s.trim_end >= duration_ms);
+    if (!(fps > 0) || !std::isfinite(fps) || (from_start && to_end))
+        return std::string("Trim(0,0)") + kEnd;
+    // The first frame is the one on screen at the start; the last the one on screen just before the
+    // end, so the span is never shorter than asked.
+    const int64_t first = from_start ? 0 : FramesDown(fps, s.trim_start);
+    int64_t last = 0;  // to the end
+    if (!to_end) {
+        last = std::max(FramesUp(fps, s.trim_end) - 1, first);
+        if (last == 0)
+            last = 1;  // Trim(0,0) would be the whole clip
+    }
+    return "Trim(" + Number(first) + "," + Number(last) + ")" + kEnd;
 }
 
 std::string MakeTweakLine(const EditSettings& s)
@@ -86,7 +117,7 @@ std::optional<std::string> MakeTextWatermarkLines(const EditSettings& s)
     const TextWatermarkSettings& t = s.text_watermark;
     if (!t.enabled || t.text.empty() || t.image_path.empty())
         return std::string();
-    if (!Writable(t.image_path) || !Writable(t.mask_path))
+    if (!CanWriteScriptPath(t.image_path) || !CanWriteScriptPath(t.mask_path))
         return std::nullopt;
     // Measured in the whole frame: the crop is applied after the overlay.
     const std::string place = "x=" + Number(int64_t{t.x} + s.crop_left) + ", y=" + Number(int64_t{t.y} + s.crop_top);
@@ -101,7 +132,7 @@ std::optional<std::string> MakeImageWatermarkLines(const EditSettings& s)
     const ImageWatermarkSettings& m = s.image_watermark;
     if (!m.enabled || m.image_path.empty())
         return std::string();
-    if (!Writable(m.image_path) || !Writable(m.mask_path))
+    if (!CanWriteScriptPath(m.image_path) || !CanWriteScriptPath(m.mask_path))
         return std::nullopt;
     const std::string tail = "x=" + Number(int64_t{m.x} + s.crop_left) + ", y=" + Number(int64_t{m.y} + s.crop_top) +
                              ", opacity=" + FormatFixed(m.opacity, 1, 1) + ")" + kEnd;
@@ -118,14 +149,14 @@ std::optional<std::string> MakeVobSubLines(const std::string& subtitle_path)
     std::string folder;
     GetAppPath(folder);
     const std::string plugin = folder + "/VSFilter.dll";
-    if (!Writable(plugin) || !Writable(subtitle_path))
+    if (!CanWriteScriptPath(plugin) || !CanWriteScriptPath(subtitle_path))
         return std::nullopt;
     return "LoadPlugin(" + Quoted(plugin) + ")" + kEnd + "VobSub(" + Quoted(subtitle_path) + ")" + kEnd;
 }
 
 std::optional<std::string> MakeConversionScript(const ScriptSource& source, const EditSettings& settings)
 {
-    if (!Writable(source.source_path))
+    if (!CanWriteScriptPath(source.source_path))
         return std::nullopt;
     std::string text = "DirectShowSource(" + Quoted(source.source_path) + ")" + kEnd;
     const auto subtitles = source.with_subtitles ? MakeVobSubLines(source.subtitle_path) : std::string();
@@ -137,7 +168,7 @@ std::optional<std::string> MakeConversionScript(const ScriptSource& source, cons
     // (the text over the image), and the crop comes last.
     text += *subtitles;
     text += MakeTweakLine(settings);
-    text += MakeTrimLine(settings, source.frame_rate);
+    text += MakeTrimLine(settings, source.frame_rate, source.duration_ms);
     text += *image;
     text += *watermark_text;
     text += MakeCropLine(settings);

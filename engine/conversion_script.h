@@ -2,19 +2,27 @@
 // The conversion script: a text in the AviSynth language that opens the source and applies a
 // task's edits in a fixed order. Lines end with CR LF; the file ends with a NUL byte.
 //
-// A path is written between double quotes, so a path holding '"', CR, LF or NUL cannot be
-// written: the makers that take paths give nothing (std::nullopt) for one.
+// A path is written between double quotes, or between triple double quotes when it holds a '"'.
+// A path holding '"""', CR, LF or NUL cannot be written even so: the makers that take paths give
+// nothing (std::nullopt) for one.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "edit_settings.h"
 
+// Whether the path can stand in a script: no '"""', CR, LF or NUL. Files whose path fails this
+// are refused when added, so no conversion is left that could never start.
+bool CanWriteScriptPath(const std::string& path);
+
 // Crop(x, y, w, h) from the crop margins and the source size: x and y even, w a multiple of 4,
 // h even.
 std::string MakeCropLine(const EditSettings& settings);
-// Trim(first,last) in frames of the source frame rate (a decimal text; 0 when not a number).
-std::string MakeTrimLine(const EditSettings& settings, const std::string& frame_rate);
+// Trim(first,last) in frames of the source frame rate (a decimal text; 0 when not a number). A trim
+// over the whole source (start 0, end at or past duration_ms) is Trim(0,0), the whole clip; any
+// other end is rounded up to the frame that holds it, so no part of the chosen span is lost.
+std::string MakeTrimLine(const EditSettings& settings, const std::string& frame_rate, int64_t duration_ms);
 // Tweak(...) when a colour setting differs from its neutral value; otherwise empty.
 std::string MakeTweakLine(const EditSettings& settings);
 // The overlay of the rendered text; empty when disabled, without text or without an image.
@@ -29,6 +37,7 @@ struct ScriptSource {
     std::string frame_rate;      // the source's frame rate text, for the trim
     std::string subtitle_path;   // the task's ".sub"
     bool with_subtitles = false;  // whether the subtitle lines are wanted at all
+    int64_t duration_ms = 0;     // the source's length: a trim over all of it is no trim
 };
 
 // The whole script text (without its closing NUL); nothing when a path cannot be written.

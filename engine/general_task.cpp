@@ -86,6 +86,7 @@ bool CGeneralTask::CreateAvsFile()
     ScriptSource source;
     source.source_path = source_path_;
     source.frame_rate = source_profile_.vframerate;
+    source.duration_ms = GetDuration();
     source.subtitle_path = files_.subtitle_path;
     source.with_subtitles = ripper_.rip_subtitles != 0;
     const auto text = MakeConversionScript(source, edit_);
@@ -106,6 +107,11 @@ bool CGeneralTask::Start()
         return false;
     }
     if (HasVideo() && !CreateAvsFile()) {
+        // The main window refuses such a source when it is added; a task made otherwise still
+        // says why it cannot start.
+        if (!CanWriteScriptPath(source_path_))
+            WriteErrorLog("function: CGeneralTask::Start(), the source path holds '\"\"\"' or a line break: " +
+                          source_path_);
         WriteErrorLog("function: CGeneralTask::Start(), CreateAvsFile().");
         return false;
     }

@@ -254,6 +254,50 @@ TEST_F(ItemListTest, WhatIsNoRegularFileIsRefusedWithoutWaiting)
     close(listener);
 }
 
+// A double quote in a name is fine; a name that no conversion script can carry is refused at once,
+// with its own message naming the file, before anything is probed or a row made.
+TEST_F(ItemListTest, NamesTheScriptCannotCarryAreRefusedWhenAdded)
+{
+    const std::string quoted = clips->file("Tom \"Live\".avi");
+    std::filesystem::copy_file(videoClip, quoted, std::filesystem::copy_options::overwrite_existing);
+    const std::string refused[] = {clips->file("three \"\"\" quotes.avi"), clips->file("line\nbreak.avi"),
+                                   clips->file("carriage\rreturn.avi")};
+    for (const std::string& path : refused)
+        std::filesystem::copy_file(videoClip, path, std::filesystem::copy_options::overwrite_existing);
+    const QString message = QStringLiteral(
+        "The file can not be added, as its name or folder holds a line break or three double quotes in a row "
+        "(\"\"\"), which the conversion can not handle. Please rename it and add it again:\n");
+
+    for (const std::string& path : refused) {
+        SCOPED_TRACE(path);
+        OpenWindow();
+        messages.requests.clear();
+        AddByDialog(path);
+        EXPECT_EQ(list->GetItemCount(), 0);
+        ASSERT_EQ(messages.requests.size(), 1u);
+        EXPECT_EQ(messages.requests[0].text, message + QString::fromStdString(path));
+        EXPECT_EQ(messages.requests[0].icon, MessageIcon::Warning);
+        EXPECT_EQ(messages.requests[0].buttons, MessageButtons::Ok);
+        EXPECT_EQ(window->loadWindow(), nullptr) << "the file was probed";
+    }
+
+    messages.requests.clear();
+    AddByDialog(quoted);
+    EXPECT_TRUE(messages.requests.empty()) << messages.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(ColumnTexts(*list, 0), QStringList{QString::fromStdString(quoted)});
+    ASSERT_NE(RowTask(*list, 0), nullptr);
+    EXPECT_EQ(RowTask(*list, 0)->GetOutputPath(), Output("Tom \"Live\"." + CurrentExt()));
+
+    // A drop stops at the refused file, as at any file it cannot add.
+    OpenWindow();
+    messages.requests.clear();
+    DropFiles(*window, {QString::fromStdString(quoted), QString::fromStdString(refused[0]), QString::fromStdString(toneClip)});
+    EXPECT_EQ(ColumnTexts(*list, 0), QStringList{QString::fromStdString(quoted)});
+    ASSERT_EQ(messages.requests.size(), 1u);
+    EXPECT_EQ(messages.requests[0].text, message + QString::fromStdString(refused[0]));
+    EXPECT_FALSE(window->loadWindow()->isVisible());
+}
+
 TEST(ItemTexts, SizeAndProgress)
 {
     const std::pair<double, const char*> sizes[] = {

@@ -175,6 +175,12 @@ TEST(FfmpegArgs, ScriptAndDirectConversions)
     EXPECT_EQ(Join(ComposeScriptArgs("/usr/bin/ffmpeg", options, input, *script.result, RequestFor(options, false))),
               head + "-i file:/v/a.mp4 -i file:/p/g.idx -filter_complex_script pipe:3 -map [vout] " + avi +
                   " -y file:/o/a:b.avi");
+    // Sought to a trim's start: the subtitle input is shifted as far as the source.
+    input.graph_inputs.seek = 41.98;
+    EXPECT_EQ(Join(ComposeScriptArgs("/usr/bin/ffmpeg", options, input, *script.result, RequestFor(options, true))),
+              head + "-ss 41.98 -i file:/v/a.mp4 -itsoffset -41.98 -i file:/p/g.idx -filter_complex_script pipe:3 "
+                     "-map [vout] -map [aout] " + avi + " -y file:/o/a:b.avi");
+    input.graph_inputs.seek = 0;
 
     // An audio-only output of a DVD: no video, no subtitle input, never overwrite.
     ASSERT_TRUE(ParseFrontCommandLine(Split("-i /p/g.tas -vn -acodec aac -ar 48000 -ab 96000 -ac 2 /o/a.m4a"), options, message));

@@ -25,6 +25,9 @@ protected:
         ASSERT_TRUE(RunFfmpeg("-f lavfi -i color=black:size=64x64 -vf drawbox=x=32:y=0:w=32:h=64:color=white:t=fill "
                               "-frames:v 1 " + q("mask.bmp")));
         ASSERT_TRUE(RunFfmpeg("-f lavfi -i sine=f=440:d=3 " + q("tone.wav")));
+        // Each frame's grey tells its number (16 + 4 x (n mod 50)); lossless, a key frame every 4 s.
+        ASSERT_TRUE(RunFfmpeg("-f lavfi -i 'color=black:size=64x64:rate=25:d=10,format=yuv420p,"
+                              "geq=lum=16+4*mod(N\\,50):cb=128:cr=128' -c:v libx264 -qp 0 -g 100 " + q("ramp.mp4")));
     }
     static void TearDownTestSuite() { clips_.reset(); }
 
@@ -75,6 +78,27 @@ TEST_F(EncoderRun, TrimGivesTheDurationToAFrame)
     const MediaFacts facts = Probe(out);
     EXPECT_EQ(facts.video_frames, 50);
     EXPECT_NEAR(facts.audio_duration, 2.0, 0.08);
+}
+
+// A trim that starts between key frames: the input is sought, and still exactly the trimmed frames come
+// out, the first and the last included.
+TEST_F(EncoderRun, SoughtTrimKeepsExactlyItsFrames)
+{
+    const std::string out = work_.file("ramp.gray");
+    const RunResult run = Convert({"DirectShowSource(\"" + Clip("ramp.mp4") + "\")", "Trim(130,149)"},
+                                  {"-y", "-f", "rawvideo", "-vcodec", "rawvideo", "-pix_fmt", "gray", "-an"}, out);
+    ASSERT_EQ(run.status, 0) << (run.lines.empty() ? "" : run.lines.back());
+    const std::string bytes = ReadWholeFile(out);
+    const size_t frame = 64 * 64;
+    ASSERT_EQ(bytes.size(), 20 * frame);
+    for (size_t i = 0; i < 20; ++i) {
+        double sum = 0;
+        for (size_t j = 0; j < frame; ++j)
+            sum += static_cast<uint8_t>(bytes[i * frame + j]);
+        // Grey levels come out in full range.
+        const double expected = 4.0 * static_cast<double>((130 + i) % 50) * 255 / 219;
+        EXPECT_NEAR(sum / frame, expected, 1.5) << "output frame " << i;
+    }
 }
 
 TEST_F(EncoderRun, SourceWithoutSoundGivesVideoAlone)

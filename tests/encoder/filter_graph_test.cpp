@@ -117,6 +117,55 @@ TEST(FilterGraph, ReportsWhatLeavesThroughTheGraph)
               "[vid1]trim=start=0.98,setpts=PTS-STARTPTS[vo];[aid1]atrim=start=1,asetpts=PTS-STARTPTS[ao]");
 }
 
+// A trim that starts past the first frame seeks the input half a frame before it; the graph then counts
+// the first trim from the sought point and keeps the same frames and samples.
+TEST(FilterGraph, FirstTrimCountsFromTheSoughtPoint)
+{
+    struct Case {
+        const char* source;
+        const char* lines;
+        double seek;
+        const char* graph;
+    };
+    const Case cases[] = {
+        {"/v/a.mp4", "Trim(25,49)\n", 0.98,
+         "[0:0]trim=end=1,setpts=PTS-STARTPTS[vout];[0:1]atrim=start=0.02:end=1.02,asetpts=PTS-STARTPTS[aout]"},
+        {"/v/a.mp4", "Trim(50,0)\n", 1.98, "[0:0]setpts=PTS-STARTPTS[vout];[0:1]atrim=start=0.02,asetpts=PTS-STARTPTS[aout]"},
+        // Only the first trim is in the source's frames; a later one counts in the trimmed clip's.
+        {"/v/a.mp4", "Tweak(bright=5)\nTrim(100,199)\nTrim(25,0)\n", 3.98,
+         "[0:0]lutyuv=y=clip(floor((val-16)*1+5+16.5)\\,16\\,235),trim=end=4,setpts=PTS-STARTPTS,"
+         "trim=start=0.98,setpts=PTS-STARTPTS[vout];"
+         "[0:1]atrim=start=0.02:end=4.02,asetpts=PTS-STARTPTS,atrim=start=1,asetpts=PTS-STARTPTS[aout]"},
+        // Subtitles from a further input are shifted by the front as far as the source.
+        {"/v/a.mp4", "VobSub(\"/p/x.sub\")\nTrim(25,49)\n", 0.98,
+         "[0:0][1:s:0]overlay=eof_action=pass,trim=end=1,setpts=PTS-STARTPTS[vout];"
+         "[0:1]atrim=start=0.02:end=1.02,asetpts=PTS-STARTPTS[aout]"},
+        // Nothing to seek past.
+        {"/v/a.mp4", "Trim(0,49)\n", 0, "[0:0]trim=end=1.98[vout];[0:1]atrim=end=2[aout]"},
+        {"/v/a.mp4", "Trim(0,0)\nTrim(25,49)\n", 0, nullptr},
+        // A DVD title's timestamps may start over: it is trimmed as it plays.
+        {"/d/VIDEO_TS/vts_01_0.ifo", "Trim(25,49)\n", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        Script script;
+        std::string message;
+        ASSERT_TRUE(ParseScript("DirectShowSource(\"" + std::string(c.source) + "\")\n" + c.lines, script, message));
+        GraphInputs inputs = Inputs();
+        inputs.seek = InputSeekFor(*script.result, inputs.frame_rate);
+        EXPECT_NEAR(inputs.seek, c.seek, 1e-9) << c.lines;
+        EXPECT_EQ(SeekableTrim(*script.result) != nullptr, c.seek > 0) << c.lines;
+        if (!c.graph)
+            continue;
+        FilterGraph graph;
+        ASSERT_TRUE(BuildFilterGraph(*script.result, inputs, {}, graph, message)) << message;
+        EXPECT_EQ(graph.text, c.graph) << c.lines;
+    }
+    Script script;
+    std::string message;
+    ASSERT_TRUE(ParseScript("DirectShowSource(\"/v/a.mp4\")\nTrim(25,49)\n", script, message));
+    EXPECT_EQ(InputSeekFor(*script.result, 0), 0) << "unknown frame rate";
+}
+
 TEST(FilterGraph, RefusesWhatTheSourceCannotGive)
 {
     struct Case {

@@ -63,6 +63,9 @@ TEST(ScriptParser, LineFormsOfTheConversionScripts)
         // The language's own forms: case, comments, positional and named arguments, explicit clips.
         {"# comment\nsrc = directshowsource(\"\"\"/v/say \"hi\".avi\"\"\")\nsrc\ncrop(4, 4, -4, 0) # trailing\n",
          "Media(/v/say \"hi\".avi) Crop(4,4,-4,0)"},
+        // A triple-quoted text that ends in quotes: a run of quotes closes with its last three.
+        {"DirectShowSource(\"\"\"/v/Tom \"Live\"\"\"\")\nimg = ImageSource(\"\"\"\"/t/\"\"w\"\"\"\"\")\nOverlay(img)\n",
+         "Media(/v/Tom \"Live\") Overlay(Image(\"/t/\"\"w\"\"),0,0,1)"},
         {"DirectShowSource(\"/v/a.avi\")\nTweak(last, 5, 2)\nTrim(10, -5)\n", "Media(/v/a.avi) Tweak(5,2,0,1) Trim(10,14)"},
         {"w = ImageSource(\"/w.png\").Crop(0, 0, 8, 8)\nDirectShowSource(\"/v/a.avi\").Overlay(w, 1, 2, opacity=2)\n",
          "Media(/v/a.avi) Overlay(Image(/w.png) Crop(0,0,8,8),1,2,1)"},

@@ -3,6 +3,7 @@
 #include "app_path.h"
 #include "comma_locale.h"
 #include "conversion_script.h"
+#include "script_parser.h"
 #include "temp_dir.h"
 
 namespace {
@@ -45,22 +46,35 @@ TEST(ConversionScript, TrimLine)
 {
     struct Case {
         const char* rate;
-        int64_t start, end;
+        int64_t start, end, duration;
         const char* line;
     };
     const Case cases[] = {
-        {"29.97", 1500, 10000, "Trim(29,299)\r\n"},
-        {"25", 0, 59900, "Trim(0,1475)\r\n"},
-        {"25.000", 2000, 4000, "Trim(50,100)\r\n"},
-        {"", 1000, 5000, "Trim(0,0)\r\n"},
-        {"29,97", 1000, 5000, "Trim(0,0)\r\n"},  // not a number in the script's terms
-        {"24", 0, 0, "Trim(0,0)\r\n"},
+        // Untouched: the whole clip, whatever length the probes gave.
+        {"25", 0, 4920, 4920, "Trim(0,0)\r\n"},
+        {"25", 0, 7000, 4920, "Trim(0,0)\r\n"},
+        {"24", 0, 0, 0, "Trim(0,0)\r\n"},
+        // From the start frame (the one on screen then) to the end.
+        {"25", 1000, 4920, 4920, "Trim(25,0)\r\n"},
+        {"25", 1010, 0, 0, "Trim(25,0)\r\n"},
+        // The last frame is the one on screen just before the end: a fraction of a frame is never cut.
+        {"25", 0, 4010, 4920, "Trim(0,100)\r\n"},
+        {"25", 0, 59900, 0, "Trim(0,1497)\r\n"},
+        {"25.000", 2000, 4000, 0, "Trim(50,99)\r\n"},
+        {"29.97", 1500, 10000, 60000, "Trim(44,299)\r\n"},
+        {"23.976", 1001, 2002, 60000, "Trim(23,47)\r\n"},  // frame 24 starts at 1001.001 ms
+        // Less than a frame still gives frames, never the whole clip.
+        {"25", 0, 10, 4920, "Trim(0,1)\r\n"},
+        {"25", 3000, 2000, 4920, "Trim(75,75)\r\n"},
+        // No frame rate the script can use: the whole clip.
+        {"", 1000, 5000, 0, "Trim(0,0)\r\n"},
+        {"29,97", 1000, 5000, 0, "Trim(0,0)\r\n"},  // not a number in the script's terms
     };
     for (const auto& c : cases) {
         EditSettings s;
         s.trim_start = c.start;
         s.trim_end = c.end;
-        EXPECT_EQ(MakeTrimLine(s, c.rate), c.line) << c.rate << " " << c.start << ".." << c.end;
+        EXPECT_EQ(MakeTrimLine(s, c.rate, c.duration), c.line) << c.rate << " " << c.start << ".." << c.end << " of " << c.duration;
     }
 }
 
@@ -164,7 +178,7 @@ TEST(ConversionScript, GoldenScriptBytes)
     const std::string expected =
         "DirectShowSource(\"/media/clip one.avi\")\r\n"
         "Tweak(hue= 10.00, sat=  1.50, bright=-20.00, cont=  0.80)\r\n"
-        "Trim(25,125)\r\n"
+        "Trim(25,124)\r\n"
         "img = ImageSource(\"/t/img.bmp\")\r\n"
         "imgMask = ImageSource(\"/t/img_mask.bmp\")\r\n"
         "Overlay(img,mask=imgMask, x=14, y=25, opacity=0.5)\r\n"
@@ -182,17 +196,47 @@ TEST(ConversionScript, GoldenScriptBytes)
     EXPECT_EQ(with_subtitles->find("LoadPlugin("), std::string("DirectShowSource(\"/media/clip one.avi\")\r\n").size());
 }
 
-TEST(ConversionScript, PathsThatWouldBreakALineAreRefused)
+// Every path the script carries reaches the encoder's reader as it was, double quotes included;
+// only what no quoting can carry is refused.
+TEST(ConversionScript, PathsReachTheReaderUnchanged)
+{
+    const std::string paths[] = {
+        "/v/it's (1) \xc3\xbc.avi", "/v/Tom \"Live\".mp4", "/v/\"quoted\"", "/v/a\"\"b.avi", "\"/v\"/clip.avi",
+        "/v/ends in two\"\"",
+    };
+    for (const std::string& path : paths) {
+        auto s = Frame(640, 480);
+        s.image_watermark = {true, path + ".bmp", path + "_mask.bmp", "", 1, 2, 8, 8, 1.0f};
+        const auto text = MakeConversionScript({path, "25", "", false}, s);
+        ASSERT_TRUE(text) << path;
+        encoder::Script script;
+        std::string message;
+        ASSERT_TRUE(encoder::ParseScript(*text, script, message)) << path << ": " << message << "\n" << *text;
+        EXPECT_EQ(script.result->source.path, path);
+        ASSERT_EQ(script.result->edits.size(), 3u) << *text;  // trim, overlay, crop
+        const auto* overlay = std::get_if<encoder::OverlayEdit>(&script.result->edits[1]);
+        ASSERT_NE(overlay, nullptr);
+        EXPECT_EQ(overlay->picture->source.path, path + ".bmp");
+        EXPECT_EQ(overlay->mask->source.path, path + "_mask.bmp");
+    }
+    // A plain path keeps the plain quotes.
+    EXPECT_EQ(MakeConversionScript({"/v/clip.avi", "25", "", false}, Frame(640, 480))->rfind("DirectShowSource(\"/v/clip.avi\")", 0), 0u);
+}
+
+TEST(ConversionScript, PathsNoQuotingCanCarryAreRefused)
 {
     const auto fine = Frame(640, 480);
-    EXPECT_TRUE(MakeConversionScript({"/v/it's (1) ü.avi", "25", "", false}, fine));
-    const std::string bad_paths[] = {"/v/say \"hi\".avi", "/v/a\nb.avi", "/v/a\rb.avi", std::string("/v/a\0b.avi", 10)};
-    for (const std::string& bad : bad_paths)
+    const std::string bad_paths[] = {"/v/say \"\"\"hi\"\"\".avi", "/v/a\"\"\"", "/v/a\nb.avi", "/v/a\rb.avi",
+                                     std::string("/v/a\0b.avi", 10)};
+    for (const std::string& bad : bad_paths) {
+        EXPECT_FALSE(CanWriteScriptPath(bad)) << bad;
         EXPECT_FALSE(MakeConversionScript({bad, "25", "", false}, fine)) << bad;
+    }
+    EXPECT_TRUE(CanWriteScriptPath("/v/say \"\"hi\"\".avi"));
 
     auto s = fine;
     s.image_watermark.enabled = true;
-    s.image_watermark.image_path = "/t/a\"b.bmp";
+    s.image_watermark.image_path = "/t/a\"\"\"b.bmp";
     EXPECT_FALSE(MakeConversionScript({"/v/clip.avi", "25", "", false}, s));
     s.image_watermark.image_path = "/t/ok.bmp";
     s.image_watermark.mask_path = "/t/m\n.bmp";
@@ -201,7 +245,7 @@ TEST(ConversionScript, PathsThatWouldBreakALineAreRefused)
     s.text_watermark.enabled = true;
     s.text_watermark.text = "x";
     s.text_watermark.image_path = "/t/ok.bmp";
-    s.text_watermark.mask_path = "/t/\"m.bmp";
+    s.text_watermark.mask_path = "/t/\rm.bmp";
     EXPECT_FALSE(MakeConversionScript({"/v/clip.avi", "25", "", false}, s));
 }
 

@@ -279,7 +279,7 @@ TEST_F(GeneralTaskRun, EditsReachTheOutput)
     const MediaFacts facts = Probe(out);
     EXPECT_EQ(facts.width, 240);
     EXPECT_EQ(facts.height, 200);
-    EXPECT_NEAR(facts.video_frames, 51, 1);  // Trim(25,75)
+    EXPECT_NEAR(facts.video_frames, 50, 1);  // Trim(25,74): two seconds exactly
     EXPECT_NEAR(facts.audio_duration, 2.0, 0.1);
     int width = 0, height = 0;
     const auto frame = DecodeFrame(out, 10, true, width, height);

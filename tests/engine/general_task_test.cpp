@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
@@ -94,7 +95,8 @@ TEST_F(GeneralTaskTest, StartWritesTheScriptAndRunsTheEncoderOnIt)
     EXPECT_EQ(args.back(), media.file("out.mp3"));
     const std::string script = ReadWholeFile(task->GetScriptPath());
     EXPECT_EQ(script.rfind("DirectShowSource(\"" + clip + "\")\r\n", 0), 0u) << script;
-    EXPECT_NE(script.find("Trim(0,50)\r\nCrop(0, 0, 320, 240)\r\n"), std::string::npos) << script;
+    // The untouched trim is the whole clip, however long the probes think it is.
+    EXPECT_NE(script.find("Trim(0,0)\r\nCrop(0, 0, 320, 240)\r\n"), std::string::npos) << script;
     EXPECT_EQ(script.back(), '\0');
     const float fraction = static_cast<float>(1000.0 / task->GetTrimEnd());
     EXPECT_EQ(recorder.events(), (std::vector<Event>{{"progress", fraction}, {"progress", 1.0f}, {"finished", 1}}));
@@ -304,14 +306,29 @@ TEST_F(GeneralTaskTest, StartFailuresAreLogged)
 
 TEST_F(GeneralTaskTest, SourcePathThatWouldBreakTheScriptIsRefused)
 {
-    const std::string clip = MakeMediaFixture(media, "say \"hi\".avi", kClipWithAudio);
-    ASSERT_FALSE(clip.empty());
+    // Made under a name ffmpeg can write, then given the name no script can carry.
+    const std::string made = MakeMediaFixture(media, "made.avi", kClipWithAudio);
+    ASSERT_FALSE(made.empty());
+    const std::string clip = media.file("say \"\"\"hi\"\"\".avi");
+    ASSERT_EQ(std::rename(made.c_str(), clip.c_str()), 0);
     auto task = MakeTask(clip);
     ASSERT_FALSE(task->GetSourceProfile().vcodec.empty());
     EXPECT_FALSE(task->Start());
     EXPECT_FALSE(task->Running());
+    EXPECT_NE(Log().find("function: CGeneralTask::Start(), the source path holds '\"\"\"' or a line break: " + clip),
+              std::string::npos) << Log();
     EXPECT_NE(Log().find("function: CGeneralTask::Start(), CreateAvsFile()."), std::string::npos) << Log();
     EXPECT_TRUE(folder.Args().empty());  // no encoder was started
+
+    // One double quote is no reason to refuse: the script quotes it.
+    const std::string quoted = MakeMediaFixture(media, "say \"hi\".avi", kClipWithAudio);
+    ASSERT_FALSE(quoted.empty());
+    CallbackRecorder recorder;
+    auto fine = MakeTask(quoted, &recorder);
+    folder.SetCommands("print frame=1 time=1.0\\r\\n\n");
+    ASSERT_TRUE(fine->Start());
+    ASSERT_TRUE(WaitUntil([&] { return recorder.finished(); }));
+    EXPECT_EQ(ReadWholeFile(fine->GetScriptPath()).rfind("DirectShowSource(\"\"\"" + quoted + "\"\"\")\r\n", 0), 0u);
 }
 
 TEST_F(GeneralTaskTest, AudioTrackFileBytes)

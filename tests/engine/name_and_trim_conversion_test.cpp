@@ -1,0 +1,156 @@
+// Whole conversions through the media-file task and the real encoder program of sources that used to
+// come out wrong: a length that is no whole number of seconds, a source whose probed length falls short
+// of its real one, a user's trim ending inside a second, and a name with double quotes. Each goes to a
+// shipped H.264 MP4 format and to the shipped AVI format; ffprobe checks the results.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app_path.h"
+#include "catalogue_xml.h"
+#include "format_catalogue.h"
+#include "log_file.h"
+#include "media_fixtures.h"
+#include "media_tools.h"
+#include "task_callback_recorder.h"
+#include "video_task.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr double kFrameRate = 25;
+constexpr double kFrame = 1 / kFrameRate;
+constexpr double kSlack = 0.04;  // what the containers add to a stream's length (audio frames, padding)
+
+std::string BuiltProgramDir()
+{
+    const char* dir = std::getenv("QVC_PROGRAM_DIR");
+    return dir ? dir : "";
+}
+
+// Frames the decoder finds in the first video stream, over the frame rate: a length no header estimates.
+double DecodedSeconds(const std::string& path)
+{
+    return Probe(path).video_frames / kFrameRate;
+}
+
+class NameAndTrimConversion : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_FALSE(BuiltProgramDir().empty()) << "QVC_PROGRAM_DIR is not set";
+        clips_ = std::make_unique<TempDir>();
+        const TempDir& c = *clips_;
+        const std::string clip =
+            "-f lavfi -i testsrc=size=320x240:rate=25:duration=4.92 -f lavfi -i sine=frequency=440:duration=4.92 "
+            "-c:v mpeg4 -q:v 4 -c:a aac";
+        ASSERT_FALSE(MakeMediaFixture(c, "clip.mp4", clip).empty());
+        ASSERT_FALSE(MakeMediaFixture(c, "Tom \"Live\".mp4", clip).empty());
+        // A raw H.264 stream: no container states its length, and the probe's estimate is short of it.
+        ASSERT_FALSE(MakeMediaFixture(c, "raw.h264", "-f lavfi -i testsrc=size=320x240:rate=25:duration=4.92 -c:v libx264")
+                         .empty());
+
+        catalogue_ = std::make_unique<FormatCatalogue>();
+        const std::string dir = BuiltProgramDir() + "/";
+        ASSERT_TRUE(LoadAudioParameters(*catalogue_, dir + kAudioParametersFile));
+        ASSERT_TRUE(LoadVideoFrameRates(*catalogue_, dir + kVideoFrameRatesFile));
+        ASSERT_TRUE(LoadVideoFormats(*catalogue_, dir + kVideoFormatsFile));
+    }
+    static void TearDownTestSuite()
+    {
+        clips_.reset();
+        catalogue_.reset();
+    }
+
+    void SetUp() override
+    {
+        for (const char* name : {"ffmpeg", "ffpresets"})
+            std::filesystem::create_symlink(BuiltProgramDir() + "/" + name, program_.file(name));
+        SetAppPathOverride(program_.path());
+        ASSERT_TRUE(InitLogFileAppender(program_.file("LogFile.log"), 10485760, 5, true));
+    }
+    void TearDown() override { SetAppPathOverride(""); }
+
+    static std::string Clip(const std::string& name) { return clips_->file(name); }
+
+    // A task on the source with a shipped format applied as the main window applies it.
+    std::unique_ptr<IVideoTask> Prepare(const std::string& source, const std::string& format,
+                                        IVideoTaskCallback* callback)
+    {
+        auto task = CreateVideoTask(kMediaFileTask);
+        task->Init(source, callback);
+        const FormatItem& item = catalogue_->FindFormatItemByName(format);
+        EXPECT_NE(item.id, 0) << format;
+        task->SetFormat(item.name, item.format, item.ext, item.vcodec, item.acodec);
+        catalogue_->ApplyFormatDefaults(task->GetFormatName(), task->GetProfile());
+        task->ResolveOriginalSettings();
+        task->MakeOutputFilePath(out_.path(), {});
+        return task;
+    }
+
+    static inline std::unique_ptr<TempDir> clips_;
+    static inline std::unique_ptr<FormatCatalogue> catalogue_;
+    TempDir program_;
+    TempDir out_;
+};
+
+TEST_F(NameAndTrimConversion, ComesOutWholeAndAsLongAsAsked)
+{
+    struct Case {
+        const char* what;
+        const char* source;
+        int64_t trim_start, trim_end;  // ms; -1: as the task set it (untouched)
+        double from, to;               // the source seconds the output must hold
+        bool avi_only;
+    };
+    const Case cases[] = {
+        {"4.92 s, untouched", "clip.mp4", -1, -1, 0, 4.92, false},
+        // The probe says 4.80 s. (Only to AVI: a raw stream's guessed timestamps make the H.264 encoder
+        // repeat frames, which is no matter of length.)
+        {"probed length short of the real one, untouched", "raw.h264", -1, -1, 0, 4.92, true},
+        {"a trim from inside a frame to inside a second", "clip.mp4", 1010, 3010, 1.0, 3.04, false},
+        {"a trim to the probed end", "clip.mp4", 2000, -1, 2.0, 4.92, false},
+        {"a name with double quotes", "Tom \"Live\".mp4", -1, -1, 0, 4.92, false},
+    };
+    const struct {
+        const char* name;
+        const char* video_codec;
+    } formats[] = {{"MP4 H.264", "h264"}, {"AVI", "mpeg4"}};
+
+    for (const Case& c : cases) {
+        const double source_seconds = DecodedSeconds(Clip(c.source));
+        ASSERT_NEAR(source_seconds, 4.92, 1e-9) << c.source;
+        for (const auto& format : formats) {
+            if (c.avi_only && std::string(format.name) != "AVI")
+                continue;
+            SCOPED_TRACE(std::string(c.what) + " to " + format.name);
+            CallbackRecorder recorder;
+            auto task = Prepare(Clip(c.source), format.name, &recorder);
+            EditSettings& edit = *task->GetEditSettings();
+            ASSERT_EQ(edit.owner, task.get());
+            if (c.trim_start >= 0)
+                edit.trim_start = c.trim_start;
+            if (c.trim_end >= 0)
+                edit.trim_end = c.trim_end;
+            ASSERT_TRUE(task->Start());
+            ASSERT_TRUE(recorder.WaitFinished(180s));
+            EXPECT_EQ(recorder.events().back(), (CallbackRecorder::Event{"finished", 1}));
+
+            const MediaFacts facts = Probe(task->GetOutputPath());
+            ASSERT_TRUE(facts.readable) << task->GetOutputPath();
+            EXPECT_EQ(facts.video_codec, format.video_codec);
+            const double wanted = c.to - c.from;
+            // Never shorter than asked, at most a frame longer, give or take what the container adds.
+            EXPECT_NEAR(facts.video_frames / kFrameRate, wanted, kFrame / 2 + 1e-9) << facts.video_frames;
+            EXPECT_LE(std::abs(facts.duration - wanted), kFrame + kSlack) << facts.duration;
+        }
+    }
+}
+
+}  // namespace
