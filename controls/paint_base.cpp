@@ -47,8 +47,22 @@ void CPaintBase::RenderVisible()
 {
     if (backBuffer_.isNull())
         return;
-    const QRect area = VisibleContent();
     QPainter painter(&backBuffer_);
+    PaintContent(painter, VisibleContent());
+}
+
+QImage CPaintBase::RenderContent(const QRect& area)
+{
+    QImage picture(area.size(), QImage::Format_ARGB32_Premultiplied);
+    if (!picture.isNull()) {
+        QPainter painter(&picture);
+        PaintContent(painter, area);
+    }
+    return picture;
+}
+
+void CPaintBase::PaintContent(QPainter& painter, const QRect& area)
+{
     painter.translate(-area.topLeft());
     FillBuffer(painter, area);
     DrawAll(painter, area);

@@ -74,6 +74,8 @@ public:
     int ContentHeight() const { return contentHeight_; }
     // The part of the content the pane shows.
     QRect VisibleContent() const;
+    // A picture of any part of the content as the pane draws it, the highlight included.
+    QImage RenderContent(const QRect& area);
     // A point of the popup's client area in content coordinates.
     QPoint ToContent(const QPoint& client) const;
     // The row drawn highlighted, or -1.
@@ -100,6 +102,8 @@ protected:
 private:
     // Draws what the pane shows at the current scroll into the buffer.
     void RenderVisible();
+    // Draws the area of the content with its top-left at the painter's origin.
+    void PaintContent(QPainter& painter, const QRect& area);
     // Fills the buffer before the rows are drawn, so that the pane goes on in its own look below
     // its last row: the middle line of the row background stretched down; white without one.
     void FillBuffer(QPainter& painter, const QRect& rect) const;
