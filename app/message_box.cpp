@@ -1,7 +1,10 @@
 #include "message_box.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
+#include <algorithm>
 
 #include "service_slot.h"
 
@@ -42,12 +45,44 @@ QMessageBox::StandardButtons ToQtButtons(MessageButtons buttons)
     return QMessageBox::Ok;
 }
 
+// Qt's own placement takes the owner's frame for a guess at the title bar and places the box off
+// centre over the skinned, frameless windows; a box whose owner is not shown yet (a message during
+// set-up) would open over the owner's unplaced corner.
+class CentredMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        // The box takes its final size here.
+        QMessageBox::showEvent(event);
+        QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+        if (owner && !owner->isVisible())
+            owner = nullptr;
+        QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+        if (!screen)
+            return;
+        const QRect area = screen->availableGeometry();
+        move(CentredBoxPosition(owner ? owner->frameGeometry() : area, frameGeometry().size(), area));
+    }
+};
+
 }  // namespace
+
+QPoint CentredBoxPosition(const QRect& area, const QSize& box, const QRect& screen)
+{
+    QPoint position(area.x() + (area.width() - box.width()) / 2, area.y() + (area.height() - box.height()) / 2);
+    // The top-left stays on the screen even for a box larger than it.
+    position.setX(std::max(std::min(position.x(), screen.x() + screen.width() - box.width()), screen.x()));
+    position.setY(std::max(std::min(position.y(), screen.y() + screen.height() - box.height()), screen.y()));
+    return position;
+}
 
 MessageAnswer QtMessageBoxService::Show(const MessageBoxRequest& request)
 {
-    QMessageBox box(ToQtIcon(request.icon), request.caption, request.text, ToQtButtons(request.buttons),
-                    request.parent);
+    CentredMessageBox box(ToQtIcon(request.icon), request.caption, request.text, ToQtButtons(request.buttons),
+                          request.parent);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return MessageAnswer::Yes;

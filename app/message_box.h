@@ -2,6 +2,9 @@
 // Message boxes. Every window shows its messages through ShowMessageBox; tests install a service
 // that records the texts and gives scripted answers.
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 class QWidget;
@@ -25,11 +28,15 @@ public:
     virtual MessageAnswer Show(const MessageBoxRequest& request) = 0;
 };
 
-// A modal QMessageBox.
+// A modal QMessageBox, centred on its owner's window.
 class QtMessageBoxService : public IMessageBoxService {
 public:
     MessageAnswer Show(const MessageBoxRequest& request) override;
 };
+
+// Top-left of a box's frame centred on the area (the owner's window frame, or the screen for a box
+// without a shown owner), moved back onto the screen area where it would reach past it.
+QPoint CentredBoxPosition(const QRect& area, const QSize& box, const QRect& screen);
 
 // Installs a service (null restores QtMessageBoxService) and returns the one it replaces.
 IMessageBoxService* SetMessageBoxService(IMessageBoxService* service);

@@ -336,7 +336,22 @@ void CProgressDlg::ApplyFinished(IVideoTask* task, bool success)
     UpdateButtons();
     KillTimer(TIMER_ELAPSED_TIME);
     KillTimer(TIMER_OUTPUT_SIZE);
+    ShowFinalFigures();
     ShowMessageBox(this, QString::fromUtf8(kAllFinishedText));
+}
+
+void CProgressDlg::ShowFinalFigures()
+{
+    // With the timers stopped the last readings would stay: nothing is left to wait for, and the
+    // outputs are complete now.
+    leftText_ = QStringLiteral("00:00:00");
+    OnTimer(TIMER_OUTPUT_SIZE);
+}
+
+void CProgressDlg::ShowRunningRow()
+{
+    if (IVideoTask* running = FindTaskByState(kTaskRunning))
+        list_->EnsureVisible(FindTaskRow(running));
 }
 
 void CProgressDlg::StartNextTask()
@@ -352,6 +367,7 @@ void CProgressDlg::StartNextTask()
     }
     startPause_->setText(QString::fromUtf8(kPauseText));
     list_->SetItemText(FindTaskRow(first), kStateColumn, QString::fromUtf8(TaskStateText(kTaskRunning)));
+    ShowRunningRow();
 }
 
 bool CProgressDlg::StartFirstWaitingTask()
@@ -359,8 +375,10 @@ bool CProgressDlg::StartFirstWaitingTask()
     while (IVideoTask* waiting = FindTaskByState(kTaskWaiting)) {
         if (waiting->Running())
             return false;
-        if (waiting->Start())
+        if (waiting->Start()) {
+            ShowRunningRow();
             return true;
+        }
         // The encoder did not start: no end will be reported for this item, so the queue goes on.
         waiting->SetState(kTaskError);
     }

@@ -94,6 +94,10 @@ private:
     bool SetStartButtonImage(int image);
     void RefreshStateColumn();
     void ShowEstimatedSize();
+    // At the end of the queue: no time left, and the size of the finished outputs.
+    void ShowFinalFigures();
+    // Scrolls the list to the row of the running item.
+    void ShowRunningRow();
     void ShutDownComputer();
     void SetTimer(int id, int milliseconds);
     void KillTimer(int id);

@@ -1,5 +1,6 @@
 // Renders the program's windows, set up from a program folder, into PNG files to look at:
-// main_window.png, format_picker.png, about_box.png, loading_window.png, progress_dialog.png and,
+// main_window.png, format_picker.png, about_box.png, loading_window.png, progress_dialog.png,
+// progress_dialog_finished.png (as the closing message finds it) and,
 // given a folder of media files, main_window_filled.png with those files dropped on the window and
 // one selected, and main_window_filled_sizes.png with the list scrolled to its last columns.
 // app_screenshots <program folder> <output folder> [media folder]
@@ -29,6 +30,7 @@
 #include "list_ctrl_tooltip.h"
 #include "load_dialog.h"
 #include "lum_media_dlg.h"
+#include "message_box.h"
 #include "progress_dlg.h"
 #include "tick_clock.h"
 #include "video_task_base.h"
@@ -125,6 +127,25 @@ private:
     double megabytes_;
 };
 
+// Answers every message box at once, first saving the window it belongs to as the box finds it.
+class BoxSnapshot : public IMessageBoxService {
+public:
+    BoxSnapshot(const QDir& out, const char* file) : out_(out), file_(file), previous_(SetMessageBoxService(this)) {}
+    ~BoxSnapshot() override { SetMessageBoxService(previous_); }
+    MessageAnswer Show(const MessageBoxRequest& request) override
+    {
+        if (request.parent && !saved)
+            saved = Save(*request.parent->window(), out_, file_);
+        return MessageAnswer::Ok;
+    }
+    bool saved = false;
+
+private:
+    QDir out_;
+    const char* file_;
+    IMessageBoxService* previous_;
+};
+
 class StillClock : public ITickClock {
 public:
     uint32_t TickCount() override { return now; }
@@ -169,6 +190,18 @@ bool SaveProgressDialog(QWidget* parent, const QDir& out)
         dialog.OnTimer(TIMER_ELAPSED_TIME);
         dialog.OnTimer(TIMER_OUTPUT_SIZE);
         ok = Save(dialog, out, "progress_dialog.png");
+
+        // The rest of the queue ends with every output written.
+        BoxSnapshot finished(out, "progress_dialog_finished.png");
+        for (int i = 1; i < 4; ++i) {
+            std::ofstream(tasks[i]->GetOutputPath(), std::ios::binary).put('x');
+            fs::resize_file(tasks[i]->GetOutputPath(), (60u + 10u * i) << 20);
+            clock.now += 90000;
+            dialog.OnProgress(tasks[i].get(), 1.0f);
+            dialog.OnFinished(tasks[i].get(), true);
+            QCoreApplication::processEvents();
+        }
+        ok &= finished.saved;
         dialog.done(QDialog::Accepted);
     }
     SetTickClock(previous);

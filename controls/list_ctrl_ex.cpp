@@ -1,6 +1,7 @@
 #include "list_ctrl_ex.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <algorithm>
 
 #include "control_messages.h"
@@ -123,6 +124,22 @@ int CListCtrlEx::FindItemByData(const void* data) const
         if (GetItemData(row) == data)
             return row;
     return -1;
+}
+
+bool CListCtrlEx::EnsureVisible(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return false;
+    // The scroll range follows rows inserted since the last layout.
+    executeDelayedItemsLayout();
+    const int top = rowViewportPosition(row);
+    const int bottom = top + rowHeight(row);
+    QScrollBar* bar = verticalScrollBar();
+    if (top < 0)
+        bar->setValue(bar->value() + top);
+    else if (bottom > viewport()->height())
+        bar->setValue(bar->value() + std::min(bottom - viewport()->height(), top));
+    return true;
 }
 
 bool CListCtrlEx::SetCheck(int row, bool checked)

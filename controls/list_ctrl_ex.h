@@ -46,6 +46,10 @@ public:
     // Selected rows, top to bottom.
     QList<int> GetSelectedRows() const;
 
+    // Scrolls up or down just far enough to show the whole row; the horizontal position stays.
+    // False for a row that does not exist.
+    bool EnsureVisible(int row);
+
 protected:
     bool event(QEvent* event) override;
 

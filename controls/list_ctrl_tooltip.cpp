@@ -1,11 +1,13 @@
 #include "list_ctrl_tooltip.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTextLayout>
+#include <QTimerEvent>
 #include <QToolTip>
 
 CListCtrl_ToolTip::CListCtrl_ToolTip(QWidget* parent) : CListCtrlEx(parent)
@@ -52,8 +54,19 @@ void CListCtrl_ToolTip::TrackCell(const QPoint& viewportPos)
 bool CListCtrl_ToolTip::viewportEvent(QEvent* event)
 {
     switch (event->type()) {
-    case QEvent::MouseMove:
-        TrackCell(static_cast<QMouseEvent*>(event)->position().toPoint());
+    case QEvent::MouseMove: {
+        auto* move = static_cast<QMouseEvent*>(event);
+        TrackCell(move->position().toPoint());
+        if (!isActiveWindow() && move->buttons() == Qt::NoButton) {
+            inactiveTipPos_ = move->position().toPoint();
+            inactiveTip_.start(style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, this), this);
+        }
+        break;
+    }
+    case QEvent::Leave:
+    case QEvent::Hide:
+    case QEvent::MouseButtonPress:
+        inactiveTip_.stop();
         break;
     case QEvent::ToolTip: {
         auto* help = static_cast<QHelpEvent*>(event);
@@ -71,6 +84,20 @@ bool CListCtrl_ToolTip::viewportEvent(QEvent* event)
         break;
     }
     return CListCtrlEx::viewportEvent(event);
+}
+
+void CListCtrl_ToolTip::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != inactiveTip_.timerId()) {
+        CListCtrlEx::timerEvent(event);
+        return;
+    }
+    inactiveTip_.stop();
+    // Once the window is active again Qt asks on its own.
+    if (isActiveWindow() || !isVisible())
+        return;
+    QHelpEvent help(QEvent::ToolTip, inactiveTipPos_, viewport()->mapToGlobal(inactiveTipPos_));
+    QCoreApplication::sendEvent(viewport(), &help);
 }
 
 QString WrapTipText(const QString& text, const QFont& font, int maxWidth)

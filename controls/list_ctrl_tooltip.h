@@ -1,7 +1,9 @@
 #pragma once
 // The main window's item list: the skinned list with grid lines and movable columns, and a tip
-// that shows the full text of the cell under the pointer. The tip starts afresh for every cell.
+// that shows the full text of the cell under the pointer. The tip starts afresh for every cell,
+// and shows while the window is inactive too.
 
+#include <QBasicTimer>
 #include <QPoint>
 
 #include "list_ctrl_ex.h"
@@ -24,12 +26,17 @@ public:
 
 protected:
     bool viewportEvent(QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     void TrackCell(const QPoint& viewportPos);
 
     int lastSubItem_ = -1;
     int lastItem_ = -1;
+    // Qt asks for tips only in the active window; in an inactive one the list asks itself after
+    // the same delay.
+    QBasicTimer inactiveTip_;
+    QPoint inactiveTipPos_;
 };
 
 // The text broken into lines no wider than maxWidth in the font (at blanks where it can, inside a

@@ -33,14 +33,49 @@ bool CPaintBase::Init(QWidget* owner, const QRect& paneRect)
     if (!owner)
         return false;
     const QRect content = GetContentRect();
-    QImage buffer(content.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage buffer(paneRect.size(), QImage::Format_ARGB32_Premultiplied);
     if (buffer.isNull())
         return false;
     backBuffer_ = buffer;
-    QPainter painter(&backBuffer_);
-    FillBuffer(painter, backBuffer_.rect());
-    DrawAll(painter);
+    contentHeight_ = content.height();
+    drawnHighlight_ = -1;
+    RenderVisible();
     return true;
+}
+
+void CPaintBase::RenderVisible()
+{
+    if (backBuffer_.isNull())
+        return;
+    QPainter painter(&backBuffer_);
+    PaintContent(painter, VisibleContent());
+}
+
+QImage CPaintBase::RenderContent(const QRect& area)
+{
+    QImage picture(area.size(), QImage::Format_ARGB32_Premultiplied);
+    if (!picture.isNull()) {
+        QPainter painter(&picture);
+        PaintContent(painter, area);
+    }
+    return picture;
+}
+
+void CPaintBase::PaintContent(QPainter& painter, const QRect& area)
+{
+    painter.translate(-area.topLeft());
+    FillBuffer(painter, area);
+    DrawAll(painter, area);
+    if (drawnHighlight_ >= 0)
+        DrawItem(painter, drawnHighlight_, kRowHighlighted);
+}
+
+int CPaintBase::Overhang(const MenuIconCache& icons, int otherHeight)
+{
+    int tallest = std::max(otherHeight, 0);
+    for (const auto& [name, icon] : icons)
+        tallest = std::max(tallest, icon.height());
+    return tallest;
 }
 
 QRect CPaintBase::VisibleContent() const
@@ -64,8 +99,13 @@ void CPaintBase::RedrawRow(int row, int state)
         return;
     {
         QPainter painter(&backBuffer_);
+        painter.translate(-horizontalScroll_, -verticalScroll_);
         DrawItem(painter, row, state);
     }
+    if (state != kRowNormal)
+        drawnHighlight_ = row;
+    else if (row == drawnHighlight_)
+        drawnHighlight_ = -1;
     if (owner_)
         owner_->update(paneRect_);
 }
@@ -95,7 +135,11 @@ void CPaintBase::Scroll(int delta)
     const int contentHeight = ContentHeight();
     if (contentHeight == 0 || contentHeight < paneRect_.height())
         return;
-    verticalScroll_ = std::clamp(verticalScroll_ + delta, 0, contentHeight - paneRect_.height());
+    const int scroll = std::clamp(verticalScroll_ + delta, 0, contentHeight - paneRect_.height());
+    if (scroll != verticalScroll_) {
+        verticalScroll_ = scroll;
+        RenderVisible();
+    }
     if (owner_)
         owner_->update(paneRect_);
 }

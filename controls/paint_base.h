@@ -1,7 +1,8 @@
 #pragma once
-// The two panes of the format picker are painters, not windows: each draws all its rows once into
-// an off-screen buffer as tall as its content, and the popup copies the visible part of that
-// buffer into the pane's rectangle at the pane's scroll offset.
+// The two panes of the format picker are painters, not windows: each draws the rows it shows into
+// an off-screen buffer of the pane's size, and the popup copies that buffer into the pane's
+// rectangle. The buffer never grows with the content: a table of thousands of formats costs no
+// more than a few, and scrolling draws the newly shown rows.
 
 #include <QColor>
 #include <QFont>
@@ -48,12 +49,14 @@ public:
     virtual QRect GetItemRect(int row) const = 0;
     // The content's size; the format pane measures its rows here.
     virtual QRect GetContentRect() = 0;
-    virtual void DrawAll(QPainter& painter) = 0;
+    // Draws, in the normal state and in content coordinates, what lies in area: the rows meeting
+    // it and whatever of theirs reaches into it.
+    virtual void DrawAll(QPainter& painter, const QRect& area) = 0;
     virtual void DrawItem(QPainter& painter, int row, int state) = 0;
 
-    // Remembers the popup and the pane's rectangle in it (popup client coordinates), scrolls back
-    // to the top and draws the whole content into a new buffer. False, keeping the old buffer,
-    // when there is no popup or no buffer of the content's size can be made.
+    // Remembers the popup and the pane's rectangle in it (popup client coordinates), measures the
+    // content, scrolls back to the top and draws what the pane shows into a new buffer. False,
+    // keeping the old buffer, when there is no popup or no buffer of the pane's size can be made.
     bool Init(QWidget* owner, const QRect& paneRect);
     // Moves the highlight to the row under the pointer (popup client coordinates). Over no row
     // nothing changes.
@@ -65,11 +68,14 @@ public:
     const QRect& paneRect() const { return paneRect_; }
     int horizontalScroll() const { return horizontalScroll_; }
     int verticalScroll() const { return verticalScroll_; }
+    // What the pane shows: the part of the content at VisibleContent, pane-sized.
     const QImage& backBuffer() const { return backBuffer_; }
-    // The buffer's height; 0 before the first Init.
-    int ContentHeight() const { return backBuffer_.isNull() ? 0 : backBuffer_.height(); }
-    // The part of the buffer the pane shows.
+    // The content's height; 0 before the first Init.
+    int ContentHeight() const { return contentHeight_; }
+    // The part of the content the pane shows.
     QRect VisibleContent() const;
+    // A picture of any part of the content as the pane draws it, the highlight included.
+    QImage RenderContent(const QRect& area);
     // A point of the popup's client area in content coordinates.
     QPoint ToContent(const QPoint& client) const;
     // The row drawn highlighted, or -1.
@@ -78,6 +84,9 @@ public:
 protected:
     // Draws one row into the buffer in the state and asks the popup to repaint the pane.
     void RedrawRow(int row, int state);
+    // How far a picture centred in a row may reach beyond the row: rows that near an area are
+    // drawn with it.
+    static int Overhang(const MenuIconCache& icons, int otherHeight = 0);
     // Forgets the last pointer position, so that the next row hovered is highlighted afresh.
     void ForgetPointer() { lastPointer_.reset(); }
     // Loads the row background from a file of the program folder; one that does not load leaves it
@@ -91,7 +100,11 @@ protected:
     SkinBitmap rowBackground_;
 
 private:
-    // Fills a new buffer before the rows are drawn, so that the pane goes on in its own look below
+    // Draws what the pane shows at the current scroll into the buffer.
+    void RenderVisible();
+    // Draws the area of the content with its top-left at the painter's origin.
+    void PaintContent(QPainter& painter, const QRect& area);
+    // Fills the buffer before the rows are drawn, so that the pane goes on in its own look below
     // its last row: the middle line of the row background stretched down; white without one.
     void FillBuffer(QPainter& painter, const QRect& rect) const;
 
@@ -100,5 +113,8 @@ private:
     int horizontalScroll_ = 0;
     int verticalScroll_ = 0;
     std::optional<QPoint> lastPointer_;
+    // The row drawn highlighted, which a new drawing of the buffer keeps; -1 for none.
+    int drawnHighlight_ = -1;
+    int contentHeight_ = 0;
     QImage backBuffer_;
 };

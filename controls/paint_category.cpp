@@ -75,9 +75,13 @@ QRect CPaintCategory::GetContentRect()
     return {0, 0, paneRect().width(), std::max(kRowHeight * CategoryCount(), paneRect().height())};
 }
 
-void CPaintCategory::DrawAll(QPainter& painter)
+void CPaintCategory::DrawAll(QPainter& painter, const QRect& area)
 {
-    for (int row = 0; row < CategoryCount(); ++row)
+    // Rows are drawn in order, so that one reaching into the next is covered by it as before.
+    const int overhang = Overhang(icons_, arrow_.GetFrameSize().height());
+    const int first = std::max((area.top() - overhang) / kRowHeight, 0);
+    const int last = std::min((area.bottom() + overhang) / kRowHeight, CategoryCount() - 1);
+    for (int row = first; row <= last; ++row)
         DrawItem(painter, row, kRowNormal);
 }
 

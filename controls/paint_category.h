@@ -31,7 +31,7 @@ public:
     int HitTest(int x, int y) const override;
     QRect GetItemRect(int row) const override;
     QRect GetContentRect() override;
-    void DrawAll(QPainter& painter) override;
+    void DrawAll(QPainter& painter, const QRect& area) override;
     void DrawItem(QPainter& painter, int row, int state) override;
 
 private:

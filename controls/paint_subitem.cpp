@@ -114,12 +114,27 @@ QRect CPaintSubitem::GetContentRect()
     return {0, 0, paneRect().width(), std::max(total, paneRect().height())};
 }
 
-void CPaintSubitem::DrawAll(QPainter& painter)
+void CPaintSubitem::DrawAll(QPainter& painter, const QRect& area)
 {
     if (!rowBackground_.isNull())
         StretchBitmapToRect(QRect(QPoint(0, 0), rowBackground_.size()), painter, rowBackground_);
-    for (int row = 0; row < RowCount(); ++row)
-        DrawItem(painter, row, kRowNormal);
+    if (!category_)
+        return;
+    // Rows are drawn in order, so that one reaching into the next is covered by it as before.
+    const int overhang = Overhang(icons_);
+    const int from = area.top() - overhang;
+    const int to = area.top() + area.height() + overhang;
+    int top = 0;
+    int row = 0;
+    for (const auto& [name, item] : category_->items) {
+        if (top >= to)
+            break;
+        const int bottom = top + RowHeight(item);
+        if (bottom > from)
+            DrawItem(painter, row, kRowNormal);
+        top = bottom;
+        ++row;
+    }
 }
 
 void CPaintSubitem::DrawItem(QPainter& painter, int row, int state)

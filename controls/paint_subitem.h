@@ -44,7 +44,7 @@ public:
     // Measures every description, wrapped to the description band's width in the name font, and
     // stores its height plus kDescriptionExtra in the format's description_height.
     QRect GetContentRect() override;
-    void DrawAll(QPainter& painter) override;
+    void DrawAll(QPainter& painter, const QRect& area) override;
     void DrawItem(QPainter& painter, int row, int state) override;
 
     // The width descriptions are wrapped to.

@@ -182,7 +182,7 @@ void CXMenuDlg::paintEvent(QPaintEvent*)
     StretchBitmapToRect(RightStripRect(), dc, rightStrip_);
     for (const CPaintBase* pane : std::initializer_list<const CPaintBase*>{&categoryPane_, &formatPane_})
         if (!pane->backBuffer().isNull())
-            dc.drawImage(pane->paneRect(), pane->backBuffer(), pane->VisibleContent());
+            dc.drawImage(pane->paneRect().topLeft(), pane->backBuffer());
 }
 
 void CXMenuDlg::mouseMoveEvent(QMouseEvent* event)

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <atomic>
 #include <filesystem>
@@ -534,6 +535,61 @@ TEST_F(ProgressDlgTest, GeneratedSizeSumsTheOutputFilesBeyondFourGiB)
     fs::remove(tasks[2]->GetOutputPath());
     dialog->OnTimer(TIMER_OUTPUT_SIZE);
     EXPECT_EQ(Text(IDC_GENERATED_SIZE), QStringLiteral("0.98 MB"));
+}
+
+TEST_F(ProgressDlgTest, TheEndedQueueShowsNoTimeLeftAndTheFinalSize)
+{
+    namespace fs = std::filesystem;
+    Open(2);
+    tasks[0]->Report(0.2f);
+    Drain();
+    clock.Advance(60000);
+    dialog->OnTimer(TIMER_ELAPSED_TIME);
+    dialog->OnTimer(TIMER_OUTPUT_SIZE);
+    ASSERT_NE(Text(IDC_LEFT_TIME), QStringLiteral("00:00:00"));
+    ASSERT_EQ(Text(IDC_GENERATED_SIZE), QStringLiteral("0 KB"));
+
+    // The outputs are written after the last reading; the second item fails half-way, so the
+    // average never reaches 100.
+    const auto sized = [](const std::string& path, std::uintmax_t bytes) {
+        std::ofstream(path, std::ios::binary).put('x');
+        fs::resize_file(path, bytes);
+    };
+    sized(tasks[0]->GetOutputPath(), 1536 * 1024);
+    sized(tasks[1]->GetOutputPath(), 512 * 1024);
+    QString leftWhileBoxUp;
+    QString sizeWhileBoxUp;
+    messages.onShow = [&](const MessageBoxRequest&) {
+        leftWhileBoxUp = Text(IDC_LEFT_TIME);
+        sizeWhileBoxUp = Text(IDC_GENERATED_SIZE);
+    };
+    End(0, true);
+    tasks[1]->Report(0.5f);
+    End(1, false);
+    ASSERT_EQ(messages.texts(), QStringList{kAllFinished});
+    EXPECT_EQ(leftWhileBoxUp, QStringLiteral("00:00:00"));
+    EXPECT_EQ(sizeWhileBoxUp, QStringLiteral("2.00 MB"));
+    EXPECT_EQ(Text(IDC_LEFT_TIME), QStringLiteral("00:00:00"));
+    EXPECT_EQ(Text(IDC_GENERATED_SIZE), QStringLiteral("2.00 MB"));
+}
+
+TEST_F(ProgressDlgTest, TheRunningRowIsScrolledIntoView)
+{
+    Open(30);
+    CProgressListCtrlEx* list = List();
+    const auto shown = [&](int row) {
+        const QRect cell = list->visualItemRect(list->item(row, 1));
+        return list->viewport()->rect().contains(cell);
+    };
+    ASSERT_TRUE(shown(0));
+    ASSERT_FALSE(shown(20)) << "the list shows every row: the test needs more";
+    for (int index = 0; index < 25; ++index) {
+        // The user looks elsewhere in the meantime.
+        list->verticalScrollBar()->setValue(index % 2 ? 0 : list->verticalScrollBar()->maximum());
+        End(index, true);
+        ASSERT_EQ(State(index + 1), QStringLiteral("Running"));
+        EXPECT_TRUE(shown(index + 1)) << "row " << index + 1;
+    }
 }
 
 TEST_F(ProgressDlgTest, EstimatedSizeNeverSumsBelowZero)

@@ -13,6 +13,8 @@ MessageBoxRecorder::~MessageBoxRecorder()
 MessageAnswer MessageBoxRecorder::Show(const MessageBoxRequest& request)
 {
     requests.push_back(request);
+    if (onShow)
+        onShow(request);
     if (answers.empty())
         return MessageAnswer::Ok;
     const MessageAnswer answer = answers.front();

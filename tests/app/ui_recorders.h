@@ -31,6 +31,8 @@ public:
 
     std::vector<MessageBoxRequest> requests;
     std::deque<MessageAnswer> answers;
+    // Called as each box shows, to look at the windows while it is up.
+    std::function<void(const MessageBoxRequest&)> onShow;
 
 private:
     IMessageBoxService* previous_;

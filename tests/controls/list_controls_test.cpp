@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFontMetrics>
@@ -289,6 +290,29 @@ TEST_F(ToolTipListTest, EachCellStartsItsOwnTip)
     EXPECT_EQ(list.lastItem(), -1);
     EXPECT_EQ(list.lastSubItem(), -1);
     EXPECT_TRUE(TipGoneWithin(2000));
+}
+
+TEST_F(ToolTipListTest, TipsShowWhileTheWindowIsInactive)
+{
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    QApplication::setActiveWindow(&other);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other.isActiveWindow(); }, 2000));
+    ASSERT_FALSE(list.isActiveWindow());
+    QToolTip::hideText();
+    ASSERT_TRUE(TipGoneWithin(2000));
+
+    MoveTo(CellPoint(0, 1));
+    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 5000));
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("00:01:30"));
+    QToolTip::hideText();
+    EXPECT_TRUE(TipGoneWithin(2000));
+
+    // An empty cell has no tip there either.
+    MoveTo(CellPoint(0, 2));
+    QTest::qWait(1500);
+    EXPECT_FALSE(QToolTip::isVisible());
 }
 
 TEST(ToolTipText, LongTextsWrapAtTheTipWidth)

@@ -1,22 +1,48 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QFontMetrics>
-#include <cstdlib>
 #include <QTest>
 #include <QWheelEvent>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 
 #include "alpha_button.h"
 #include "app_path.h"
 #include "catalogue_xml.h"
 #include "gui_font.h"
 #include "control_messages.h"
+#include "mouse_input.h"
 #include "picker_fixture.h"
 #include "skin_failure_recorder.h"
 #include "test_images.h"
 #include "xmenu_dlg.h"
 
 namespace {
+
+// Resident memory of the process in bytes.
+int64_t ResidentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    int64_t size = 0;
+    int64_t resident = 0;
+    statm >> size >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+// What the popup shows of a pane must be that part of one drawing of the pane's whole content,
+// as the pane drew it when it kept its content in one picture.
+void ExpectPaneShowsItsContent(CXMenuDlg& menu, CPaintBase& pane, const std::string& where)
+{
+    const QImage shown = GrabWidget(&menu).copy(pane.paneRect()).convertToFormat(QImage::Format_RGB32);
+    const QImage whole = pane.RenderContent(QRect(0, 0, pane.paneRect().width(), pane.ContentHeight()));
+    ASSERT_FALSE(whole.isNull()) << where;
+    const QImage expected = whole.copy(pane.VisibleContent()).convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(shown == expected) << where << ", scrolled " << pane.verticalScroll();
+}
 
 class PopupTest : public PickerFixture {
 protected:
@@ -102,6 +128,65 @@ TEST_F(PopupTest, ArrowButtonsFollowTheScrollFromTopToEnd)
     EXPECT_EQ(menu.categoryPane().verticalScroll(), 0);
     EXPECT_FALSE(Enabled(CXMenuDlg::kCategoryUpId));
     EXPECT_TRUE(Enabled(CXMenuDlg::kCategoryDownId));
+}
+
+TEST_F(PopupTest, MemoryDoesNotGrowWithTheFormatTable)
+{
+    // The popup is built, shown, scrolled to the end of each pane and painted; what it holds then
+    // is compared with a table of 50 formats. A pane buffering its whole content needs about
+    // 100 KB per format row, hundreds of MB here.
+    const struct {
+        const char* what;
+        int categories;
+        int formatsEach;
+    } cases[] = {
+        {"50 formats", 1, 50},
+        {"5,000 formats in one category", 1, 5000},
+        {"5,000 categories of one format", 5000, 1},
+    };
+    struct Footprint {
+        int64_t resident;
+        int64_t buffers;
+    };
+    auto measure = [&](int categories, int formatsEach) {
+        popup.reset();
+        catalogue.categories.clear();
+        for (int c = 0; c < categories; ++c) {
+            std::vector<std::string> names;
+            for (int f = 0; f < formatsEach; ++f) {
+                char name[32];
+                std::snprintf(name, sizeof name, "Format %05d-%05d", c, f);
+                names.push_back(name);
+            }
+            AddCategory("Category " + std::to_string(c), names);
+        }
+        const int64_t before = ResidentBytes();
+        CXMenuDlg& menu = Open();
+        GrabWidget(&menu);
+        menu.categoryPane().Scroll(1 << 30);
+        menu.formatPane().Scroll(1 << 30);
+        menu.UpdateScrollButtons();
+        GrabWidget(&menu);
+        const Footprint footprint{ResidentBytes() - before, menu.categoryPane().backBuffer().sizeInBytes() +
+                                                                menu.formatPane().backBuffer().sizeInBytes()};
+        // The end of the table is reached and shown as the whole content would show it.
+        EXPECT_EQ(menu.formatPane().verticalScroll(), menu.formatPane().ContentHeight() - 450);
+        EXPECT_EQ(menu.categoryPane().verticalScroll(), menu.categoryPane().ContentHeight() - 450);
+        const QRect last = menu.formatPane().GetItemRect(formatsEach - 1);
+        Hover(&menu, {400, 1 + last.center().y() - menu.formatPane().verticalScroll()});
+        EXPECT_EQ(menu.formatPane().HighlightedRow(), formatsEach - 1);
+        ExpectPaneShowsItsContent(menu, menu.formatPane(), std::to_string(formatsEach) + " formats");
+        ExpectPaneShowsItsContent(menu, menu.categoryPane(), std::to_string(categories) + " categories");
+        return footprint;
+    };
+    measure(cases[0].categories, cases[0].formatsEach);  // fonts and caches warm up once
+    const Footprint base = measure(cases[0].categories, cases[0].formatsEach);
+    for (const auto& c : cases) {
+        const Footprint footprint = measure(c.categories, c.formatsEach);
+        EXPECT_EQ(footprint.buffers, base.buffers) << c.what;
+        EXPECT_LT(footprint.resident - base.resident, 8 << 20)
+            << c.what << ": " << footprint.resident << " bytes against " << base.resident;
+    }
 }
 
 TEST_F(PopupTest, FormatArrowsFollowTheHoveredCategory)
@@ -290,6 +375,48 @@ TEST(ShippedPicker, OpensOverTheShippedSkinAndCatalogue)
         for (const auto& [name, item] : catalogue.categories[row].items)
             EXPECT_GE(item.description_height, 15 + QFontMetrics(FontFromLogFont({"Tahoma", -11, 400})).height())
                 << name;
+    }
+}
+
+TEST(ShippedPicker, PanesShowTheirContentPixelForPixelAtEveryScroll)
+{
+    const char* program = std::getenv("QVC_PROGRAM_DIR");
+    ASSERT_NE(program, nullptr);
+    SetAppPathOverride(program);
+    FormatCatalogue catalogue;
+    ASSERT_TRUE(LoadVideoFormats(catalogue, std::string(program) + "/video_formats.xml"));
+    QWidget owner;
+    CXMenuDlg menu(&owner);
+    menu.SetCategoryList(&catalogue.categories);
+    menu.Create();
+    SetAppPathOverride("");
+    menu.move(0, 0);
+    menu.show();
+
+    auto wheel = [&](const QPoint& point, int delta) {
+        QWheelEvent event(point, menu.mapToGlobal(QPointF(point)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&menu, &event);
+    };
+    for (size_t row = 0; row < catalogue.categories.size(); ++row) {
+        const std::string category = catalogue.categories[row].name;
+        Hover(&menu, {100, 1 + 30 * static_cast<int>(row) + 12});
+        ASSERT_EQ(menu.formatPane().category(), &catalogue.categories[row]);
+        ExpectPaneShowsItsContent(menu, menu.categoryPane(), category);
+        // Down to the end in wheel notches and button steps, with the pointer on a format, then
+        // back up by odd amounts.
+        for (int step = 0; step < 100 && menu.button(CXMenuDlg::kFormatDownId)->isEnabled(); ++step) {
+            if (step % 2)
+                menu.button(CXMenuDlg::kFormatDownId)->click();
+            else
+                wheel({400, 120 + 37 * (step % 8)}, -120);
+            ExpectPaneShowsItsContent(menu, menu.formatPane(), category);
+        }
+        for (int delta : {17, 45, 1, 200, 1000}) {
+            menu.formatPane().Scroll(-delta);
+            Hover(&menu, {400, 300 - delta % 200});
+            ExpectPaneShowsItsContent(menu, menu.formatPane(), category);
+        }
     }
 }
 
