@@ -79,7 +79,7 @@ PowerOffRecorder::~PowerOffRecorder()
     SetPowerOffService(previous_);
 }
 
-bool PowerOffRecorder::PowerOff()
+bool PowerOffRecorder::PowerOff(QString&)
 {
     ++requests;
     return answer;
