@@ -1,6 +1,7 @@
 #include "power_off.h"
 
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusInterface>
 #include <QDBusMessage>
 
@@ -13,17 +14,26 @@ ServiceSlot<IPowerOffService> g_service(g_logindService);
 
 }  // namespace
 
-bool LogindPowerOffService::PowerOff()
+bool LogindPowerOffService::PowerOff(QString& reason)
 {
     QDBusConnection bus = QDBusConnection::systemBus();
-    if (!bus.isConnected())
+    if (!bus.isConnected()) {
+        reason = bus.lastError().message();
+        if (reason.isEmpty())
+            reason = QStringLiteral("The system bus cannot be reached.");
         return false;
+    }
     QDBusInterface manager(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
                            QStringLiteral("org.freedesktop.login1.Manager"), bus);
-    if (!manager.isValid())
+    if (!manager.isValid()) {
+        reason = manager.lastError().message();
         return false;
+    }
     const QDBusMessage reply = manager.call(QStringLiteral("PowerOff"), true);
-    return reply.type() == QDBusMessage::ReplyMessage;
+    if (reply.type() == QDBusMessage::ReplyMessage)
+        return true;
+    reason = reply.errorMessage();
+    return false;
 }
 
 IPowerOffService* SetPowerOffService(IPowerOffService* service)
@@ -31,7 +41,8 @@ IPowerOffService* SetPowerOffService(IPowerOffService* service)
     return g_service.set(service);
 }
 
-bool RequestPowerOff()
+bool RequestPowerOff(QString& reason)
 {
-    return g_service.get().PowerOff();
+    reason.clear();
+    return g_service.get().PowerOff(reason);
 }

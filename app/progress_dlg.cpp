@@ -464,7 +464,10 @@ void CProgressDlg::ShutDownComputer()
     if (powerOffRequested_)
         return;
     powerOffRequested_ = true;
-    RequestPowerOff();
+    // The user may have left the computer to shut down on its own: a refusal is said, with why.
+    QString reason;
+    if (!RequestPowerOff(reason))
+        ShowMessageBox(this, QStringLiteral("The computer could not be shut down.\n") + reason, MessageIcon::Warning);
 }
 
 void CProgressDlg::SetTimer(int id, int milliseconds)

@@ -211,12 +211,12 @@ void CBitmapSlider::mouseMoveEvent(QMouseEvent* event)
 
 void CBitmapSlider::TrackTo(int pointX)
 {
-    int x = pointX - grabOffset_;
-    const int half = thumbWidth_ / 2;
-    if (x < leftMargin_ + half)
-        x = leftMargin_ + half;
-    if (x > width_ - rightMargin_ - half)
-        x = width_ - rightMargin_ - half;
+    // The centre stays on the track. Its last pixel is where the maximum is drawn: with an odd
+    // thumb that is a pixel short of the right margin plus half a thumb, and a pointer held past
+    // it would otherwise never reach the thumb and report the maximum on every move.
+    const int first = leftMargin_ + thumbWidth_ / 2;
+    const int last = first + std::max(TrackLength(), 0);
+    const int x = std::clamp(pointX - grabOffset_, first, last);
     if (x == Pos2Pixel(position_))
         return;
     SetPos(Pixel2Pos(x));

@@ -319,11 +319,13 @@ private:
     void Progress(const std::string& line)
     {
         const std::optional<double> seconds = ProgressSeconds(line);
-        // No status line while paused; positions only ever rise.
-        if (!seconds || paused_ || *seconds <= reported_)
+        // No status line while paused; the printed time only ever rises.
+        if (!seconds || paused_)
             return;
-        reported_ = *seconds;
-        if (status_open_ && !WriteAll(settings_.status_fd, StatusLine(*seconds))) {
+        const std::optional<std::string> status = status_lines_.Next(*seconds);
+        if (!status)
+            return;
+        if (status_open_ && !WriteAll(settings_.status_fd, *status)) {
             status_open_ = false;  // nobody follows the run any more
             Key('q');
         }
@@ -355,7 +357,7 @@ private:
     bool stopping_ = false;
     bool interrupted_ = false;
     bool status_open_ = true;
-    double reported_ = -1;
+    StatusLines status_lines_;
     std::optional<Clock::time_point> deadline_;
 };
 

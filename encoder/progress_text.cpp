@@ -1,6 +1,8 @@
 #include "progress_text.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace encoder {
 
@@ -34,13 +36,41 @@ std::optional<double> ProgressSeconds(std::string_view line)
     return static_cast<double>(micros) / 1e6;
 }
 
+namespace {
+
+// The time a status line shows, in hundredths of a second. The line is made from this number, so lines
+// are compared by exactly what they print.
+int64_t PrintedCentiseconds(double seconds)
+{
+    constexpr double kLongest = 1e15;  // far beyond any media, and its hundredths still fit
+    if (!(seconds > 0))
+        return 0;
+    return std::llround(std::min(seconds, kLongest) * 100);
+}
+
+std::string FormatStatusLine(int64_t centiseconds)
+{
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, centiseconds / 100).ptr;
+    const int hundredths = static_cast<int>(centiseconds % 100);
+    return "time=" + std::string(buffer, end) + "." + static_cast<char>('0' + hundredths / 10) +
+           static_cast<char>('0' + hundredths % 10) + "\n";
+}
+
+}  // namespace
+
 std::string StatusLine(double seconds)
 {
-    if (!(seconds >= 0))
-        seconds = 0;
-    char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::fixed, 2);
-    return "time=" + (ec == std::errc() ? std::string(buffer, end) : std::string("0.00")) + "\n";
+    return FormatStatusLine(PrintedCentiseconds(seconds));
+}
+
+std::optional<std::string> StatusLines::Next(double seconds)
+{
+    const int64_t centiseconds = PrintedCentiseconds(seconds);
+    if (centiseconds <= printed_)
+        return std::nullopt;
+    printed_ = centiseconds;
+    return FormatStatusLine(centiseconds);
 }
 
 std::string CleanMessage(std::string_view text)

@@ -2,6 +2,7 @@
 // The console side of the encoder: ffmpeg's machine-readable progress read line by line, the status lines
 // written for the conversion task, and messages that can never be taken for a status line.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,8 +26,18 @@ private:
 // it ("out_time_us=", microseconds; "N/A" and other keys give nothing).
 std::optional<double> ProgressSeconds(std::string_view line);
 
-// "time=<seconds>" with two decimals and a line end, the same in every locale.
+// "time=<seconds>" with two decimals and a line end, the same in every locale; below 0 prints 0.
 std::string StatusLine(double seconds);
+
+// The status lines of one run: a position gives a line only when the time it prints is later than the last
+// line's. Positions closer than the printed hundredth would otherwise give two lines with the same time.
+class StatusLines {
+public:
+    std::optional<std::string> Next(double seconds);
+
+private:
+    int64_t printed_ = -1;  // hundredths of a second in the last line
+};
 
 // One line of text fit to show the task: control characters become spaces and no "time=" is left in it.
 std::string CleanMessage(std::string_view text);

@@ -352,6 +352,7 @@ TEST_F(MenuRulesTest, EnableRules)
         const std::unique_ptr<QMenu> edit = window->PrepareMenu(IDR_MENU_EDIT);
         const std::unique_ptr<QMenu> tools = window->PrepareMenu(IDR_MENU_TOOLS);
         EXPECT_EQ(Enabled(*edit, ID_EDIT_REMOVE), c.remove);
+        EXPECT_EQ(Control(IDC_REMOVE)->isEnabled(), c.remove);
         EXPECT_EQ(Enabled(*edit, ID_EDIT_CLEAR), c.clear);
         EXPECT_EQ(Enabled(*tools, ID_TOOLS_SETTING), c.setting);
         EXPECT_EQ(Enabled(*tools, ID_TOOLS_CUSTOMIZE), c.customize);

@@ -81,7 +81,7 @@ PowerOffRecorder::~PowerOffRecorder()
     SetPowerOffService(previous_);
 }
 
-bool PowerOffRecorder::PowerOff()
+bool PowerOffRecorder::PowerOff(QString&)
 {
     ++requests;
     return answer;

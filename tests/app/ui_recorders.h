@@ -85,7 +85,7 @@ public:
     PowerOffRecorder(const PowerOffRecorder&) = delete;
     PowerOffRecorder& operator=(const PowerOffRecorder&) = delete;
 
-    bool PowerOff() override;
+    bool PowerOff(QString& reason) override;
 
     int requests = 0;
     bool answer = true;

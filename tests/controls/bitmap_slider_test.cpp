@@ -68,6 +68,10 @@ TEST_F(BitmapSliderTest, MappingAndItsGuards)
     EXPECT_EQ(slider->Pixel2Pos(7), 0);
     EXPECT_EQ(slider->Pixel2Pos(197), 100);
     EXPECT_EQ(slider->Pos2Pixel(33), 69);  // 62.7 truncated, plus 7
+    // Truncated toward zero on both sides of the track's start: not rounded, not floored.
+    EXPECT_EQ(slider->Pixel2Pos(10), 1);   // 1.58
+    EXPECT_EQ(slider->Pixel2Pos(6), 0);    // -0.53, left of the track
+    EXPECT_EQ(slider->Pixel2Pos(0), -3);   // -3.68
 
     // An empty range (a file without duration) keeps the thumb at the start.
     slider->SetRange(0, 0);
@@ -141,6 +145,25 @@ TEST_F(BitmapSliderTest, PressDragAndRelease)
     Release(slider, {60, 5});
     Press(slider, {60, 5}, Qt::RightButton);
     EXPECT_EQ(owner.Take(), (std::vector{Changed(12), Changed(12)}));
+}
+
+TEST_F(BitmapSliderTest, DragPastTheRightEndReportsTheMaximumOnce)
+{
+    // An odd thumb's centre sits a pixel short of the right margin plus half a thumb at the maximum.
+    for (int width : {10, 11}) {
+        SCOPED_TRACE(width);
+        const QString name = QStringLiteral("thumb%1.bmp").arg(width);
+        ASSERT_TRUE(slider->SetThumbBitmaps(
+            Bmp(name.toUtf8().constData(), MakeColumnBands({{2, kKey}, {width - 4, kThumb}, {2, kKey}}, 14))));
+        slider->SetPos(0);
+        owner.Take();
+        const QPoint thumbCentre(slider->Pos2Pixel(0), 5);
+        Press(slider, thumbCentre);
+        for (int x : {300, 400, 250, 400})
+            Drag(slider, {x, 5});
+        Release(slider, {400, 5});
+        EXPECT_EQ(owner.Take(), (std::vector{Click(), Track(100), Changed(100)}));
+    }
 }
 
 TEST_F(BitmapSliderTest, KeysMoveAndReport)

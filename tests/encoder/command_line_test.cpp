@@ -207,6 +207,7 @@ TEST(ProgressText, StatusLinesAndCleanMessages)
     EXPECT_EQ(StatusLine(12.5), "time=12.50\n");
     EXPECT_EQ(StatusLine(3601.006), "time=3601.01\n");
     EXPECT_EQ(StatusLine(-0.1), "time=0.00\n");
+    EXPECT_EQ(StatusLine(0.07), "time=0.07\n");
     EXPECT_EQ(CleanMessage("frame=1 time=00:00:03.00 start_time=0\tout_time=1\r"),
               "frame=1 time =00:00:03.00 start_time =0 out_time =1 ");
 
@@ -220,6 +221,18 @@ TEST(ProgressText, StatusLinesAndCleanMessages)
     lines.Append("=3");
     EXPECT_FALSE(lines.Next(line));
     EXPECT_EQ(lines.Rest(), "c=3");
+}
+
+TEST(ProgressText, NoTwoStatusLinesPrintTheSameTime)
+{
+    StatusLines lines;
+    EXPECT_EQ(lines.Next(-0.02322), "time=0.00\n");  // ffmpeg starts below 0 when audio is primed
+    EXPECT_EQ(lines.Next(0), std::nullopt);
+    EXPECT_EQ(lines.Next(1.001), "time=1.00\n");
+    EXPECT_EQ(lines.Next(1.001), std::nullopt);
+    EXPECT_EQ(lines.Next(1.004), std::nullopt) << "a later position that prints as 1.00 too";
+    EXPECT_EQ(lines.Next(0.5), std::nullopt);
+    EXPECT_EQ(lines.Next(1.006), "time=1.01\n");
 }
 
 }  // namespace

@@ -95,6 +95,26 @@ TEST(ConversionScript, TweakLineUnderACommaLocale)
     EXPECT_EQ(MakeTweakLine(s), "Tweak(hue=-12.35, sat=  0.50, bright=-255.00, cont= 10.00)\r\n");
 }
 
+TEST(ConversionScript, TweakLineWhenAnyOneColourSettingLeavesItsDefault)
+{
+    struct Case {
+        float EditSettings::*field;
+        float value;
+        const char* line;
+    };
+    const Case cases[] = {
+        {&EditSettings::hue, 30, "Tweak(hue= 30.00, sat=  1.00, bright=  0.00, cont=  1.00)\r\n"},
+        {&EditSettings::saturation, 0, "Tweak(hue=  0.00, sat=  0.00, bright=  0.00, cont=  1.00)\r\n"},
+        {&EditSettings::brightness, -10, "Tweak(hue=  0.00, sat=  1.00, bright=-10.00, cont=  1.00)\r\n"},
+        {&EditSettings::contrast, 2, "Tweak(hue=  0.00, sat=  1.00, bright=  0.00, cont=  2.00)\r\n"},
+    };
+    for (const Case& c : cases) {
+        EditSettings s;
+        s.*c.field = c.value;
+        EXPECT_EQ(MakeTweakLine(s), c.line);
+    }
+}
+
 TEST(ConversionScript, WatermarkLines)
 {
     EditSettings s;
