@@ -43,6 +43,11 @@ std::string StatusLine(double seconds)
     return "time=" + (ec == std::errc() ? std::string(buffer, end) : std::string("0.00")) + "\n";
 }
 
+std::string PathLine(std::string_view prefix, const std::string& path)
+{
+    return std::string(prefix) + path + "\n";
+}
+
 std::string CleanMessage(std::string_view text)
 {
     std::string out;

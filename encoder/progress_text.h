@@ -28,6 +28,9 @@ std::optional<double> ProgressSeconds(std::string_view line);
 // "time=<seconds>" with two decimals and a line end, the same in every locale.
 std::string StatusLine(double seconds);
 
+// A line that names a file for the task: the prefix, the path as it is, a line end.
+std::string PathLine(std::string_view prefix, const std::string& path);
+
 // One line of text fit to show the task: control characters become spaces and no "time=" is left in it.
 std::string CleanMessage(std::string_view text);
 

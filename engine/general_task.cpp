@@ -95,7 +95,7 @@ bool CGeneralTask::CreateAvsFile()
 bool CGeneralTask::MakeFfmpegCmd(std::vector<std::string>& command) const
 {
     const std::string& input = HasVideo() ? files_.script_path : source_path_;
-    command = MakeEncoderCommand(input, output_profile_, output_path_);
+    command = MakeEncoderCommand(input, output_profile_, GetOutputPath());
     return true;
 }
 
@@ -105,6 +105,7 @@ bool CGeneralTask::Start()
         WriteErrorLog("function: CGeneralTask::Start(), Running().");
         return false;
     }
+    RenewOutputPath();
     if (HasVideo() && !CreateAvsFile()) {
         WriteErrorLog("function: CGeneralTask::Start(), CreateAvsFile().");
         return false;
@@ -123,6 +124,8 @@ bool CGeneralTask::Start()
 
 void CGeneralTask::on_output_line(const std::string& line)
 {
+    if (TakeOutputFileLine(line))
+        return;
     const auto seconds = ParseStatusTime(line);
     if (!seconds) {
         encoder_message_ = line;

@@ -66,6 +66,9 @@ public:
     virtual void SetOutputPath(const std::string& path) = 0;
     virtual std::string GetSourcePath() const = 0;
     virtual std::string GetOutputPath() const = 0;
+    // The file the conversion is writing: a temporary file beside the output while the encoder
+    // runs, the output path otherwise.
+    virtual std::string GetWritingPath() const = 0;
     // The task's conversion script, which the edit dialog also uses for its preview.
     virtual std::string GetScriptPath() const = 0;
     // Stores the format's name and sets the output profile's format, ext, vcodec and acodec.
