@@ -36,8 +36,8 @@ void OpenMissingStandardStreams()
             open("/dev/null", O_RDWR);
 }
 
-// Makes the temporary file ffmpeg writes and tells the task its name; the options then name it as
-// ffmpeg's output (the file is this run's own, so ffmpeg may write over it).
+// Makes the temporary file ffmpeg writes; the options then name it as ffmpeg's output (the file is
+// this run's own, so ffmpeg may write over it).
 bool PrepareOutput(encoder::FrontOptions& options, encoder::OutputFile& output)
 {
     std::string message;
@@ -45,10 +45,15 @@ bool PrepareOutput(encoder::FrontOptions& options, encoder::OutputFile& output)
         encoder::ReportError(message);
         return false;
     }
-    encoder::WriteStatus(encoder::PathLine(kWritingLinePrefix, output.part_path()));
     options.output = output.part_path();
     options.overwrite = true;
     return true;
+}
+
+// Tells the task which file grows, once ffmpeg has all it needs to write it.
+void AnnounceOutput(const encoder::OutputFile& output)
+{
+    encoder::WriteStatus(encoder::PathLine(kWritingLinePrefix, output.part_path()));
 }
 
 // The run's status: a run that ended well is published under the output's name, or the next free one.
@@ -103,6 +108,7 @@ int ConvertScript(encoder::FrontOptions options)
             return Fail(message);
     }
     encoder.SendGraph(graph.text);
+    AnnounceOutput(output);
     return Publish(encoder.Finish(), output);
 }
 
@@ -125,5 +131,6 @@ int main(int argc, char** argv)
     OutputFile output;
     if (!PrepareOutput(options, output))
         return 1;
+    AnnounceOutput(output);
     return Publish(RunEncoder(ComposeDirectArgs(FfmpegProgram(), options), RunSettings{}), output);
 }
