@@ -97,7 +97,10 @@ public:
     virtual EditSettings* GetEditSettings() = 0;
     // Replaces the callback (null allowed). Once it returns, the old callback hears nothing more.
     virtual void SetCallback(IVideoTaskCallback* callback) = 0;
-    // Writes the script and starts the encoder; false (and logged) when that fails.
+    // Writes the script and starts the encoder; false (and logged) when that fails. An output name
+    // that a file took since it was made is first made unique again in its folder. The encoder
+    // writes a temporary file beside the output and names the result at the end: the output path,
+    // or the next free numbered one if a file took it meanwhile (GetOutputPath then tells).
     virtual bool Start() = 0;
     // Running: sends the pause key, Paused. Paused: sends the resume key, Running. Waiting or
     // Stopped: false, nothing sent.
