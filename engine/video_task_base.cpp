@@ -12,6 +12,13 @@ namespace {
 
 constexpr float kSuccessProgress = 0.1f;
 
+// The folder part of a path with its final slash; empty for a bare name.
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
 }  // namespace
 
 std::string FormatToExtension(const std::string& format)
@@ -197,16 +204,6 @@ bool CVideoTaskBase::StartEncoder(const std::vector<std::string>& argv)
     SetState(kTaskRunning);
     return true;
 }
-
-namespace {
-
-std::string FolderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-}  // namespace
 
 bool CVideoTaskBase::TakeOutputFileLine(const std::string& line)
 {
