@@ -66,5 +66,6 @@ void ConvertCheckedItems(const CListCtrlEx& list, QWidget* parent, const GoHooks
     if (hooks.stopPlayer)
         hooks.stopPlayer();
     CProgressDlg dialog(queue, parent);
+    dialog.SetOutputChangedHook(hooks.refreshRow);
     RunModal(dialog);
 }

@@ -24,7 +24,8 @@ std::vector<IVideoTask*> RenameExistingOutputs(const std::vector<IVideoTask*>& q
 struct GoHooks {
     // Stops the player panel and disables its Play button; may be empty.
     std::function<void()> stopPlayer;
-    // Shows a renamed item's new output in its row; may be empty.
+    // Shows an item's output in its row again: renamed before the run, as an item starts, or as its
+    // result got its name; may be empty.
     std::function<void(IVideoTask*)> refreshRow;
 };
 

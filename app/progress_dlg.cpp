@@ -321,6 +321,8 @@ void CProgressDlg::ApplyFinished(IVideoTask* task, bool success)
         task->SetState(kTaskFinished);
     else
         task->SetState(stopRequested_ ? kTaskStopped : kTaskError);
+    if (outputChanged_ && outputAtStart_.count(task) && task->GetOutputPath() != outputAtStart_[task])
+        outputChanged_(task);
 
     IVideoTask* waiting = FindTaskByState(kTaskWaiting);
     if (!stopRequested_ && waiting && !waiting->Running()) {
@@ -360,9 +362,13 @@ void CProgressDlg::StartNextTask()
     if (queued.empty() || queued.front()->Running())
         return;
     IVideoTask* first = queued.front();
-    if (!first->Start()) {
+    if (!StartTask(first)) {
         ShowMessageBox(this, QString::fromUtf8(kStartFailedText), MessageIcon::Critical, MessageButtons::Ok,
                        QString::fromUtf8(kProductName));
+        // No end will be reported for this item: it counts as failed and the queue goes on.
+        ApplyFinished(first, false);
+        if (FindTaskByState(kTaskRunning))
+            UpdateButtons();
         return;
     }
     startPause_->setText(QString::fromUtf8(kPauseText));
@@ -375,7 +381,7 @@ bool CProgressDlg::StartFirstWaitingTask()
     while (IVideoTask* waiting = FindTaskByState(kTaskWaiting)) {
         if (waiting->Running())
             return false;
-        if (waiting->Start()) {
+        if (StartTask(waiting)) {
             ShowRunningRow();
             return true;
         }
@@ -383,6 +389,19 @@ bool CProgressDlg::StartFirstWaitingTask()
         waiting->SetState(kTaskError);
     }
     return false;
+}
+
+bool CProgressDlg::StartTask(IVideoTask* task)
+{
+    std::vector<std::string> others;
+    for (IVideoTask* other : queue_) {
+        if (other != task)
+            others.push_back(other->GetOutputPath());
+    }
+    if (!RenameExistingOutputs({task}, others).empty() && outputChanged_)
+        outputChanged_(task);
+    outputAtStart_[task] = task->GetOutputPath();
+    return task->Start();
 }
 
 void CProgressDlg::ResumeConversion()
@@ -514,7 +533,7 @@ void CProgressDlg::OnTimer(int id)
     } else if (id == TIMER_OUTPUT_SIZE) {
         int64_t kib = 0;
         for (IVideoTask* task : queue_)
-            kib += FileSizeKiB(task->GetOutputPath());
+            kib += FileSizeKiB(task->GetWritingPath());
         generatedText_ = GeneratedSizeText(kib);
         UpdateData();
     }

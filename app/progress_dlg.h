@@ -13,6 +13,9 @@
 #include <QRect>
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "skin_bitmap.h"
@@ -60,6 +63,11 @@ public:
     void OnTimer(int id);
     bool IsTimerActive(int id) const;
 
+    // Called on the dialog's thread when an item's output name has changed: made unique again as
+    // the item started, or given to its result under another name because a file took its own
+    // while it ran.
+    void SetOutputChangedHook(std::function<void(IVideoTask*)> hook) { outputChanged_ = std::move(hook); }
+
     // Ends the dialog by any path: first every queued task's callback is cleared.
     void done(int result) override;
     // Esc and closing the window ask as the Cancel button does.
@@ -88,6 +96,9 @@ private:
     // Starts the first waiting task; one that fails to start is marked as an error and the next
     // waiting one is tried. False when none started.
     bool StartFirstWaitingTask();
+    // Starts an item, its output name first made unique again against the files there now and the
+    // other items' outputs.
+    bool StartTask(IVideoTask* task);
     void ResumeConversion();
     void StopCheckedTasks();
     void UpdateButtons();
@@ -112,6 +123,8 @@ private:
     IVideoTask* FindTaskByState(TaskState state) const;
 
     std::vector<IVideoTask*> queue_;
+    std::function<void(IVideoTask*)> outputChanged_;
+    std::map<const IVideoTask*, std::string> outputAtStart_;
     bool stopRequested_ = false;
     QString elapsedText_;
     QString leftText_;

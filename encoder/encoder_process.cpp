@@ -5,7 +5,6 @@
 #include <csignal>
 #include <cstring>
 #include <deque>
-#include <filesystem>
 #include <optional>
 
 #include <fcntl.h>
@@ -68,8 +67,6 @@ class EncoderProcess::Impl {
 public:
     explicit Impl(RunSettings settings) : settings_(std::move(settings))
     {
-        std::error_code ec;
-        output_existed_ = std::filesystem::exists(settings_.output_path, ec);
         signal(SIGPIPE, SIG_IGN);
         struct sigaction action = {};
         action.sa_handler = ForwardTermination;
@@ -172,12 +169,9 @@ public:
         const bool exited = WIFEXITED(status);
         const int code = exited ? WEXITSTATUS(status) : -1;
         // ffmpeg ends with 255 after finishing its file on an interrupt.
-        if (exited && (code == 0 || (interrupted_ && code == 255)))
+        if (!abandoned_ && exited && (code == 0 || (interrupted_ && code == 255)))
             return 0;
-        std::error_code ec;
-        if (!output_existed_)
-            std::filesystem::remove(settings_.output_path, ec);
-        std::string reason = ErrorSummary();
+        std::string reason = abandoned_ ? "the run was abandoned: nobody follows it any more" : ErrorSummary();
         if (reason.empty())
             reason = exited ? "ffmpeg ended with status " + std::to_string(code)
                             : "ffmpeg was ended by signal " + std::to_string(WIFSIGNALED(status) ? WTERMSIG(status) : 0);
@@ -228,8 +222,9 @@ private:
                     for (ssize_t i = 0; i < n; ++i)
                         Key(buffer[i]);
                 } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-                    keys_open = false;  // the end of input stops the run
-                    Key('q');
+                    keys_open = false;
+                    if (!stopping_)
+                        GiveUp();
                 }
             }
             if (fds[1].revents)
@@ -303,6 +298,18 @@ private:
         }
     }
 
+    // The program that started the run is gone (its keys ended without 'q', or nobody reads the
+    // status lines): nothing will take the output, so ffmpeg is ended at once.
+    void GiveUp()
+    {
+        if (abandoned_)
+            return;
+        abandoned_ = true;
+        stopping_ = true;
+        kill(pid_, SIGKILL);
+        deadline_.reset();
+    }
+
     // A stop that ffmpeg does not finish in time: interrupt it (it still closes the file), then kill it.
     void Escalate()
     {
@@ -327,7 +334,8 @@ private:
             return;
         if (status_open_ && !WriteAll(settings_.status_fd, *status)) {
             status_open_ = false;  // nobody follows the run any more
-            Key('q');
+            if (!stopping_)
+                GiveUp();
         }
     }
 
@@ -344,7 +352,6 @@ private:
     }
 
     RunSettings settings_;
-    bool output_existed_ = false;
     pid_t pid_ = -1;
     int graph_ = -1;
     int keys_to_child_ = -1;
@@ -356,6 +363,7 @@ private:
     bool paused_ = false;
     bool stopping_ = false;
     bool interrupted_ = false;
+    bool abandoned_ = false;
     bool status_open_ = true;
     StatusLines status_lines_;
     std::optional<Clock::time_point> deadline_;
@@ -375,6 +383,11 @@ void ReportError(const std::string& message)
 {
     const std::string line = "Error: " + CleanMessage(message) + "\n";
     WriteAll(2, line);
+}
+
+void WriteStatus(const std::string& line)
+{
+    WriteAll(1, line);
 }
 
 int RunEncoder(const std::vector<std::string>& args, const RunSettings& settings)

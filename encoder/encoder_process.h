@@ -1,6 +1,7 @@
 #pragma once
 // Runs ffmpeg as a child and keeps the console protocol: status lines "time=<seconds>" as the output
-// advances, and single keystrokes on standard input ('p' pause, 's' resume, 'q' or end of input stop).
+// advances, and single keystrokes on standard input ('p' pause, 's' resume, 'q' stop). An input that
+// ends without 'q' means the program that started the run is gone: ffmpeg is ended and the run fails.
 
 #include <memory>
 #include <string>
@@ -9,7 +10,6 @@
 namespace encoder {
 
 struct RunSettings {
-    std::string output_path;  // removed after a failed run when the run created it
     int keys_fd = 0;          // where keystrokes arrive
     int status_fd = 1;        // where status lines go
     int stop_grace_ms = 10000;  // after 'q', how long ffmpeg may take to finish before it is interrupted
@@ -17,7 +17,6 @@ struct RunSettings {
 
 class EncoderProcess {
 public:
-    // Notes whether the output exists already (such a file is never removed).
     explicit EncoderProcess(RunSettings settings);
     ~EncoderProcess();
     EncoderProcess(const EncoderProcess&) = delete;
@@ -31,8 +30,7 @@ public:
     // Ends an ffmpeg that has not begun its work yet (it still waits for its graph).
     void Abandon();
     // Follows the run to its end and returns the program's exit status: 0 for a complete run or one
-    // stopped on request; otherwise 1 after one line on standard error, the output removed if the run
-    // created it.
+    // stopped on request; otherwise 1 after one line on standard error.
     int Finish();
 
 private:
@@ -45,5 +43,7 @@ int RunEncoder(const std::vector<std::string>& args, const RunSettings& settings
 
 // Writes one line "Error: <message>" to standard error.
 void ReportError(const std::string& message);
+// Writes a whole line to standard output, where the status lines go.
+void WriteStatus(const std::string& line);
 
 }  // namespace encoder

@@ -1,6 +1,7 @@
 #pragma once
 // The argument vector that runs Debian's ffmpeg for one conversion: machine-readable progress on its
-// standard output, errors only on its standard error, and the output never replaced unless asked.
+// standard output, errors only on its standard error, and the output never replaced unless asked (the
+// front asks only for its own temporary file).
 
 #include <string>
 #include <vector>

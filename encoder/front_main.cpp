@@ -1,5 +1,8 @@
 // The encoder program the conversion tasks start as "ffmpeg" in the program folder: it reads the task's
 // script (or takes an audio-only source as it is) and runs Debian's ffmpeg with the equivalent graph.
+// ffmpeg writes into a temporary file beside the output, which takes the output's name (or the next
+// free numbered one) only when the run has finished or was stopped with 'q'; an existing file is never
+// replaced.
 
 #include <string>
 #include <vector>
@@ -8,9 +11,12 @@
 #include <unistd.h>
 
 #include "command_line.h"
+#include "encoder_console.h"
 #include "encoder_process.h"
 #include "ffmpeg_args.h"
 #include "filter_graph.h"
+#include "output_file.h"
+#include "progress_text.h"
 #include "script_input.h"
 #include "script_parser.h"
 
@@ -30,10 +36,42 @@ void OpenMissingStandardStreams()
             open("/dev/null", O_RDWR);
 }
 
+// Makes the temporary file ffmpeg writes; the options then name it as ffmpeg's output (the file is
+// this run's own, so ffmpeg may write over it).
+bool PrepareOutput(encoder::FrontOptions& options, encoder::OutputFile& output)
+{
+    std::string message;
+    if (!output.Create(options.output, message)) {
+        encoder::ReportError(message);
+        return false;
+    }
+    options.output = output.part_path();
+    options.overwrite = true;
+    return true;
+}
+
+// Tells the task which file grows, once ffmpeg has all it needs to write it.
+void AnnounceOutput(const encoder::OutputFile& output)
+{
+    encoder::WriteStatus(encoder::PathLine(kWritingLinePrefix, output.part_path()));
+}
+
+// The run's status: a run that ended well is published under the output's name, or the next free one.
+int Publish(int status, encoder::OutputFile& output)
+{
+    if (status != 0)
+        return status;
+    std::string published, message;
+    if (!output.Publish(published, message))
+        return Fail(message);
+    encoder::WriteStatus(encoder::PathLine(kPublishedLinePrefix, published));
+    return 0;
+}
+
 // ffmpeg starts while the source is probed and waits for its graph on kGraphFd. A clip whose trim may
 // let the input be sought needs the source's frame rate and container for ffmpeg's own arguments: the
 // probe comes first.
-int ConvertScript(const encoder::FrontOptions& options)
+int ConvertScript(encoder::FrontOptions options)
 {
     using namespace encoder;
     std::string message;
@@ -42,9 +80,10 @@ int ConvertScript(const encoder::FrontOptions& options)
     if (!ReadScriptFile(options.input, script, message) || !PlanScriptInput(script, options.input, input, message))
         return Fail(message);
 
-    RunSettings settings;
-    settings.output_path = options.output;
-    EncoderProcess encoder(settings);
+    OutputFile output;
+    if (!PrepareOutput(options, output))
+        return 1;
+    EncoderProcess encoder{RunSettings{}};
     bool started = false;
     const auto fail = [&](const std::string& why) {
         if (started)
@@ -78,7 +117,8 @@ int ConvertScript(const encoder::FrontOptions& options)
         !encoder.Start(ComposeScriptArgs(FfmpegProgram(), options, input, *script.result, request), kGraphFd, message))
         return Fail(message);
     encoder.SendGraph(graph.text);
-    return encoder.Finish();
+    AnnounceOutput(output);
+    return Publish(encoder.Finish(), output);
 }
 
 }  // namespace
@@ -97,7 +137,9 @@ int main(int argc, char** argv)
         return ConvertScript(options);
     if (access(options.input.c_str(), R_OK) != 0)
         return Fail("cannot read the source \"" + options.input + "\"");
-    RunSettings settings;
-    settings.output_path = options.output;
-    return RunEncoder(ComposeDirectArgs(FfmpegProgram(), options), settings);
+    OutputFile output;
+    if (!PrepareOutput(options, output))
+        return 1;
+    AnnounceOutput(output);
+    return Publish(RunEncoder(ComposeDirectArgs(FfmpegProgram(), options), RunSettings{}), output);
 }

@@ -73,6 +73,11 @@ std::optional<std::string> StatusLines::Next(double seconds)
     return FormatStatusLine(centiseconds);
 }
 
+std::string PathLine(std::string_view prefix, const std::string& path)
+{
+    return std::string(prefix) + path + "\n";
+}
+
 std::string CleanMessage(std::string_view text)
 {
     std::string out;

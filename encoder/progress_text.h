@@ -39,6 +39,9 @@ private:
     int64_t printed_ = -1;  // hundredths of a second in the last line
 };
 
+// A line that names a file for the task: the prefix, the path as it is, a line end.
+std::string PathLine(std::string_view prefix, const std::string& path);
+
 // One line of text fit to show the task: control characters become spaces and no "time=" is left in it.
 std::string CleanMessage(std::string_view text);
 

@@ -12,3 +12,10 @@ std::optional<double> ParseStatusTime(const std::string& line)
         return std::nullopt;
     return ParseLeadingDecimal(std::string_view(line).substr(at + kTime.size())).value_or(0.0);
 }
+
+std::optional<std::string> ParsePathLine(const std::string& line, std::string_view prefix)
+{
+    if (line.size() <= prefix.size() || line.compare(0, prefix.size(), prefix) != 0)
+        return std::nullopt;
+    return line.substr(prefix.size());
+}

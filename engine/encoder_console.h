@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 // Single keystrokes on the encoder's standard input, sent without a line end.
 inline constexpr char kEncoderPauseKey = 'p';
@@ -12,3 +13,12 @@ inline constexpr char kEncoderQuitKey = 'q';
 // The position in seconds that a status line reports after its first "time=": nothing when the
 // line has no "time=", 0 when no number follows it.
 std::optional<double> ParseStatusTime(const std::string& line);
+
+// Lines of the encoder about its output file. It writes into a temporary file beside the output
+// ("Writing: <path>", once it is made) and names the result only at the end ("Published: <path>":
+// the output path, or a numbered one when a file took that name meanwhile).
+inline constexpr std::string_view kWritingLinePrefix = "Writing: ";
+inline constexpr std::string_view kPublishedLinePrefix = "Published: ";
+
+// The path a line gives after the prefix; nothing for any other line.
+std::optional<std::string> ParsePathLine(const std::string& line, std::string_view prefix);

@@ -96,7 +96,7 @@ bool CGeneralTask::CreateAvsFile()
 bool CGeneralTask::MakeFfmpegCmd(std::vector<std::string>& command) const
 {
     const std::string& input = HasVideo() ? files_.script_path : source_path_;
-    command = MakeEncoderCommand(input, output_profile_, output_path_);
+    command = MakeEncoderCommand(input, output_profile_, GetOutputPath());
     return true;
 }
 
@@ -106,6 +106,7 @@ bool CGeneralTask::Start()
         WriteErrorLog("function: CGeneralTask::Start(), Running().");
         return false;
     }
+    RenewOutputPath();
     if (HasVideo() && !CreateAvsFile()) {
         // The main window refuses such a source when it is added; a task made otherwise still
         // says why it cannot start.
@@ -129,6 +130,8 @@ bool CGeneralTask::Start()
 
 void CGeneralTask::on_output_line(const std::string& line)
 {
+    if (TakeOutputFileLine(line))
+        return;
     const auto seconds = ParseStatusTime(line);
     if (!seconds) {
         encoder_message_ = line;

@@ -66,6 +66,9 @@ public:
     virtual void SetOutputPath(const std::string& path) = 0;
     virtual std::string GetSourcePath() const = 0;
     virtual std::string GetOutputPath() const = 0;
+    // The file the conversion is writing: a temporary file beside the output while the encoder
+    // runs, the output path otherwise.
+    virtual std::string GetWritingPath() const = 0;
     // The task's conversion script, which the edit dialog also uses for its preview.
     virtual std::string GetScriptPath() const = 0;
     // Stores the format's name and sets the output profile's format, ext, vcodec and acodec.
@@ -94,7 +97,10 @@ public:
     virtual EditSettings* GetEditSettings() = 0;
     // Replaces the callback (null allowed). Once it returns, the old callback hears nothing more.
     virtual void SetCallback(IVideoTaskCallback* callback) = 0;
-    // Writes the script and starts the encoder; false (and logged) when that fails.
+    // Writes the script and starts the encoder; false (and logged) when that fails. An output name
+    // that a file took since it was made is first made unique again in its folder. The encoder
+    // writes a temporary file beside the output and names the result at the end: the output path,
+    // or the next free numbered one if a file took it meanwhile (GetOutputPath then tells).
     virtual bool Start() = 0;
     // Running: sends the pause key, Paused. Paused: sends the resume key, Running. Waiting or
     // Stopped: false, nothing sent.

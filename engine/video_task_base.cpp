@@ -1,7 +1,6 @@
 #include "video_task_base.h"
 
-#include <limits.h>
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,17 +11,6 @@
 namespace {
 
 constexpr float kSuccessProgress = 0.1f;
-
-// The longest start of the text within limit bytes that does not split a UTF-8 character.
-std::string CutAtCharacter(const std::string& text, size_t limit)
-{
-    if (text.size() <= limit)
-        return text;
-    size_t end = limit;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    return text.substr(0, end);
-}
 
 // A "WxH" frame size with each side rounded down to an even number (at least 2): the 4:2:0
 // encoders refuse odd sizes. The display aspect, still set from the source, keeps the shape.
@@ -42,27 +30,18 @@ std::string EvenFrameSize(const std::string& size)
     return even(*width) + "x" + even(*height);
 }
 
-}  // namespace
-
-std::string FitFileName(const std::string& title, const std::string& suffix)
+// The folder part of a path with its final slash; empty for a bare name.
+std::string FolderOf(const std::string& path)
 {
-    const size_t room = suffix.size() < NAME_MAX ? NAME_MAX - suffix.size() : 0;
-    return CutAtCharacter(title, room) + suffix;
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
+
+}  // namespace
 
 std::string FormatToExtension(const std::string& format)
 {
     return format == "matroska" ? "mkv" : format;
-}
-
-bool IsOutputNameTaken(const std::string& path, const std::vector<std::string>& names)
-{
-    if (std::find(names.begin(), names.end(), path) != names.end())
-        return true;
-    // Any entry counts, readable or not, so an existing file is never overwritten. A name that
-    // cannot be looked up at all is not taken, or the numbering would never end.
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0;
 }
 
 double EstimateSize(const ConversionProfile& output, int64_t span_ms)
@@ -96,14 +75,38 @@ void CVideoTaskBase::MakeOutputFilePath(const std::string& folder, const std::ve
     const std::string title = name.substr(0, name.rfind('.'));
     // A title near the name limit is shortened so that its number and extension still fit.
     if (folder.empty()) {
-        output_path_ = source_path_.substr(0, name_start) + FitFileName(title, name.substr(title.size()) + "." + ext);
+        SetOutputPath(source_path_.substr(0, name_start) + FitFileName(title, name.substr(title.size()) + "." + ext));
         return;
     }
-    const std::string dir = folder.back() == '/' ? folder : folder + "/";
-    std::string candidate = dir + FitFileName(title, "." + ext);
-    for (int n = 1; IsOutputNameTaken(candidate, names_in_use); ++n)
-        candidate = dir + FitFileName(title, "(" + std::to_string(n) + ")." + ext);
-    output_path_ = candidate;
+    SetOutputPath(UniqueOutputPath(folder, title, "." + ext, names_in_use));
+}
+
+void CVideoTaskBase::SetOutputPath(const std::string& path)
+{
+    std::lock_guard lock(paths_mutex_);
+    output_path_ = path;
+}
+
+std::string CVideoTaskBase::GetOutputPath() const
+{
+    std::lock_guard lock(paths_mutex_);
+    return output_path_;
+}
+
+std::string CVideoTaskBase::GetWritingPath() const
+{
+    std::lock_guard lock(paths_mutex_);
+    return part_path_.empty() ? output_path_ : part_path_;
+}
+
+void CVideoTaskBase::RenewOutputPath()
+{
+    const std::string output = GetOutputPath();
+    if (output.empty() || !IsOutputNameTaken(output, {}))
+        return;
+    const size_t slash = output.rfind('/');
+    // An output at the root keeps the root as its folder; a bare name stays in the current folder.
+    MakeOutputFilePath(slash == std::string::npos ? "." : slash == 0 ? "/" : output.substr(0, slash), {});
 }
 
 void CVideoTaskBase::SetFormat(const std::string& name, const std::string& format, const std::string& ext,
@@ -182,12 +185,14 @@ bool CVideoTaskBase::Stop()
 
 bool CVideoTaskBase::RunSucceeded() const
 {
-    return exited_successfully() && progress_ >= kSuccessProgress;
+    // Without a known span no status line gives progress: the encoder's verdict is all there is.
+    return exited_successfully() && (SourceSpan() <= 0 || progress_ >= kSuccessProgress);
 }
 
 void CVideoTaskBase::on_finished()
 {
     const bool success = RunSucceeded();
+    CleanUpRun(success);
     Notify([&](IVideoTaskCallback& callback) {
         if (success)
             callback.OnProgress(this, 1.0f);
@@ -195,12 +200,51 @@ void CVideoTaskBase::on_finished()
     });
 }
 
+void CVideoTaskBase::CleanUpRun(bool success)
+{
+    std::lock_guard lock(paths_mutex_);
+    // An encoder that was ended before it published leaves its temporary file: it is no result.
+    if (!part_path_.empty())
+        unlink(part_path_.c_str());
+    part_path_.clear();
+    // "Error!" never leaves a file that looks like a result; a stop on request keeps its file.
+    if (!success && published_ && GetState() != kTaskStopped)
+        unlink(output_path_.c_str());
+    published_ = false;
+}
+
 bool CVideoTaskBase::StartEncoder(const std::vector<std::string>& argv)
 {
     progress_ = 0.0f;
+    {
+        std::lock_guard lock(paths_mutex_);
+        part_path_.clear();
+        published_ = false;
+    }
     if (!create(argv))
         return false;
     SetState(kTaskRunning);
+    return true;
+}
+
+bool CVideoTaskBase::TakeOutputFileLine(const std::string& line)
+{
+    const auto writing = ParsePathLine(line, kWritingLinePrefix);
+    const auto published = writing ? std::nullopt : ParsePathLine(line, kPublishedLinePrefix);
+    if (!writing && !published)
+        return false;
+    std::lock_guard lock(paths_mutex_);
+    // Only a file beside the output is taken for it; a line cut apart by a line end in a name is not.
+    const std::string& path = writing ? *writing : *published;
+    if (FolderOf(path) != FolderOf(output_path_))
+        return true;
+    if (writing) {
+        part_path_ = path;
+    } else {
+        output_path_ = path;
+        part_path_.clear();
+        published_ = true;
+    }
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "output_name.h"
 #include "process.h"
 #include "video_task.h"
 
@@ -17,9 +18,10 @@ public:
 
     bool Init(const std::string& source_path, IVideoTaskCallback* callback) override;
     void MakeOutputFilePath(const std::string& folder, const std::vector<std::string>& names_in_use) override;
-    void SetOutputPath(const std::string& path) override { output_path_ = path; }
+    void SetOutputPath(const std::string& path) override;
     std::string GetSourcePath() const override { return source_path_; }
-    std::string GetOutputPath() const override { return output_path_; }
+    std::string GetOutputPath() const override;
+    std::string GetWritingPath() const override;
     std::string GetScriptPath() const override { return "error call"; }
     void SetFormat(const std::string& name, const std::string& format, const std::string& ext,
                    const std::string& vcodec, const std::string& acodec) override;
@@ -43,14 +45,21 @@ public:
     TaskState GetState() const override { return state_; }
 
     // The run has ended: success (reported with progress 1.0 first) when the encoder exited by
-    // itself with status 0 and the progress reached 0.1.
+    // itself with status 0 and the progress reached 0.1, or, for a span that is not known, by the
+    // exit status alone. A failed run that was not stopped on request leaves no output behind.
     void on_finished() override;
 
 protected:
     // Whether the run that has just ended succeeded (valid in on_finished).
     bool RunSucceeded() const;
+    // A run never writes over a file: an output name that a file took since it was made is made
+    // again, unique in its folder.
+    void RenewOutputPath();
     // Starts a run of the encoder: the progress starts again from 0.
     bool StartEncoder(const std::vector<std::string>& argv);
+    // Takes the encoder's lines about its output file (its temporary file, the name of the result);
+    // false for any other line.
+    bool TakeOutputFileLine(const std::string& line);
     // Turns a status line's position (seconds) into progress over a span of the source (ms) and
     // reports it, scaled.
     void ReportPosition(double seconds, int64_t span_ms, float scale);
@@ -68,11 +77,19 @@ protected:
     TaskOptions options_;
     int64_t duration_ms_ = 0;
     std::string source_path_;
-    std::string output_path_;
 
 private:
     template <typename Call>
     void Notify(Call call);
+    // Removes what the run that has just ended left: its temporary file and, when it failed without
+    // a stop on request, the result it published.
+    void CleanUpRun(bool success);
+
+    // The paths change on the reader thread while other threads read them.
+    mutable std::mutex paths_mutex_;
+    std::string output_path_;
+    std::string part_path_;       // the file the running encoder writes, until it publishes it
+    bool published_ = false;      // this run gave its result the output path
 
     std::atomic<float> progress_{0.0f};
     std::atomic<TaskState> state_{kTaskWaiting};
@@ -82,13 +99,6 @@ private:
 
 // "matroska" is written as "mkv"; any other format text is its own extension.
 std::string FormatToExtension(const std::string& format);
-
-// title + suffix as a file name within NAME_MAX bytes: the title is cut, on a UTF-8 character
-// boundary, never the suffix (the number and the extension).
-std::string FitFileName(const std::string& title, const std::string& suffix);
-
-// True when the path is one of the names (exact comparison) or a file of that name exists.
-bool IsOutputNameTaken(const std::string& path, const std::vector<std::string>& names);
 
 // Megabytes of an output profile's streams over a span of the source in ms (whole seconds).
 double EstimateSize(const ConversionProfile& output, int64_t span_ms);

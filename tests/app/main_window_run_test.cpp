@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -22,6 +23,7 @@
 #include "media_tools.h"
 #include "progress_dlg.h"
 #include "progress_list_ctrl.h"
+#include "progress_texts.h"
 #include "qt_printers.h"
 #include "skin_failure_recorder.h"
 #include "temp_dir.h"
@@ -143,22 +145,54 @@ TEST_F(MainWindowRunTest, TwoClipsAddedAndConvertedToTheEnd)
     EXPECT_TRUE(failures.failures.empty());
 }
 
+TEST_F(MainWindowRunTest, AFileTakingAWaitingItemsNameSurvivesAndTheItemIsNumbered)
+{
+    AddWithFormat({Short("first.avi", 3), Short("second.avi", 1)}, "MP4 H.264");
+    const std::string taken = window->outputFolder() + "second.mp4";
+    const std::string numbered = window->outputFolder() + "second(1).mp4";
+    ASSERT_EQ(Task(1)->GetOutputPath(), taken);
+    Go([&] {
+        ASSERT_GT(StartedEncoder(), 0);
+        // While the first item converts, a download finishes under the second one's name.
+        std::ofstream(taken) << "a download";
+        ASSERT_TRUE(ServeEventsUntil([&] { return Task(1)->GetState() == kTaskRunning; }, kRunLimitMs));
+        EXPECT_EQ(Task(1)->GetOutputPath(), numbered);
+        EXPECT_EQ(list->GetItemText(1, 2), QString::fromStdString(numbered));
+        ASSERT_TRUE(ServeEventsUntil([&] { return !messages.requests.empty(); }, kRunLimitMs));
+        EXPECT_EQ(Cell(1, 3), QStringLiteral("Finished"));
+    });
+    EXPECT_EQ(ReadWholeFile(taken), "a download");
+    EXPECT_EQ(Task(1)->GetOutputPath(), numbered);
+    EXPECT_EQ(list->GetItemText(1, 2), QString::fromStdString(numbered));
+    EXPECT_EQ(Probe(numbered).video_codec, "h264");
+}
+
 TEST_F(MainWindowRunTest, PauseFreezesProgressAndTheEncoderStartResumes)
 {
     AddWithFormat({Long("long.avi")}, "MKV H.265");
     Go([&] {
         const pid_t encoder = StartedEncoder();
         ASSERT_GT(encoder, 0);
+        // Paused once bytes were written, so that the generated size has something to read.
+        ASSERT_TRUE(ServeEventsUntil([&] { return FileSizeKiB(Task(0)->GetWritingPath()) > 0; }, kRunLimitMs));
         Click(IDC_START_PAUSE);
         ASSERT_EQ(Task(0)->GetState(), kTaskPaused);
         ASSERT_TRUE(ServeEventsUntil([&] { return ProcessState(encoder) == 'T'; }, kRunLimitMs));
         // Whatever was under way when the key went is through after a moment.
         ServeEventsFor(500);
         const QString progress = Cell(0, 2);
-        const auto size = fs::file_size(Task(0)->GetOutputPath());
+        // The encoder writes a temporary file beside the output; the generated size is that file's.
+        const std::string writing = Task(0)->GetWritingPath();
+        EXPECT_EQ(fs::path(writing).parent_path(), fs::path(Task(0)->GetOutputPath()).parent_path());
+        EXPECT_NE(writing, Task(0)->GetOutputPath());
+        EXPECT_FALSE(fs::exists(Task(0)->GetOutputPath()));
+        const auto size = fs::file_size(writing);
+        ASSERT_GE(size, 1024u);
+        static_cast<CProgressDlg*>(dialog)->OnTimer(TIMER_OUTPUT_SIZE);
+        EXPECT_EQ(WidgetText(FindControlById(dialog, IDC_GENERATED_SIZE)), GeneratedSizeText(FileSizeKiB(writing)));
         ServeEventsFor(1500);
         EXPECT_EQ(Cell(0, 2), progress);
-        EXPECT_EQ(fs::file_size(Task(0)->GetOutputPath()), size);
+        EXPECT_EQ(fs::file_size(Task(0)->GetWritingPath()), size);
         EXPECT_EQ(Cell(0, 3), QStringLiteral("Paused"));
         EXPECT_EQ(ProcessState(encoder), 'T');
         EXPECT_LT(ProgressValue(progress), 100);

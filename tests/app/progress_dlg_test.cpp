@@ -387,21 +387,64 @@ TEST_F(ProgressDlgTest, EmptyQueueStartsNothing)
     EXPECT_TRUE(messages.requests.empty());
 }
 
-TEST_F(ProgressDlgTest, FirstStartFailureIsReportedAndStartTriesAgain)
+TEST_F(ProgressDlgTest, FirstStartFailureIsAnErrorAndTheQueueGoesOn)
 {
-    MakeTasks(2);
+    MakeTasks(3);
     tasks[0]->startAnswers = {false};
     Open();
     ASSERT_EQ(messages.texts(), QStringList{QStringLiteral("Fail at start task.\n")});
     EXPECT_EQ(messages.requests[0].caption, QString::fromUtf8(kProductName));
     EXPECT_EQ(messages.requests[0].icon, MessageIcon::Critical);
-    EXPECT_EQ(State(0), QStringLiteral("Waiting"));
-    EXPECT_EQ(Text(IDC_START_PAUSE), QStringLiteral("Start"));
-
-    Click(IDC_START_PAUSE);
-    EXPECT_EQ(tasks[0]->starts, 2);
-    EXPECT_EQ(State(0), QStringLiteral("Running"));
+    EXPECT_EQ(State(0), QStringLiteral("Error!"));
+    EXPECT_EQ(State(1), QStringLiteral("Running"));
+    EXPECT_EQ(tasks[1]->starts, 1);
     EXPECT_EQ(Text(IDC_START_PAUSE), QStringLiteral("Pause"));
+
+    End(1, true);
+    End(2, true);
+    EXPECT_EQ(tasks[0]->starts, 1);
+    EXPECT_EQ(messages.texts(), (QStringList{QStringLiteral("Fail at start task.\n"), kAllFinished}));
+    EXPECT_EQ(Text(IDC_START_PAUSE), QStringLiteral("Finish"));
+
+    // When no item can start, the queue ends at once.
+    Reset();
+    MakeTasks(2);
+    tasks[0]->startAnswers = {false};
+    tasks[1]->startAnswers = {false};
+    Open();
+    EXPECT_EQ(State(0), QStringLiteral("Error!"));
+    EXPECT_EQ(State(1), QStringLiteral("Error!"));
+    EXPECT_EQ(messages.texts(), (QStringList{QStringLiteral("Fail at start task.\n"), kAllFinished}));
+    EXPECT_EQ(Text(IDC_START_PAUSE), QStringLiteral("Finish"));
+    EXPECT_FALSE(dialog->IsTimerActive(TIMER_ELAPSED_TIME));
+}
+
+// A file that took a waiting item's output name while an earlier item converted: the item gets a
+// fresh name as it starts, unique against the other items' outputs, and the hook shows it; so does
+// a result that the encoder had to give another name at the end.
+TEST_F(ProgressDlgTest, AnItemIsRenamedAsItStartsWhenAFileTookItsName)
+{
+    MakeTasks(3);
+    std::vector<std::string> changed;
+    dialog = std::make_unique<CProgressDlg>(Queue());
+    dialog->SetOutputChangedHook([&](IVideoTask* task) { changed.push_back(task->GetOutputPath()); });
+    dialog->show();
+    Drain();
+    EXPECT_EQ(tasks[0]->folderSeen, "");  // its name was free
+
+    out.write("clip2.mkv", "a download");
+    tasks[1]->freshOutputs = {out.file("clip2(1).mkv")};
+    End(0, true);
+    EXPECT_EQ(tasks[1]->folderSeen, out.path());
+    EXPECT_EQ(tasks[1]->namesSeen, (std::vector<std::string>{out.file("clip1.mkv"), out.file("clip3.mkv")}));
+    EXPECT_EQ(changed, std::vector<std::string>{out.file("clip2(1).mkv")});
+    EXPECT_EQ(ReadWholeFile(out.file("clip2.mkv")), "a download");
+
+    tasks[1]->SetOutputPath(out.file("clip2(2).mkv"));
+    End(1, true);
+    EXPECT_EQ(changed, (std::vector<std::string>{out.file("clip2(1).mkv"), out.file("clip2(2).mkv")}));
+    End(2, true);
+    EXPECT_EQ(changed.size(), 2u);
 }
 
 TEST_F(ProgressDlgTest, LaterStartFailuresAreErrorsAndTheQueueGoesOn)
@@ -590,6 +633,15 @@ TEST_F(ProgressDlgTest, TheRunningRowIsScrolledIntoView)
         ASSERT_EQ(State(index + 1), QStringLiteral("Running"));
         EXPECT_TRUE(shown(index + 1)) << "row " << index + 1;
     }
+}
+
+TEST_F(ProgressDlgTest, GeneratedSizeReadsTheFileBeingWritten)
+{
+    Open(2);
+    tasks[0]->writingPath = out.write(".clip1.part7.mkv", std::string(3 * 1024, 'x'));
+    out.write("clip1.mkv", std::string(50 * 1024, 'x'));
+    dialog->OnTimer(TIMER_OUTPUT_SIZE);
+    EXPECT_EQ(Text(IDC_GENERATED_SIZE), QStringLiteral("3 KB"));
 }
 
 TEST_F(ProgressDlgTest, EstimatedSizeNeverSumsBelowZero)

@@ -21,6 +21,7 @@ public:
     void SetOutputPath(const std::string& path) override { output_path_ = path; }
     std::string GetSourcePath() const override { return source_path_; }
     std::string GetOutputPath() const override { return output_path_; }
+    std::string GetWritingPath() const override { return writingPath.empty() ? output_path_ : writingPath; }
     std::string GetScriptPath() const override { return {}; }
     void SetFormat(const std::string&, const std::string&, const std::string&, const std::string&,
                    const std::string&) override {}
@@ -67,6 +68,8 @@ public:
     double estimate = 0;
     // Output paths handed out by MakeOutputFilePath, in turn; what it was asked with.
     std::deque<std::string> freshOutputs;
+    // The file the run writes, as the encoder named it; the output path when empty.
+    std::string writingPath;
     std::string folderSeen;
     std::vector<std::string> namesSeen;
 

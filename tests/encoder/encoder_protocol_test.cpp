@@ -68,12 +68,16 @@ TEST_F(EncoderProtocol, StatusLinesAreNumericAndRising)
                line.find_first_not_of("0123456789", 5) == point &&
                line.find_first_not_of("0123456789", point + 1) == std::string::npos;
     };
+    // Between the temporary file's name and the result's, only status lines.
+    std::vector<std::string> lines = front.Lines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_TRUE(AfterPrefix(lines.front(), "Writing: ")) << lines.front();
+    EXPECT_EQ(lines.back(), "Published: " + out);
     double last = -1;
-    ASSERT_FALSE(front.Lines().empty());
-    for (const std::string& line : front.Lines()) {
-        ASSERT_TRUE(is_status(line)) << line;
-        EXPECT_GT(Seconds(line), last) << line;
-        last = Seconds(line);
+    for (size_t i = 1; i + 1 < lines.size(); ++i) {
+        ASSERT_TRUE(is_status(lines[i])) << lines[i];
+        EXPECT_GT(Seconds(lines[i]), last) << lines[i];
+        last = Seconds(lines[i]);
     }
     EXPECT_NEAR(last, 10.0, 0.1);
 }
@@ -82,6 +86,7 @@ TEST_F(EncoderProtocol, PauseStopsTheEncoderUntilResumedAndQuitKeepsAPlayableFil
 {
     const std::string out = work_.file("out.avi");
     FrontProcess front(FrontProgram(), Args(out), {Env("slow-ffmpeg")});
+    ASSERT_TRUE(front.ReadLine(10s));  // the temporary file's name
     ASSERT_TRUE(front.ReadLine(10s));
     const auto before_pause = front.ReadLine(5s);
     ASSERT_TRUE(before_pause);
@@ -113,24 +118,77 @@ TEST_F(EncoderProtocol, PauseStopsTheEncoderUntilResumedAndQuitKeepsAPlayableFil
     EXPECT_LT(facts.duration, 9.0);
 }
 
-TEST_F(EncoderProtocol, EndOfInputOrQuitWhilePausedStops)
+TEST_F(EncoderProtocol, QuitWhilePausedStopsAndKeepsAPlayableFile)
+{
+    const std::string out = work_.file("paused.avi");
+    FrontProcess front(FrontProgram(), Args(out), {Env("slow-ffmpeg")});
+    ASSERT_TRUE(front.ReadLine(10s));
+    ASSERT_TRUE(front.ReadLine(10s));
+    front.Send('p');
+    std::this_thread::sleep_for(200ms);
+    front.Send('q');
+    EXPECT_EQ(front.Wait(20s), 0);
+    const MediaFacts facts = Probe(out);
+    EXPECT_TRUE(facts.readable);
+    EXPECT_LT(facts.duration, 9.0);
+    EXPECT_EQ(front.Lines().back(), "Published: " + out);
+}
+
+// An input that ends without 'q': the program that started the run is gone. Nothing is left, neither
+// under the output's name nor beside it, running or paused, and ffmpeg ends with the run.
+TEST_F(EncoderProtocol, EndOfInputWithoutQuitLeavesNothing)
 {
     for (const bool pause_first : {false, true}) {
-        const std::string out = work_.file(pause_first ? "paused.avi" : "closed.avi");
+        SCOPED_TRACE(pause_first ? "paused" : "running");
+        TempDir folder;
+        const std::string out = folder.file("closed.avi");
         FrontProcess front(FrontProgram(), Args(out), {Env("slow-ffmpeg")});
+        const auto writing = front.ReadLine(10s);
+        ASSERT_TRUE(writing);
+        const auto part = AfterPrefix(*writing, "Writing: ");
+        ASSERT_TRUE(part) << *writing;
         ASSERT_TRUE(front.ReadLine(10s));
+        EXPECT_EQ(FolderNames(folder.path()), std::vector<std::string>{std::filesystem::path(*part).filename().string()});
+        const pid_t encoder = front.Child();
+        ASSERT_GT(encoder, 0);
         if (pause_first) {
             front.Send('p');
             std::this_thread::sleep_for(200ms);
-            front.Send('q');
-        } else {
-            front.CloseInput();
         }
-        EXPECT_EQ(front.Wait(20s), 0) << pause_first;
-        const MediaFacts facts = Probe(out);
-        EXPECT_TRUE(facts.readable) << pause_first;
-        EXPECT_LT(facts.duration, 9.0) << pause_first;
+        front.CloseInput();
+        EXPECT_EQ(front.Wait(20s), 1);
+        EXPECT_EQ(FolderNames(folder.path()), std::vector<std::string>{});
+        EXPECT_NE(ProcessState(encoder), 'T');
     }
+}
+
+// A file that takes the output's name while the run goes on is never replaced: the result takes the
+// next free name, and meanwhile ffmpeg's bytes go to the temporary file.
+TEST_F(EncoderProtocol, AFileAppearingUnderTheOutputNameIsKept)
+{
+    const std::string out = work_.file("out.avi");
+    FrontProcess front(FrontProgram(), Args(out), {Env("slow-ffmpeg")});
+    const auto writing = front.ReadLine(10s);
+    ASSERT_TRUE(writing);
+    const auto part = AfterPrefix(*writing, "Writing: ");
+    ASSERT_TRUE(part) << *writing;
+    EXPECT_EQ(std::filesystem::path(*part).parent_path(), std::filesystem::path(work_.path()));
+    EXPECT_EQ(std::filesystem::path(*part).extension(), ".avi");
+    EXPECT_EQ(std::filesystem::path(*part).filename().string().front(), '.');
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(front.ReadLine(10s));
+    EXPECT_GT(std::filesystem::file_size(*part), 0u);
+    EXPECT_FALSE(std::filesystem::exists(out));
+
+    work_.write("out.avi", "a download that finished meanwhile");
+    work_.write("out(1).avi", "and another one");
+    front.Send('q');
+    ASSERT_EQ(front.Wait(20s), 0);
+    EXPECT_EQ(front.Lines().back(), "Published: " + work_.file("out(2).avi"));
+    EXPECT_EQ(ReadWholeFile(out), "a download that finished meanwhile");
+    EXPECT_EQ(ReadWholeFile(work_.file("out(1).avi")), "and another one");
+    EXPECT_EQ(Probe(work_.file("out(2).avi")).video_codec, "mpeg4");
+    EXPECT_FALSE(std::filesystem::exists(*part));
 }
 
 TEST_F(EncoderProtocol, FailedRunRemovesOnlyTheOutputItCreated)
@@ -138,19 +196,22 @@ TEST_F(EncoderProtocol, FailedRunRemovesOnlyTheOutputItCreated)
     const std::string out = work_.file("out.avi");
     RunResult run = RunFront(Script(), AviOptions(), out, {Env("failing-ffmpeg")});
     EXPECT_EQ(run.status, 1);
-    ASSERT_EQ(run.lines.size(), 1u);
-    EXPECT_EQ(run.lines[0], "Error: encoding failed: boom at time =3.00 in stream");
-    EXPECT_FALSE(std::filesystem::exists(out));
+    ASSERT_EQ(run.lines.size(), 2u);
+    EXPECT_TRUE(AfterPrefix(run.lines[0], "Writing: ")) << run.lines[0];
+    EXPECT_EQ(run.lines[1], "Error: encoding failed: boom at time =3.00 in stream");
+    EXPECT_EQ(FolderNames(work_.path()), std::vector<std::string>{});
 
     work_.write("out.avi", "an earlier file");
     run = RunFront(Script(), AviOptions(), out, {Env("failing-ffmpeg")});
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(std::filesystem::exists(out));
+    EXPECT_EQ(ReadWholeFile(out), "an earlier file");
+    EXPECT_EQ(FolderNames(work_.path()), std::vector<std::string>{"out.avi"});
 
     run = RunFront(Script(), AviOptions(), work_.file("none.avi"), {"QVC_FFMPEG=" + work_.file("no-such-ffmpeg")});
     EXPECT_EQ(run.status, 1);
     ASSERT_EQ(run.lines.size(), 1u);
     EXPECT_EQ(run.lines[0].rfind("Error: cannot run \"" + work_.file("no-such-ffmpeg") + "\"", 0), 0u) << run.lines[0];
+    EXPECT_EQ(FolderNames(work_.path()), std::vector<std::string>{"out.avi"});
 }
 
 }  // namespace

@@ -33,10 +33,12 @@ protected:
 
     static std::string Clip(const std::string& name) { return clips_->file(name); }
 
-    // Writes a script (and optionally its track file) and converts it to out.
+    // Writes a script (and optionally its track file) and converts it to out, which a run never
+    // replaces: an earlier result of the same name goes first.
     RunResult Convert(const std::vector<std::string>& lines, const std::vector<std::string>& options,
                       const std::string& out, const std::string& track_file = {})
     {
+        std::filesystem::remove(out);
         const std::string script = work_.write("{TASK}.tas", ScriptBytes(lines));
         if (!track_file.empty())
             work_.write("{TASK}.ast", track_file);
@@ -201,16 +203,25 @@ TEST_F(EncoderRun, AudioOnlySourceConvertsAndIsNeverOverwritten)
     const MediaFacts facts = Probe(out);
     EXPECT_EQ(facts.audio_codec, "mp3");
     EXPECT_NEAR(facts.audio_duration, 3.0, 0.1);
-    ASSERT_FALSE(run.lines.empty());
-    EXPECT_EQ(run.lines.back().rfind("time=", 0), 0u);
+    ASSERT_GE(run.lines.size(), 2u);
+    EXPECT_EQ(run.lines[run.lines.size() - 2].rfind("time=", 0), 0u);
+    EXPECT_EQ(run.lines.back(), "Published: " + out);
 
-    // Without -y an existing output stays as it is and the run ends with an error instead of a prompt.
+    // An existing output stays as it is, with or without -y: the result takes the next free name.
     const std::string before = ReadWholeFile(out);
-    const RunResult again = RunFront(Clip("tone.wav"), mp3, out);
-    EXPECT_NE(again.status, 0);
-    ASSERT_EQ(again.lines.size(), 1u);
-    EXPECT_EQ(again.lines[0].rfind("Error: encoding failed: ", 0), 0u) << again.lines[0];
+    for (const bool overwrite : {false, true}) {
+        std::vector<std::string> options = mp3;
+        if (overwrite)
+            options.insert(options.begin(), "-y");
+        const RunResult again = RunFront(Clip("tone.wav"), options, out);
+        EXPECT_EQ(again.status, 0);
+        const std::string numbered = work_.file(overwrite ? "tone(2).mp3" : "tone(1).mp3");
+        ASSERT_FALSE(again.lines.empty());
+        EXPECT_EQ(again.lines.back(), "Published: " + numbered);
+        EXPECT_EQ(Probe(numbered).audio_codec, "mp3");
+    }
     EXPECT_EQ(ReadWholeFile(out), before);
+    EXPECT_EQ(FolderNames(work_.path()), (std::vector<std::string>{"tone(1).mp3", "tone(2).mp3", "tone.mp3"}));
 }
 
 // A DVD-Video folder with a silent first audio stream, a tone as the second and one subpicture stream
@@ -310,9 +321,11 @@ TEST_F(EncoderRun, FailuresPrintOneLineAndLeaveNoOutput)
     options[4] = "nosuchcodec";
     const RunResult run = Convert({"DirectShowSource(\"" + Clip("src.mp4") + "\")"}, options, out);
     EXPECT_NE(run.status, 0);
-    ASSERT_EQ(run.lines.size(), 1u);
-    EXPECT_NE(run.lines[0].find("nosuchcodec"), std::string::npos) << run.lines[0];
-    EXPECT_FALSE(std::filesystem::exists(out));
+    // The temporary file ffmpeg was to write is named, then gone with the failure.
+    ASSERT_EQ(run.lines.size(), 2u);
+    EXPECT_TRUE(AfterPrefix(run.lines[0], "Writing: ")) << run.lines[0];
+    EXPECT_NE(run.lines[1].find("nosuchcodec"), std::string::npos) << run.lines[1];
+    EXPECT_EQ(FolderNames(work_.path()), std::vector<std::string>{"{TASK}.tas"});
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // Shared set-up of the encoder program's real-run tests: where the program is, scripts written as the
 // conversion tasks write them, and one run to its end.
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,4 +55,22 @@ inline RunResult RunFront(const std::string& input, const std::vector<std::strin
     result.status = front.Wait(std::chrono::seconds(120));
     result.lines = front.Lines();
     return result;
+}
+
+// The names in a folder, hidden ones included, sorted.
+inline std::vector<std::string> FolderNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// What a line gives after the prefix, or nothing.
+inline std::optional<std::string> AfterPrefix(const std::string& line, const std::string& prefix)
+{
+    if (line.rfind(prefix, 0) != 0)
+        return std::nullopt;
+    return line.substr(prefix.size());
 }

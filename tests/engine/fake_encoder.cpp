@@ -12,6 +12,7 @@
 //                       milliseconds, like an encoder: 'p' pauses, 's' resumes, 'q' ends with 0
 //   sleeper FILE        start a grandchild in the same process group that sleeps for a minute;
 //                       its process id goes to FILE
+//   move FROM TO        rename the file FROM to TO (paths without blanks)
 //   closein             close standard input
 //   crash               end with SIGABRT
 //   exit N              end with status N
@@ -149,6 +150,11 @@ int main(int argc, char** argv)
             }
             std::ofstream(rest + ".tmp") << child;
             std::rename((rest + ".tmp").c_str(), rest.c_str());
+        } else if (command == "move") {
+            std::istringstream paths(rest);
+            std::string from, to;
+            paths >> from >> to;
+            std::rename(from.c_str(), to.c_str());
         } else if (command == "closein") {
             ::close(STDIN_FILENO);
         } else if (command == "crash") {

@@ -2,6 +2,7 @@
 // temporary program folder; formats come from the shipped catalogue and ffprobe checks the results.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdlib>
@@ -424,6 +425,61 @@ TEST_F(GeneralTaskRun, FailedEncoderRunIsReportedAndLogged)
         EXPECT_NE(entry.find("function: CGeneralTask::on_finished()"), std::string::npos) << entry;
         EXPECT_NE(entry.find(c.logged), std::string::npos) << entry;
     }
+}
+
+// The names in a folder, hidden ones included, sorted.
+std::vector<std::string> FolderNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A source cut short whose header still claims ten seconds: the encoder ends well after a fraction of
+// a second, the run is judged failed, and the file it made goes with the verdict.
+TEST_F(GeneralTaskRun, ARunJudgedFailedLeavesNoOutput)
+{
+    const std::string source = MakeMediaFixture(*clips_, "cut.mp4",
+                                                "-f lavfi -i testsrc=size=320x240:rate=25:duration=10 "
+                                                "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=10 "
+                                                "-c:v mpeg4 -c:a aac -movflags +faststart");
+    ASSERT_FALSE(source.empty());
+    std::filesystem::resize_file(source, std::filesystem::file_size(source) / 20);
+    CallbackRecorder recorder;
+    auto task = Prepare(source, "AVI", &recorder);
+    ASSERT_NEAR(task->GetDuration(), 10000, 100);
+    ASSERT_TRUE(task->Start());
+    ASSERT_TRUE(recorder.WaitFinished(kRunLimit));
+    EXPECT_EQ(recorder.events().back(), (Event{"finished", 0}));
+    EXPECT_LT(LastProgress(recorder.events()), 0.1f);
+    EXPECT_EQ(FolderNames(out_.path()), std::vector<std::string>{});
+}
+
+// A file that takes the output's name while the conversion runs (a download finishing, another copy
+// of the program) is never written over: the result takes the next free name and the task says so.
+TEST_F(GeneralTaskRun, AFileTakingTheOutputNameDuringTheRunIsKept)
+{
+    UsePacedEncoder();
+    CallbackRecorder recorder;
+    auto task = Prepare(Clip("ten.avi"), "AVI", &recorder);
+    const std::string output = task->GetOutputPath();
+    ASSERT_GT(StartAndFindEncoder(*task, recorder), 0);
+    const std::string writing = task->GetWritingPath();
+    EXPECT_NE(writing, output);
+    EXPECT_EQ(std::filesystem::path(writing).parent_path(), std::filesystem::path(out_.path()));
+    EXPECT_TRUE(std::filesystem::exists(writing));
+
+    out_.write("ten.avi", "a download");
+    ASSERT_TRUE(recorder.WaitFor([](const std::vector<Event>& e) { return LastProgress(e) > 0.15f; }, 60s));
+    ASSERT_TRUE(task->Stop());
+    ASSERT_TRUE(recorder.WaitFinished(60s));
+    EXPECT_EQ(ReadWholeFile(output), "a download");
+    EXPECT_EQ(task->GetOutputPath(), out_.file("ten(1).avi"));
+    EXPECT_EQ(task->GetWritingPath(), task->GetOutputPath());
+    EXPECT_EQ(Probe(task->GetOutputPath()).video_codec, "mpeg4");
+    EXPECT_EQ(FolderNames(out_.path()), (std::vector<std::string>{"ten(1).avi", "ten.avi"}));
 }
 
 }  // namespace

@@ -180,6 +180,100 @@ TEST_F(GeneralTaskTest, EndOfRunJudgement)
     ASSERT_TRUE(WaitUntil([&] { return !task->Running(); }));
 }
 
+// A source whose length the probes cannot tell: no status line gives progress, so the encoder's
+// exit status alone judges the run, and a good run ends with progress 1.0.
+TEST_F(GeneralTaskTest, UnknownSpanIsJudgedByTheExitStatus)
+{
+    struct Case {
+        const char* commands;
+        std::vector<Event> events;
+    };
+    const Case cases[] = {
+        {"exit 0\n", {{"progress", 1.0f}, {"finished", 1}}},
+        {"print time=3.5\\n\nexit 0\n", {{"progress", 1.0f}, {"finished", 1}}},
+        {"print time=3.5\\n\nexit 1\n", {{"finished", 0}}},
+        {"crash\n", {{"finished", 0}}},
+    };
+    const std::string unknown = media.write("unknown.avi", "no media the probes can read");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.commands);
+        CallbackRecorder recorder;
+        auto task = MakeTask(unknown, &recorder);
+        ASSERT_EQ(task->GetDuration(), 0);
+        folder.SetCommands(c.commands);
+        ASSERT_TRUE(task->Start());
+        ASSERT_TRUE(WaitUntil([&] { return recorder.finished(); }));
+        EXPECT_EQ(recorder.events(), c.events);
+    }
+}
+
+// The encoder writes a temporary file beside the output and names the result at the end. A run
+// judged failed removes what it made; a run stopped on request keeps its result; a temporary file
+// left by an encoder that never published is removed in any case.
+TEST_F(GeneralTaskTest, TheRunsFilesFollowTheEncodersLinesAndTheVerdict)
+{
+    const std::string output = media.file("out.mp3");
+    const std::string part = media.file(".out.part77.mp3");
+    const std::string numbered = media.file("out(1).mp3");
+    const std::string writing = "print Writing: " + part + "\\n\n";
+    // As the encoder front does when a file took the output's name meanwhile.
+    const std::string published = "move " + part + " " + numbered + "\nprint Published: " + numbered + "\\n\n";
+    struct Case {
+        const char* what;
+        std::string commands;
+        bool stop;
+        bool success;
+        std::string output;  // the task's output path afterwards
+        bool kept;           // a file is there
+    };
+    const Case cases[] = {
+        {"finished", writing + "print time=0.5\\n\n" + published, false, true, numbered, true},
+        {"judged failed (a tenth not reached)", writing + "print time=0.05\\n\n" + published, false, false, numbered,
+         false},
+        {"stopped early on request", writing + "wait q\n" + published, true, false, numbered, true},
+        {"ended before publishing", writing + "print time=0.5\\n\ncrash\n", false, false, output, false},
+        {"a result named outside the output's folder is not taken",
+         writing + "print time=0.5\\n\nprint Published: /elsewhere/out.mp3\\n\n", false, true, output, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        media.write(".out.part77.mp3", "partial");
+        CallbackRecorder recorder;
+        auto task = MakeTask(tone, &recorder);
+        folder.SetCommands(c.commands);
+        ASSERT_TRUE(task->Start());
+        if (c.stop) {
+            ASSERT_TRUE(WaitUntil([&] { return task->GetWritingPath() == part; }));
+            EXPECT_TRUE(task->Stop());
+        }
+        ASSERT_TRUE(WaitUntil([&] { return recorder.finished(); }));
+        EXPECT_EQ(recorder.events().back(), (Event{"finished", c.success ? 1.0f : 0.0f}));
+        EXPECT_EQ(task->GetOutputPath(), c.output);
+        EXPECT_EQ(task->GetWritingPath(), c.output);
+        EXPECT_EQ(std::filesystem::exists(c.output), c.kept);
+        EXPECT_FALSE(std::filesystem::exists(part));
+        std::filesystem::remove(c.output);
+    }
+}
+
+// A file that took the output's name since it was made is never written over: the run gets the
+// next free name in the folder.
+TEST_F(GeneralTaskTest, StartMakesATakenOutputNameUniqueAgain)
+{
+    CallbackRecorder recorder;
+    auto task = MakeTask(tone, &recorder);
+    task->SetFormat("MP3", "mp3", "mp3", "", "libmp3lame");
+    task->MakeOutputFilePath(media.path(), {});
+    ASSERT_EQ(task->GetOutputPath(), media.file("tone.mp3"));
+    media.write("tone.mp3", "a download");
+    folder.SetCommands("print time=0.5\\n\n");
+    ASSERT_TRUE(task->Start());
+    EXPECT_EQ(task->GetOutputPath(), media.file("tone(1).mp3"));
+    ASSERT_TRUE(WaitUntil([&] { return recorder.finished(); }));
+    EXPECT_EQ(folder.Args().back(), media.file("tone(1).mp3"));
+    EXPECT_EQ(ReadWholeFile(media.file("tone.mp3")), "a download");
+}
+
 TEST_F(GeneralTaskTest, FailedRunIsLoggedWithTheEncodersLastMessage)
 {
     const std::string entry = "function: CGeneralTask::on_finished(), ";
