@@ -52,7 +52,7 @@ int ConvertScript(const encoder::FrontOptions& options)
     }
     if (request.video && input.graph_inputs.video.empty()) {
         encoder.Abandon();
-        return Fail("the source \"" + script.result->source.path + "\" has no video stream");
+        return Fail("the source \"" + script.result->source->path + "\" has no video stream");
     }
     FilterGraph graph;
     if (!BuildFilterGraph(*script.result, input.graph_inputs, request, graph, message)) {
