@@ -269,6 +269,15 @@ TEST(NumberText, LeadingIntAndDecimals)
     EXPECT_EQ(FormatDecimal(0.5), "0.5");
     EXPECT_EQ(ParseInt64("12345678901"), 12345678901LL);
     EXPECT_EQ(ParseInt64("12x"), std::nullopt);
+    // One sign at most.
+    for (const char* text : {"+-12", "-+12", "--12", "++12", "+", "-"}) {
+        EXPECT_EQ(ParseInt64(text), std::nullopt) << text;
+        EXPECT_EQ(ParseDecimal(text), std::nullopt) << text;
+    }
+    EXPECT_EQ(ParseInt64("+12"), 12);
+    EXPECT_EQ(ParseInt64("-12"), -12);
+    EXPECT_EQ(ParseDecimal("+1.5"), 1.5);
+    EXPECT_EQ(ParseDecimal("-1.5"), -1.5);
 }
 
 }  // namespace
