@@ -68,7 +68,8 @@ std::string MakeTrimLine(const EditSettings& s, const std::string& frame_rate)
     // Whole seconds only: the part of the last second that is not whole is cut.
     const auto frames = [fps](int64_t ms) {
         const double value = fps * static_cast<double>(ms / 1000);
-        return std::isfinite(value) ? static_cast<int64_t>(value) : 0;
+        // A frame count beyond 64 bits has no meaning, and converting it would be undefined.
+        return std::fabs(value) < 0x1p63 ? static_cast<int64_t>(value) : 0;
     };
     return "Trim(" + Number(frames(s.trim_start)) + "," + Number(frames(s.trim_end)) + ")" + kEnd;
 }

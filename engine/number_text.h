@@ -13,7 +13,7 @@ std::optional<int32_t> ParseLeadingInt(std::string_view text);
 // The whole text must be a decimal integer (one optional sign); saturates at 64 bits.
 std::optional<int64_t> ParseInt64(std::string_view text);
 
-// A decimal number (one optional sign) with '.' as the separator, whatever the user's locale.
+// A finite decimal number (one optional sign) with '.' as the separator, whatever the user's locale.
 std::optional<double> ParseDecimal(std::string_view text);
 
 // The decimal number at the start of the text (sign, digits, fraction, exponent), read up to the

@@ -278,6 +278,8 @@ TEST(NumberText, LeadingIntAndDecimals)
     EXPECT_EQ(ParseInt64("-12"), -12);
     EXPECT_EQ(ParseDecimal("+1.5"), 1.5);
     EXPECT_EQ(ParseDecimal("-1.5"), -1.5);
+    for (const char* text : {"inf", "-inf", "nan", "infinity", "1e999"})
+        EXPECT_EQ(ParseDecimal(text), std::nullopt) << text;
 }
 
 }  // namespace

@@ -55,6 +55,10 @@ TEST(ConversionScript, TrimLine)
         {"", 1000, 5000, "Trim(0,0)\r\n"},
         {"29,97", 1000, 5000, "Trim(0,0)\r\n"},  // not a number in the script's terms
         {"24", 0, 0, "Trim(0,0)\r\n"},
+        // Rates that are no number, or give frame counts beyond 64 bits.
+        {"nan", 1000, 5000, "Trim(0,0)\r\n"},
+        {"inf", 1000, 5000, "Trim(0,0)\r\n"},
+        {"1e300", 1000, 5000, "Trim(0,0)\r\n"},
     };
     for (const auto& c : cases) {
         EditSettings s;
