@@ -28,16 +28,22 @@ std::string Lower(std::string_view text)
     return out;
 }
 
-// A piece of the script in double quotes for a message, cut short (on a character boundary) when long.
+// A piece of the script in double quotes for a message of one line: cut short (on a character boundary)
+// when long, line ends and other control characters (a triple-quoted string may hold them) as spaces.
 std::string Quoted(std::string_view text)
 {
     constexpr size_t kShown = 60;
-    if (text.size() <= kShown)
-        return "\"" + std::string(text) + "\"";
-    size_t cut = kShown;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-        --cut;
-    return "\"" + std::string(text.substr(0, cut)) + "...\"";
+    std::string shown(text.substr(0, kShown));
+    if (text.size() > kShown) {
+        size_t cut = kShown;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut;
+        shown = std::string(text.substr(0, cut)) + "...";
+    }
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = ' ';
+    return "\"" + shown + "\"";
 }
 
 // ---- Tokens ----

@@ -2,8 +2,11 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <string_view>
 #include <system_error>
 #include <unistd.h>
 
@@ -34,9 +37,85 @@ void IntAttr(const TiXmlElement* element, const char* name, int32_t& field)
     }
 }
 
+// The tables are tens of kilobytes and nest a few elements deep.
+constexpr size_t kMaxXmlBytes = 16 * 1024 * 1024;
+constexpr int kMaxXmlDepth = 256;
+
+// The whole file, when it is a regular file of at most limit bytes.
+bool ReadSmallFile(const std::string& path, size_t limit, std::string& text)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    text.assign(limit + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad() || static_cast<size_t>(in.gcount()) > limit)
+        return false;
+    text.resize(static_cast<size_t>(in.gcount()));
+    return true;
+}
+
+// How deep the elements of an XML text nest, counted generously: every '<' that does not start an end
+// tag, a comment, a declaration or an instruction opens an element unless its tag ends with "/>"
+// (quoted attribute values skipped), and every "</" closes one.
+int ElementDepth(std::string_view text)
+{
+    int depth = 0;
+    int deepest = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '<' || i + 1 >= text.size())
+            continue;
+        const char next = text[i + 1];
+        if (next == '/') {
+            depth = std::max(depth - 1, 0);
+            continue;
+        }
+        if (next == '!' || next == '?')
+            continue;
+        size_t j = i + 1;
+        char quote = 0;
+        for (; j < text.size(); ++j) {
+            if (quote) {
+                if (text[j] == quote)
+                    quote = 0;
+            } else if (text[j] == '"' || text[j] == '\'') {
+                quote = text[j];
+            } else if (text[j] == '>' || text[j] == '<') {
+                break;
+            }
+        }
+        const bool empty_element = j < text.size() && text[j] == '>' && text[j - 1] == '/';
+        if (!empty_element)
+            deepest = std::max(deepest, ++depth);
+        i = j - 1;
+    }
+    return deepest;
+}
+
+// TinyXML parses whatever it is given, so the text is checked first: a huge file would exhaust memory and
+// deeply nested elements the stack (its parser recurses once per level). It reads a few bytes past the
+// end of a text that ends in a broken UTF-8 sequence, so the text is handed over with NUL bytes after it.
 bool LoadDocument(TiXmlDocument& doc, const std::string& path)
 {
-    return doc.LoadFile(path.c_str(), TIXML_ENCODING_UTF8);
+    std::string text;
+    if (!ReadSmallFile(path, kMaxXmlBytes, text) || ElementDepth(text) > kMaxXmlDepth)
+        return false;
+    // As TinyXML's own loading does: CR LF and a lone CR become LF.
+    std::string normal;
+    normal.reserve(text.size() + 8);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            normal.push_back('\n');
+            if (i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else {
+            normal.push_back(text[i]);
+        }
+    }
+    normal.append(8, '\0');
+    doc.Parse(normal.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    return !doc.Error();
 }
 
 // The table's root element, or null when the file is missing, malformed or has another root.

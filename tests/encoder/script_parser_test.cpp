@@ -137,6 +137,9 @@ TEST(ScriptParser, ErrorsNameTheLineAndTheFault)
          "line 3: number out of range \"" + std::string(60, '9') + "...\""},
         {"DirectShowSource(\"/a.avi\")\nTweak(hue=180.01)\n", "line 2: Tweak: hue must lie between -180 and 180"},
         {"DirectShowSource(\"/a.avi\")\nTweak(bright=-256)\n", "line 2: Tweak: bright must lie between -255 and 255"},
+        // A string with line ends in a message of one line.
+        {"DirectShowSource(\"/a.avi\")\nOverlay(ImageSource(\"/w.bmp\"), mode=\"\"\"a\r\nb\tc\"\"\")\n",
+         "line 2: Overlay: mode \"a  b c\" is not supported"},
         // Long names are cut short in the message.
         {"DirectShowSource(\"/a.avi\")\n" + std::string(100000, 'B') + "(1)\n",
          "line 2: unknown function \"" + std::string(60, 'B') + "...\""},
