@@ -47,10 +47,14 @@ bool ReadSmallFile(const std::string& path, size_t limit, std::string& text)
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
         return false;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size > limit)
+        return false;
     std::ifstream in(path, std::ios::binary);
-    text.assign(limit + 1, '\0');
+    // One byte more than the size tells a file that grew meanwhile.
+    text.assign(static_cast<size_t>(size) + 1, '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad() || static_cast<size_t>(in.gcount()) > limit)
+    if (!in.is_open() || in.bad() || static_cast<size_t>(in.gcount()) > size)
         return false;
     text.resize(static_cast<size_t>(in.gcount()));
     return true;
