@@ -1,6 +1,8 @@
 #include "filter_graph.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 #include <utility>
 
@@ -11,6 +13,50 @@ namespace {
 
 struct GraphFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
+};
+
+// At most how many filters a clip's edits add, counting a picture once for each time it is laid over a
+// clip (the graph decodes it again each time). A count above kMaxGraphFilters is not pursued; every edit
+// counts at least one, so counting stops early, and a picture shared by many overlays is counted once.
+class FilterCounter {
+public:
+    size_t Count(const Clip& clip)
+    {
+        if (clip.edits.size() > kMaxGraphFilters)
+            return kMaxGraphFilters + 1;
+        if (const auto it = counted_.find(&clip); it != counted_.end())
+            return it->second;
+        size_t total = 0;
+        for (const Edit& edit : clip.edits.InOrder()) {
+            total = Add(total, Filters(edit));
+            if (total > kMaxGraphFilters)
+                break;
+        }
+        counted_.emplace(&clip, total);
+        return total;
+    }
+
+    static size_t Add(size_t a, size_t b) { return std::min(a + b, kMaxGraphFilters + 1); }
+
+private:
+    size_t Filters(const Edit& edit)
+    {
+        if (std::holds_alternative<TweakEdit>(edit))
+            return 2;  // hue, lutyuv
+        if (std::holds_alternative<TrimEdit>(edit))
+            return 4;  // trim and setpts on video, atrim and asetpts on audio
+        if (const auto* overlay = std::get_if<OverlayEdit>(&edit)) {
+            // overlay; movie, two formats and colorchannelmixer for the picture; movie, format and
+            // alphamerge for a mask
+            size_t n = Add(5, Count(*overlay->picture));
+            if (overlay->mask)
+                n = Add(n, Add(3, Count(*overlay->mask)));
+            return n;
+        }
+        return 1;  // crop, or the subtitle overlay
+    }
+
+    std::map<const Clip*, size_t> counted_;
 };
 
 // One linear chain being written: its input labels (none for a source filter) and its filters.
@@ -50,7 +96,7 @@ public:
     // Applies the video side of a clip's edits to pipe; size is the frame size before them (0 x 0 unknown).
     void ApplyVideoEdits(const Clip& clip, Pipe& pipe, int width, int height)
     {
-        for (const Edit& edit : clip.edits) {
+        for (const Edit& edit : clip.edits.InOrder()) {
             if (const auto* tweak = std::get_if<TweakEdit>(&edit))
                 Tweak(*tweak, pipe);
             else if (const auto* trim = std::get_if<TrimEdit>(&edit))
@@ -66,7 +112,7 @@ public:
 
     void ApplyAudioEdits(const Clip& clip, Pipe& pipe)
     {
-        for (const Edit& edit : clip.edits)
+        for (const Edit& edit : clip.edits.InOrder())
             if (const auto* trim = std::get_if<TrimEdit>(&edit))
                 AudioTrim(*trim, pipe);
     }
@@ -166,7 +212,7 @@ private:
     Pipe Picture(const Clip& clip)
     {
         Pipe pipe;
-        pipe.filters.push_back("movie=filename=" + EscapeFilterValue(clip.source.path));
+        pipe.filters.push_back("movie=filename=" + EscapeFilterValue(clip.source->path));
         ApplyVideoEdits(clip, pipe, 0, 0);
         return pipe;
     }
@@ -233,9 +279,9 @@ std::string VobSubIndexPath(const std::string& sub_path)
 
 const TrimEdit* SeekableTrim(const Clip& clip)
 {
-    if (clip.source.kind != ClipSource::Kind::Media)
+    if (clip.source->kind != ClipSource::Kind::Media)
         return nullptr;
-    for (const Edit& edit : clip.edits)
+    for (const Edit& edit : clip.edits.InOrder())
         if (const auto* trim = std::get_if<TrimEdit>(&edit))
             return trim->first > 0 ? trim : nullptr;
     return nullptr;
@@ -250,16 +296,27 @@ double InputSeekFor(const Clip& clip, double frame_rate)
 std::vector<std::string> ExtraInputsOf(const Clip& clip)
 {
     std::vector<std::string> files;
-    for (const Edit& edit : clip.edits)
+    for (const Edit& edit : clip.edits.InOrder())
         if (const auto* subtitle = std::get_if<SubtitleEdit>(&edit))
             files.push_back(VobSubIndexPath(subtitle->sub_path));
     return files;
+}
+
+bool CheckGraphSize(const Clip& clip, std::string& message)
+{
+    // The burnt-in DVD subpicture and the ends of the two outputs come on top of the edits.
+    if (FilterCounter::Add(FilterCounter().Count(clip), 3) <= kMaxGraphFilters)
+        return true;
+    message = "the script needs more than " + std::to_string(kMaxGraphFilters) + " filters";
+    return false;
 }
 
 bool BuildFilterGraph(const Clip& clip, const GraphInputs& inputs, const GraphRequest& request, FilterGraph& graph,
                       std::string& message)
 {
     graph = {};
+    if (!CheckGraphSize(clip, message))
+        return false;
     try {
         GraphWriter writer(inputs, graph);
         if (request.video && !inputs.video.empty()) {

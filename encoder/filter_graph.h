@@ -42,8 +42,16 @@ struct FilterGraph {
     std::vector<std::string> extra_inputs;  // files to open as further inputs, in order (VobSub index files)
 };
 
+// Larger graphs are refused before they are written: a picture laid over itself line after line doubles
+// the graph with each line.
+inline constexpr size_t kMaxGraphFilters = 10000;
+
+// False with a message when the clip's graph would need more than kMaxGraphFilters filters. Quick, also
+// for a clip whose graph would be huge.
+bool CheckGraphSize(const Clip& clip, std::string& message);
+
 // False with a message when the clip asks for something the source cannot give (a Trim without a known
-// frame rate, a Crop outside the frame).
+// frame rate, a Crop outside the frame) or needs more than kMaxGraphFilters filters.
 bool BuildFilterGraph(const Clip& clip, const GraphInputs& inputs, const GraphRequest& request, FilterGraph& graph,
                       std::string& message);
 

@@ -100,7 +100,7 @@ int ConvertScript(encoder::FrontOptions options)
     if (!ProbeScriptInput(input, true, message))
         return fail(message);
     if (request.video && input.graph_inputs.video.empty())
-        return fail("the source \"" + script.result->source.path + "\" has no video stream");
+        return fail("the source \"" + script.result->source->path + "\" has no video stream");
     if (probe_first && input.seekable)
         input.graph_inputs.seek = InputSeekFor(*script.result, input.graph_inputs.frame_rate);
     if (request.audio && input.graph_inputs.audio.empty()) {

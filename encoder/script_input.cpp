@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include <unistd.h>
 
@@ -42,16 +43,21 @@ std::vector<const StreamInfo*> StreamsOf(const SourceInfo& info, StreamInfo::Typ
 
 std::string Label(const StreamInfo& s) { return "0:" + std::to_string(s.index); }
 
-// Every file the script's clip (and the pictures it lays over itself) reads, other than its source.
-bool CheckClipFiles(const Clip& clip, std::string& message)
+// Every file the script's clip (and the pictures it lays over itself) reads, other than its source. A
+// picture laid many times is checked once (checked holds the clips seen), or a script could make this
+// take as long as an exponentially large graph.
+bool CheckClipFiles(const Clip& clip, std::set<const Clip*>& checked, std::string& message)
 {
-    if (clip.source.kind == ClipSource::Kind::Image && !IsReadableFile(clip.source.path)) {
-        message = "cannot read the image \"" + clip.source.path + "\"";
+    if (!checked.insert(&clip).second)
+        return true;
+    if (clip.source->kind == ClipSource::Kind::Image && !IsReadableFile(clip.source->path)) {
+        message = "cannot read the image \"" + clip.source->path + "\"";
         return false;
     }
-    for (const Edit& edit : clip.edits) {
+    for (const Edit& edit : clip.edits.InOrder()) {
         if (const auto* overlay = std::get_if<OverlayEdit>(&edit)) {
-            if (!CheckClipFiles(*overlay->picture, message) || (overlay->mask && !CheckClipFiles(*overlay->mask, message)))
+            if (!CheckClipFiles(*overlay->picture, checked, message) ||
+                (overlay->mask && !CheckClipFiles(*overlay->mask, checked, message)))
                 return false;
         } else if (const auto* subtitle = std::get_if<SubtitleEdit>(&edit)) {
             for (const std::string& path : {subtitle->sub_path, VobSubIndexPath(subtitle->sub_path)})
@@ -96,21 +102,22 @@ bool PlanScriptInput(const Script& script, const std::string& script_path, Scrip
 {
     input = {};
     const Clip& clip = *script.result;
-    input.kind = clip.source.kind;
-    if (!CheckClipFiles(clip, message))
+    input.kind = clip.source->kind;
+    std::set<const Clip*> checked;
+    if (!CheckGraphSize(clip, message) || !CheckClipFiles(clip, checked, message))
         return false;
     if (!ReadTrackFile(TrackFilePathFor(script_path), input.selection, message))
         return false;
-    if (clip.source.kind != ClipSource::Kind::DvdTitleSet) {
-        if (!IsReadableFile(clip.source.path)) {
-            message = "cannot read the source \"" + clip.source.path + "\"";
+    if (clip.source->kind != ClipSource::Kind::DvdTitleSet) {
+        if (!IsReadableFile(clip.source->path)) {
+            message = "cannot read the source \"" + clip.source->path + "\"";
             return false;
         }
-        input.url = "file:" + clip.source.path;
+        input.url = "file:" + clip.source->path;
         return true;
     }
     std::vector<std::string> vobs;
-    if (!CollectTitleVobs(clip.source.path, vobs, message))
+    if (!CollectTitleVobs(clip.source->path, vobs, message))
         return false;
     for (const std::string& vob : vobs)
         if (vob.find('|') != std::string::npos) {
@@ -127,7 +134,7 @@ bool PlanScriptInput(const Script& script, const std::string& script_path, Scrip
     input.input_options = {"-f", "mpeg", "-probesize", "50000000", "-analyzeduration", "30000000"};
     // The subpicture colours are kept in the title set's information file.
     if (input.selection.subtitle) {
-        if (const std::string ifo = FindTitleSetFile(clip.source.path); !ifo.empty()) {
+        if (const std::string ifo = FindTitleSetFile(clip.source->path); !ifo.empty()) {
             input.input_options.push_back("-ifo_palette");
             input.input_options.push_back(ifo);
         }

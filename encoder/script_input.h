@@ -27,9 +27,9 @@ struct ScriptInput {
 void ChooseStreams(const SourceInfo& info, ClipSource::Kind kind, const TrackSelection& selection,
                    GraphInputs& inputs);
 
-// Without opening the source: checks that the script's files exist (source, pictures, subtitle pairs),
-// reads the track file beside the script and names the input (a DVD's VOB files joined). False with one
-// line of message on any failure.
+// Without opening the source: checks that the script's graph is of a sane size and that its files exist
+// (source, pictures, subtitle pairs), reads the track file beside the script and names the input (a DVD's
+// VOB files joined). False with one line of message on any failure.
 bool PlanScriptInput(const Script& script, const std::string& script_path, ScriptInput& input, std::string& message);
 
 // Opens the planned input and chooses its streams into input.graph_inputs.

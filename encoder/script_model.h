@@ -1,7 +1,9 @@
 #pragma once
 // What a conversion script means: the clip it returns, as a source and the edits applied to it in order.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <variant>
@@ -60,9 +62,35 @@ struct SubtitleEdit {
 
 using Edit = std::variant<TweakEdit, TrimEdit, CropEdit, OverlayEdit, SubtitleEdit>;
 
+// A clip's edits, oldest first. A list made from another by one more edit shares all of the other's edits,
+// so every statement of a script costs the same whatever came before it.
+class EditList {
+public:
+    // This list with edit appended; this list itself is unchanged.
+    EditList With(Edit edit) const;
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    // The edits in the order they apply.
+    std::vector<std::reference_wrapper<const Edit>> InOrder() const;
+
+private:
+    struct Node {
+        Edit edit;
+        mutable std::shared_ptr<const Node> previous;
+        Node(Edit e, std::shared_ptr<const Node> p) : edit(std::move(e)), previous(std::move(p)) {}
+        Node(const Node&) = delete;
+        Node& operator=(const Node&) = delete;
+        // Releases the chain one node at a time: a long list must not recurse once per node.
+        ~Node();
+    };
+    std::shared_ptr<const Node> last_;
+    size_t size_ = 0;
+};
+
 struct Clip {
-    ClipSource source;
-    std::vector<Edit> edits;  // applied in this order
+    std::shared_ptr<const ClipSource> source;  // never null; shared by the clips made from one another
+    EditList edits;
+    int picture_depth = 0;  // how deep the pictures laid over this clip (and over those pictures) nest
 };
 
 // A parsed script: the clip it returns ("last" after the final statement).

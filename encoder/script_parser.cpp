@@ -28,14 +28,34 @@ std::string Lower(std::string_view text)
     return out;
 }
 
+// A piece of the script in double quotes for a message of one line: cut short (on a character boundary)
+// when long, line ends and other control characters (a triple-quoted string may hold them) as spaces.
+std::string Quoted(std::string_view text)
+{
+    constexpr size_t kShown = 60;
+    std::string shown(text.substr(0, kShown));
+    if (text.size() > kShown) {
+        size_t cut = kShown;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut;
+        shown = std::string(text.substr(0, cut)) + "...";
+    }
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = ' ';
+    return "\"" + shown + "\"";
+}
+
 // ---- Tokens ----
 
 enum class Tok { Ident, Number, String, LParen, RParen, Comma, Assign, Dot, Minus, Plus, Newline, End };
 
+// Texts are views into the script, which outlives its tokens.
 struct Token {
     Tok kind = Tok::End;
-    std::string text;
+    std::string_view text;
     double number = 0;
+    int64_t whole = 0;  // the number, when it is an integer
     bool integer = false;
     int line = 1;
 };
@@ -50,12 +70,12 @@ std::vector<Token> Tokenize(std::string_view text)
     int line = 1;
     size_t i = 0;
     const size_t n = text.size();
-    auto push = [&](Tok kind, std::string s = {}) {
+    auto push = [&](Tok kind, std::string_view s = {}) {
         Token t;
         t.kind = kind;
-        t.text = std::move(s);
+        t.text = s;
         t.line = line;
-        tokens.push_back(std::move(t));
+        tokens.push_back(t);
     };
     while (i < n) {
         const char c = text[i];
@@ -89,7 +109,7 @@ std::vector<Token> Tokenize(std::string_view text)
                 // A longer run of quotes closes with its last three: the text may end in '"'.
                 while (close + 3 < n && text[close + 3] == '"')
                     ++close;
-                t.text = std::string(text.substr(i + 3, close - i - 3));
+                t.text = text.substr(i + 3, close - i - 3);
                 line += static_cast<int>(std::count(t.text.begin(), t.text.end(), '\n'));
                 i = close + 3;
             } else {
@@ -98,10 +118,10 @@ std::vector<Token> Tokenize(std::string_view text)
                     ++close;
                 if (close >= n || text[close] != '"')
                     throw ScriptFailure(line, "unterminated string");
-                t.text = std::string(text.substr(i + 1, close - i - 1));
+                t.text = text.substr(i + 1, close - i - 1);
                 i = close + 1;
             }
-            tokens.push_back(std::move(t));
+            tokens.push_back(t);
             continue;
         }
         if (IsDigit(c) || (c == '.' && i + 1 < n && IsDigit(text[i + 1]))) {
@@ -116,21 +136,28 @@ std::vector<Token> Tokenize(std::string_view text)
                     ++i;
             }
             if (i < n && (IsIdentChar(text[i]) || text[i] == '.'))
-                throw ScriptFailure(line, "malformed number \"" + std::string(text.substr(start, i + 1 - start)) + "\"");
+                throw ScriptFailure(line, "malformed number " + Quoted(text.substr(start, i + 1 - start)));
             Token t;
             t.kind = Tok::Number;
-            t.text = std::string(text.substr(start, i - start));
+            t.text = text.substr(start, i - start);
             t.integer = integer;
             t.line = line;
-            std::from_chars(t.text.data(), t.text.data() + t.text.size(), t.number);
-            tokens.push_back(std::move(t));
+            const char* first = t.text.data();
+            const char* last = first + t.text.size();
+            const bool read = integer ? std::from_chars(first, last, t.whole).ec == std::errc()
+                                      : std::from_chars(first, last, t.number).ec == std::errc();
+            if (!read)
+                throw ScriptFailure(line, "number out of range " + Quoted(t.text));
+            if (integer)
+                t.number = static_cast<double>(t.whole);
+            tokens.push_back(t);
             continue;
         }
         if (IsIdentStart(c)) {
             const size_t start = i;
             while (i < n && IsIdentChar(text[i]))
                 ++i;
-            push(Tok::Ident, std::string(text.substr(start, i - start)));
+            push(Tok::Ident, text.substr(start, i - start));
             continue;
         }
         switch (c) {
@@ -158,6 +185,7 @@ using ClipPtr = std::shared_ptr<const Clip>;
 
 struct Number {
     double value = 0;
+    int64_t whole = 0;  // the exact value of an integer
     bool integer = false;
 };
 
@@ -195,10 +223,7 @@ public:
     const ClipPtr& clip(size_t i) const { return std::get<ClipPtr>(*values_[i]); }
     const std::string& text(size_t i) const { return std::get<std::string>(*values_[i]); }
     double number(size_t i, double fallback) const { return has(i) ? std::get<Number>(*values_[i]).value : fallback; }
-    int64_t integer(size_t i, int64_t fallback) const
-    {
-        return has(i) ? static_cast<int64_t>(std::get<Number>(*values_[i]).value) : fallback;
-    }
+    int64_t integer(size_t i, int64_t fallback) const { return has(i) ? std::get<Number>(*values_[i]).whole : fallback; }
 
 private:
     std::vector<std::optional<Value>> values_;
@@ -210,22 +235,33 @@ struct Function {
     std::function<Value(const Bound&, int line)> body;
 };
 
-ClipPtr WithEdit(const ClipPtr& clip, Edit edit)
+// The clip with one more edit; it shares its source and earlier edits with the clip it was made from.
+// picture_depth: how deep the pictures the edit lays over the clip nest.
+ClipPtr WithEdit(const ClipPtr& clip, Edit edit, int picture_depth = 0)
 {
-    auto copy = std::make_shared<Clip>(*clip);
-    copy->edits.push_back(std::move(edit));
-    return copy;
+    auto next = std::make_shared<Clip>();
+    next->source = clip->source;
+    next->edits = clip->edits.With(std::move(edit));
+    next->picture_depth = std::max(clip->picture_depth, picture_depth);
+    return next;
+}
+
+ClipPtr NewClip(ClipSource::Kind kind, const std::string& path)
+{
+    auto clip = std::make_shared<Clip>();
+    clip->source = std::make_shared<const ClipSource>(ClipSource{kind, path});
+    return clip;
 }
 
 void RequireVideoSource(const ClipPtr& clip, const char* function, int line)
 {
-    if (clip->source.kind == ClipSource::Kind::Image)
+    if (clip->source->kind == ClipSource::Kind::Image)
         throw ScriptFailure(line, std::string(function) + " needs a clip opened with DirectShowSource");
 }
 
 void RequireImage(const ClipPtr& clip, const char* what, int line)
 {
-    if (clip->source.kind != ClipSource::Kind::Image)
+    if (clip->source->kind != ClipSource::Kind::Image)
         throw ScriptFailure(line, std::string("Overlay: the ") + what + " must come from ImageSource");
 }
 
@@ -243,19 +279,14 @@ const std::vector<Function>& Functions()
          [](const Bound& a, int line) -> Value {
              if (a.text(0).empty())
                  throw ScriptFailure(line, "DirectShowSource: empty file name");
-             auto clip = std::make_shared<Clip>();
-             clip->source.kind = IsDvdTitleSetPath(a.text(0)) ? ClipSource::Kind::DvdTitleSet : ClipSource::Kind::Media;
-             clip->source.path = a.text(0);
-             return ClipPtr(clip);
+             return NewClip(IsDvdTitleSetPath(a.text(0)) ? ClipSource::Kind::DvdTitleSet : ClipSource::Kind::Media,
+                            a.text(0));
          }},
         {"ImageSource", {{"file", Type::String, true}},
          [](const Bound& a, int line) -> Value {
              if (a.text(0).empty())
                  throw ScriptFailure(line, "ImageSource: empty file name");
-             auto clip = std::make_shared<Clip>();
-             clip->source.kind = ClipSource::Kind::Image;
-             clip->source.path = a.text(0);
-             return ClipPtr(clip);
+             return NewClip(ClipSource::Kind::Image, a.text(0));
          }},
         {"LoadPlugin", {{"path", Type::String, true}},
          // Subtitles are burnt in by the encoder itself; nothing to load.
@@ -279,6 +310,10 @@ const std::vector<Function>& Functions()
              t.saturation = a.number(2, 1);
              t.brightness = a.number(3, 0);
              t.contrast = a.number(4, 1);
+             if (t.hue < -180 || t.hue > 180)
+                 throw ScriptFailure(line, "Tweak: hue must lie between -180 and 180");
+             if (t.brightness < -255 || t.brightness > 255)
+                 throw ScriptFailure(line, "Tweak: bright must lie between -255 and 255");
              if (t.saturation < 0 || t.saturation > 10)
                  throw ScriptFailure(line, "Tweak: sat must lie between 0 and 10");
              if (t.contrast < 0 || t.contrast > 10)
@@ -291,9 +326,11 @@ const std::vector<Function>& Functions()
              TrimEdit t{a.integer(1, 0), a.integer(2, 0)};
              if (t.first < 0)
                  throw ScriptFailure(line, "Trim: the first frame is negative");
-             if (t.last < 0)  // a negative last frame is a frame count
-                 t.last = t.first - t.last - 1;
-             else if (t.last != 0 && t.last < t.first)
+             if (t.last < 0) {  // a negative last frame is a frame count
+                 if (-t.last - 1 > INT64_MAX - t.first)
+                     throw ScriptFailure(line, "Trim: the last frame is out of range");
+                 t.last = t.first + (-t.last - 1);
+             } else if (t.last != 0 && t.last < t.first)
                  throw ScriptFailure(line, "Trim: the last frame comes before the first");
              return WithEdit(a.clip(0), t);
          }},
@@ -317,8 +354,12 @@ const std::vector<Function>& Functions()
              }
              o.opacity = std::clamp(a.number(5, 1), 0.0, 1.0);
              if (a.has(6) && Lower(a.text(6)) != "blend")
-                 throw ScriptFailure(line, "Overlay: mode \"" + a.text(6) + "\" is not supported");
-             return WithEdit(a.clip(0), o);
+                 throw ScriptFailure(line, "Overlay: mode " + Quoted(a.text(6)) + " is not supported");
+             const int depth = 1 + std::max(o.picture->picture_depth, o.mask ? o.mask->picture_depth : 0);
+             if (depth > kMaxNesting)
+                 throw ScriptFailure(line, "Overlay: pictures laid over pictures nest more than " +
+                                               std::to_string(kMaxNesting) + " deep");
+             return WithEdit(a.clip(0), std::move(o), depth);
          }},
         {"Crop",
          {{"clip", Type::Clip, true},
@@ -340,7 +381,7 @@ const std::vector<Function>& Functions()
     return functions;
 }
 
-const Function* FindFunction(const std::string& name)
+const Function* FindFunction(std::string_view name)
 {
     const std::string key = Lower(name);
     for (const Function& f : Functions())
@@ -374,7 +415,7 @@ public:
             if (Peek().kind == Tok::Newline)
                 Next();
             else if (Peek().kind != Tok::End)
-                throw ScriptFailure(Peek().line, "unexpected \"" + Peek().text + "\" after the statement");
+                throw ScriptFailure(Peek().line, "unexpected " + Quoted(Peek().text) + " after the statement");
         }
         return last_;
     }
@@ -398,7 +439,7 @@ private:
             Next();
             const std::string key = Lower(name.text);
             if (key == "last" || key == "true" || key == "false" || FindFunction(key))
-                throw ScriptFailure(name.line, "cannot assign to \"" + name.text + "\"");
+                throw ScriptFailure(name.line, "cannot assign to " + Quoted(name.text));
             variables_[key] = Expression();
             return;
         }
@@ -407,7 +448,17 @@ private:
             last_ = *clip;
     }
 
+    // Every nested parenthesis, sign and argument passes through here, so the depth is counted here.
     Value Expression()
+    {
+        if (++depth_ > kMaxNesting)
+            throw ScriptFailure(Peek().line, "expressions nest more than " + std::to_string(kMaxNesting) + " deep");
+        Value value = SignedExpression();
+        --depth_;
+        return value;
+    }
+
+    Value SignedExpression()
     {
         if (Peek().kind == Tok::Minus || Peek().kind == Tok::Plus) {
             const Token& sign = Next();
@@ -415,8 +466,11 @@ private:
             auto* number = std::get_if<Number>(&value);
             if (!number)
                 throw ScriptFailure(sign.line, "a sign needs a number after it");
-            if (sign.kind == Tok::Minus)
+            if (sign.kind == Tok::Minus) {
+                // Integers come from the digits of one token, so they lie within -INT64_MAX..INT64_MAX.
                 number->value = -number->value;
+                number->whole = -number->whole;
+            }
             return value;
         }
         Value value = Primary();
@@ -438,8 +492,8 @@ private:
     {
         const Token& token = Next();
         switch (token.kind) {
-        case Tok::Number: return Number{token.number, token.integer};
-        case Tok::String: return token.text;
+        case Tok::Number: return Number{token.number, token.whole, token.integer};
+        case Tok::String: return std::string(token.text);
         case Tok::LParen: {
             Value value = Expression();
             Expect(Tok::RParen, "\")\"");
@@ -463,11 +517,11 @@ private:
                 return it->second;
             if (FindFunction(key))
                 return Call(token, {}, true);
-            throw ScriptFailure(token.line, "unknown name \"" + token.text + "\"");
+            throw ScriptFailure(token.line, "unknown name " + Quoted(token.text));
         }
         case Tok::Newline:
         case Tok::End: throw ScriptFailure(token.line, "the statement ends too early");
-        default: throw ScriptFailure(token.line, "unexpected \"" + token.text + "\"");
+        default: throw ScriptFailure(token.line, "unexpected " + Quoted(token.text));
         }
     }
 
@@ -481,7 +535,7 @@ private:
         for (;;) {
             Arg arg;
             if (Peek().kind == Tok::Ident && Peek(1).kind == Tok::Assign) {
-                arg.name = Next().text;
+                arg.name = std::string(Next().text);
                 Next();
             }
             arg.value = Expression();
@@ -499,7 +553,7 @@ private:
     {
         const Function* function = FindFunction(name.text);
         if (!function)
-            throw ScriptFailure(name.line, "unknown function \"" + name.text + "\"");
+            throw ScriptFailure(name.line, "unknown function " + Quoted(name.text));
         const std::string fname = function->name;
         const bool first_is_clip = !function->params.empty() && function->params[0].type == Type::Clip;
 
@@ -567,7 +621,13 @@ private:
     size_t pos_ = 0;
     std::map<std::string, Value> variables_;
     ClipPtr last_;
+    int depth_ = 0;
 };
+
+std::string TooLong(const std::string& what)
+{
+    return what + " is longer than " + std::to_string(kMaxScriptBytes) + " bytes";
+}
 
 }  // namespace
 
@@ -575,11 +635,15 @@ bool ParseScript(std::string_view text, Script& script, std::string& message)
 {
     if (const size_t nul = text.find('\0'); nul != std::string_view::npos)
         text = text.substr(0, nul);
+    if (text.size() > kMaxScriptBytes) {
+        message = TooLong("the script");
+        return false;
+    }
     try {
         ClipPtr result = Evaluator(Tokenize(text)).Run();
         if (!result)
             throw ScriptFailure(1, "the script returns no clip");
-        if (result->source.kind == ClipSource::Kind::Image)
+        if (result->source->kind == ClipSource::Kind::Image)
             throw ScriptFailure(1, "the script must open its source with DirectShowSource");
         script.result = std::move(result);
         return true;
@@ -595,11 +659,18 @@ bool ReadScriptFile(const std::string& path, Script& script, std::string& messag
     std::ifstream in;
     if (std::filesystem::is_regular_file(path, ec))
         in.open(path, std::ios::binary);
-    std::string text;
-    if (in)
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // One byte more than a script may have tells a file that is too long without reading all of it.
+    std::string text(kMaxScriptBytes + 1, '\0');
+    if (in) {
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<size_t>(in.gcount()));
+    }
     if (!in.is_open() || in.bad()) {
         message = "cannot read the script \"" + path + "\"";
+        return false;
+    }
+    if (text.size() > kMaxScriptBytes) {
+        message = TooLong("the script \"" + path + "\"");
         return false;
     }
     if (!ParseScript(text, script, message)) {

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace encoder {
@@ -73,12 +72,22 @@ bool ReadTrackFile(const std::string& path, TrackSelection& selection, std::stri
         selection = {};
         return true;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(path, ec))
+        in.open(path, std::ios::binary);
+    if (!in.is_open()) {
         message = "cannot read the audio-track file \"" + path + "\"";
         return false;
     }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Enough for any translation of the largest file: a larger one is refused by its size unread.
+    std::string bytes(2 * kDvdFileSize + 1, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    if (bytes.size() > 2 * kDvdFileSize) {
+        message = "the audio-track file has " + std::to_string(std::filesystem::file_size(path, ec)) +
+                  " bytes, not 8 or 24 (\"" + path + "\")";
+        return false;
+    }
     if (!DecodeTrackFile(bytes, selection, message)) {
         message += " (\"" + path + "\")";
         return false;

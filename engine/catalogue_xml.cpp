@@ -1,9 +1,14 @@
 #include "catalogue_xml.h"
 
 #include <tinyxml.h>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <string_view>
 
 #include "file_replace.h"
 #include "number_text.h"
@@ -34,20 +39,97 @@ void IntAttr(const TiXmlElement* element, const char* name, int32_t& field)
     }
 }
 
+// The tables are tens of kilobytes and nest a few elements deep.
+constexpr size_t kMaxXmlBytes = 16 * 1024 * 1024;
+constexpr int kMaxXmlDepth = 256;
+
+// The whole file, when it is a regular file of at most limit bytes. A profile path the user picked
+// may name a FIFO, whose open would wait for a writer: the file is opened without blocking.
+bool ReadSmallFile(const std::string& path, size_t limit, std::string& text)
+{
+    const SourceFile source(path, SourceFile::Kinds::RegularOnly);
+    struct stat st;
+    if (!source.is_open() || ::fstat(source.fd(), &st) != 0 || static_cast<uintmax_t>(st.st_size) > limit)
+        return false;
+    // One byte more than the size tells a file that grew meanwhile.
+    text.assign(static_cast<size_t>(st.st_size) + 1, '\0');
+    size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = ::read(source.fd(), text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    if (got > static_cast<size_t>(st.st_size))
+        return false;
+    text.resize(got);
+    return true;
+}
+
+// How deep the elements of an XML text nest, counted generously: every '<' that does not start an end
+// tag, a comment, a declaration or an instruction opens an element unless its tag ends with "/>"
+// (quoted attribute values skipped), and every "</" closes one.
+int ElementDepth(std::string_view text)
+{
+    int depth = 0;
+    int deepest = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '<' || i + 1 >= text.size())
+            continue;
+        const char next = text[i + 1];
+        if (next == '/') {
+            depth = std::max(depth - 1, 0);
+            continue;
+        }
+        if (next == '!' || next == '?')
+            continue;
+        size_t j = i + 1;
+        char quote = 0;
+        for (; j < text.size(); ++j) {
+            if (quote) {
+                if (text[j] == quote)
+                    quote = 0;
+            } else if (text[j] == '"' || text[j] == '\'') {
+                quote = text[j];
+            } else if (text[j] == '>' || text[j] == '<') {
+                break;
+            }
+        }
+        const bool empty_element = j < text.size() && text[j] == '>' && text[j - 1] == '/';
+        if (!empty_element)
+            deepest = std::max(deepest, ++depth);
+        i = j - 1;
+    }
+    return deepest;
+}
+
+// TinyXML parses whatever it is given, so the text is checked first: a huge file would exhaust memory and
+// deeply nested elements the stack (its parser recurses once per level). It reads a few bytes past the
+// end of a text that ends in a broken UTF-8 sequence, so the text is handed over with NUL bytes after it.
 bool LoadDocument(TiXmlDocument& doc, const std::string& path)
 {
-    // A profile path the user picked may name a FIFO, whose open would wait for a writer.
-    const SourceFile source(path, SourceFile::Kinds::RegularOnly);
-    const int fd = source.is_open() ? ::dup(source.fd()) : -1;
-    FILE* file = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
-    if (!file) {
-        if (fd >= 0)
-            ::close(fd);
+    std::string text;
+    if (!ReadSmallFile(path, kMaxXmlBytes, text) || ElementDepth(text) > kMaxXmlDepth)
         return false;
+    // As TinyXML's own loading does: CR LF and a lone CR become LF.
+    std::string normal;
+    normal.reserve(text.size() + 8);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            normal.push_back('\n');
+            if (i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else {
+            normal.push_back(text[i]);
+        }
     }
-    const bool loaded = doc.LoadFile(file, TIXML_ENCODING_UTF8);
-    std::fclose(file);
-    return loaded;
+    normal.append(8, '\0');
+    doc.Parse(normal.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    return !doc.Error();
 }
 
 // The table's root element, or null when the file is missing, malformed or has another root.

@@ -24,6 +24,8 @@ std::string Quoted(const std::string& path)
 // computes a hair off it from moving to the next frame.
 constexpr double kFrameSlack = 1e-6;
 constexpr double kMostFrames = 9.0e18;  // within int64_t
+// No video runs faster; a larger rate (or inf, nan) is no rate the script can count frames with.
+constexpr double kMostFps = 100000.0;
 
 int64_t FramesDown(double fps, int64_t ms)
 {
@@ -90,7 +92,7 @@ std::string MakeTrimLine(const EditSettings& s, const std::string& frame_rate, i
     // The probes' lengths are estimates that may fall short of the last frame: an end at the
     // probed length is the end of the source, whatever its exact length.
     const bool to_end = s.trim_end <= 0 || (duration_ms > 0 && s.trim_end >= duration_ms);
-    if (!(fps > 0) || !std::isfinite(fps) || (from_start && to_end))
+    if (!(fps > 0) || fps > kMostFps || (from_start && to_end))
         return std::string("Trim(0,0)") + kEnd;
     // The first frame is the one on screen at the start; the last the one on screen just before the
     // end, so the span is never shorter than asked.

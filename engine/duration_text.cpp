@@ -11,6 +11,7 @@ std::string Field(int64_t value)
 
 std::string FormatDuration(int64_t milliseconds)
 {
-    const int64_t seconds = milliseconds / 1000;
+    // A time before the start is no time at all: fields of signed remainders would read "0-1:0-2:0-3".
+    const int64_t seconds = milliseconds > 0 ? milliseconds / 1000 : 0;
     return Field(seconds / 3600) + ":" + Field((seconds % 3600) / 60) + ":" + Field(seconds % 60);
 }

@@ -5,6 +5,19 @@
 #include <cmath>
 #include <limits>
 
+namespace {
+
+// from_chars takes a '-' but no '+': drops a leading '+', and refuses a second sign after it.
+bool StripPlus(std::string_view& text)
+{
+    if (text.empty() || text.front() != '+')
+        return true;
+    text.remove_prefix(1);
+    return text.empty() || text.front() != '-';
+}
+
+}  // namespace
+
 std::optional<int32_t> ParseLeadingInt(std::string_view text)
 {
     size_t i = 0;
@@ -32,8 +45,8 @@ std::optional<int32_t> ParseLeadingInt(std::string_view text)
 
 std::optional<int64_t> ParseInt64(std::string_view text)
 {
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
+    if (!StripPlus(text))
+        return std::nullopt;
     int64_t value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || end != text.data() + text.size())
@@ -47,11 +60,12 @@ std::optional<int64_t> ParseInt64(std::string_view text)
 
 std::optional<double> ParseDecimal(std::string_view text)
 {
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
+    if (!StripPlus(text))
+        return std::nullopt;
     double value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+    // from_chars also reads "inf" and "nan", which are no decimal numbers.
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
         return std::nullopt;
     return value;
 }

@@ -10,10 +10,10 @@
 // No digits gives nothing; values beyond 32 bits saturate.
 std::optional<int32_t> ParseLeadingInt(std::string_view text);
 
-// The whole text must be a decimal integer (optional sign); saturates at 64 bits.
+// The whole text must be a decimal integer (one optional sign); saturates at 64 bits.
 std::optional<int64_t> ParseInt64(std::string_view text);
 
-// A decimal number with '.' as the separator, whatever the user's locale.
+// A finite decimal number (one optional sign) with '.' as the separator, whatever the user's locale.
 std::optional<double> ParseDecimal(std::string_view text);
 
 // The decimal number at the start of the text (sign, digits, fraction, exponent), read up to the

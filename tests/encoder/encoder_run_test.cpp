@@ -293,6 +293,19 @@ TEST_F(DvdRun, BurnsInTheChosenSubpictureStream)
 
 TEST_F(EncoderRun, FailuresPrintOneLineAndLeaveNoOutput)
 {
+    const auto LongScript = [&](int lines) {
+        std::vector<std::string> script{"DirectShowSource(\"" + Clip("src.mp4") + "\")"};
+        script.resize(lines, "Crop(0, 0, 640, 480)");
+        return script;
+    };
+    // Each line lays the picture over itself: the graph doubles with every line.
+    const auto DoublingScript = [&](int lines) {
+        std::vector<std::string> script{"DirectShowSource(\"" + Clip("src.mp4") + "\")",
+                                        "img = ImageSource(\"" + Clip("mask.bmp") + "\")"};
+        script.resize(lines + 2, "img = Overlay(img, img)");
+        script.push_back("Overlay(img)");
+        return script;
+    };
     struct Case {
         std::vector<std::string> lines;
         std::string message;
@@ -305,6 +318,8 @@ TEST_F(EncoderRun, FailuresPrintOneLineAndLeaveNoOutput)
          "cannot read the image \"" + work_.file("none.bmp") + "\""},
         {{"DirectShowSource(\"" + Clip("src.mp4") + "\")", "Crop(600, 0, 100, 480)"}, "does not fit the 640x480 frame"},
         {{"DirectShowSource(\"" + Clip("tone.wav") + "\")"}, "has no video stream"},
+        {LongScript(100000), "is longer than 1048576 bytes"},
+        {DoublingScript(26), "needs more than 10000 filters"},
     };
     for (const Case& c : cases) {
         const std::string out = work_.file("failed.avi");

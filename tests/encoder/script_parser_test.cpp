@@ -69,6 +69,14 @@ TEST(ScriptParser, LineFormsOfTheConversionScripts)
         {"DirectShowSource(\"/v/a.avi\")\nTweak(last, 5, 2)\nTrim(10, -5)\n", "Media(/v/a.avi) Tweak(5,2,0,1) Trim(10,14)"},
         {"w = ImageSource(\"/w.png\").Crop(0, 0, 8, 8)\nDirectShowSource(\"/v/a.avi\").Overlay(w, 1, 2, opacity=2)\n",
          "Media(/v/a.avi) Overlay(Image(/w.png) Crop(0,0,8,8),1,2,1)"},
+        // Numbers at the ends of their fields' ranges.
+        {"DirectShowSource(\"/v/a.avi\")\nTrim(9223372036854775807, 0)\nTrim(1, -9223372036854775807)\n",
+         "Media(/v/a.avi) Trim(9223372036854775807,0) Trim(1,9223372036854775807)"},
+        {"DirectShowSource(\"/v/a.avi\")\nCrop(2147483647, 0, -2147483647, -2147483647)\nTweak(hue=-180, bright=+255)\n",
+         "Media(/v/a.avi) Crop(2147483647,0,-2147483647,-2147483647) Tweak(-180,1,255,1)"},
+        // A clip kept in a variable keeps its edits when "last" goes on without it.
+        {"DirectShowSource(\"/v/a.avi\")\na = Trim(1, 2)\nCrop(0, 0, 8, 8)\nb = a.Tweak(bright=1)\na\n",
+         "Media(/v/a.avi) Trim(1,2)"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ParsedOrError(TextStream(c.lines)), c.model) << c.lines;
@@ -95,7 +103,7 @@ TEST(ScriptParser, ErrorsNameTheLineAndTheFault)
 {
     struct Case {
         std::string text;
-        const char* message;
+        std::string message;
     };
     const Case cases[] = {
         {"", "line 1: the script returns no clip"},
@@ -123,9 +131,57 @@ TEST(ScriptParser, ErrorsNameTheLineAndTheFault)
         {"DirectShowSource(\"/a.avi\") Trim(1, 2)\n", "line 1: unexpected \"Trim\" after the statement"},
         {"DirectShowSource(\"\")\n", "line 1: DirectShowSource: empty file name"},
         {"last = DirectShowSource(\"/a.avi\")\n", "line 1: cannot assign to \"last\""},
+        // Numbers beyond what their fields hold.
+        {"DirectShowSource(\"/a.avi\")\nTrim(9223372068547758075,5)\n", "line 2: number out of range \"9223372068547758075\""},
+        {"DirectShowSource(\"/a.avi\")\nTrim(5, -9223372036854775807)\n", "line 2: Trim: the last frame is out of range"},
+        {"DirectShowSource(\"/a.avi\")\nCrop(0, 0, 2147483648, 8)\n", "line 2: Crop: number out of range"},
+        {"DirectShowSource(\"/a.avi\")\nOverlay(ImageSource(\"/w.bmp\"), x=-2147483649)\n", "line 2: Overlay: number out of range"},
+        {"DirectShowSource(\"/a.avi\")\n\nTweak(hue=" + std::string(400, '9') + ".5)\n",
+         "line 3: number out of range \"" + std::string(60, '9') + "...\""},
+        {"DirectShowSource(\"/a.avi\")\nTweak(hue=180.01)\n", "line 2: Tweak: hue must lie between -180 and 180"},
+        {"DirectShowSource(\"/a.avi\")\nTweak(bright=-256)\n", "line 2: Tweak: bright must lie between -255 and 255"},
+        // A string with line ends in a message of one line.
+        {"DirectShowSource(\"/a.avi\")\nOverlay(ImageSource(\"/w.bmp\"), mode=\"\"\"a\r\nb\tc\"\"\")\n",
+         "line 2: Overlay: mode \"a  b c\" is not supported"},
+        // Long names are cut short in the message.
+        {"DirectShowSource(\"/a.avi\")\n" + std::string(100000, 'B') + "(1)\n",
+         "line 2: unknown function \"" + std::string(60, 'B') + "...\""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ParsedOrError(c.text), std::string("error: ") + c.message) << c.text;
+        EXPECT_EQ(ParsedOrError(c.text), "error: " + c.message) << c.text.substr(0, 200);
+}
+
+// Parentheses, signs and arguments within each other, n deep.
+std::string Nested(const std::string& open, int n, const std::string& close)
+{
+    std::string text;
+    for (int i = 0; i < n; ++i)
+        text += open;
+    text += "8";
+    for (int i = 0; i < n; ++i)
+        text += close;
+    return text;
+}
+
+TEST(ScriptParser, NestingIsLimitedInsteadOfExhaustingTheStack)
+{
+    const std::string head = "DirectShowSource(\"/a.avi\")\n";
+    const std::string too_deep = "line 2: expressions nest more than 256 deep";
+    // The statement itself, Crop's argument and the nesting: 254 more levels fit.
+    EXPECT_EQ(ParsedOrError(head + "Crop(0, 0, 8, " + Nested("(", 254, ")") + ")\n"), "Media(/a.avi) Crop(0,0,8,8)");
+    EXPECT_EQ(ParsedOrError(head + "Crop(0, 0, 8, " + Nested("-", 254, "") + ")\n"), "Media(/a.avi) Crop(0,0,8,8)");
+    EXPECT_EQ(ParsedOrError(head + "Crop(0, 0, 8, " + Nested("(", 255, ")") + ")\n"), "error: " + too_deep);
+    for (const char* open : {"(", "-", "+", "-(", "Crop(0, 0, 8, "})
+        EXPECT_EQ(ParsedOrError(head + "x = " + Nested(open, 50000, "") + "\n"), "error: " + too_deep) << open;
+
+    // Pictures laid over pictures: each line lays the previous picture over a new one, one level deeper;
+    // the video is the 256th level.
+    std::string pictures = head + "img = ImageSource(\"/w.bmp\")\n";
+    for (int i = 0; i < 255; ++i)
+        pictures += "img = ImageSource(\"/w.bmp\").Overlay(img)\n";
+    EXPECT_EQ(ParsedOrError(pictures + "Overlay(img)\n").rfind("Media(/a.avi) Overlay(", 0), 0u);
+    EXPECT_EQ(ParsedOrError(pictures + "Overlay(ImageSource(\"/w.bmp\").Overlay(img))\n"),
+              "error: line 258: Overlay: pictures laid over pictures nest more than 256 deep");
 }
 
 TEST(ScriptFile, UnreadableOrMalformedFilesNameTheFile)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
 
 #include "dvd_title_set.h"
@@ -80,6 +81,14 @@ TEST(TrackFile, LiesBesideTheScriptAndMayBeMissing)
     dir.write("{ABC}.ast", "junk");
     EXPECT_FALSE(encoder::ReadTrackFile(encoder::TrackFilePathFor(script), selection, message));
     EXPECT_NE(message.find(dir.file("{ABC}.ast")), std::string::npos) << message;
+    // A large file is refused by its size; a folder in the file's place cannot be read.
+    dir.write("{ABC}.ast", std::string(10000000, '\n'));
+    EXPECT_FALSE(encoder::ReadTrackFile(encoder::TrackFilePathFor(script), selection, message));
+    EXPECT_EQ(message, "the audio-track file has 10000000 bytes, not 8 or 24 (\"" + dir.file("{ABC}.ast") + "\")");
+    std::filesystem::remove(dir.file("{ABC}.ast"));
+    std::filesystem::create_directory(dir.file("{ABC}.ast"));
+    EXPECT_FALSE(encoder::ReadTrackFile(encoder::TrackFilePathFor(script), selection, message));
+    EXPECT_EQ(message, "cannot read the audio-track file \"" + dir.file("{ABC}.ast") + "\"");
 }
 
 TEST(DvdTitleSet, VobFilesInOrderUpToTheFirstGap)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 
 #include "app_path.h"
@@ -17,7 +18,9 @@ TEST(FormatDuration, Table)
         {(3600 + 2 * 60 + 3) * 1000LL, "01:02:03"},
         {10 * 3600 * 1000LL, "10:00:00"},
         {100 * 3600 * 1000LL, "100:00:00"},
-        {-5000, "00:00:0-5"},  // truncation toward zero; below 10 gets one leading zero
+        {-5000, "00:00:00"},  // before the start: no time, not fields of signed remainders
+        {INT64_MIN, "00:00:00"},
+        {INT64_MAX, "2562047788015:12:55"},
     };
     for (const auto& [ms, text] : cases)
         EXPECT_EQ(FormatDuration(ms), text) << ms;

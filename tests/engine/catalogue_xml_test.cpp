@@ -96,6 +96,40 @@ TEST(CatalogueXml, ReadersRefuseBadFilesAndAddNothing)
     EXPECT_TRUE(catalogue.categories.empty());
 }
 
+// Elements n deep inside a table's root, each with an attribute holding a "/>" that does not end it.
+std::string NestedTable(int n)
+{
+    std::string text = "<audio_paramters>";
+    for (int i = 0; i < n; ++i)
+        text += "<acodec lib=\"a/>\">";
+    for (int i = 0; i < n; ++i)
+        text += "</acodec>";
+    return text + "</audio_paramters>";
+}
+
+TEST(CatalogueXml, FilesNestedTooDeepAreRefusedNotParsed)
+{
+    TempDir dir;
+    FormatCatalogue catalogue;
+    EXPECT_TRUE(LoadAudioParameters(catalogue, dir.write("fine.xml", NestedTable(200))));
+    EXPECT_EQ(catalogue.audio_codecs.count("a/>"), 1u);
+    // Deep enough to exhaust the stack of a parser that recurses once per level.
+    FormatCatalogue untouched;
+    EXPECT_FALSE(LoadAudioParameters(untouched, dir.write("deep.xml", NestedTable(300000))));
+    EXPECT_TRUE(untouched.audio_codecs.empty());
+    std::string name = "old";
+    ConversionProfile profile;
+    EXPECT_EQ(LoadUserProfile(name, dir.write("deep_profile.xml", "<file_header>This is a user profile</file_header>"
+                                                                "<format_name>New</format_name><profile/>" +
+                                                                NestedTable(300000)), profile),
+              ProfileLoadStatus::NotLoaded);
+    EXPECT_EQ(name, "old");
+    // Line ends of any kind read as TinyXML's own loading reads them.
+    EXPECT_TRUE(LoadAudioParameters(untouched, dir.write("crlf.xml", "<audio_paramters>\r\n<acodec lib=\"x\">\r"
+                                                                     "<bit_rate><brate>1</brate></bit_rate></acodec>\r\n</audio_paramters>")));
+    EXPECT_EQ(untouched.audio_codecs.at("x").bit_rates, std::vector<int32_t>{1});
+}
+
 TEST(CatalogueXml, VideoFrameRates)
 {
     TempDir dir;
@@ -408,6 +442,17 @@ TEST(NumberText, LeadingIntAndDecimals)
     EXPECT_EQ(FormatDecimal(0.5), "0.5");
     EXPECT_EQ(ParseInt64("12345678901"), 12345678901LL);
     EXPECT_EQ(ParseInt64("12x"), std::nullopt);
+    // One sign at most.
+    for (const char* text : {"+-12", "-+12", "--12", "++12", "+", "-"}) {
+        EXPECT_EQ(ParseInt64(text), std::nullopt) << text;
+        EXPECT_EQ(ParseDecimal(text), std::nullopt) << text;
+    }
+    EXPECT_EQ(ParseInt64("+12"), 12);
+    EXPECT_EQ(ParseInt64("-12"), -12);
+    EXPECT_EQ(ParseDecimal("+1.5"), 1.5);
+    EXPECT_EQ(ParseDecimal("-1.5"), -1.5);
+    for (const char* text : {"inf", "-inf", "nan", "infinity", "1e999"})
+        EXPECT_EQ(ParseDecimal(text), std::nullopt) << text;
 }
 
 }  // namespace

@@ -69,6 +69,10 @@ TEST(ConversionScript, TrimLine)
         // No frame rate the script can use: the whole clip.
         {"", 1000, 5000, 0, "Trim(0,0)\r\n"},
         {"29,97", 1000, 5000, 0, "Trim(0,0)\r\n"},  // not a number in the script's terms
+        // Rates that are no number, or give frame counts beyond 64 bits.
+        {"nan", 1000, 5000, 0, "Trim(0,0)\r\n"},
+        {"inf", 1000, 5000, 0, "Trim(0,0)\r\n"},
+        {"1e300", 1000, 5000, 0, "Trim(0,0)\r\n"},
     };
     for (const auto& c : cases) {
         EditSettings s;
@@ -232,12 +236,12 @@ TEST(ConversionScript, PathsReachTheReaderUnchanged)
         encoder::Script script;
         std::string message;
         ASSERT_TRUE(encoder::ParseScript(*text, script, message)) << path << ": " << message << "\n" << *text;
-        EXPECT_EQ(script.result->source.path, path);
+        EXPECT_EQ(script.result->source->path, path);
         ASSERT_EQ(script.result->edits.size(), 3u) << *text;  // trim, overlay, crop
-        const auto* overlay = std::get_if<encoder::OverlayEdit>(&script.result->edits[1]);
+        const auto* overlay = std::get_if<encoder::OverlayEdit>(&script.result->edits.InOrder()[1].get());
         ASSERT_NE(overlay, nullptr);
-        EXPECT_EQ(overlay->picture->source.path, path + ".bmp");
-        EXPECT_EQ(overlay->mask->source.path, path + "_mask.bmp");
+        EXPECT_EQ(overlay->picture->source->path, path + ".bmp");
+        EXPECT_EQ(overlay->mask->source->path, path + "_mask.bmp");
     }
     // A plain path keeps the plain quotes.
     EXPECT_EQ(MakeConversionScript({"/v/clip.avi", "25", "", false}, Frame(640, 480))->rfind("DirectShowSource(\"/v/clip.avi\")", 0), 0u);
