@@ -1,9 +1,10 @@
 #pragma once
 // The main window: a frameless, skinned 860 x 600 dialog run modally by the application. This
-// class holds the frame (controls, skin, layout, menus, caption strip, tear-down); the item list,
-// adding files, format choice, the output folder and the conversion commands are the item
-// commands, declared together below: the list and its rows in lum_media_dlg_items.cpp, adding files
-// in lum_media_dlg_add.cpp, format choice and the output folder in lum_media_dlg_output.cpp.
+// class holds its part of the frame (controls, skin, layout, menus, tear-down; the caption strip,
+// the outline and the paint buffer are CSkinnedDialog's); the item list, adding files, format
+// choice, the output folder and the conversion commands are the item commands, declared together
+// below: the list and its rows in lum_media_dlg_items.cpp, adding files in lum_media_dlg_add.cpp,
+// format choice and the output folder in lum_media_dlg_output.cpp.
 
 #include <QIcon>
 #include <QStringList>
