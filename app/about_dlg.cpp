@@ -2,26 +2,21 @@
 
 #include <QFontMetrics>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
 
 #include "alpha_button.h"
 #include "app_ids.h"
 #include "control_id.h"
 #include "gui_font.h"
-#include "mem_dc.h"
 #include "product_info.h"
 #include "program_file.h"
-#include "skin_failure.h"
 #include "static_link.h"
-#include "window_region.h"
 
 namespace {
 
 constexpr int kWidth = 450;
 constexpr int kHeight = 330;
 constexpr int kCaptionStrip = 25;
-constexpr int kRegionEllipse = 4;
+constexpr int kCornerEllipse = 4;
 const QColor kStaticBackground(228, 228, 228);
 const QColor kLinkColour(0, 112, 155);
 
@@ -49,11 +44,14 @@ QLabel* MakeStatic(QWidget* parent, int id, const QRect& rect)
 }  // namespace
 
 CAboutDlg::CAboutDlg(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), captionDrag_(new CaptionDrag(this, kCaptionStrip))
+    : CSkinnedDialog({.size = QSize(kWidth, kHeight),
+                      .captionStrip = kCaptionStrip,
+                      .cornerEllipse = kCornerEllipse,
+                      .fill = kStaticBackground,
+                      .background = "images/about_background.bmp"},
+                     parent, Qt::Dialog)
 {
     setWindowTitle(QStringLiteral("About"));
-    setFont(DefaultGuiFont());
-    setAttribute(Qt::WA_OpaquePaintEvent);
     product_ = MakeStatic(this, IDC_ABOUT_PRODUCT, kProductRect);
     legal_ = MakeStatic(this, -1, kLegalRect);
     legal_->setText(QString::fromUtf8(kLegalNotice));
@@ -73,31 +71,9 @@ CAboutDlg::CAboutDlg(QWidget* parent)
     ok_->setDefault(true);
 }
 
-void CAboutDlg::setVisible(bool visible)
+bool CAboutDlg::InitControls()
 {
-    if (visible && !initialised_) {
-        initialised_ = true;
-        OnInitDialog();
-    }
-    QDialog::setVisible(visible);
-}
-
-bool CAboutDlg::OnInitDialog()
-{
-    setFixedSize(kWidth, kHeight);
-    if (!LoadBackground())
-        ReportSkinFailure(SkinFailure::LoadResources);
-    if (!LoadButtonImages())
-        ReportSkinFailure(SkinFailure::InitControls);
-    LayoutControls();
-    return true;
-}
-
-bool CAboutDlg::LoadBackground()
-{
-    QString path;
-    return ProgramFilePath(QStringLiteral("images/about_background.bmp"), path) &&
-           LoadBitmapFromFile(path, background_);
+    return LoadButtonImages() && InitTexts();
 }
 
 bool CAboutDlg::LoadButtonImages()
@@ -106,12 +82,10 @@ bool CAboutDlg::LoadButtonImages()
     if (!ProgramFilePath(QStringLiteral("images/button_close.png"), closePath) ||
         !ProgramFilePath(QStringLiteral("images/button_ok.png"), okPath))
         return false;
-    if (!close_->LoadImage(closePath) || !ok_->LoadImage(okPath))
-        return false;
-    return InitControls();
+    return close_->LoadImage(closePath) && ok_->LoadImage(okPath);
 }
 
-bool CAboutDlg::InitControls()
+bool CAboutDlg::InitTexts()
 {
     product_->setText(QStringLiteral("%1 %2").arg(QString::fromUtf8(kProductName),
                                                    QString::fromUtf8(kProductVersionText)));
@@ -133,29 +107,6 @@ void CAboutDlg::LayoutControls()
 {
     for (CAlphaButton* button : {close_, ok_})
         button->MoveTo(button->x(), button->y());
-}
-
-void CAboutDlg::resizeEvent(QResizeEvent* event)
-{
-    QDialog::resizeEvent(event);
-    clientRect_ = rect();
-    LayoutControls();
-    UpdateWindowRegion();
-}
-
-bool CAboutDlg::UpdateWindowRegion()
-{
-    return SetRoundedWindowRegion(this, kRegionEllipse);
-}
-
-void CAboutDlg::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    CMemDCEx memory(clientRect_, &painter);
-    if (!memory.valid())
-        return;
-    memory.fillRect(QRect(QPoint(0, 0), clientRect_.size()), kStaticBackground);
-    StretchBitmapToRect(QRect(QPoint(0, 0), clientRect_.size()), memory, background_);
 }
 
 void CAboutDlg::OnBnClickedClose()

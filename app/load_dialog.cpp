@@ -4,8 +4,6 @@
 #include <QPainter>
 
 #include "gui_font.h"
-#include "program_file.h"
-#include "skin_failure.h"
 
 namespace {
 
@@ -25,35 +23,12 @@ QFont LoadDialogFont()
 }
 
 CLoadDialog::CLoadDialog(QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
+    : CSkinnedDialog({.size = QSize(kWidth, kHeight),
+                      .fill = QColor(48, 48, 48),
+                      .background = "images/loadfile_background.bmp"},
+                     parent, Qt::Tool | Qt::WindowDoesNotAcceptFocus)
 {
-    setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_ShowWithoutActivating);
-    resize(kWidth, kHeight);
-}
-
-void CLoadDialog::setVisible(bool visible)
-{
-    if (visible && !initialised_) {
-        initialised_ = true;
-        OnInitDialog();
-    }
-    QDialog::setVisible(visible);
-}
-
-bool CLoadDialog::OnInitDialog()
-{
-    if (!LoadBackground())
-        ReportSkinFailure(SkinFailure::LoadResources);
-    setFixedSize(kWidth, kHeight);
-    return true;
-}
-
-bool CLoadDialog::LoadBackground()
-{
-    QString path;
-    return ProgramFilePath(QStringLiteral("images/loadfile_background.bmp"), path) &&
-           LoadBitmapFromFile(path, background_);
 }
 
 void CLoadDialog::SetText(const QString& text)
@@ -74,11 +49,9 @@ QString CLoadDialog::DisplayedText() const
     return metrics.elidedText(text_, Qt::ElideRight, TextRect().width());
 }
 
-void CLoadDialog::paintEvent(QPaintEvent*)
+void CLoadDialog::PaintSkin(QPainter& painter)
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor(48, 48, 48));
-    StretchBitmapToRect(rect(), painter, background_);
+    CSkinnedDialog::PaintSkin(painter);
     DrawCaption(painter);
 }
 

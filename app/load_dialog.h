@@ -2,12 +2,11 @@
 // The loading window: a small frameless window over the main window that names the file being
 // read while it is probed ("Load File: <name>", one line, cut with an ellipsis when too long).
 
-#include <QDialog>
 #include <QString>
 
-#include "skin_bitmap.h"
+#include "skinned_dialog.h"
 
-class CLoadDialog : public QDialog {
+class CLoadDialog : public CSkinnedDialog {
     Q_OBJECT
 public:
     explicit CLoadDialog(QWidget* parent = nullptr);
@@ -20,18 +19,11 @@ public:
     // Where the line is drawn: the client area less 10 pixels at the left and right.
     QRect TextRect() const;
 
-protected:
-    void setVisible(bool visible) override;
-    void paintEvent(QPaintEvent* event) override;
-
 private:
-    bool OnInitDialog();
-    bool LoadBackground();
+    void PaintSkin(QPainter& painter) override;
     void DrawCaption(QPainter& painter);
 
     QString text_;
-    SkinBitmap background_;
-    bool initialised_ = false;
 };
 
 // The loading window's font: Arial, bold, 13 pixels high.

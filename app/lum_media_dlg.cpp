@@ -6,7 +6,6 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPaintEvent>
 #include <QPainter>
 #include <QWindow>
 
@@ -25,7 +24,6 @@
 #include "list_ctrl_tooltip.h"
 #include "list_images.h"
 #include "load_dialog.h"
-#include "mem_dc.h"
 #include "message_box.h"
 #include "modal_host.h"
 #include "product_info.h"
@@ -33,7 +31,6 @@
 #include "quit_message.h"
 #include "shell_open.h"
 #include "skin_failure.h"
-#include "window_region.h"
 #include "xmenu_dlg.h"
 
 namespace {
@@ -41,7 +38,7 @@ namespace {
 constexpr int kWindowWidth = 860;
 constexpr int kWindowHeight = 600;
 constexpr int kCaptionStrip = 32;
-constexpr int kRegionEllipse = 10;
+constexpr int kCornerEllipse = 10;
 
 // Corners the layout keeps: the menu buttons in a row under the caption strip, Add above the
 // list's left edge, level with Home.
@@ -54,15 +51,14 @@ constexpr int kHomeRightMargin = 36;
 }  // namespace
 
 CLumMediaDlg::CLumMediaDlg(QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint), captionDrag_(new CaptionDrag(this, kCaptionStrip))
+    : CSkinnedDialog({.size = QSize(kWindowWidth, kWindowHeight),
+                      .captionStrip = kCaptionStrip,
+                      .cornerEllipse = kCornerEllipse,
+                      .fill = QColor(240, 240, 240)},
+                     parent, Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint)
 {
     setWindowTitle(QString::fromUtf8(kProductName));
-    setFont(DefaultGuiFont());
-    // The skin is painted in full on every pass; nothing shows through.
-    setAttribute(Qt::WA_OpaquePaintEvent);
     setAcceptDrops(true);
-    setFixedSize(kWindowWidth, kWindowHeight);
 
     // Created in the order the tab key walks them.
     fileList_ = new CListCtrl_ToolTip(this);
@@ -160,19 +156,13 @@ CAlphaButton* CLumMediaDlg::AddSkinButton(int id, const char* text)
     return button;
 }
 
-void CLumMediaDlg::setVisible(bool visible)
-{
-    // The first showing sets the window up, as a dialog is set up before it appears.
-    if (visible && !initialised_) {
-        initialised_ = true;
-        OnInitDialog();
-    }
-    QDialog::setVisible(visible);
-}
-
-bool CLumMediaDlg::OnInitDialog()
+void CLumMediaDlg::BeginInit()
 {
     setWindowIcon(icon_);
+}
+
+void CLumMediaDlg::SetUp()
+{
     try {
         if (!InitControls())
             ReportSkinFailure(SkinFailure::InitControls);
@@ -192,9 +182,11 @@ bool CLumMediaDlg::OnInitDialog()
     } catch (...) {
         // Whatever failed, the window still comes up at its size with its title.
     }
-    setFixedSize(kWindowWidth, kWindowHeight);
+}
+
+void CLumMediaDlg::EndInit()
+{
     setWindowTitle(QString::fromUtf8(kProductName));
-    return true;
 }
 
 bool CLumMediaDlg::InitControls()
@@ -289,20 +281,13 @@ void CLumMediaDlg::InitToolTips()
         tip.control->setToolTip(QString::fromUtf8(tip.text));
 }
 
-void CLumMediaDlg::resizeEvent(QResizeEvent* event)
-{
-    QDialog::resizeEvent(event);
-    clientRect_ = rect();
-    LayoutControls();
-    UpdateWindowRegion();
-}
-
 void CLumMediaDlg::LayoutControls()
 {
-    const int L = clientRect_.left();
-    const int T = clientRect_.top();
-    const int R = L + clientRect_.width();
-    const int B = T + clientRect_.height();
+    const QRect& client = clientRect();
+    const int L = client.left();
+    const int T = client.top();
+    const int R = L + client.width();
+    const int B = T + client.height();
 
     const QRect list(L + 32, T + 149, 497, 325);
     if (fileList_)
@@ -342,15 +327,10 @@ void CLumMediaDlg::LayoutControls()
 
 void CLumMediaDlg::PlaceCaptionButtons()
 {
-    const int R = clientRect_.left() + clientRect_.width();
-    const int T = clientRect_.top();
+    const int R = clientRect().left() + clientRect().width();
+    const int T = clientRect().top();
     close_->MoveRightAligned(R - 15, T + 2);
     min_->MoveRightAligned(close_->x() - 2, T + 2);
-}
-
-bool CLumMediaDlg::UpdateWindowRegion()
-{
-    return SetRoundedWindowRegion(this, kRegionEllipse);
 }
 
 bool CLumMediaDlg::event(QEvent* event)
@@ -362,27 +342,14 @@ bool CLumMediaDlg::event(QEvent* event)
     return QDialog::event(event);
 }
 
-void CLumMediaDlg::paintEvent(QPaintEvent* event)
+void CLumMediaDlg::PaintSkin(QPainter& painter)
 {
-    QPainter painter(this);
-    PaintSkin(painter, event->rect());
-}
-
-void CLumMediaDlg::PaintSkin(QPainter& painter, const QRect& dirty)
-{
-    // The buttons are children: Qt paints them over this skin by themselves. Only the part that
-    // needs it is drawn: adding an item repaints the list's area, not the whole window.
-    const QRect area = dirty.intersected(clientRect_);
-    CMemDCEx memory(area, &painter);
-    if (!memory.valid())
-        return;
-    memory.translate(-area.topLeft());
-    const int R = clientRect_.width();
-    const int B = clientRect_.height();
-    memory.fillRect(QRect(0, 0, R, B), QColor(240, 240, 240));
-    StretchBitmapToRect(QRect(0, 0, R, 130), memory, top_);
-    StretchBitmapToRect(QRect(0, 130, R, 363), memory, middle_);
-    StretchBitmapToRect(QRect(0, 493, R, B - 493), memory, bottom_);
+    // The buttons are children: Qt paints them over this skin by themselves.
+    const int R = clientRect().width();
+    const int B = clientRect().height();
+    StretchBitmapToRect(QRect(0, 0, R, 130), painter, top_);
+    StretchBitmapToRect(QRect(0, 130, R, 363), painter, middle_);
+    StretchBitmapToRect(QRect(0, 493, R, B - 493), painter, bottom_);
 }
 
 std::unique_ptr<QMenu> CLumMediaDlg::PrepareMenu(int menuId)
@@ -433,7 +400,7 @@ void CLumMediaDlg::ShowSystemMenu(const QPoint& globalPos)
 
 void CLumMediaDlg::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (captionDrag_->InStrip(event->pos()))
+    if (InCaptionStrip(event->pos()))
         ShowSystemMenu(event->globalPos());
     else
         QDialog::contextMenuEvent(event);

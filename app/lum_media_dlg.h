@@ -1,23 +1,22 @@
 #pragma once
 // The main window: a frameless, skinned 860 x 600 dialog run modally by the application. This
-// class holds the frame (controls, skin, layout, menus, caption strip, tear-down); the item list,
-// adding files, format choice, the output folder and the conversion commands are the item
-// commands, declared together below: the list and its rows in lum_media_dlg_items.cpp, adding files
-// in lum_media_dlg_add.cpp, format choice and the output folder in lum_media_dlg_output.cpp.
+// class holds its part of the frame (controls, skin, layout, menus, tear-down; the caption strip,
+// the outline and the paint buffer are CSkinnedDialog's); the item list, adding files, format
+// choice, the output folder and the conversion commands are the item commands, declared together
+// below: the list and its rows in lum_media_dlg_items.cpp, adding files in lum_media_dlg_add.cpp,
+// format choice and the output folder in lum_media_dlg_output.cpp.
 
-#include <QDialog>
 #include <QIcon>
-#include <QRect>
 #include <QStringList>
 #include <QUrl>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "caption_drag.h"
 #include "format_catalogue.h"
 #include "player_panel.h"
 #include "skin_bitmap.h"
+#include "skinned_dialog.h"
 #include "video_task.h"
 
 class CAlphaButton;
@@ -31,7 +30,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 
-class CLumMediaDlg : public QDialog, public IVideoTaskCallback {
+class CLumMediaDlg : public CSkinnedDialog, public IVideoTaskCallback {
     Q_OBJECT
 public:
     explicit CLumMediaDlg(QWidget* parent = nullptr);
@@ -67,26 +66,23 @@ public:
     void OnFinished(IVideoTask* task, bool success) override;
 
 protected:
-    void setVisible(bool visible) override;
     bool event(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // Frame.
-    bool OnInitDialog();
-    bool InitControls();
+    // Frame. The set-up runs the controls before the skin, with the format tables between.
+    void BeginInit() override;
+    void SetUp() override;
+    void EndInit() override;
+    bool InitControls() override;
     bool LoadSkinBands();
     void LoadFormatTables();
-    void LayoutControls();
+    void LayoutControls() override;
     void PlaceCaptionButtons();
-    bool UpdateWindowRegion();
-    // Paints the part of the skin inside dirty (client coordinates).
-    void PaintSkin(QPainter& painter, const QRect& dirty);
+    void PaintSkin(QPainter& painter) override;
     void InitToolTips();
     void ShowMenu(int menuId, CAlphaButton* button);
     void ShowSystemMenu(const QPoint& globalPos);
@@ -158,7 +154,6 @@ private:
     QIcon listImage_;
     std::string outputFolder_;
     FormatCatalogue catalogue_;
-    QRect clientRect_;
     SkinBitmap top_;
     SkinBitmap middle_;
     SkinBitmap bottom_;
@@ -193,7 +188,5 @@ private:
     CXMenuDlg* picker_ = nullptr;
     std::unique_ptr<CLoadDialog> loadWindow_;
 
-    CaptionDrag* captionDrag_;
-    bool initialised_ = false;
     bool destroyed_ = false;
 };

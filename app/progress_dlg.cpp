@@ -3,34 +3,29 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QMetaObject>
-#include <QPainter>
 #include <QPushButton>
 #include <QTimerEvent>
 
 #include "alpha_button.h"
 #include "app_path.h"
-#include "caption_drag.h"
 #include "control_id.h"
 #include "conversion_go.h"
 #include "duration_text.h"
 #include "gui_font.h"
-#include "mem_dc.h"
 #include "message_box.h"
 #include "power_off.h"
 #include "product_info.h"
 #include "program_file.h"
 #include "progress_list_ctrl.h"
 #include "progress_texts.h"
-#include "skin_failure.h"
 #include "tick_clock.h"
-#include "window_region.h"
 
 namespace {
 
 constexpr int kWidth = 537;
 constexpr int kHeight = 414;
 constexpr int kCaptionStrip = 45;
-constexpr int kRegionEllipse = 4;
+constexpr int kCornerEllipse = 4;
 constexpr int kElapsedInterval = 1000;
 constexpr int kOutputSizeInterval = 2000;
 const QColor kStaticBackground(228, 228, 228);
@@ -93,14 +88,15 @@ bool LoadButtonImage(CAlphaButton* button, const char* file)
 }  // namespace
 
 CProgressDlg::CProgressDlg(const std::vector<IVideoTask*>& queue, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
-      queue_(queue),
-      captionDrag_(new CaptionDrag(this, kCaptionStrip))
+    : CSkinnedDialog({.size = QSize(kWidth, kHeight),
+                      .captionStrip = kCaptionStrip,
+                      .cornerEllipse = kCornerEllipse,
+                      .fill = kStaticBackground,
+                      .background = "images/Progress_background.bmp"},
+                     parent, Qt::Dialog),
+      queue_(queue)
 {
-    setFont(DefaultGuiFont());
-    setAttribute(Qt::WA_OpaquePaintEvent);
     setWindowTitle(QString::fromUtf8(kProductName));
-    resize(kWidth, kHeight);
 
     list_ = new CProgressListCtrlEx(this);
     SetControlId(list_, IDC_PROGRESS_LIST);
@@ -139,23 +135,13 @@ CProgressDlg::CProgressDlg(const std::vector<IVideoTask*>& queue, QWidget* paren
 CProgressDlg::~CProgressDlg()
 {
     // A dialog that never ended still leaves no task pointing at it.
-    if (initialised_ && !ended_) {
+    if (initialised() && !ended_) {
         for (IVideoTask* task : queue_)
             task->SetCallback(nullptr);
     }
 }
 
-void CProgressDlg::setVisible(bool visible)
-{
-    // Set up on the first showing, as a dialog is before it appears.
-    if (visible && !initialised_) {
-        initialised_ = true;
-        OnInitDialog();
-    }
-    QDialog::setVisible(visible);
-}
-
-bool CProgressDlg::OnInitDialog()
+void CProgressDlg::BeginInit()
 {
     // Items that ran before are converted again from the start; an encoder that still runs (an
     // item left running by an earlier Cancel) keeps its state and reports here.
@@ -164,13 +150,10 @@ bool CProgressDlg::OnInitDialog()
             task->SetState(kTaskWaiting);
         task->SetCallback(this);
     }
-    if (!LoadBackground())
-        ReportSkinFailure(SkinFailure::LoadResources);
-    if (!InitControls())
-        ReportSkinFailure(SkinFailure::InitControls);
-    clientRect_ = rect();
-    LayoutControls();
-    resize(kWidth, kHeight);
+}
+
+void CProgressDlg::EndInit()
+{
     ShowEstimatedSize();
     startTick_ = GetTickCount();
     elapsedText_ = QStringLiteral("00:00:00");
@@ -180,14 +163,6 @@ bool CProgressDlg::OnInitDialog()
     SetTimer(TIMER_OUTPUT_SIZE, kOutputSizeInterval);
     UpdateData();
     StartNextTask();
-    return true;
-}
-
-bool CProgressDlg::LoadBackground()
-{
-    QString path;
-    return ProgramFilePath(QStringLiteral("images/Progress_background.bmp"), path) &&
-           LoadBitmapFromFile(path, background_);
 }
 
 bool CProgressDlg::InitControls()
@@ -234,10 +209,11 @@ void CProgressDlg::LayoutControls()
 {
     if (!startPause_)
         return;
-    const int L = clientRect_.left();
-    const int T = clientRect_.top();
-    const int R = L + clientRect_.width();
-    const int B = T + clientRect_.height();
+    const QRect& client = clientRect();
+    const int L = client.left();
+    const int T = client.top();
+    const int R = L + client.width();
+    const int B = T + client.height();
     const int W = GetWindowTextExtent(generatedLabel_).width();
 
     list_->setGeometry(L + 21, T + 47, R - L - 42, 176);
@@ -259,31 +235,6 @@ void CProgressDlg::LayoutControls()
     startPause_->MoveTo(M - 15 - startSize.width(), B - 20 - startSize.height());
     const QSize cancelSize = cancel_->strip().GetFrameSize();
     cancel_->MoveTo(M + 15, B - 20 - cancelSize.height());
-}
-
-void CProgressDlg::resizeEvent(QResizeEvent* event)
-{
-    QDialog::resizeEvent(event);
-    clientRect_ = rect();
-    LayoutControls();
-    UpdateWindowRegion();
-}
-
-bool CProgressDlg::UpdateWindowRegion()
-{
-    return SetRoundedWindowRegion(this, kRegionEllipse);
-}
-
-void CProgressDlg::paintEvent(QPaintEvent*)
-{
-    // The buttons are children and paint themselves over the background.
-    QPainter painter(this);
-    CMemDCEx memory(clientRect_, &painter);
-    if (!memory.valid())
-        return;
-    const QRect client(QPoint(0, 0), clientRect_.size());
-    memory.fillRect(client, kStaticBackground);
-    StretchBitmapToRect(client, memory, background_);
 }
 
 void CProgressDlg::UpdateData()

@@ -9,8 +9,6 @@
 // afterwards. The tasks stay owned by the caller; their end states stay in them.
 
 #include <QBasicTimer>
-#include <QDialog>
-#include <QRect>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -18,11 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "skin_bitmap.h"
+#include "skinned_dialog.h"
 #include "video_task.h"
 
 class CAlphaButton;
-class CaptionDrag;
 class CProgressListCtrlEx;
 class QCheckBox;
 class QLabel;
@@ -48,7 +45,7 @@ inline constexpr int IDC_ESTIMATED_SIZE = 1134;
 inline constexpr int TIMER_ELAPSED_TIME = 1;
 inline constexpr int TIMER_OUTPUT_SIZE = 2;
 
-class CProgressDlg : public QDialog, public IVideoTaskCallback {
+class CProgressDlg : public CSkinnedDialog, public IVideoTaskCallback {
     Q_OBJECT
 public:
     // The queue is borrowed: the caller keeps the tasks alive until the dialog is destroyed.
@@ -74,18 +71,16 @@ public:
     void reject() override;
 
 protected:
-    void setVisible(bool visible) override;
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    bool OnInitDialog();
-    bool LoadBackground();
-    bool InitControls();
+    // The set-up of the first showing: the tasks report here from then on, and the first one
+    // starts once the dialog is set up.
+    void BeginInit() override;
+    bool InitControls() override;
+    void LayoutControls() override;
+    void EndInit() override;
     bool InitTaskList();
-    void LayoutControls();
-    bool UpdateWindowRegion();
     void UpdateData();
 
     // The work the callbacks queue.
@@ -145,14 +140,10 @@ private:
     QLabel* left_ = nullptr;
     QLabel* estimatedLabel_ = nullptr;
     QLabel* estimated_ = nullptr;
-    CaptionDrag* captionDrag_;
 
-    SkinBitmap background_;
     uint32_t startTick_ = 0;
-    QRect clientRect_;
     QBasicTimer elapsedTimer_;
     QBasicTimer sizeTimer_;
-    bool initialised_ = false;
     // Set once the dialog has ended: work still queued from the tasks is dropped.
     bool ended_ = false;
     bool powerOffRequested_ = false;
