@@ -30,8 +30,6 @@ const std::pair<const char*, const char*> kEmbeddedOptions[] = {
     {"pause", "yes"},
     // Absolute seeks land on the asked position, not on the key frame before it.
     {"hr-seek", "yes"},
-    // Frames are drawn on the UI thread as they come; the render call must not wait for them.
-    {"video-timing-offset", "0"},
     // A cover picture in an audio file is not video.
     {"audio-display", "no"},
     {"sub-auto", "no"},
@@ -118,6 +116,8 @@ bool MpvCore::Render(QImage& image)
 {
     if (!render_)
         return false;
+    // Video timed to audio is handed over ahead of its display time; waiting for that time here
+    // would hold the UI thread for most of every frame period.
     int noWait = 0;
     if (image.isNull()) {
         int skip = 1;

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QThread>
+#include <vector>
+
 #include "playback_fixture.h"
 
 namespace {
@@ -66,23 +69,35 @@ TEST_F(GraphPlay, SeeksLandWithin40MsInEveryState)
     }
 }
 
-TEST_F(GraphPlay, AfterABurstOfSeeksOnlyTheLastOneCounts)
+TEST_F(GraphPlay, OnlyTheLastSeeksLandingCounts)
 {
-    // Each seek overtakes the one before; the replies and restarts of the earlier ones still
-    // arrive and must not pass for the last one's landing.
+    // Earlier seeks land while the UI thread is busy, so their replies, restarts and positions
+    // are still queued when the last seek is asked for: none of them may pass for its landing.
+    receiver_->SetAnswering(false);
     ASSERT_EQ(graph_->Run(), S_OK);
-    for (double target : {0.4, 2.2, 0.9, 2.6, 1.2})
-        ASSERT_EQ(graph_->SeekTo(Units(target)), S_OK);
     ASSERT_EQ(graph_->Pause(), S_OK);
+    for (double target : {0.4, 2.2, 0.9, 2.6}) {
+        ASSERT_EQ(graph_->SeekTo(Units(target)), S_OK);
+        QThread::msleep(150);
+    }
+    ASSERT_EQ(graph_->SeekTo(Units(1.2)), S_OK);
     std::vector<double> seen;
     ASSERT_TRUE(ServeUntil([&] {
+        graph_->HandleEvents(receiver_.get());
         seen.push_back(PositionSeconds());
         return !graph_->seeking();
     }));
+    // The frame shown once it has landed is the last seek's: the same a while later.
+    const std::string landed = dir_.file("landed.png");
+    ASSERT_EQ(graph_->SaveSnapshot(landed), S_OK);
     ServeFor(300);
+    graph_->HandleEvents(receiver_.get());
     seen.push_back(PositionSeconds());
     for (double position : seen)
         EXPECT_NEAR(position, 1.2, 0.04);
+    const std::string later = dir_.file("later.png");
+    ASSERT_EQ(graph_->SaveSnapshot(later), S_OK);
+    EXPECT_EQ(ReadWholeFile(landed), ReadWholeFile(later));
 }
 
 TEST_F(GraphPlay, NegativeSeeksGoToTheStart)

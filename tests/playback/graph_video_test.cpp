@@ -70,10 +70,10 @@ TEST_F(GraphVideo, AWideViewLetterboxesThePicture)
 
 TEST_F(GraphVideo, DrawingWhilePlayingDoesNotWaitForTheFramesTime)
 {
-    // At one frame per second, a draw that waited for each frame's display time would hold the
-    // UI thread for most of the playing time; answering the notify messages (which draws) must
-    // take a small part of it.
-    ASSERT_EQ(graph_->OpenFile(Clip("slow.mkv", kOneFramePerSecond)), S_OK);
+    // Video timed to audio comes ahead of its display time; a draw that waited for that time
+    // would hold the UI thread for most of every frame period. Answering the notify messages
+    // (which draws every frame) must take a small part of the playing time.
+    ASSERT_EQ(graph_->OpenFile(Clip("clip.mkv", kPictureAndTone)), S_OK);
     receiver_->SetAnswering(false);
     qint64 answeringNs = 0;
     QElapsedTimer answer;
@@ -90,10 +90,10 @@ TEST_F(GraphVideo, DrawingWhilePlayingDoesNotWaitForTheFramesTime)
             last = view_->frame();
             ++frames;
         }
-        return PositionSeconds() >= 3.0;
+        return PositionSeconds() >= 2.5;
     }));
     const qint64 playingNs = playing.nsecsElapsed();
-    EXPECT_GE(frames, 2);
+    EXPECT_GE(frames, 10);
     EXPECT_LT(answeringNs, playingNs / 2) << "drawing took " << answeringNs / 1e6 << " ms of " << playingNs / 1e6;
 }
 

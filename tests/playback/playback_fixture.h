@@ -22,9 +22,6 @@ inline constexpr const char* kPictureAndTone =
 inline constexpr const char* kToneAlone = "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=2 -c:a pcm_s16le";
 // 2 s of solid red, 160x120.
 inline constexpr const char* kSolidRed = "-f lavfi -i color=c=red:size=160x120:rate=25:duration=2 -c:v mpeg4 -q:v 1";
-// 6 s of video at one frame per second, no audio.
-inline constexpr const char* kOneFramePerSecond =
-    "-f lavfi -i testsrc=size=160x120:rate=1:duration=6 -c:v mpeg4 -q:v 3";
 
 // Seconds in the graph's 100-nanosecond units.
 constexpr int64_t Units(double seconds) { return static_cast<int64_t>(seconds * 10'000'000.0); }
