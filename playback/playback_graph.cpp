@@ -151,13 +151,18 @@ HRESULT PlaybackGraph::OpenFile(const std::string& path)
         return E_FAIL;
     mpv_handle* handle = core_->handle();
 
-    std::string target = path;
+    // An absolute path, so that a name like "x://y" or "-z" is never taken for a protocol or an
+    // option.
+    std::error_code error;
+    std::string target = std::filesystem::absolute(path, error).string();
+    if (error)
+        return E_INVALIDARG;
     std::string device;
     if (IsDvdTitleSetPath(path)) {
         const int title = dvdTitleLookup_ ? dvdTitleLookup_(path) : -1;
         if (title < 0)
             return VFW_E_NOT_FOUND;
-        const DvdPlayback dvd = DvdPlaybackFor(path, title);
+        const DvdPlayback dvd = DvdPlaybackFor(target, title);
         target = dvd.url;
         device = dvd.device;
     }

@@ -7,6 +7,9 @@
 // Everything runs on the UI thread. mpv wakes the graph from its own threads; the graph then posts
 // one notify message (WM_GRAPHNOTIFY) to the notify window, at most one at a time, and the window
 // answers it with HandleEvents, which drains mpv's queue and draws a waiting frame.
+//
+// mpv builds its own pipeline for every file: there are no filter files to load, no pins to
+// connect and no registration of the graph for outside tools.
 
 #include <QPointer>
 #include <QSize>
