@@ -180,7 +180,8 @@ HRESULT PlaybackGraph::OpenFile(const std::string& path)
         return loaded;
     }
     ReadLoadedFile();
-    if (capabilities_ == 0 && !hasAudio_ && !hasVideo_) {
+    // Nothing to play (a file of subtitles alone, for one).
+    if (!hasAudio_ && !hasVideo_) {
         Close();
         return VFW_E_CANNOT_RENDER;
     }

@@ -34,6 +34,7 @@ TEST_F(GraphOpen, WhatDoesNotOpenLeavesTheGraphClosed)
     const std::string clip = Clip("clip.mkv", kPictureAndTone);
     const std::string notMedia = dir_.write("notes.avi", "These are notes, not a film.\n");
     const std::string empty = dir_.write("empty.mp4", "");
+    const std::string subtitles = dir_.write("words.srt", "1\n00:00:00,000 --> 00:00:02,000\nHello\n\n");
     const struct {
         const char* what;
         std::string path;
@@ -41,6 +42,7 @@ TEST_F(GraphOpen, WhatDoesNotOpenLeavesTheGraphClosed)
         {"a missing file", dir_.file("missing.avi")},
         {"text named like a film", notMedia},
         {"an empty file", empty},
+        {"subtitles alone", subtitles},
         {"no path", ""},
     };
     for (const auto& c : cases) {
