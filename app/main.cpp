@@ -4,10 +4,12 @@
 #include <QFileInfo>
 
 #include "lum_media_app.h"
+#include "numeric_locale.h"
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    UseCNumericLocale();
     // Message boxes without a caption of their own carry the program file's base name.
     QCoreApplication::setApplicationName(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
     CLumMediaApp app;

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "numeric_locale.h"
 #include "offscreen_platform.h"
 
 namespace {
@@ -94,6 +95,7 @@ int main(int argc, char** argv)
     int result = 0;
     {
         QApplication app(argc, argv);
+        UseCNumericLocale();
         QCoreApplication::setApplicationName(QStringLiteral("QuorvanVideoConverter"));
         ::testing::InitGoogleTest(&argc, argv);
         ::testing::UnitTest::GetInstance()->listeners().Append(new Watchdog);

@@ -4,12 +4,15 @@
 
 #include <QApplication>
 
+#include "numeric_locale.h"
+
 int main(int argc, char** argv)
 {
     // Test discovery at build time runs without the test environment.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    UseCNumericLocale();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

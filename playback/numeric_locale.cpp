@@ -1,0 +1,8 @@
+#include "numeric_locale.h"
+
+#include <clocale>
+
+void UseCNumericLocale()
+{
+    std::setlocale(LC_NUMERIC, "C");
+}
