@@ -48,6 +48,7 @@ public:
     const std::vector<std::string>& GetVobFiles() const { return vob_files_; }
     const std::string& GetAudioTrackPath() const { return files_.track_path; }
     const std::string& GetSubtitlePath() const { return files_.subtitle_path; }
+    const std::string& GetGuidText() const { return files_.guid(); }
 
 private:
     TaskFiles files_;
