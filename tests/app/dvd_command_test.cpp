@@ -22,7 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kInvalid = "The selected directory is a invalid DVD video disk directory, please choose another one.";
+constexpr const char* kInvalid =
+    "The selected directory is a invalid DVD video disk directory, please choose another one.";
 
 // A copy of a disc folder with every name below it in lower case.
 std::string LowerCaseCopy(const std::string& disc, const std::string& to)
@@ -42,7 +43,7 @@ protected:
     static void SetUpTestSuite()
     {
         discs_ = std::make_unique<TempDir>();
-        disc_ = MakeDvdDisc(*discs_, "Movie", {DvdTitleSpec{}});
+        disc_ = MakeDvdDisc(*discs_, "Movie", {DvdTitleContent{}});
         if (!disc_.empty())
             lower_ = LowerCaseCopy(disc_, discs_->file("lower"));
     }

@@ -9,7 +9,7 @@ namespace {
 const char* const kAudioLanguages[] = {"en", "fr", "es", "it", "de", "ja", "nl", "sv"};
 
 // The title's program stream, with its subpicture stream multiplexed in when it has one.
-bool MakeTitleStream(const TempDir& dir, const std::string& stem, const DvdTitleSpec& title)
+bool MakeTitleStream(const TempDir& dir, const std::string& stem, const DvdTitleContent& title)
 {
     const std::string seconds = std::to_string(title.seconds);
     std::string inputs = "-f lavfi -i testsrc=size=720x576:rate=25:d=" + seconds;
@@ -24,21 +24,23 @@ bool MakeTitleStream(const TempDir& dir, const std::string& stem, const DvdTitle
     if (!title.subpicture)
         return true;
     const std::string image = dir.file(stem + "_box.png");
-    if (!RunFfmpeg("-f lavfi -i color=black:size=720x576 -vf drawbox=x=" + std::to_string(kDvdBoxX) +
-                   ":y=" + std::to_string(kDvdBoxY) + ":w=" + std::to_string(kDvdBoxWidth) + ":h=" +
-                   std::to_string(kDvdBoxHeight) + ":color=white:t=fill -frames:v 1 -pix_fmt rgb24 " + ShellQuote(image)))
+    const std::string box = "drawbox=x=" + std::to_string(kDvdBoxX) + ":y=" + std::to_string(kDvdBoxY) +
+                            ":w=" + std::to_string(kDvdBoxWidth) + ":h=" + std::to_string(kDvdBoxHeight) +
+                            ":color=white:t=fill";
+    if (!RunFfmpeg("-f lavfi -i color=black:size=720x576 -vf " + box + " -frames:v 1 -pix_fmt rgb24 " + ShellQuote(image)))
         return false;
     const std::string end = "00:00:0" + std::to_string(title.seconds - 1) + ".80";
-    const std::string xml = dir.write(stem + "_spu.xml", "<subpictures format=\"PAL\"><stream><spu start=\"00:00:00.00\" end=\"" +
-                                                             end + "\" image=\"" + image +
-                                                             "\" transparent=\"000000\" force=\"yes\"/></stream></subpictures>");
+    const std::string xml =
+        dir.write(stem + "_spu.xml", "<subpictures format=\"PAL\"><stream><spu start=\"00:00:00.00\" end=\"" + end +
+                                         "\" image=\"" + image +
+                                         "\" transparent=\"000000\" force=\"yes\"/></stream></subpictures>");
     return RunCommand("VIDEO_FORMAT=PAL spumux -s 0 " + ShellQuote(xml) + " < " + ShellQuote(plain) + " > " +
                       ShellQuote(dir.file(stem + ".mpg")) + " 2>/dev/null");
 }
 
 }  // namespace
 
-std::string MakeDvdDisc(const TempDir& dir, const std::string& name, const std::vector<DvdTitleSpec>& titles)
+std::string MakeDvdDisc(const TempDir& dir, const std::string& name, const std::vector<DvdTitleContent>& titles)
 {
     std::string xml = "<dvdauthor dest=\"" + dir.file(name) + "\"><vmgm/>";
     for (size_t t = 0; t < titles.size(); ++t) {

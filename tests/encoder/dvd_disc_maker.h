@@ -7,7 +7,7 @@
 #include "temp_dir.h"
 
 // One title, in a title set of its own.
-struct DvdTitleSpec {
+struct DvdTitleContent {
     int seconds = 3;
     // A lavfi audio source per audio stream (each made AC-3 stereo); the streams' languages are "en",
     // "fr", "es" ... in order.
@@ -22,4 +22,4 @@ inline constexpr int kDvdBoxX = 100, kDvdBoxY = 100, kDvdBoxWidth = 200, kDvdBox
 
 // Makes dir/name, a PAL DVD-Video folder (name/VIDEO_TS with upper-case file names) holding the
 // titles in order, title set n for title n; its path, or empty when a tool failed.
-std::string MakeDvdDisc(const TempDir& dir, const std::string& name, const std::vector<DvdTitleSpec>& titles);
+std::string MakeDvdDisc(const TempDir& dir, const std::string& name, const std::vector<DvdTitleContent>& titles);

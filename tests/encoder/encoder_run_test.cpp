@@ -221,7 +221,7 @@ protected:
     static void SetUpTestSuite()
     {
         EncoderRun::SetUpTestSuite();
-        ASSERT_FALSE(MakeDvdDisc(*clips_, "disc", {DvdTitleSpec{}}).empty());
+        ASSERT_FALSE(MakeDvdDisc(*clips_, "disc", {DvdTitleContent{}}).empty());
     }
 
     RunResult ConvertDvd(int32_t audio, int32_t subtitle, const std::string& out)

@@ -136,8 +136,8 @@ double ToneFrequency(const std::string& path)
 
 int StreamCount(const std::string& path, const std::string& type)
 {
-    const std::string out = Capture("ffprobe -v error -select_streams " + type + " -show_entries stream=index -of csv=p=0 " +
-                                    ShellQuote(path));
+    const std::string out = Capture("ffprobe -v error -select_streams " + type +
+                                    " -show_entries stream=index -of csv=p=0 " + ShellQuote(path));
     int count = 0;
     for (char c : out)
         count += c == '\n';

@@ -48,7 +48,7 @@ public:
     static void Make()
     {
         dir_ = std::make_unique<TempDir>();
-        DvdTitleSpec title;
+        DvdTitleContent title;
         title.audio = {"sine=f=440:r=48000", "sine=f=1000:r=48000"};
         disc_ = MakeDvdDisc(*dir_, "disc", {title});
     }
@@ -97,7 +97,8 @@ TEST_F(DvdTaskTest, InitReadsTheTitleAndItsStreams)
     EXPECT_EQ(source.vcodec, "mpeg2video");
     EXPECT_EQ(source.vresolution, "720x576");
     EXPECT_EQ(ParseDecimal(source.vframerate), 25.0) << source.vframerate;
-    EXPECT_EQ(Labels(source.audio_tracks), (std::vector<std::string>{"[1] English ac3 stereo", "[2] French ac3 stereo"}));
+    EXPECT_EQ(Labels(source.audio_tracks),
+              (std::vector<std::string>{"[1] English ac3 stereo", "[2] French ac3 stereo"}));
     EXPECT_EQ(Selected(source.audio_tracks), (std::vector<int32_t>{1, 0}));
     EXPECT_EQ(Labels(source.subtitle_tracks), std::vector<std::string>{"[1] German"});
     EXPECT_EQ(Selected(source.subtitle_tracks), std::vector<int32_t>{1});

@@ -37,7 +37,8 @@ TEST(DvdTime, BcdFieldsAndFrameRates)
     };
     for (const Case& c : cases)
         EXPECT_EQ(DvdTimeToMs(c.bytes[0], c.bytes[1], c.bytes[2], c.bytes[3]), c.ms)
-            << std::hex << int(c.bytes[0]) << ' ' << int(c.bytes[1]) << ' ' << int(c.bytes[2]) << ' ' << int(c.bytes[3]);
+            << std::hex << int(c.bytes[0]) << ' ' << int(c.bytes[1]) << ' ' << int(c.bytes[2]) << ' '
+            << int(c.bytes[3]);
 }
 
 TEST(DvdLanguage, NamesByCodeWithoutRegardToCase)
@@ -177,11 +178,11 @@ protected:
     static void SetUpTestSuite()
     {
         dir_ = std::make_unique<TempDir>();
-        one_ = MakeDvdDisc(*dir_, "one", {DvdTitleSpec{}});
-        DvdTitleSpec second;
+        one_ = MakeDvdDisc(*dir_, "one", {DvdTitleContent{}});
+        DvdTitleContent second;
         second.seconds = 2;
         second.subpicture = false;
-        two_ = MakeDvdDisc(*dir_, "two", {DvdTitleSpec{}, second});
+        two_ = MakeDvdDisc(*dir_, "two", {DvdTitleContent{}, second});
         ASSERT_FALSE(one_.empty());
         ASSERT_FALSE(two_.empty());
     }
