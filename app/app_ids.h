@@ -46,6 +46,8 @@ inline constexpr int IDR_MENU_SYSTEM = 1;
 inline constexpr int ID_TOOLS_SETTING = 32770;
 inline constexpr int ID_EDIT_REMOVE = 32771;
 inline constexpr int ID_FILES_ADD = 32772;
+// Adds a DVD folder; no menu holds it and its button is hidden.
+inline constexpr int ID_ADD_DVD = 32773;
 inline constexpr int ID_FILES_EXIT = 32774;
 inline constexpr int ID_HELP_HELP = 32775;
 inline constexpr int ID_HELP_ABOUT = 32778;

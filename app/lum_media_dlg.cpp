@@ -118,6 +118,7 @@ CLumMediaDlg::CLumMediaDlg(QWidget* parent)
     connect(max_, &QPushButton::clicked, this, &CLumMediaDlg::OnBnClickedRestore);
     connect(restore_, &QPushButton::clicked, this, &CLumMediaDlg::OnBnClickedMaximize);
     connect(add_, &QPushButton::clicked, this, &CLumMediaDlg::OnAddFiles);
+    connect(addDvd_, &QPushButton::clicked, this, &CLumMediaDlg::OnAddDvd);
     connect(remove_, &QPushButton::clicked, this, &CLumMediaDlg::OnBnClickedRemove);
     connect(clear_, &QPushButton::clicked, this, &CLumMediaDlg::OnBnClickedClear);
     connect(edit_, &QPushButton::clicked, this, &CLumMediaDlg::OnCustomize);
@@ -428,6 +429,9 @@ void CLumMediaDlg::OnCommand(int commandId)
         break;
     case ID_FILES_ADD:
         OnAddFiles();
+        break;
+    case ID_ADD_DVD:
+        OnAddDvd();
         break;
     case ID_FILES_EXIT:
         reject();

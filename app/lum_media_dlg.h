@@ -126,6 +126,9 @@ private:
     void AddFiles(const QStringList& paths, bool stopAtFailure);
     void OnAddFiles();
     void OnDropFiles(const QList<QUrl>& urls);
+    // Adds title set 1 of a DVD-Video folder the user picks (the folder that holds VIDEO_TS, or
+    // VIDEO_TS itself) as one item.
+    void OnAddDvd();
 
     // Format choice and the output folder.
     void OnFormatPicked(const FormatItem* item);

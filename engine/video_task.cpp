@@ -1,5 +1,6 @@
 #include "video_task.h"
 
+#include "dvd_task.h"
 #include "general_task.h"
 
 const char* TaskStateText(int32_t state)
@@ -12,7 +13,12 @@ const char* TaskStateText(int32_t state)
 
 std::unique_ptr<IVideoTask> CreateVideoTask(int32_t kind)
 {
-    if (kind == kMediaFileTask)
+    switch (kind) {
+    case kDvdFolderTask:
+        return std::make_unique<CDvdTask>();
+    case kMediaFileTask:
         return std::make_unique<CGeneralTask>();
-    return nullptr;
+    default:
+        return nullptr;
+    }
 }

@@ -118,7 +118,7 @@ enum TaskKind : int32_t {
     kMediaFileTask = 1,
 };
 
-// A new task of the kind; null for an unknown kind (and for now for a DVD folder). Destroying a
+// A new task of the kind; null for an unknown kind. Destroying a
 // task stops its encoder, waits for its end and deletes the task's temporary files; its callback
 // hears nothing more. A task must not be destroyed from its own callback.
 std::unique_ptr<IVideoTask> CreateVideoTask(int32_t kind);

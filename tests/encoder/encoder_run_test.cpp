@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "dvd_disc_maker.h"
 #include "front_fixture.h"
 #include "media_tools.h"
 #include "temp_dir.h"
@@ -231,18 +232,7 @@ protected:
     static void SetUpTestSuite()
     {
         EncoderRun::SetUpTestSuite();
-        const auto q = [](const std::string& name) { return ShellQuote(clips_->file(name)); };
-        ASSERT_TRUE(RunFfmpeg("-f lavfi -i testsrc=size=720x576:rate=25:d=3 -f lavfi -i anullsrc=r=48000:cl=stereo "
-                              "-f lavfi -i sine=f=440:r=48000:d=3 -map 0:v -map 1:a -map 2:a -t 3 -target pal-dvd "
-                              "-c:a ac3 -b:a 192k " + q("title.mpg")));
-        ASSERT_TRUE(RunFfmpeg("-f lavfi -i color=black:size=720x576 -vf drawbox=x=100:y=100:w=200:h=80:color=white:t=fill "
-                              "-frames:v 1 -pix_fmt rgb24 " + q("sub.png")));
-        clips_->write("spu.xml", "<subpictures format=\"PAL\"><stream><spu start=\"00:00:00.00\" end=\"00:00:02.80\" image=\"" +
-                                     clips_->file("sub.png") + "\" transparent=\"000000\" force=\"yes\"/></stream></subpictures>");
-        const std::string env = "cd " + ShellQuote(clips_->path()) + " && VIDEO_FORMAT=PAL ";
-        ASSERT_TRUE(RunCommand(env + "spumux -s 0 spu.xml < title.mpg > titlesub.mpg 2>/dev/null"));
-        ASSERT_TRUE(RunCommand(env + "dvdauthor -o disc -t titlesub.mpg >/dev/null 2>&1"));
-        ASSERT_TRUE(RunCommand(env + "dvdauthor -o disc -T >/dev/null 2>&1"));
+        ASSERT_FALSE(MakeDvdDisc(*clips_, "disc", {DvdTitleContent{}}).empty());
     }
 
     RunResult ConvertDvd(int32_t audio, int32_t subtitle, const std::string& out)

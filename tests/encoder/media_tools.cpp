@@ -88,17 +88,58 @@ std::vector<uint8_t> DecodeFrame(const std::string& path, int index, bool rgb, i
     return std::vector<uint8_t>(raw.begin(), raw.end());
 }
 
+namespace {
+
+// The first audio stream as mono 16-bit samples at the rate given.
+std::vector<int16_t> MonoSamples(const std::string& path, int rate)
+{
+    const std::string raw = Capture("/usr/bin/ffmpeg -nostdin -v error -i " + ShellQuote(path) + " -map 0:a:0 -ac 1 -ar " +
+                                    std::to_string(rate) + " -f s16le -acodec pcm_s16le -");
+    std::vector<int16_t> samples(raw.size() / 2);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<int16_t>(static_cast<uint8_t>(raw[2 * i]) | (static_cast<uint8_t>(raw[2 * i + 1]) << 8));
+    return samples;
+}
+
+constexpr int kAnalysisRate = 48000;
+
+}  // namespace
+
 double AudioRms(const std::string& path)
 {
-    const std::string raw = Capture("/usr/bin/ffmpeg -nostdin -v error -i " + ShellQuote(path) +
-                                    " -map 0:a:0 -ac 1 -f s16le -acodec pcm_s16le -");
-    const size_t count = raw.size() / 2;
-    if (count == 0)
+    const std::vector<int16_t> samples = MonoSamples(path, kAnalysisRate);
+    if (samples.empty())
         return 0;
     double sum = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const int16_t s = static_cast<int16_t>(static_cast<uint8_t>(raw[2 * i]) | (static_cast<uint8_t>(raw[2 * i + 1]) << 8));
+    for (int16_t s : samples)
         sum += static_cast<double>(s) * s;
+    return std::sqrt(sum / static_cast<double>(samples.size()));
+}
+
+double ToneFrequency(const std::string& path)
+{
+    // A small dead band keeps the dither of silence from counting as crossings.
+    constexpr int kBand = 64;
+    const std::vector<int16_t> samples = MonoSamples(path, kAnalysisRate);
+    int crossings = 0;
+    bool below = true;
+    for (int16_t s : samples) {
+        if (below && s > kBand) {
+            ++crossings;
+            below = false;
+        } else if (s < -kBand) {
+            below = true;
+        }
     }
-    return std::sqrt(sum / static_cast<double>(count));
+    return samples.empty() ? 0 : crossings * static_cast<double>(kAnalysisRate) / static_cast<double>(samples.size());
+}
+
+int StreamCount(const std::string& path, const std::string& type)
+{
+    const std::string out = Capture("ffprobe -v error -select_streams " + type +
+                                    " -show_entries stream=index -of csv=p=0 " + ShellQuote(path));
+    int count = 0;
+    for (char c : out)
+        count += c == '\n';
+    return count;
 }

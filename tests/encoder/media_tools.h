@@ -29,3 +29,9 @@ std::vector<uint8_t> DecodeFrame(const std::string& path, int index, bool rgb, i
 
 // Root mean square of the first audio stream, decoded to mono 16-bit (0..32767).
 double AudioRms(const std::string& path);
+
+// The frequency in Hz of a tone in the first audio stream, from its rising zero crossings; 0 for silence.
+double ToneFrequency(const std::string& path);
+
+// How many streams of a type ("v", "a", "s") ffprobe finds.
+int StreamCount(const std::string& path, const std::string& type);

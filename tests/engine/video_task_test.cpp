@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "app_path.h"
+#include "dvd_task.h"
 #include "general_task.h"
 #include "task_files.h"
 #include "temp_dir.h"
@@ -19,6 +20,7 @@ namespace {
 TEST(VideoTask, CreateByKind)
 {
     EXPECT_NE(dynamic_cast<CGeneralTask*>(CreateVideoTask(kMediaFileTask).get()), nullptr);
+    EXPECT_NE(dynamic_cast<CDvdTask*>(CreateVideoTask(kDvdFolderTask).get()), nullptr);
     EXPECT_EQ(CreateVideoTask(2), nullptr);
     EXPECT_EQ(CreateVideoTask(-1), nullptr);
 }

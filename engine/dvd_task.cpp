@@ -1,0 +1,174 @@
+#include "dvd_task.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "app_path.h"
+#include "conversion_script.h"
+#include "dvd_folder.h"
+#include "dvd_title_info.h"
+#include "encoder_command.h"
+#include "encoder_console.h"
+#include "media_probe.h"
+
+namespace {
+
+void AppendInt32(std::string& bytes, int32_t value)
+{
+    const auto u = static_cast<uint32_t>(value);
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes += static_cast<char>((u >> shift) & 0xFF);
+}
+
+int32_t FirstSelected(const std::vector<TrackChoice>& tracks, int32_t none)
+{
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        if (tracks[i].selected)
+            return static_cast<int32_t>(i);
+    }
+    return none;
+}
+
+std::vector<TrackChoice> Choices(const std::vector<std::string>& labels)
+{
+    std::vector<TrackChoice> choices;
+    for (const std::string& label : labels)
+        choices.push_back(TrackChoice{0, label});
+    if (!choices.empty())
+        choices.front().selected = 1;
+    return choices;
+}
+
+// VTS_01_0.VOB holds the title set's menus, not its title.
+bool IsMenuVob(const std::string& path)
+{
+    std::string name;
+    return GetFileName(path, name) && name.size() == 12 && name[7] == '0';
+}
+
+}  // namespace
+
+CDvdTask::CDvdTask() = default;
+
+CDvdTask::~CDvdTask()
+{
+    // Before any member goes: the reader thread uses them until the run has ended.
+    EndRun();
+}
+
+bool CDvdTask::Init(const std::string& source_path, IVideoTaskCallback* callback)
+{
+    CVideoTaskBase::Init(source_path, callback);
+    files_.GenerateFilePath(files_.script_path, ".tas");
+    if (!CollectVobFiles())
+        return false;
+    files_.GenerateFilePath(files_.subtitle_path, ".sub");
+    files_.GenerateFilePath(files_.track_path, ".ast");
+
+    // The title is what is converted, so it is what is described: a menu VOB alone is no title.
+    const auto title_vob = std::find_if_not(vob_files_.begin(), vob_files_.end(), IsMenuVob);
+    if (title_vob == vob_files_.end())
+        return false;
+    source_profile_ = ConversionProfile();
+    int64_t probed_ms = 0;
+    ProbeMediaFile(*title_vob, probed_ms, source_profile_);  // the title's own playing time follows
+
+    int64_t duration = 0;
+    if (!LoadDvdStreams(duration))
+        return false;
+    duration_ms_ = duration;
+    SetProfile(source_profile_);
+    InitEditSettings(*this, edit_);
+    SetState(kTaskWaiting);
+    return true;
+}
+
+bool CDvdTask::CollectVobFiles()
+{
+    vob_files_.clear();
+    std::string folder;
+    if (!GetFileDir(source_path_, folder))
+        return false;
+    vob_files_ = FindFirstTitleSetVobs(folder);
+    return true;
+}
+
+bool CDvdTask::GetDvdRoot(std::string& root) const
+{
+    return ::GetDvdRoot(source_path_, root);
+}
+
+bool CDvdTask::LoadDvdStreams(int64_t& duration_ms)
+{
+    std::string root;
+    if (!GetDvdRoot(root))
+        return false;
+    std::vector<std::string> audio, subtitles;
+    if (!get_audio_info(root, audio, subtitles, duration_ms))
+        return false;
+    source_profile_.audio_tracks = Choices(audio);
+    source_profile_.subtitle_tracks = Choices(subtitles);
+    return true;
+}
+
+void CDvdTask::SetProfile(const ConversionProfile& profile)
+{
+    CVideoTaskBase::SetProfile(profile);
+    WriteAudioTrackFile();
+}
+
+bool CDvdTask::WriteAudioTrackFile()
+{
+    if (files_.track_path.empty())
+        return false;
+    std::string bytes;
+    AppendInt32(bytes, 1);
+    AppendInt32(bytes, 0);
+    AppendInt32(bytes, static_cast<int32_t>(output_profile_.audio_tracks.size()));
+    AppendInt32(bytes, FirstSelected(output_profile_.audio_tracks, 0));
+    AppendInt32(bytes, static_cast<int32_t>(output_profile_.subtitle_tracks.size()));
+    AppendInt32(bytes, FirstSelected(output_profile_.subtitle_tracks, -1));
+    std::ofstream out(files_.track_path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return static_cast<bool>(out);
+}
+
+bool CDvdTask::CreateAvsFile()
+{
+    ScriptSource source;
+    source.source_path = source_path_;
+    source.frame_rate = source_profile_.vframerate;
+    source.duration_ms = GetDuration();
+    source.subtitle_path = files_.subtitle_path;
+    source.with_subtitles = FirstSelected(output_profile_.subtitle_tracks, -1) >= 0;
+    const auto text = MakeConversionScript(source, edit_);
+    return text && WriteScriptFile(files_.script_path, *text);
+}
+
+bool CDvdTask::MakeFfmpegCmd(std::vector<std::string>& command) const
+{
+    command = MakeEncoderCommand(files_.script_path, output_profile_, GetOutputPath());
+    return true;
+}
+
+bool CDvdTask::Start()
+{
+    if (Running())
+        return false;
+    RenewOutputPath();
+    if (!CreateAvsFile())
+        return false;
+    WriteAudioTrackFile();
+    std::vector<std::string> command;
+    return MakeFfmpegCmd(command) && StartEncoder(command);
+}
+
+void CDvdTask::on_output_line(const std::string& line)
+{
+    if (TakeOutputFileLine(line))
+        return;
+    // The edit settings always hold the trim (the whole title at least): no fall-back to the duration.
+    if (const auto seconds = ParseStatusTime(line))
+        ReportPosition(*seconds, GetTrimEnd() - GetTrimStart(), 1.0f);
+}

@@ -1,0 +1,29 @@
+#pragma once
+// What a DVD-Video disc's information files say about its titles: a label for each audio and each
+// subpicture stream, and a playing time.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Reads every title of the disc at path (a folder that holds VIDEO_TS, VIDEO_TS itself, or a block
+// device). Appends "[n] <language> <coding> <channels>" per present audio stream and "[n] <language>"
+// per present subpicture stream, numbered from 1 within each title; the duration becomes the playing
+// time of the last title read, in ms. A title whose program chain is not in its title set's table is
+// skipped. False when the disc or an information file cannot be read; what the titles before gave
+// stays in the outputs.
+bool get_audio_info(const std::string& path, std::vector<std::string>& audio_labels,
+                    std::vector<std::string>& subtitle_labels, int64_t& duration_ms);
+
+// A DVD playing time (hours, minutes, seconds as two BCD digits each; the fourth byte's top two bits
+// the frame rate, 01 for 25 and 11 for 29.97, its low six bits the frames as BCD) in ms. Frames count
+// only with a frame rate; digits are taken as they are.
+int32_t DvdTimeToMs(uint8_t hours, uint8_t minutes, uint8_t seconds, uint8_t frames);
+
+// The language name of a stream: its two-letter code when the language type is 1, else "??".
+std::string DvdStreamLanguage(int language_type, uint16_t language_code);
+// "[number] <language> <coding> <channels>" from the attributes' three-bit coding mode and channel
+// field; modes and channel counts without a name are "unknown".
+std::string DvdAudioLabel(int number, const std::string& language, int coding_mode, int channels);
+// "[number] <language>".
+std::string DvdSubtitleLabel(int number, const std::string& language);

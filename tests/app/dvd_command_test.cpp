@@ -1,0 +1,173 @@
+// The main window's DVD folder command: the folder picked as the disc's folder or as VIDEO_TS, names in
+// either case, an invalid folder, a duplicate reached through another path, and the hidden button.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QPushButton>
+#include <filesystem>
+#include <memory>
+
+#include "app_ids.h"
+#include "control_id.h"
+#include "dvd_disc_maker.h"
+#include "list_ctrl_tooltip.h"
+#include "load_dialog.h"
+#include "lum_media_dlg.h"
+#include "main_window_driver.h"
+#include "skin_failure_recorder.h"
+#include "test_program_folder.h"
+#include "ui_recorders.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kInvalid =
+    "The selected directory is a invalid DVD video disk directory, please choose another one.";
+
+// A copy of a disc folder with every name below it in lower case.
+std::string LowerCaseCopy(const std::string& disc, const std::string& to)
+{
+    fs::create_directories(to + "/video_ts");
+    for (const auto& entry : fs::directory_iterator(disc + "/VIDEO_TS")) {
+        std::string name = entry.path().filename().string();
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        fs::copy_file(entry.path(), to + "/video_ts/" + name);
+    }
+    return to;
+}
+
+class DvdCommandTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        discs_ = std::make_unique<TempDir>();
+        disc_ = MakeDvdDisc(*discs_, "Movie", {DvdTitleContent{}});
+        if (!disc_.empty())
+            lower_ = LowerCaseCopy(disc_, discs_->file("lower"));
+    }
+    static void TearDownTestSuite() { discs_.reset(); }
+
+    DvdCommandTest()
+    {
+        window = std::make_unique<CLumMediaDlg>();
+        window->show();
+        QCoreApplication::processEvents();
+        list = FileList(*window);
+    }
+    void SetUp() override { ASSERT_FALSE(disc_.empty()); }
+    void TearDown() override { window->DestroyWindow(); }
+
+    // The command with the folder picked (an empty text cancels).
+    void AddDvd(const std::string& picked)
+    {
+        folders.answers.push_back(QString::fromStdString(picked));
+        window->OnCommand(ID_ADD_DVD);
+    }
+    std::vector<std::string> Sources() const
+    {
+        std::vector<std::string> sources;
+        for (int row = 0; row < list->GetItemCount(); ++row)
+            sources.push_back(RowTask(*list, row)->GetSourcePath());
+        return sources;
+    }
+
+    static inline std::unique_ptr<TempDir> discs_;
+    static inline std::string disc_, lower_;
+
+    TestProgramFolder folder;
+    SkinFailureRecorder failures;
+    MessageBoxRecorder messages;
+    FolderDialogRecorder folders;
+    std::unique_ptr<CLumMediaDlg> window;
+    CListCtrl_ToolTip* list = nullptr;
+};
+
+TEST_F(DvdCommandTest, PickedFolderBecomesOneItemOfItsTitleSet)
+{
+    AddDvd(disc_);
+    ASSERT_EQ(folders.requests.size(), 1u);
+    EXPECT_EQ(folders.requests[0].title, QStringLiteral("Select DVD Folder"));
+    EXPECT_TRUE(messages.requests.empty()) << messages.texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(list->GetItemCount(), 1);
+    const std::string ifo = disc_ + "/VIDEO_TS/VTS_01_0.IFO";
+    EXPECT_EQ(list->GetItemText(0, 0), QString::fromStdString(ifo));
+    EXPECT_EQ(list->GetItemText(0, 1), QStringLiteral("00:00:03"));
+    IVideoTask* task = RowTask(*list, 0);
+    EXPECT_EQ(task->GetSourceProfile().audio_tracks.size(), 2u);
+    EXPECT_EQ(task->GetSourceProfile().subtitle_tracks.size(), 1u);
+    EXPECT_EQ(task->GetEditSettings()->owner, task);
+    EXPECT_TRUE(list->GetCheck(0));
+    ASSERT_NE(window->loadWindow(), nullptr);
+    EXPECT_EQ(window->loadWindow()->text(), QStringLiteral("Load File: VTS_01_0.IFO"));
+    EXPECT_FALSE(window->loadWindow()->isVisible());
+
+    // Lower-case names, picked as the disc's folder and as its video_ts.
+    AddDvd(lower_ + "/video_ts/");
+    EXPECT_TRUE(messages.requests.empty()) << messages.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Sources(), (std::vector<std::string>{ifo, lower_ + "/video_ts/vts_01_0.ifo"}));
+
+    // Cancelling adds nothing and says nothing.
+    AddDvd("");
+    EXPECT_EQ(list->GetItemCount(), 2);
+    EXPECT_TRUE(messages.requests.empty());
+}
+
+TEST_F(DvdCommandTest, SameDiscTwiceIsRefusedHoweverItIsReached)
+{
+    AddDvd(disc_ + "/VIDEO_TS");
+    ASSERT_EQ(list->GetItemCount(), 1);
+    const std::string link = discs_->file("link");
+    fs::create_symlink(disc_, link);
+    for (const std::string& again : {disc_, disc_ + "/VIDEO_TS/", link, disc_ + "/VIDEO_TS/../VIDEO_TS"}) {
+        messages.requests.clear();
+        AddDvd(again);
+        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("The file is already in the list!")}) << again;
+        EXPECT_EQ(list->GetItemCount(), 1) << again;
+    }
+    fs::remove(link);
+}
+
+TEST_F(DvdCommandTest, FolderWithoutATitleSetIsRefused)
+{
+    const std::string empty = discs_->file("empty");
+    fs::create_directories(empty + "/VIDEO_TS");
+    // An information file libdvdread cannot read: the task cannot be made.
+    const std::string junk = discs_->file("junk");
+    fs::create_directories(junk + "/VIDEO_TS");
+    for (const char* name : {"VIDEO_TS.IFO", "VTS_01_0.IFO", "VTS_01_1.VOB"})
+        discs_->write(std::string("junk/VIDEO_TS/") + name, std::string(8192, 'j'));
+
+    struct Case {
+        std::string picked;
+        QString message;
+    };
+    const Case cases[] = {
+        {empty, QString::fromUtf8(kInvalid)},
+        {empty + "/VIDEO_TS", QString::fromUtf8(kInvalid)},
+        {discs_->path(), QString::fromUtf8(kInvalid)},  // the disc is one level further down
+        {junk, QString::fromUtf8(kInvalid) + QLatin1Char('\n')},
+    };
+    for (const Case& c : cases) {
+        messages.requests.clear();
+        AddDvd(c.picked);
+        EXPECT_EQ(messages.texts(), QStringList{c.message}) << c.picked;
+        ASSERT_EQ(messages.requests.size(), 1u);
+        EXPECT_EQ(messages.requests[0].icon, MessageIcon::Warning);
+        EXPECT_EQ(list->GetItemCount(), 0) << c.picked;
+    }
+    EXPECT_FALSE(window->loadWindow() && window->loadWindow()->isVisible());
+}
+
+TEST_F(DvdCommandTest, HiddenButtonStillAddsADisc)
+{
+    auto* button = qobject_cast<QPushButton*>(FindControlById(window.get(), IDC_ADD_DVD));
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isVisible());
+    folders.answers.push_back(QString::fromStdString(disc_));
+    button->click();
+    EXPECT_EQ(list->GetItemCount(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,360 @@
+// The DVD task on a DVD-Video folder made at test time: what Init reads, the track file, the script and
+// the encoder's command (on the fake encoder), and whole conversions through the real encoder program.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "app_path.h"
+#include "catalogue_xml.h"
+#include "dvd_disc_maker.h"
+#include "dvd_task.h"
+#include "fake_encoder_folder.h"
+#include "format_catalogue.h"
+#include "media_tools.h"
+#include "number_text.h"
+#include "task_callback_recorder.h"
+#include "track_bytes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Event = CallbackRecorder::Event;
+
+std::vector<std::string> Labels(const std::vector<TrackChoice>& tracks)
+{
+    std::vector<std::string> labels;
+    for (const TrackChoice& t : tracks)
+        labels.push_back(t.label);
+    return labels;
+}
+
+std::vector<int32_t> Selected(const std::vector<TrackChoice>& tracks)
+{
+    std::vector<int32_t> selected;
+    for (const TrackChoice& t : tracks)
+        selected.push_back(t.selected);
+    return selected;
+}
+
+// A 3 s disc with a 440 Hz tone as its English stream, a 1000 Hz tone as its French one and a German
+// subpicture stream, made once for the file.
+class DvdDisc {
+public:
+    static void Make()
+    {
+        dir_ = std::make_unique<TempDir>();
+        DvdTitleContent title;
+        title.audio = {"sine=f=440:r=48000", "sine=f=1000:r=48000"};
+        disc_ = MakeDvdDisc(*dir_, "disc", {title});
+    }
+    static void Release() { dir_.reset(); }
+    static const std::string& Path() { return disc_; }
+    static std::string Ifo() { return disc_ + "/VIDEO_TS/VTS_01_0.IFO"; }
+
+private:
+    static inline std::unique_ptr<TempDir> dir_;
+    static inline std::string disc_;
+};
+
+class DvdTaskTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        DvdDisc::Make();
+        ASSERT_FALSE(DvdDisc::Path().empty());
+    }
+    static void TearDownTestSuite() { DvdDisc::Release(); }
+
+    std::unique_ptr<CDvdTask> MakeTask(const std::string& ifo, IVideoTaskCallback* callback = nullptr)
+    {
+        auto task = std::make_unique<CDvdTask>();
+        EXPECT_TRUE(task->Init(ifo, callback)) << ifo;
+        task->SetOutputPath(work.file("out.avi"));
+        return task;
+    }
+
+    FakeEncoderFolder folder;
+    TempDir work;
+};
+
+TEST_F(DvdTaskTest, InitReadsTheTitleAndItsStreams)
+{
+    auto task = MakeTask(DvdDisc::Ifo());
+    const std::string base = folder.dir.path() + "/" + task->GetGuidText();
+    EXPECT_EQ(task->GetScriptPath(), base + ".tas");
+    EXPECT_EQ(task->GetSubtitlePath(), base + ".sub");
+    EXPECT_EQ(task->GetAudioTrackPath(), base + ".ast");
+    EXPECT_EQ(task->GetVobFiles(), std::vector<std::string>{DvdDisc::Path() + "/VIDEO_TS/VTS_01_1.VOB"});
+    EXPECT_EQ(task->GetState(), kTaskWaiting);
+    EXPECT_EQ(task->GetDuration(), 3000);
+
+    const ConversionProfile& source = task->GetSourceProfile();
+    EXPECT_EQ(source.vcodec, "mpeg2video");
+    EXPECT_EQ(source.vresolution, "720x576");
+    EXPECT_EQ(ParseDecimal(source.vframerate), 25.0) << source.vframerate;
+    EXPECT_EQ(Labels(source.audio_tracks),
+              (std::vector<std::string>{"[1] English ac3 stereo", "[2] French ac3 stereo"}));
+    EXPECT_EQ(Selected(source.audio_tracks), (std::vector<int32_t>{1, 0}));
+    EXPECT_EQ(Labels(source.subtitle_tracks), std::vector<std::string>{"[1] German"});
+    EXPECT_EQ(Selected(source.subtitle_tracks), std::vector<int32_t>{1});
+    EXPECT_EQ(Labels(task->GetProfile().audio_tracks), Labels(source.audio_tracks));
+
+    // DVD items are editable over the whole title.
+    const EditSettings& edit = *task->GetEditSettings();
+    EXPECT_EQ(edit.owner, task.get());
+    EXPECT_EQ(edit.source_width, 720);
+    EXPECT_EQ(edit.source_height, 576);
+    EXPECT_EQ(edit.trim_start, 0);
+    EXPECT_EQ(edit.trim_end, 3000);
+    EXPECT_EQ(task->GetRipperSettings(), nullptr);
+
+    // Written at Init: the first audio and the first subtitle stream chosen.
+    EXPECT_EQ(ReadWholeFile(task->GetAudioTrackPath()), LittleEndian({1, 0, 2, 0, 1, 0}));
+}
+
+TEST_F(DvdTaskTest, TrackFileFollowsTheChosenStreams)
+{
+    auto task = MakeTask(DvdDisc::Ifo());
+    struct Case {
+        std::vector<int32_t> audio, subtitles;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {{0, 1}, {0}, LittleEndian({1, 0, 2, 1, 1, -1})},
+        {{0, 0}, {1}, LittleEndian({1, 0, 2, 0, 1, 0})},  // none chosen: the first audio
+        {{0, 1, 1}, {0, 0, 1}, LittleEndian({1, 0, 3, 1, 3, 2})},
+        {{}, {}, LittleEndian({1, 0, 0, 0, 0, -1})},
+        // 10 is a line feed: the binary file keeps it as it is.
+        {std::vector<int32_t>(11, 0), std::vector<int32_t>(10, 1), LittleEndian({1, 0, 11, 0, 10, 0})},
+    };
+    for (const Case& c : cases) {
+        ConversionProfile profile = task->GetProfile();
+        profile.audio_tracks.clear();
+        profile.subtitle_tracks.clear();
+        for (int32_t s : c.audio)
+            profile.audio_tracks.push_back({s, "a"});
+        for (int32_t s : c.subtitles)
+            profile.subtitle_tracks.push_back({s, "s"});
+        task->SetProfile(profile);
+        EXPECT_EQ(ReadWholeFile(task->GetAudioTrackPath()), c.bytes);
+    }
+}
+
+TEST_F(DvdTaskTest, InitRefusesWhatIsNoReadableTitleSet)
+{
+    // A copy of the disc's VIDEO_TS without its title VOB, and one with the menu VOB alone.
+    const auto copy = [&](const std::string& name) {
+        const std::string video_ts = work.file(name + "/VIDEO_TS");
+        fs::create_directories(video_ts);
+        for (const char* file : {"VIDEO_TS.IFO", "VIDEO_TS.BUP", "VTS_01_0.IFO", "VTS_01_0.BUP"})
+            fs::copy_file(DvdDisc::Path() + "/VIDEO_TS/" + file, video_ts + "/" + file);
+        return video_ts;
+    };
+    const std::string no_vob = copy("novob");
+    const std::string menu_only = copy("menu");
+    fs::copy_file(DvdDisc::Path() + "/VIDEO_TS/VTS_01_1.VOB", menu_only + "/VTS_01_0.VOB");
+    const std::string junk = work.file("junk/VIDEO_TS");
+    fs::create_directories(junk);
+    for (const char* file : {"VIDEO_TS.IFO", "VTS_01_0.IFO", "VTS_01_1.VOB"})
+        work.write(std::string("junk/VIDEO_TS/") + file, std::string(8192, 'j'));
+    // The title VOB beside an information file with no folder above VIDEO_TS.
+    const std::string rootless = "VTS_01_0.IFO";
+
+    for (const std::string& ifo : {no_vob + "/VTS_01_0.IFO", menu_only + "/VTS_01_0.IFO", junk + "/VTS_01_0.IFO",
+                                   rootless, std::string()}) {
+        CDvdTask task;
+        EXPECT_FALSE(task.Init(ifo, nullptr)) << ifo;
+    }
+}
+
+TEST_F(DvdTaskTest, NamesInLowerCase)
+{
+    const std::string lower = work.file("lower");
+    fs::create_directories(lower + "/video_ts");
+    for (const auto& entry : fs::directory_iterator(DvdDisc::Path() + "/VIDEO_TS")) {
+        std::string name = entry.path().filename().string();
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        fs::copy_file(entry.path(), lower + "/video_ts/" + name);
+    }
+    auto task = MakeTask(lower + "/video_ts/vts_01_0.ifo");
+    EXPECT_EQ(task->GetVobFiles(), std::vector<std::string>{lower + "/video_ts/vts_01_1.vob"});
+    EXPECT_EQ(task->GetDuration(), 3000);
+    EXPECT_EQ(task->GetSourceProfile().audio_tracks.size(), 2u);
+}
+
+TEST_F(DvdTaskTest, StartRunsTheEncoderOnTheScriptOfTheInformationFile)
+{
+    CallbackRecorder recorder;
+    auto task = MakeTask(DvdDisc::Ifo(), &recorder);
+    task->SetFormat("AVI", "avi", "avi", "mpeg4", "mp3");
+    folder.SetCommands("print frame=1 time=1.5\\r\\n\n");
+    ASSERT_TRUE(task->Start());
+    EXPECT_EQ(task->GetState(), kTaskRunning);
+    ASSERT_TRUE(WaitUntil([&] { return recorder.finished(); }));
+
+    const auto args = folder.Args();
+    ASSERT_GE(args.size(), 4u);
+    EXPECT_EQ(args[1], "-i");
+    EXPECT_EQ(args[2], task->GetScriptPath());
+    EXPECT_EQ(args.back(), work.file("out.avi"));
+    EXPECT_EQ(recorder.events(), (std::vector<Event>{{"progress", 0.5f}, {"progress", 1.0f}, {"finished", 1}}));
+
+    // The subtitle lines only with a ".sub" beside the script and a subtitle stream chosen.
+    struct Case {
+        bool sub_file;
+        bool subtitle_chosen;
+        bool lines;
+    };
+    for (const Case& c : {Case{false, true, false}, Case{true, true, true}, Case{true, false, false}}) {
+        if (c.sub_file)
+            std::ofstream(task->GetSubtitlePath()) << "sub";
+        ConversionProfile profile = task->GetProfile();
+        profile.subtitle_tracks[0].selected = c.subtitle_chosen;
+        task->SetProfile(profile);
+        ASSERT_TRUE(task->CreateAvsFile());
+        const std::string script = ReadWholeFile(task->GetScriptPath());
+        const std::string first = "DirectShowSource(\"" + DvdDisc::Ifo() + "\")\r\n";
+        EXPECT_EQ(script.rfind(first, 0), 0u) << script;
+        const std::string lines = "LoadPlugin(\"" + folder.dir.path() + "/VSFilter.dll\")\r\nVobSub(\"" +
+                                  task->GetSubtitlePath() + "\")\r\n";
+        EXPECT_EQ(script.find(lines) == first.size(), c.lines) << script;
+        EXPECT_EQ(script.find("VobSub") != std::string::npos, c.lines) << script;
+    }
+}
+
+TEST_F(DvdTaskTest, ProgressRunsOverTheTrim)
+{
+    CallbackRecorder recorder;
+    auto task = MakeTask(DvdDisc::Ifo(), &recorder);
+    EditSettings& edit = *task->GetEditSettings();
+    struct Case {
+        int64_t start, end;
+        const char* line;
+        std::vector<Event> events;
+    };
+    const Case cases[] = {
+        {0, 3000, "frame=10 time=0.75 bitrate=1", {{"progress", 0.25f}}},
+        {1000, 2000, "time=0.5", {{"progress", 0.5f}}},
+        {0, 3000, "frame=10 fps=25", {}},
+        {0, 0, "time=1.0", {}},  // no span: nothing to measure against
+    };
+    for (const Case& c : cases) {
+        CallbackRecorder heard;
+        task->SetCallback(&heard);
+        edit.trim_start = c.start;
+        edit.trim_end = c.end;
+        task->on_output_line(c.line);
+        EXPECT_EQ(heard.events(), c.events) << c.line;
+        task->SetCallback(nullptr);
+    }
+}
+
+// Conversions through the real encoder program in a temporary program folder.
+class DvdTaskRun : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        const char* built = std::getenv("QVC_PROGRAM_DIR");
+        ASSERT_NE(built, nullptr) << "QVC_PROGRAM_DIR is not set";
+        program_dir_ = built;
+        DvdDisc::Make();
+        ASSERT_FALSE(DvdDisc::Path().empty());
+        catalogue_ = std::make_unique<FormatCatalogue>();
+        ASSERT_TRUE(LoadAudioParameters(*catalogue_, program_dir_ + "/" + kAudioParametersFile));
+        ASSERT_TRUE(LoadVideoFrameRates(*catalogue_, program_dir_ + "/" + kVideoFrameRatesFile));
+        ASSERT_TRUE(LoadVideoFormats(*catalogue_, program_dir_ + "/" + kVideoFormatsFile));
+    }
+    static void TearDownTestSuite()
+    {
+        DvdDisc::Release();
+        catalogue_.reset();
+    }
+    void SetUp() override
+    {
+        for (const char* name : {"ffmpeg", "ffpresets"})
+            fs::create_symlink(program_dir_ + "/" + name, program_.file(name));
+        SetAppPathOverride(program_.path());
+    }
+    void TearDown() override { SetAppPathOverride(""); }
+
+    // Converts the disc to AVI with the audio and subtitle streams chosen (-1: no subtitles); the output.
+    std::string Convert(int audio, int subtitle)
+    {
+        CallbackRecorder recorder;
+        auto task = CreateVideoTask(kDvdFolderTask);
+        EXPECT_TRUE(task->Init(DvdDisc::Ifo(), &recorder));
+        const FormatItem& item = catalogue_->FindFormatItemByName("AVI");
+        task->SetFormat(item.name, item.format, item.ext, item.vcodec, item.acodec);
+        catalogue_->ApplyFormatDefaults(task->GetFormatName(), task->GetProfile());
+        task->ResolveOriginalSettings();
+        ConversionProfile profile = task->GetProfile();
+        for (size_t i = 0; i < profile.audio_tracks.size(); ++i)
+            profile.audio_tracks[i].selected = static_cast<int>(i) == audio;
+        for (size_t i = 0; i < profile.subtitle_tracks.size(); ++i)
+            profile.subtitle_tracks[i].selected = static_cast<int>(i) == subtitle;
+        task->SetProfile(profile);
+        task->MakeOutputFilePath(out_.path(), {});
+        if (!task->Start()) {
+            ADD_FAILURE() << "the task did not start";
+            return {};
+        }
+        EXPECT_TRUE(recorder.WaitFinished(180s));
+        const auto events = recorder.events();
+        EXPECT_FALSE(events.empty());
+        if (!events.empty()) {
+            EXPECT_EQ(events.back(), (Event{"finished", 1}));
+        }
+        const std::string output = task->GetOutputPath();
+        // The output is named after the information file, and it outlives the task.
+        EXPECT_EQ(output, out_.file("VTS_01_0.avi"));
+        task.reset();
+        const std::string kept = out_.file(std::to_string(audio) + "_" + std::to_string(subtitle) + ".avi");
+        fs::rename(output, kept);
+        return kept;
+    }
+
+    // The mean grey inside the subpicture's box, one second in.
+    static double BoxLuma(const std::string& path)
+    {
+        int w = 0, h = 0;
+        const std::vector<uint8_t> frame = DecodeFrame(path, 25, false, w, h);
+        if (w < kDvdBoxX + kDvdBoxWidth || frame.size() < static_cast<size_t>(w) * h)
+            return -1;
+        double sum = 0;
+        for (int y = kDvdBoxY + 10; y < kDvdBoxY + kDvdBoxHeight - 10; ++y)
+            for (int x = kDvdBoxX + 10; x < kDvdBoxX + kDvdBoxWidth - 10; ++x)
+                sum += frame[static_cast<size_t>(y) * w + x];
+        return sum / ((kDvdBoxHeight - 20) * (kDvdBoxWidth - 20));
+    }
+
+    static inline std::string program_dir_;
+    static inline std::unique_ptr<FormatCatalogue> catalogue_;
+    TempDir program_;
+    TempDir out_;
+};
+
+TEST_F(DvdTaskRun, ConvertsTheChosenAudioStreamWithTheSubpictureBurntIn)
+{
+    const std::string french = Convert(1, 0);
+    const MediaFacts facts = Probe(french);
+    ASSERT_TRUE(facts.readable);
+    EXPECT_EQ(facts.width, 720);
+    EXPECT_EQ(facts.height, 576);
+    EXPECT_NEAR(facts.duration, 3.0, 0.25);
+    EXPECT_EQ(StreamCount(french, "a"), 1);
+    EXPECT_NEAR(ToneFrequency(french), 1000, 20);
+    EXPECT_GT(BoxLuma(french), 200);
+
+    const std::string english = Convert(0, -1);
+    EXPECT_EQ(StreamCount(english, "a"), 1);
+    EXPECT_NEAR(ToneFrequency(english), 440, 10);
+    EXPECT_GE(BoxLuma(english), 0);
+    EXPECT_LT(BoxLuma(english), 180);
+}
+
+}  // namespace

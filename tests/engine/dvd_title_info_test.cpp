@@ -1,0 +1,327 @@
+// The DVD title reader, the title look-up and the disc's file names, on DVD-Video folders made at test
+// time (and copies of them with lower-case names or altered title tables).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+
+#include "dvd_disc_maker.h"
+#include "dvd_folder.h"
+#include "dvd_language.h"
+#include "dvd_title_info.h"
+#include "temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(DvdTime, BcdFieldsAndFrameRates)
+{
+    struct Case {
+        uint8_t bytes[4];
+        int32_t ms;
+    };
+    const Case cases[] = {
+        {{0x01, 0x30, 0x15, 0x52}, 5415480},  // 12 frames at 25 per second
+        {{0x01, 0x30, 0x15, 0xC3}, 5415100},  // 3 frames at 29.97: 300000 / 2997
+        {{0x01, 0x30, 0x15, 0x12}, 5415000},  // no frame rate: frames ignored
+        {{0x01, 0x30, 0x15, 0x92}, 5415000},  // rate bits 10: none either
+        {{0x00, 0x00, 0x03, 0x40}, 3000},
+        {{0x00, 0x00, 0x00, 0xE9}, 967},      // 29 frames at 29.97
+        {{0x00, 0x0F, 0x00, 0x00}, 900000},   // digits are not checked: 0x0F is 15 minutes
+        {{0x99, 0x59, 0x59, 0x64}, 359999960},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DvdTimeToMs(c.bytes[0], c.bytes[1], c.bytes[2], c.bytes[3]), c.ms)
+            << std::hex << int(c.bytes[0]) << ' ' << int(c.bytes[1]) << ' ' << int(c.bytes[2]) << ' '
+            << int(c.bytes[3]);
+}
+
+TEST(DvdLanguage, NamesByCodeWithoutRegardToCase)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"en", "English"}, {"EN", "English"}, {"fR", "French"}, {"aa", "Afar"}, {"zu", "Zulu"},
+        {"el", "Greek, Modern ()"}, {"od", "On Screen Display"}, {"ny", "Chichewa; Nyanja"},
+        {"oc", "Occitan (post 1500); Provencal"}, {"nb", "Norwegian Bokmaal"}, {"gd", "Gaelic (Scots)"},
+        {"xx", "??"}, {"", "??"}, {"unknown", "??"}, {"e", "??"},
+    };
+    for (const auto& [code, name] : cases)
+        EXPECT_EQ(GetDvdLanguageName(code), name) << code;
+    EXPECT_EQ(GetDvdLanguageName(nullptr), "??");
+
+    EXPECT_EQ(DvdStreamLanguage(1, ('d' << 8) | 'e'), "German");
+    EXPECT_EQ(DvdStreamLanguage(1, ('E' << 8) | 'N'), "English");
+    EXPECT_EQ(DvdStreamLanguage(0, ('d' << 8) | 'e'), "??");  // only language type 1 names a language
+    EXPECT_EQ(DvdStreamLanguage(2, ('d' << 8) | 'e'), "??");
+    EXPECT_EQ(DvdStreamLanguage(1, 0), "??");
+}
+
+TEST(DvdLabels, EveryCodingModeAndChannelField)
+{
+    const char* codings[] = {"ac3", "unknown", "mpeg1", "mpeg2ext", "lpcm", "unknown", "dts", "unknown"};
+    const char* channels[] = {"mono", "stereo", "unknown", "unknown", "5.1/6.1", "5.1", "unknown", "unknown"};
+    for (int mode = 0; mode < 8; ++mode)
+        EXPECT_EQ(DvdAudioLabel(2, "French", mode, 1), std::string("[2] French ") + codings[mode] + " stereo");
+    for (int field = 0; field < 8; ++field)
+        EXPECT_EQ(DvdAudioLabel(1, "??", 0, field), std::string("[1] ?? ac3 ") + channels[field]);
+    EXPECT_EQ(DvdSubtitleLabel(12, "German"), "[12] German");
+}
+
+TEST(DvdFolder, RootOfAnInformationFile)
+{
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"/media/movie/VIDEO_TS/VTS_01_0.IFO", "/media/movie/"},
+        {"/VIDEO_TS/VTS_01_0.IFO", "/"},
+        {"movie/VIDEO_TS/vts_01_0.ifo", "movie/"},
+        {"VIDEO_TS/VTS_01_0.IFO", std::nullopt},
+        {"/VTS_01_0.IFO", std::nullopt},
+        {"VTS_01_0.IFO", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [path, root] : cases) {
+        std::string out = "untouched";
+        EXPECT_EQ(GetDvdRoot(path, out), root.has_value()) << path;
+        EXPECT_EQ(out, root.value_or("untouched")) << path;
+    }
+}
+
+TEST(DvdFolder, TitleSetVobsInNumberOrderUpToTheFirstGap)
+{
+    struct Case {
+        std::vector<std::string> files;
+        std::vector<std::string> expected;
+    };
+    auto numbered = [](int from, int to) {
+        std::vector<std::string> names;
+        for (int n = from; n <= to; ++n)
+            names.push_back("VTS_01_" + std::to_string(n) + ".VOB");
+        return names;
+    };
+    const Case cases[] = {
+        {numbered(1, 4), numbered(1, 4)},  // no menu VOB
+        {{"VTS_01_0.VOB", "VTS_01_1.VOB", "VTS_01_3.VOB"}, {"VTS_01_0.VOB", "VTS_01_1.VOB"}},
+        {numbered(1, 12), numbered(1, 9)},  // at most VTS_01_9
+        {{"VTS_02_1.VOB", "VIDEO_TS.VOB"}, {}},
+        {{"vts_01_1.vob", "Vts_01_2.Vob", "VTS_02_1.VOB"}, {"vts_01_1.vob", "Vts_01_2.Vob"}},  // any case
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        for (const std::string& name : c.files)
+            dir.write(name, "v");
+        std::vector<std::string> expected;
+        for (const std::string& name : c.expected)
+            expected.push_back(dir.file(name));
+        EXPECT_EQ(FindFirstTitleSetVobs(dir.path()), expected) << c.files.front();
+    }
+    // A folder of that name is no VOB.
+    TempDir dir;
+    fs::create_directory(dir.file("VTS_01_1.VOB"));
+    EXPECT_TRUE(FindFirstTitleSetVobs(dir.path()).empty());
+}
+
+// The title table of a disc's VIDEO_TS.IFO: the sector of the table at 0xC4 (big-endian), then per
+// title 12 bytes from the table's byte 8, the title set number at 6 and the title within the set at 7.
+class TitleTable {
+public:
+    explicit TitleTable(std::string disc) : path_(FindNameNoCase(FindNameNoCase(disc, "VIDEO_TS"), "VIDEO_TS.IFO"))
+    {
+        bytes_ = ReadWholeFile(path_);
+        if (bytes_.size() >= 0xC8) {
+            const auto b = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(bytes_[i])); };
+            table_ = ((b(0xC4) << 24) | (b(0xC5) << 16) | (b(0xC6) << 8) | b(0xC7)) * 2048;
+        }
+    }
+    bool Has(int title) const { return table_ > 0 && table_ + 8 + 12 * (title + 1) <= bytes_.size(); }
+    char& TitleSet(int title) { return bytes_[table_ + 8 + 12 * title + 6]; }
+    char& TitleInSet(int title) { return bytes_[table_ + 8 + 12 * title + 7]; }
+    void Swap(int a, int b)
+    {
+        for (size_t i = 0; i < 12; ++i)
+            std::swap(bytes_[table_ + 8 + 12 * a + i], bytes_[table_ + 8 + 12 * b + i]);
+    }
+    void Save() const
+    {
+        std::ofstream(path_, std::ios::binary | std::ios::trunc) << bytes_;
+    }
+
+private:
+    std::string path_;
+    std::string bytes_;
+    size_t table_ = 0;
+};
+
+// A copy of a disc folder with every name below it in lower case.
+std::string LowerCaseCopy(const std::string& disc, const std::string& to)
+{
+    fs::copy(disc, to, fs::copy_options::recursive);
+    std::vector<fs::path> paths;
+    for (const auto& entry : fs::recursive_directory_iterator(to))
+        paths.push_back(entry.path());
+    // Deepest first, so a folder is renamed after its content.
+    std::sort(paths.begin(), paths.end(), [](const fs::path& a, const fs::path& b) { return a.string() > b.string(); });
+    for (const fs::path& path : paths) {
+        std::string name = path.filename().string();
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        fs::rename(path, path.parent_path() / name);
+    }
+    return to;
+}
+
+// A one-title disc (3 s, English and French audio, a German subpicture stream) and a two-title one (the
+// second title 2 s, in title set 2, without subpictures), made once for the file.
+class DvdDiscs : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir_ = std::make_unique<TempDir>();
+        one_ = MakeDvdDisc(*dir_, "one", {DvdTitleContent{}});
+        DvdTitleContent second;
+        second.seconds = 2;
+        second.subpicture = false;
+        two_ = MakeDvdDisc(*dir_, "two", {DvdTitleContent{}, second});
+        ASSERT_FALSE(one_.empty());
+        ASSERT_FALSE(two_.empty());
+    }
+    static void TearDownTestSuite() { dir_.reset(); }
+
+    // A copy of the two-title disc to alter.
+    std::string CopyOfTwo(const std::string& name) const
+    {
+        fs::copy(two_, work_.file(name), fs::copy_options::recursive);
+        return work_.file(name);
+    }
+
+    static std::unique_ptr<TempDir> dir_;
+    static std::string one_, two_;
+    TempDir work_;
+};
+
+std::unique_ptr<TempDir> DvdDiscs::dir_;
+std::string DvdDiscs::one_, DvdDiscs::two_;
+
+struct Info {
+    bool ok = false;
+    std::vector<std::string> audio, subtitles;
+    int64_t duration = -1;
+};
+
+Info Read(const std::string& path)
+{
+    Info info;
+    info.ok = get_audio_info(path, info.audio, info.subtitles, info.duration);
+    return info;
+}
+
+using Labels = std::vector<std::string>;
+
+TEST_F(DvdDiscs, LabelsAndPlayingTimeOfEveryTitle)
+{
+    for (const std::string& path : {one_, one_ + "/", one_ + "/VIDEO_TS", one_ + "/VIDEO_TS/"}) {
+        const Info info = Read(path);
+        EXPECT_TRUE(info.ok) << path;
+        EXPECT_EQ(info.audio, (Labels{"[1] English ac3 stereo", "[2] French ac3 stereo"})) << path;
+        EXPECT_EQ(info.subtitles, Labels{"[1] German"}) << path;
+        EXPECT_EQ(info.duration, 3000) << path;
+    }
+    // The titles' streams one after another, each title's numbered from 1; the duration is the last title's.
+    const Info two = Read(two_);
+    EXPECT_TRUE(two.ok);
+    EXPECT_EQ(two.audio, (Labels{"[1] English ac3 stereo", "[2] French ac3 stereo", "[1] English ac3 stereo",
+                                 "[2] French ac3 stereo"}));
+    EXPECT_EQ(two.subtitles, Labels{"[1] German"});
+    EXPECT_EQ(two.duration, 2000);
+
+    // The lists are appended to, never cleared.
+    std::vector<std::string> audio = {"kept"}, subtitles = {"kept too"};
+    int64_t duration = 0;
+    ASSERT_TRUE(get_audio_info(one_, audio, subtitles, duration));
+    EXPECT_EQ(audio.size(), 3u);
+    EXPECT_EQ(audio.front(), "kept");
+    EXPECT_EQ(subtitles, (Labels{"kept too", "[1] German"}));
+}
+
+TEST_F(DvdDiscs, NamesInAnyCase)
+{
+    const std::string lower = LowerCaseCopy(one_, work_.file("lower"));
+    ASSERT_TRUE(fs::exists(lower + "/video_ts/vts_01_0.ifo"));
+    const Info info = Read(lower);
+    EXPECT_TRUE(info.ok);
+    EXPECT_EQ(info.audio.size(), 2u);
+    EXPECT_EQ(info.duration, 3000);
+
+    for (const std::string& picked : {one_, one_ + "/", one_ + "/VIDEO_TS", one_ + "/VIDEO_TS/"})
+        EXPECT_EQ(FindFirstTitleSetFile(picked), one_ + "/VIDEO_TS/VTS_01_0.IFO") << picked;
+    for (const std::string& picked : {lower, lower + "/video_ts"})
+        EXPECT_EQ(FindFirstTitleSetFile(picked), lower + "/video_ts/vts_01_0.ifo") << picked;
+    EXPECT_EQ(FindFirstTitleSetTitle(lower), 0);
+    EXPECT_EQ(FindFirstTitleSetTitle(lower + "/video_ts"), 0);
+}
+
+TEST_F(DvdDiscs, WhatIsNoDiscIsRefused)
+{
+    const std::string empty = work_.file("empty");
+    fs::create_directory(empty);
+    const std::string junk = work_.file("junk");
+    fs::create_directories(junk + "/VIDEO_TS");
+    work_.write("junk/VIDEO_TS/VIDEO_TS.IFO", std::string(4096, 'x'));
+    work_.write("junk/VIDEO_TS/VTS_01_0.IFO", std::string(4096, 'x'));
+    work_.write("junk/VIDEO_TS/VTS_01_1.VOB", std::string(4096, 'x'));
+    for (const std::string& path : {std::string(), work_.file("missing"), empty, junk,
+                                    one_ + "/VIDEO_TS/VTS_01_1.VOB", std::string("//server/share/")}) {
+        const Info info = Read(path);
+        EXPECT_FALSE(info.ok) << path;
+        EXPECT_TRUE(info.audio.empty()) << path;
+        EXPECT_EQ(FindFirstTitleSetTitle(path), std::nullopt) << path;
+    }
+    for (const std::string& picked : {std::string(), empty, work_.file("missing"), one_ + "/VIDEO_TS/VTS_01_0.IFO"})
+        EXPECT_EQ(FindFirstTitleSetFile(picked), "") << picked;
+}
+
+TEST_F(DvdDiscs, TitleThatPlaysTitleSetOne)
+{
+    EXPECT_EQ(FindFirstTitleSetTitle(one_), 0);
+    EXPECT_EQ(FindFirstTitleSetTitle(two_), 0);
+    // Title set 1 listed second in the title table: its title is 1.
+    const std::string swapped = CopyOfTwo("swapped");
+    TitleTable table(swapped);
+    ASSERT_TRUE(table.Has(1));
+    table.Swap(0, 1);
+    table.Save();
+    EXPECT_EQ(FindFirstTitleSetTitle(swapped), 1);
+    EXPECT_EQ(FindFirstTitleSetTitle(swapped + "/VIDEO_TS"), 1);
+    const Info info = Read(swapped);
+    EXPECT_TRUE(info.ok);
+    EXPECT_EQ(info.duration, 3000);  // now the last title read
+}
+
+TEST_F(DvdDiscs, TitleWithoutItsProgramChainIsSkipped)
+{
+    // The second title's number within its set outside the set's table (0, or past its one chain).
+    for (char title_in_set : {0, 2, 100}) {
+        const std::string disc = CopyOfTwo("chain" + std::to_string(title_in_set));
+        TitleTable table(disc);
+        ASSERT_TRUE(table.Has(1));
+        table.TitleInSet(1) = title_in_set;
+        table.Save();
+        const Info info = Read(disc);
+        EXPECT_TRUE(info.ok) << int(title_in_set);
+        EXPECT_EQ(info.audio, (Labels{"[1] English ac3 stereo", "[2] French ac3 stereo"})) << int(title_in_set);
+        EXPECT_EQ(info.duration, 3000) << int(title_in_set);
+    }
+    // A title set that cannot be read fails the whole read, after what the first title gave.
+    const std::string disc = CopyOfTwo("noset");
+    TitleTable table(disc);
+    ASSERT_TRUE(table.Has(1));
+    table.TitleSet(1) = 9;
+    table.Save();
+    const Info info = Read(disc);
+    EXPECT_FALSE(info.ok);
+    EXPECT_EQ(info.audio.size(), 2u);
+    EXPECT_EQ(info.duration, 3000);
+}
+
+}  // namespace
