@@ -5,7 +5,7 @@
 
 #include "number_text.h"
 
-std::string EstimatedSizeText(double megabytes)
+std::string ItemEstimatedSizeText(double megabytes)
 {
     if (!std::isfinite(megabytes))
         megabytes = 0;

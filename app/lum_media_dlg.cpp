@@ -21,6 +21,7 @@
 #include "format_button.h"
 #include "gui_font.h"
 #include "header_ctrl_ex.h"
+#include "item_columns.h"
 #include "list_ctrl_tooltip.h"
 #include "list_images.h"
 #include "load_dialog.h"
@@ -197,11 +198,11 @@ bool CLumMediaDlg::InitControls()
         fileList_->GetHeaderCtrl()->LoadBackground(header);
     fileList_->SetCheckBoxes(true);
     fileList_->setShowGrid(true);
-    fileList_->InsertColumn(0, QStringLiteral("Name"), Qt::AlignCenter, 120);
-    fileList_->InsertColumn(1, QStringLiteral("Duration"), Qt::AlignCenter, 60);
-    fileList_->InsertColumn(2, QStringLiteral("Output File"), Qt::AlignCenter, 150);
-    fileList_->InsertColumn(3, QStringLiteral("Output Format"), Qt::AlignCenter, 140);
-    fileList_->InsertColumn(4, QStringLiteral("Estimate Size"), Qt::AlignLeft | Qt::AlignVCenter, 100);
+    fileList_->InsertColumn(kItemNameColumn, QStringLiteral("Name"), Qt::AlignCenter, 120);
+    fileList_->InsertColumn(kItemDurationColumn, QStringLiteral("Duration"), Qt::AlignCenter, 60);
+    fileList_->InsertColumn(kItemOutputFileColumn, QStringLiteral("Output File"), Qt::AlignCenter, 150);
+    fileList_->InsertColumn(kItemOutputFormatColumn, QStringLiteral("Output Format"), Qt::AlignCenter, 140);
+    fileList_->InsertColumn(kItemSizeColumn, QStringLiteral("Estimate Size"), Qt::AlignLeft | Qt::AlignVCenter, 100);
     fileList_->setIconSize(QSize(16, 15));
     // Paths too long for their column keep both ends: the folder's start and the file's name.
     fileList_->setTextElideMode(Qt::ElideMiddle);

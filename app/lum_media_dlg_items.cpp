@@ -10,6 +10,7 @@
 #include "app_ids.h"
 #include "conversion_go.h"
 #include "duration_text.h"
+#include "item_columns.h"
 #include "item_texts.h"
 #include "list_ctrl_tooltip.h"
 #include "lum_media_dlg.h"
@@ -56,7 +57,7 @@ bool CLumMediaDlg::InsertRow(IVideoTask* task)
         const int row = fileList_->InsertItem(fileList_->GetItemCount(), QString::fromStdString(task->GetSourcePath()));
         if (row < 0)
             return false;
-        fileList_->item(row, 0)->setIcon(listImage_);
+        fileList_->item(row, kItemNameColumn)->setIcon(listImage_);
         fileList_->SetCheck(row, true);
         FillRow(row, task);
     }
@@ -69,11 +70,12 @@ void CLumMediaDlg::FillRow(int row, IVideoTask* task)
 {
     const QSignalBlocker held(fileList_);
     fileList_->SetItemData(row, task);
-    fileList_->SetItemText(row, 0, QString::fromStdString(task->GetSourcePath()));
-    fileList_->SetItemText(row, 1, QString::fromStdString(FormatDuration(task->GetDuration())));
-    fileList_->SetItemText(row, 3, QString::fromStdString(task->GetFormatName()));
-    fileList_->SetItemText(row, 2, QString::fromStdString(task->GetOutputPath()));
-    fileList_->SetItemText(row, 4, QString::fromStdString(EstimatedSizeText(task->EstimateOutputSize())));
+    fileList_->SetItemText(row, kItemNameColumn, QString::fromStdString(task->GetSourcePath()));
+    fileList_->SetItemText(row, kItemDurationColumn, QString::fromStdString(FormatDuration(task->GetDuration())));
+    fileList_->SetItemText(row, kItemOutputFormatColumn, QString::fromStdString(task->GetFormatName()));
+    fileList_->SetItemText(row, kItemOutputFileColumn, QString::fromStdString(task->GetOutputPath()));
+    const std::string size = ItemEstimatedSizeText(task->EstimateOutputSize());
+    fileList_->SetItemText(row, kItemSizeColumn, QString::fromStdString(size));
     fileList_->setFocus();
 }
 

@@ -425,7 +425,7 @@ void CProgressDlg::ShowEstimatedSize()
         if (total < 0)
             total = 0;
     }
-    estimatedText_ = EstimatedSizeText(total);
+    estimatedText_ = ProgressEstimatedSizeText(total);
 }
 
 void CProgressDlg::ShutDownComputer()

@@ -59,7 +59,7 @@ QString GeneratedSizeText(int64_t kib)
     return QString::asprintf("%0.0f KB", static_cast<double>(kib));
 }
 
-QString EstimatedSizeText(double megabytes)
+QString ProgressEstimatedSizeText(double megabytes)
 {
     return QString::asprintf("%0.2f MB", megabytes);
 }

@@ -25,4 +25,4 @@ int64_t FileSizeKiB(const std::string& path);
 QString GeneratedSizeText(int64_t kib);
 
 // Estimated size: "%0.2f MB".
-QString EstimatedSizeText(double megabytes);
+QString ProgressEstimatedSizeText(double megabytes);

@@ -11,6 +11,7 @@
 #include "alpha_button.h"
 #include "control_messages.h"
 #include "format_button.h"
+#include "item_columns.h"
 #include "item_texts.h"
 #include "item_list_fixture.h"
 #include "qt_printers.h"
@@ -49,15 +50,16 @@ TEST_F(FormatOutputTest, PickedFormatChangesTheSelectedRowsAndRetargetsAllInRowO
     PostControlEvent(window.get(), WM_XMENU_SELECTITEM, 0, reinterpret_cast<intptr_t>(&avi));
     QCoreApplication::processEvents();
 
-    EXPECT_EQ(ColumnTexts(*list, 3), (QStringList{Q(before.name), Q(avi.name), Q(avi.name)}));
-    EXPECT_EQ(ColumnTexts(*list, 2),
+    EXPECT_EQ(ColumnTexts(*list, kItemOutputFormatColumn), (QStringList{Q(before.name), Q(avi.name), Q(avi.name)}));
+    EXPECT_EQ(ColumnTexts(*list, kItemOutputFileColumn),
               (QStringList{Q(Output("video." + oldExt)), Q(Output("video.avi")), Q(Output("tone.avi"))}));
     EXPECT_EQ(RowTask(*list, 1)->GetProfile().vcodec, avi.vcodec);
     EXPECT_EQ(RowTask(*list, 1)->GetProfile().ext, "avi");
     EXPECT_EQ(RowTask(*list, 0)->GetProfile().ext, oldExt);
     // The size column follows the new profiles.
     for (int row = 0; row < 3; ++row)
-        EXPECT_EQ(list->GetItemText(row, 4), Q(EstimatedSizeText(RowTask(*list, row)->EstimateOutputSize())));
+        EXPECT_EQ(list->GetItemText(row, kItemSizeColumn),
+                  Q(ItemEstimatedSizeText(RowTask(*list, row)->EstimateOutputSize())));
 
     auto* formatButton = Control<CFormatButton>(IDC_SELECT_FORMAT);
     EXPECT_EQ(formatButton->caption(), Q(avi.name));
@@ -71,20 +73,20 @@ TEST_F(FormatOutputTest, PickedFormatChangesTheSelectedRowsAndRetargetsAllInRowO
     SelectRows(*list, {0});
     PostControlEvent(window.get(), WM_XMENU_SELECTITEM, 0, reinterpret_cast<intptr_t>(&avi));
     QCoreApplication::processEvents();
-    EXPECT_EQ(ColumnTexts(*list, 2),
+    EXPECT_EQ(ColumnTexts(*list, kItemOutputFileColumn),
               (QStringList{Q(Output("video.avi")), Q(Output("video(1).avi")), Q(Output("tone.avi"))}));
 
     // New items get the picked format.
     AddByDialog(toneClip);
-    EXPECT_EQ(list->GetItemText(3, 3), Q(avi.name));
-    EXPECT_EQ(list->GetItemText(3, 2), Q(Output("tone(1).avi")));
+    EXPECT_EQ(list->GetItemText(3, kItemOutputFormatColumn), Q(avi.name));
+    EXPECT_EQ(list->GetItemText(3, kItemOutputFileColumn), Q(Output("tone(1).avi")));
 }
 
 TEST_F(FormatOutputTest, FormatWithNothingSelectedStillRetargetsEveryRow)
 {
     AddByDialog(videoClip);
-    const std::string first = list->GetItemText(0, 2).toStdString();
-    const std::string format = list->GetItemText(0, 3).toStdString();
+    const std::string first = list->GetItemText(0, kItemOutputFileColumn).toStdString();
+    const std::string format = list->GetItemText(0, kItemOutputFormatColumn).toStdString();
     const std::string ext = CurrentExt();
     // A conversion has written the output meanwhile.
     Touch(first);
@@ -94,8 +96,8 @@ TEST_F(FormatOutputTest, FormatWithNothingSelectedStillRetargetsEveryRow)
     // A null item changes nothing.
     PostControlEvent(window.get(), WM_XMENU_SELECTITEM, 0, 0);
     QCoreApplication::processEvents();
-    EXPECT_EQ(list->GetItemText(0, 3).toStdString(), format);
-    EXPECT_EQ(list->GetItemText(0, 2), Q(Output("video(1)." + ext)));
+    EXPECT_EQ(list->GetItemText(0, kItemOutputFormatColumn).toStdString(), format);
+    EXPECT_EQ(list->GetItemText(0, kItemOutputFileColumn), Q(Output("video(1)." + ext)));
     EXPECT_EQ(window->catalogue().current_format_name, mkv.name);
 }
 
@@ -107,8 +109,8 @@ TEST_F(FormatOutputTest, FormatCommandById)
     window->catalogue().current_profile.abitrate = 1;
     window->catalogue().current_profile.vbitrate = "1";
     window->OnCommand(avi.id);
-    EXPECT_EQ(list->GetItemText(0, 3), Q(avi.name));
-    EXPECT_EQ(list->GetItemText(0, 2), Q(Output("tone.avi")));
+    EXPECT_EQ(list->GetItemText(0, kItemOutputFormatColumn), Q(avi.name));
+    EXPECT_EQ(list->GetItemText(0, kItemOutputFileColumn), Q(Output("tone.avi")));
     // By id the saved profile is reset to the format's defaults as well.
     ConversionProfile defaults;
     window->catalogue().ApplyFormatDefaults(avi.name, defaults);
@@ -137,13 +139,14 @@ TEST_F(FormatOutputTest, OutputFolderDialogAndOpen)
     EXPECT_EQ(folders.requests[0].start, Q(start));
     EXPECT_EQ(window->outputFolder(), chosen.path() + "/");
     EXPECT_EQ(Control<QLineEdit>(IDC_OUTPUT_FOLDER)->text(), Q(chosen.path() + "/"));
-    EXPECT_EQ(ColumnTexts(*list, 2), (QStringList{Q(chosen.file("video." + ext)), Q(chosen.file("tone." + ext))}));
+    EXPECT_EQ(ColumnTexts(*list, kItemOutputFileColumn),
+              (QStringList{Q(chosen.file("video." + ext)), Q(chosen.file("tone." + ext))}));
 
     // Cancelled: the folder stays, but the paths are made again (the first is taken meanwhile).
     Touch(chosen.file("video." + ext));
     Control<CAlphaButton>(IDC_BROWSE)->click();
     EXPECT_EQ(window->outputFolder(), chosen.path() + "/");
-    EXPECT_EQ(ColumnTexts(*list, 2),
+    EXPECT_EQ(ColumnTexts(*list, kItemOutputFileColumn),
               (QStringList{Q(chosen.file("video(1)." + ext)), Q(chosen.file("tone." + ext))}));
 
     Control<CAlphaButton>(IDC_OPEN)->click();

@@ -23,6 +23,7 @@
 #include "duration_text.h"
 #include "fake_encoder_folder.h"
 #include "fifo_guard.h"
+#include "item_columns.h"
 #include "item_list_fixture.h"
 #include "item_texts.h"
 #include "list_ctrl_tooltip.h"
@@ -33,6 +34,7 @@
 #include "media_fixtures.h"
 #include "player_panel.h"
 #include "product_info.h"
+#include "progress_texts.h"
 #include "qt_printers.h"
 #include "test_program_folder.h"
 #include "ui_recorders.h"
@@ -105,11 +107,12 @@ TEST_F(ItemListTest, AddedClipFillsACheckedRowAndEnablesGoAndClear)
     const FormatItem& current = window->catalogue().FindCurrentFormat();
     ASSERT_NE(current.id, 0);
     EXPECT_EQ(task->GetFormatName(), current.name);
-    EXPECT_EQ(list->GetItemText(0, 0), QString::fromStdString(videoClip));
-    EXPECT_EQ(list->GetItemText(0, 1), QStringLiteral("00:00:02"));
-    EXPECT_EQ(list->GetItemText(0, 2), QString::fromStdString(Output("video." + CurrentExt())));
-    EXPECT_EQ(list->GetItemText(0, 3), QString::fromStdString(current.name));
-    EXPECT_EQ(list->GetItemText(0, 4), QString::fromStdString(EstimatedSizeText(task->EstimateOutputSize())));
+    EXPECT_EQ(list->GetItemText(0, kItemNameColumn), QString::fromStdString(videoClip));
+    EXPECT_EQ(list->GetItemText(0, kItemDurationColumn), QStringLiteral("00:00:02"));
+    EXPECT_EQ(list->GetItemText(0, kItemOutputFileColumn), QString::fromStdString(Output("video." + CurrentExt())));
+    EXPECT_EQ(list->GetItemText(0, kItemOutputFormatColumn), QString::fromStdString(current.name));
+    EXPECT_EQ(list->GetItemText(0, kItemSizeColumn),
+              QString::fromStdString(ItemEstimatedSizeText(task->EstimateOutputSize())));
     EXPECT_GT(task->EstimateOutputSize(), 0);
     EXPECT_FALSE(list->item(0, 0)->icon().isNull());
 
@@ -143,8 +146,9 @@ TEST_F(ItemListTest, SameFileTwiceGetsANumberedOutputAndCancelAddsNothing)
     AddByDialog(videoClip);
     window->OnCommand(ID_FILES_ADD);  // cancelled
     ASSERT_EQ(list->GetItemCount(), 2);
-    EXPECT_EQ(ColumnTexts(*list, 2), (QStringList{QString::fromStdString(Output("video." + CurrentExt())),
-                                                  QString::fromStdString(Output("video(1)." + CurrentExt()))}));
+    EXPECT_EQ(ColumnTexts(*list, kItemOutputFileColumn),
+              (QStringList{QString::fromStdString(Output("video." + CurrentExt())),
+                           QString::fromStdString(Output("video(1)." + CurrentExt()))}));
     EXPECT_NE(RowTask(*list, 0), RowTask(*list, 1));
     EXPECT_TRUE(messages.requests.empty());
 }
@@ -193,7 +197,7 @@ TEST_F(ItemListTest, DropRules)
         OpenWindow();
         messages.requests.clear();
         DropFiles(*window, c.dropped);
-        EXPECT_EQ(ColumnTexts(*list, 0), c.added);
+        EXPECT_EQ(ColumnTexts(*list, kItemNameColumn), c.added);
         EXPECT_EQ(messages.requests.size(), static_cast<size_t>(c.messages));
         for (const MessageBoxRequest& request : messages.requests)
             EXPECT_EQ(request.text, kCannotAdd);
@@ -284,7 +288,7 @@ TEST_F(ItemListTest, NamesTheScriptCannotCarryAreRefusedWhenAdded)
     messages.requests.clear();
     AddByDialog(quoted);
     EXPECT_TRUE(messages.requests.empty()) << messages.texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(ColumnTexts(*list, 0), QStringList{QString::fromStdString(quoted)});
+    EXPECT_EQ(ColumnTexts(*list, kItemNameColumn), QStringList{QString::fromStdString(quoted)});
     ASSERT_NE(RowTask(*list, 0), nullptr);
     EXPECT_EQ(RowTask(*list, 0)->GetOutputPath(), Output("Tom \"Live\"." + CurrentExt()));
 
@@ -292,7 +296,7 @@ TEST_F(ItemListTest, NamesTheScriptCannotCarryAreRefusedWhenAdded)
     OpenWindow();
     messages.requests.clear();
     DropFiles(*window, {QString::fromStdString(quoted), QString::fromStdString(refused[0]), QString::fromStdString(toneClip)});
-    EXPECT_EQ(ColumnTexts(*list, 0), QStringList{QString::fromStdString(quoted)});
+    EXPECT_EQ(ColumnTexts(*list, kItemNameColumn), QStringList{QString::fromStdString(quoted)});
     ASSERT_EQ(messages.requests.size(), 1u);
     EXPECT_EQ(messages.requests[0].text, message + QString::fromStdString(refused[0]));
     EXPECT_FALSE(window->loadWindow()->isVisible());
@@ -306,10 +310,28 @@ TEST(ItemTexts, SizeAndProgress)
         {123456.0, "123.46GB"},
     };
     for (const auto& [megabytes, text] : sizes)
-        EXPECT_EQ(EstimatedSizeText(megabytes), text) << megabytes;
+        EXPECT_EQ(ItemEstimatedSizeText(megabytes), text) << megabytes;
     EXPECT_EQ(ProgressTitle(0.425f), " 42.50%");
     EXPECT_EQ(ProgressTitle(0.0f), "  0.00%");
     EXPECT_EQ(ProgressTitle(1.0f), "100.00%");
+}
+
+// The list and the progress dialog write the same estimate each in its own form; one file sees both.
+TEST(ItemTexts, TheListAndTheProgressDialogWriteAnEstimateInTheirOwnForms)
+{
+    const struct {
+        double megabytes;
+        const char* item;
+        const char* progress;
+    } cases[] = {
+        {0.5, "500KB", "0.50 MB"},
+        {12.3456, " 12.35MB", "12.35 MB"},
+        {1500.0, "  1.50GB", "1500.00 MB"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ItemEstimatedSizeText(c.megabytes), c.item) << c.megabytes;
+        EXPECT_EQ(ProgressEstimatedSizeText(c.megabytes), QString::fromUtf8(c.progress)) << c.megabytes;
+    }
 }
 
 TEST_F(ItemListTest, SelectionFeedsThePlayerPanelAndRemoveAndClearNeverLeaveItADeletedTask)

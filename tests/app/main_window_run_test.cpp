@@ -17,6 +17,7 @@
 #include "event_wait.h"
 #include "front_process.h"
 #include "gui_font.h"
+#include "item_columns.h"
 #include "list_ctrl_tooltip.h"
 #include "lum_media_dlg.h"
 #include "main_window_driver.h"
@@ -66,7 +67,7 @@ protected:
         SelectRows(*list, rows);
         window->OnCommand(format.id);
         for (int row = 0; row < list->GetItemCount(); ++row)
-            ASSERT_EQ(list->GetItemText(row, 3), QString::fromStdString(format.name));
+            ASSERT_EQ(list->GetItemText(row, kItemOutputFormatColumn), QString::fromStdString(format.name));
     }
     // Clicks Go; drive works on the progress dialog while it is up.
     void Go(const std::function<void()>& drive)
@@ -115,7 +116,7 @@ protected:
 TEST_F(MainWindowRunTest, TwoClipsAddedAndConvertedToTheEnd)
 {
     AddWithFormat({Short("first.avi", 3), Short("second.avi", 2)}, "MP4 H.264");
-    const QStringList outputs = ColumnTexts(*list, 2);
+    const QStringList outputs = ColumnTexts(*list, kItemOutputFileColumn);
     EXPECT_EQ(outputs, (QStringList{QString::fromStdString(window->outputFolder() + "first.mp4"),
                                     QString::fromStdString(window->outputFolder() + "second.mp4")}));
 

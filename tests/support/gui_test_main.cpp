@@ -1,5 +1,5 @@
-// The main of the application's GUI tests: one QApplication on the offscreen platform, a home
-// folder of its own (the default output folder is made there), and a watchdog that ends the
+// The main of the GUI test programs: one QApplication on the offscreen platform, a home folder of
+// its own (the program's default output folder is made there), and a watchdog that ends the
 // program when one test blocks.
 
 #include <gtest/gtest.h>
