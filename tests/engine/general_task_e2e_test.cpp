@@ -22,6 +22,7 @@
 #include "media_fixtures.h"
 #include "media_tools.h"
 #include "task_callback_recorder.h"
+#include "shipped_run_fixture.h"
 #include "video_task.h"
 
 namespace {
@@ -31,12 +32,6 @@ using Event = CallbackRecorder::Event;
 
 // A whole conversion of a short clip, with room for a loaded machine and the sanitizers.
 constexpr auto kRunLimit = std::chrono::milliseconds(180s);
-
-std::string BuiltProgramDir()
-{
-    const char* dir = std::getenv("QVC_PROGRAM_DIR");
-    return dir ? dir : "";
-}
 
 // The progress values the encoder's status lines gave, without the 1.0 that closes a successful run.
 std::vector<float> ReportedProgress(const std::vector<Event>& events)
@@ -102,11 +97,8 @@ protected:
         // Debian's ffmpeg reading its input at the clip's own pace: a run lasts as long as its clip.
         chmod(c.write("paced-ffmpeg", "#!/bin/sh\nexec /usr/bin/ffmpeg -re \"$@\"\n").c_str(), 0755);
 
-        catalogue_ = std::make_unique<FormatCatalogue>();
-        const std::string dir = BuiltProgramDir() + "/";
-        ASSERT_TRUE(LoadAudioParameters(*catalogue_, dir + kAudioParametersFile));
-        ASSERT_TRUE(LoadVideoFrameRates(*catalogue_, dir + kVideoFrameRatesFile));
-        ASSERT_TRUE(LoadVideoFormats(*catalogue_, dir + kVideoFormatsFile));
+        catalogue_ = LoadShippedCatalogue();
+        ASSERT_NE(catalogue_, nullptr);
     }
     static void TearDownTestSuite()
     {
@@ -116,16 +108,9 @@ protected:
 
     void SetUp() override
     {
-        for (const char* name : {"ffmpeg", "ffpresets"})
-            std::filesystem::create_symlink(BuiltProgramDir() + "/" + name, program_.file(name));
-        SetAppPathOverride(program_.path());
-        ASSERT_TRUE(InitLogFileAppender(log_path_, 10485760, 5, true));
+        run_.SetUp();
     }
-    void TearDown() override
-    {
-        unsetenv("QVC_FFMPEG");
-        SetAppPathOverride("");
-    }
+    void TearDown() override { run_.TearDown(); }
 
     static std::string Clip(const std::string& name) { return clips_->file(name); }
 
@@ -137,15 +122,7 @@ protected:
     std::unique_ptr<IVideoTask> Prepare(const std::string& source, const std::string& format,
                                         IVideoTaskCallback* callback)
     {
-        auto task = CreateVideoTask(kMediaFileTask);
-        task->Init(source, callback);
-        const FormatItem& item = catalogue_->FindFormatItemByName(format);
-        EXPECT_NE(item.id, 0) << format;
-        task->SetFormat(item.name, item.format, item.ext, item.vcodec, item.acodec);
-        catalogue_->ApplyFormatDefaults(task->GetFormatName(), task->GetProfile());
-        task->ResolveOriginalSettings();
-        task->MakeOutputFilePath(out_.path(), {});
-        return task;
+        return run_.Prepare(*catalogue_, source, format, callback);
     }
 
     // Starts the task, waits for its first report and finds the encoder it runs: the only child of the
@@ -168,13 +145,11 @@ protected:
         return OnlyChild(front);
     }
 
-    std::string Log() const { return ReadWholeFile(log_path_); }
+    std::string Log() const { return run_.Log(); }
 
     static std::unique_ptr<TempDir> clips_;
     static std::unique_ptr<FormatCatalogue> catalogue_;
-    TempDir program_;
-    TempDir out_;
-    const std::string log_path_ = program_.file("LogFile.log");
+    ShippedRunFolders run_;
 };
 
 std::unique_ptr<TempDir> GeneralTaskRun::clips_;
@@ -203,7 +178,7 @@ TEST_P(ShippedFormat, ConvertsWithItsCodecsSizeAndDuration)
     CallbackRecorder recorder;
     auto task = Prepare(Clip(c.source), c.format, &recorder);
     const std::string title = std::filesystem::path(c.source).stem();
-    EXPECT_EQ(task->GetOutputPath(), out_.file(title + "." + c.ext));
+    EXPECT_EQ(task->GetOutputPath(), run_.out().file(title + "." + c.ext));
     ASSERT_TRUE(task->Start());
     EXPECT_EQ(task->GetState(), kTaskRunning);
     ASSERT_TRUE(recorder.WaitFinished(kRunLimit));
@@ -303,7 +278,7 @@ TEST_F(GeneralTaskRun, EditsReachTheOutput)
     edit.saturation = 1;
     edit.image_watermark.enabled = false;
     task->GetProfile().vresolution = "320x240";
-    task->MakeOutputFilePath(out_.path(), {out});
+    task->MakeOutputFilePath(run_.out().path(), {out});
     ASSERT_NE(task->GetOutputPath(), out);
     ASSERT_TRUE(task->Start());
     ASSERT_TRUE(again.WaitFinished(kRunLimit));
@@ -410,7 +385,7 @@ TEST_F(GeneralTaskRun, FailedEncoderRunIsReportedAndLogged)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string source = out_.file(c.source);
+        const std::string source = run_.out().file(c.source);
         std::filesystem::copy_file(Clip(c.source), source, std::filesystem::copy_options::overwrite_existing);
         CallbackRecorder recorder;
         auto task = Prepare(source, c.format, &recorder);
@@ -454,7 +429,7 @@ TEST_F(GeneralTaskRun, ARunJudgedFailedLeavesNoOutput)
     ASSERT_TRUE(recorder.WaitFinished(kRunLimit));
     EXPECT_EQ(recorder.events().back(), (Event{"finished", 0}));
     EXPECT_LT(LastProgress(recorder.events()), 0.1f);
-    EXPECT_EQ(FolderNames(out_.path()), std::vector<std::string>{});
+    EXPECT_EQ(FolderNames(run_.out().path()), std::vector<std::string>{});
 }
 
 // A file that takes the output's name while the conversion runs (a download finishing, another copy
@@ -468,18 +443,18 @@ TEST_F(GeneralTaskRun, AFileTakingTheOutputNameDuringTheRunIsKept)
     ASSERT_GT(StartAndFindEncoder(*task, recorder), 0);
     const std::string writing = task->GetWritingPath();
     EXPECT_NE(writing, output);
-    EXPECT_EQ(std::filesystem::path(writing).parent_path(), std::filesystem::path(out_.path()));
+    EXPECT_EQ(std::filesystem::path(writing).parent_path(), std::filesystem::path(run_.out().path()));
     EXPECT_TRUE(std::filesystem::exists(writing));
 
-    out_.write("ten.avi", "a download");
+    run_.out().write("ten.avi", "a download");
     ASSERT_TRUE(recorder.WaitFor([](const std::vector<Event>& e) { return LastProgress(e) > 0.15f; }, 60s));
     ASSERT_TRUE(task->Stop());
     ASSERT_TRUE(recorder.WaitFinished(60s));
     EXPECT_EQ(ReadWholeFile(output), "a download");
-    EXPECT_EQ(task->GetOutputPath(), out_.file("ten(1).avi"));
+    EXPECT_EQ(task->GetOutputPath(), run_.out().file("ten(1).avi"));
     EXPECT_EQ(task->GetWritingPath(), task->GetOutputPath());
     EXPECT_EQ(Probe(task->GetOutputPath()).video_codec, "mpeg4");
-    EXPECT_EQ(FolderNames(out_.path()), (std::vector<std::string>{"ten(1).avi", "ten.avi"}));
+    EXPECT_EQ(FolderNames(run_.out().path()), (std::vector<std::string>{"ten(1).avi", "ten.avi"}));
 }
 
 }  // namespace

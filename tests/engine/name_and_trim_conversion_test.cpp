@@ -18,6 +18,7 @@
 #include "media_fixtures.h"
 #include "media_tools.h"
 #include "task_callback_recorder.h"
+#include "shipped_run_fixture.h"
 #include "video_task.h"
 
 namespace {
@@ -27,12 +28,6 @@ using namespace std::chrono_literals;
 constexpr double kFrameRate = 25;
 constexpr double kFrame = 1 / kFrameRate;
 constexpr double kSlack = 0.04;  // what the containers add to a stream's length (audio frames, padding)
-
-std::string BuiltProgramDir()
-{
-    const char* dir = std::getenv("QVC_PROGRAM_DIR");
-    return dir ? dir : "";
-}
 
 // Frames the decoder finds in the first video stream, over the frame rate: a length no header estimates.
 double DecodedSeconds(const std::string& path)
@@ -56,11 +51,8 @@ protected:
         ASSERT_FALSE(MakeMediaFixture(c, "raw.h264", "-f lavfi -i testsrc=size=320x240:rate=25:duration=4.92 -c:v libx264")
                          .empty());
 
-        catalogue_ = std::make_unique<FormatCatalogue>();
-        const std::string dir = BuiltProgramDir() + "/";
-        ASSERT_TRUE(LoadAudioParameters(*catalogue_, dir + kAudioParametersFile));
-        ASSERT_TRUE(LoadVideoFrameRates(*catalogue_, dir + kVideoFrameRatesFile));
-        ASSERT_TRUE(LoadVideoFormats(*catalogue_, dir + kVideoFormatsFile));
+        catalogue_ = LoadShippedCatalogue();
+        ASSERT_NE(catalogue_, nullptr);
     }
     static void TearDownTestSuite()
     {
@@ -70,12 +62,9 @@ protected:
 
     void SetUp() override
     {
-        for (const char* name : {"ffmpeg", "ffpresets"})
-            std::filesystem::create_symlink(BuiltProgramDir() + "/" + name, program_.file(name));
-        SetAppPathOverride(program_.path());
-        ASSERT_TRUE(InitLogFileAppender(program_.file("LogFile.log"), 10485760, 5, true));
+        run_.SetUp();
     }
-    void TearDown() override { SetAppPathOverride(""); }
+    void TearDown() override { run_.TearDown(); }
 
     static std::string Clip(const std::string& name) { return clips_->file(name); }
 
@@ -83,21 +72,12 @@ protected:
     std::unique_ptr<IVideoTask> Prepare(const std::string& source, const std::string& format,
                                         IVideoTaskCallback* callback)
     {
-        auto task = CreateVideoTask(kMediaFileTask);
-        task->Init(source, callback);
-        const FormatItem& item = catalogue_->FindFormatItemByName(format);
-        EXPECT_NE(item.id, 0) << format;
-        task->SetFormat(item.name, item.format, item.ext, item.vcodec, item.acodec);
-        catalogue_->ApplyFormatDefaults(task->GetFormatName(), task->GetProfile());
-        task->ResolveOriginalSettings();
-        task->MakeOutputFilePath(out_.path(), {});
-        return task;
+        return run_.Prepare(*catalogue_, source, format, callback);
     }
 
     static inline std::unique_ptr<TempDir> clips_;
     static inline std::unique_ptr<FormatCatalogue> catalogue_;
-    TempDir program_;
-    TempDir out_;
+    ShippedRunFolders run_;
 };
 
 TEST_F(NameAndTrimConversion, ComesOutWholeAndAsLongAsAsked)

@@ -18,6 +18,7 @@
 #include "media_fixtures.h"
 #include "media_tools.h"
 #include "task_callback_recorder.h"
+#include "shipped_run_fixture.h"
 #include "video_task.h"
 
 namespace {
@@ -26,12 +27,6 @@ using namespace std::chrono_literals;
 
 // A whole conversion of a short clip, with room for a loaded machine and the sanitizers.
 constexpr auto kRunLimit = std::chrono::milliseconds(300s);
-
-std::string BuiltProgramDir()
-{
-    const char* dir = std::getenv("QVC_PROGRAM_DIR");
-    return dir ? dir : "";
-}
 
 // The first video stream as ffprobe sees it, and the container's length.
 struct Picture {
@@ -149,11 +144,8 @@ protected:
         const TempDir& s = *sources_;
         chmod(s.write("warning-ffmpeg", kWarningFfmpeg).c_str(), 0755);
 
-        catalogue_ = std::make_unique<FormatCatalogue>();
-        const std::string dir = BuiltProgramDir() + "/";
-        ASSERT_TRUE(LoadAudioParameters(*catalogue_, dir + kAudioParametersFile));
-        ASSERT_TRUE(LoadVideoFrameRates(*catalogue_, dir + kVideoFrameRatesFile));
-        ASSERT_TRUE(LoadVideoFormats(*catalogue_, dir + kVideoFormatsFile));
+        catalogue_ = LoadShippedCatalogue();
+        ASSERT_NE(catalogue_, nullptr);
     }
     static void TearDownTestSuite()
     {
@@ -163,18 +155,11 @@ protected:
 
     void SetUp() override
     {
-        for (const char* name : {"ffmpeg", "ffpresets"})
-            std::filesystem::create_symlink(BuiltProgramDir() + "/" + name, program_.file(name));
-        SetAppPathOverride(program_.path());
-        ASSERT_TRUE(InitLogFileAppender(log_path_, 10485760, 5, true));
+        run_.SetUp();
         setenv("QVC_FFMPEG", sources_->file("warning-ffmpeg").c_str(), 1);
         std::filesystem::remove(WarningsPath());
     }
-    void TearDown() override
-    {
-        unsetenv("QVC_FFMPEG");
-        SetAppPathOverride("");
-    }
+    void TearDown() override { run_.TearDown(); }
 
     // The source of that name, made when first asked for (each row runs in a process of its own).
     static std::string MakeSource(const std::string& name)
@@ -197,22 +182,12 @@ protected:
     std::unique_ptr<IVideoTask> Prepare(const std::string& source, const std::string& format,
                                         IVideoTaskCallback* callback)
     {
-        auto task = CreateVideoTask(kMediaFileTask);
-        task->Init(source, callback);
-        const FormatItem& item = catalogue_->FindFormatItemByName(format);
-        EXPECT_NE(item.id, 0) << format;
-        task->SetFormat(item.name, item.format, item.ext, item.vcodec, item.acodec);
-        catalogue_->ApplyFormatDefaults(task->GetFormatName(), task->GetProfile());
-        task->ResolveOriginalSettings();
-        task->MakeOutputFilePath(out_.path(), {});
-        return task;
+        return run_.Prepare(*catalogue_, source, format, callback);
     }
 
     static std::unique_ptr<TempDir> sources_;
     static std::unique_ptr<FormatCatalogue> catalogue_;
-    TempDir program_;
-    TempDir out_;
-    const std::string log_path_ = program_.file("LogFile.log");
+    ShippedRunFolders run_;
 };
 
 std::unique_ptr<TempDir> RealWorldConversion::sources_;
@@ -229,11 +204,11 @@ TEST_P(RealWorldConversion, KeepsShapeSizeLengthAndRate)
     }
     CallbackRecorder recorder;
     auto task = Prepare(source, c.format, &recorder);
-    ASSERT_TRUE(task->Start()) << ReadWholeFile(log_path_);
+    ASSERT_TRUE(task->Start()) << ReadWholeFile(run_.log_path());
     ASSERT_TRUE(recorder.WaitFinished(kRunLimit));
     const auto events = recorder.events();
-    ASSERT_EQ(events.back(), (CallbackRecorder::Event{"finished", 1})) << ReadWholeFile(log_path_);
-    EXPECT_EQ(ReadWholeFile(log_path_), "");
+    ASSERT_EQ(events.back(), (CallbackRecorder::Event{"finished", 1})) << ReadWholeFile(run_.log_path());
+    EXPECT_EQ(ReadWholeFile(run_.log_path()), "");
 
     const Picture out = ProbePicture(task->GetOutputPath());
     ASSERT_GT(out.width, 0) << task->GetOutputPath();
