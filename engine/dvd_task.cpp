@@ -13,22 +13,6 @@
 
 namespace {
 
-void AppendInt32(std::string& bytes, int32_t value)
-{
-    const auto u = static_cast<uint32_t>(value);
-    for (int shift = 0; shift < 32; shift += 8)
-        bytes += static_cast<char>((u >> shift) & 0xFF);
-}
-
-int32_t FirstSelected(const std::vector<TrackChoice>& tracks, int32_t none)
-{
-    for (size_t i = 0; i < tracks.size(); ++i) {
-        if (tracks[i].selected)
-            return static_cast<int32_t>(i);
-    }
-    return none;
-}
-
 std::vector<TrackChoice> Choices(const std::vector<std::string>& labels)
 {
     std::vector<TrackChoice> choices;
@@ -119,19 +103,10 @@ void CDvdTask::SetProfile(const ConversionProfile& profile)
 
 bool CDvdTask::WriteAudioTrackFile()
 {
-    if (files_.track_path.empty())
-        return false;
-    std::string bytes;
-    AppendInt32(bytes, 1);
-    AppendInt32(bytes, 0);
-    AppendInt32(bytes, static_cast<int32_t>(output_profile_.audio_tracks.size()));
-    AppendInt32(bytes, FirstSelected(output_profile_.audio_tracks, 0));
-    AppendInt32(bytes, static_cast<int32_t>(output_profile_.subtitle_tracks.size()));
-    AppendInt32(bytes, FirstSelected(output_profile_.subtitle_tracks, -1));
-    std::ofstream out(files_.track_path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return static_cast<bool>(out);
+    return WriteTrackFile(files_.track_path, {1, 0, static_cast<int32_t>(output_profile_.audio_tracks.size()),
+                                              FirstSelectedTrack(output_profile_.audio_tracks, 0),
+                                              static_cast<int32_t>(output_profile_.subtitle_tracks.size()),
+                                              FirstSelectedTrack(output_profile_.subtitle_tracks, -1)});
 }
 
 bool CDvdTask::CreateAvsFile()
@@ -141,7 +116,7 @@ bool CDvdTask::CreateAvsFile()
     source.frame_rate = source_profile_.vframerate;
     source.duration_ms = GetDuration();
     source.subtitle_path = files_.subtitle_path;
-    source.with_subtitles = FirstSelected(output_profile_.subtitle_tracks, -1) >= 0;
+    source.with_subtitles = FirstSelectedTrack(output_profile_.subtitle_tracks, -1) >= 0;
     const auto text = MakeConversionScript(source, edit_);
     return text && WriteScriptFile(files_.script_path, *text);
 }

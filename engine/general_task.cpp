@@ -8,26 +8,6 @@
 #include "encoder_console.h"
 #include "media_probe.h"
 
-namespace {
-
-void AppendInt32(std::string& bytes, int32_t value)
-{
-    const auto u = static_cast<uint32_t>(value);
-    for (int shift = 0; shift < 32; shift += 8)
-        bytes += static_cast<char>((u >> shift) & 0xFF);
-}
-
-int32_t FirstSelected(const std::vector<TrackChoice>& tracks, int32_t none)
-{
-    for (size_t i = 0; i < tracks.size(); ++i) {
-        if (tracks[i].selected)
-            return static_cast<int32_t>(i);
-    }
-    return none;
-}
-
-}  // namespace
-
 CGeneralTask::CGeneralTask() = default;
 
 CGeneralTask::~CGeneralTask()
@@ -70,15 +50,8 @@ void CGeneralTask::SetProfile(const ConversionProfile& profile)
 
 bool CGeneralTask::WriteAudioTrackFile()
 {
-    if (files_.track_path.empty())
-        return false;
-    std::string bytes;
-    AppendInt32(bytes, static_cast<int32_t>(output_profile_.audio_tracks.size()));
-    AppendInt32(bytes, FirstSelected(output_profile_.audio_tracks, 0));
-    std::ofstream out(files_.track_path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return static_cast<bool>(out);
+    return WriteTrackFile(files_.track_path, {static_cast<int32_t>(output_profile_.audio_tracks.size()),
+                                              FirstSelectedTrack(output_profile_.audio_tracks, 0)});
 }
 
 bool CGeneralTask::CreateAvsFile()

@@ -2,7 +2,11 @@
 // The temporary files of one task in the program folder, named after a GUID drawn for the task:
 // the script ".tas", the subtitles ".sub" (with ".idx") and the audio-track file ".ast".
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "conversion_profile.h"
 
 // A random (version 4) GUID in registry form: "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper case.
 std::string NewGuidText();
@@ -11,6 +15,13 @@ std::string NewGuidText();
 // with ".tas", ".ast", ".sub" or ".idx". Only for a folder no running task uses: what a killed
 // session left behind (the application decides when, through its instance lock).
 void DeleteLeftTaskFiles(const std::string& folder);
+
+// Writes an audio-track file: the values as 32-bit little-endian integers, in binary, replacing
+// what was there. False when the file cannot be written.
+bool WriteTrackFile(const std::string& path, const std::vector<int32_t>& values);
+
+// The index of the first selected track, none when no track is selected.
+int32_t FirstSelectedTrack(const std::vector<TrackChoice>& tracks, int32_t none);
 
 class TaskFiles {
 public:
