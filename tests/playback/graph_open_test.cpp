@@ -99,7 +99,7 @@ TEST_F(GraphOpen, NewsIsPostedOnceUntilItIsHandled)
     ASSERT_EQ(graph_->Run(), S_OK);
     ServeUntil([this] { return receiver_->notifications() > 0; });
     // Playing queues events and frames all the time; unanswered, they make no second message.
-    ServeFor(500);
+    ServeEventsFor(500);
     EXPECT_EQ(receiver_->notifications(), 1);
 
     receiver_->SetAnswering(true);

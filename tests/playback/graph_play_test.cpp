@@ -32,9 +32,9 @@ TEST_F(GraphPlay, RunAdvancesAndPauseHolds)
     ASSERT_EQ(graph_->Pause(), S_OK);
     EXPECT_EQ(graph_->state(), PlaybackState::Paused);
     EXPECT_EQ(graph_->Pause(), VFW_E_WRONG_STATE);
-    ServeFor(200);  // the last position reports of the running player come in
+    ServeEventsFor(200);  // the last position reports of the running player come in
     const double held = PositionSeconds();
-    ServeFor(500);
+    ServeEventsFor(500);
     EXPECT_NEAR(PositionSeconds(), held, 0.04);
 
     // Play from paused resumes where it held.
@@ -90,7 +90,7 @@ TEST_F(GraphPlay, OnlyTheLastSeeksLandingCounts)
     // The frame shown once it has landed is the last seek's: the same a while later.
     const std::string landed = dir_.file("landed.png");
     ASSERT_EQ(graph_->SaveSnapshot(landed), S_OK);
-    ServeFor(300);
+    ServeEventsFor(300);
     graph_->HandleEvents(receiver_.get());
     seen.push_back(PositionSeconds());
     for (double position : seen)
@@ -114,7 +114,7 @@ TEST_F(GraphPlay, TheEndCompletesOnceThenStopRewindsAndPlayGoesAgain)
     ASSERT_EQ(graph_->SeekTo(Units(2.5)), S_OK);
     ASSERT_EQ(graph_->Run(), S_OK);
     ASSERT_TRUE(ServeUntil([this] { return receiver_->count(EC_COMPLETE) > 0; }));
-    ServeFor(300);
+    ServeEventsFor(300);
     EXPECT_EQ(receiver_->count(EC_COMPLETE), 1);
     EXPECT_EQ(receiver_->events().size(), 1u);
     EXPECT_NEAR(PositionSeconds(), 3.0, 0.1);
@@ -146,7 +146,7 @@ TEST_F(GraphPlay, PlayAfterTheEndReopensWithoutTheOldFilesNews)
     ASSERT_EQ(graph_->GetDuration(&duration), S_OK);
     EXPECT_NEAR(duration / 1e7, 2.0, 0.05);
     EXPECT_NEAR(PositionSeconds(), 0.0, 0.04);
-    ServeFor(300);
+    ServeEventsFor(300);
     EXPECT_EQ(receiver_->count(EC_COMPLETE), 1);
     EXPECT_NEAR(PositionSeconds(), 0.0, 0.04);
 

@@ -61,7 +61,7 @@ TEST_F(GraphSnapshot, ASourceWithoutVideoIsNotSnapshot)
     EXPECT_EQ(graph_->SaveSnapshot(path), E_UNEXPECTED);
     EXPECT_FALSE(std::filesystem::exists(path));
     // Nor is anything drawn for it.
-    ServeFor(300);
+    ServeEventsFor(300);
     EXPECT_TRUE(view_->frame().isNull());
 }
 

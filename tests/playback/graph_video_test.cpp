@@ -114,7 +114,7 @@ TEST_F(GraphVideo, APlayingGraphIsDestroyedCleanly)
         receiver.SetAnswering(false);
         graph.reset();
         // Messages posted before the end find no graph to answer.
-        ServeFor(100);
+        ServeEventsFor(100);
         EXPECT_TRUE(view.frame().isNull());
     }
 }

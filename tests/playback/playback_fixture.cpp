@@ -4,24 +4,6 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
-bool ServeUntil(const std::function<bool()>& done, int limit_ms)
-{
-    const QDeadlineTimer deadline(limit_ms);
-    for (;;) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (done())
-            return true;
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(2);
-    }
-}
-
-void ServeFor(int ms)
-{
-    ServeUntil([] { return false; }, ms);
-}
-
 PlaybackTest::PlaybackTest()
 {
     PlaybackGraph::SetDefaultAudioOutput("null");

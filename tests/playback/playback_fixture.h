@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "event_wait.h"
 #include "graph_notify.h"
 #include "media_fixtures.h"
 #include "playback_graph.h"
@@ -29,8 +30,10 @@ constexpr int64_t Units(double seconds) { return static_cast<int64_t>(seconds * 
 inline constexpr int kWaitMs = 30000;
 
 // Serves events until done() holds or limit_ms has passed; whether it held.
-bool ServeUntil(const std::function<bool()>& done, int limit_ms = kWaitMs);
-void ServeFor(int ms);
+inline bool ServeUntil(const std::function<bool()>& done, int limit_ms = kWaitMs)
+{
+    return ServeEventsUntil(done, limit_ms);
+}
 
 class PlaybackTest : public ::testing::Test {
 protected:
