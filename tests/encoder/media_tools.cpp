@@ -34,9 +34,7 @@ std::string Capture(const std::string& command)
     return out;
 }
 
-namespace {
-
-std::string Entry(const std::string& text, const std::string& key)
+std::string ProbeEntry(const std::string& text, const std::string& key)
 {
     std::istringstream lines(text);
     std::string line;
@@ -45,6 +43,8 @@ std::string Entry(const std::string& text, const std::string& key)
             return line.substr(key.size() + 1);
     return {};
 }
+
+namespace {
 
 double ToDouble(const std::string& text)
 {
@@ -63,17 +63,17 @@ MediaFacts Probe(const std::string& path)
     const std::string q = ShellQuote(path);
     const std::string format = Capture("ffprobe -v error -show_entries format=duration -of default=nw=1 " + q);
     facts.readable = !format.empty();
-    facts.duration = ToDouble(Entry(format, "duration"));
+    facts.duration = ToDouble(ProbeEntry(format, "duration"));
     const std::string video = Capture("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
                                       "stream=codec_name,width,height,nb_read_frames -of default=nw=1 " + q);
-    facts.video_codec = Entry(video, "codec_name");
-    facts.width = static_cast<int>(ToDouble(Entry(video, "width")));
-    facts.height = static_cast<int>(ToDouble(Entry(video, "height")));
-    facts.video_frames = static_cast<int>(ToDouble(Entry(video, "nb_read_frames")));
+    facts.video_codec = ProbeEntry(video, "codec_name");
+    facts.width = static_cast<int>(ToDouble(ProbeEntry(video, "width")));
+    facts.height = static_cast<int>(ToDouble(ProbeEntry(video, "height")));
+    facts.video_frames = static_cast<int>(ToDouble(ProbeEntry(video, "nb_read_frames")));
     const std::string audio = Capture("ffprobe -v error -select_streams a:0 -show_entries stream=codec_name,duration "
                                       "-of default=nw=1 " + q);
-    facts.audio_codec = Entry(audio, "codec_name");
-    facts.audio_duration = ToDouble(Entry(audio, "duration"));
+    facts.audio_codec = ProbeEntry(audio, "codec_name");
+    facts.audio_duration = ToDouble(ProbeEntry(audio, "duration"));
     return facts;
 }
 

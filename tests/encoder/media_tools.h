@@ -14,6 +14,9 @@ bool RunFfmpeg(const std::string& args);
 // The standard output of a shell command.
 std::string Capture(const std::string& command);
 
+// The value of "key=value" in ffprobe's -show_streams or -show_format text; empty when absent.
+std::string ProbeEntry(const std::string& text, const std::string& key);
+
 struct MediaFacts {
     bool readable = false;
     std::string video_codec, audio_codec;

@@ -56,30 +56,20 @@ struct Picture {
     }
 };
 
-std::string Entry(const std::string& text, const std::string& key)
-{
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line))
-        if (line.rfind(key + "=", 0) == 0)
-            return line.substr(key.size() + 1);
-    return {};
-}
-
 Picture ProbePicture(const std::string& path)
 {
     const std::string q = ShellQuote(path);
     const std::string video = Capture("ffprobe -v error -select_streams v:0 -show_streams " + q);
     Picture p;
-    p.width = std::atoi(Entry(video, "width").c_str());
-    p.height = std::atoi(Entry(video, "height").c_str());
-    const std::string sar = Entry(video, "sample_aspect_ratio");
+    p.width = std::atoi(ProbeEntry(video, "width").c_str());
+    p.height = std::atoi(ProbeEntry(video, "height").c_str());
+    const std::string sar = ProbeEntry(video, "sample_aspect_ratio");
     if (const auto colon = sar.find(':'); colon != std::string::npos) {
         p.sar_num = std::atoi(sar.substr(0, colon).c_str());
         p.sar_den = std::atoi(sar.substr(colon + 1).c_str());
     }
-    p.rotation = std::atoi(Entry(video, "rotation").c_str());
-    p.rate = Entry(video, "r_frame_rate");
+    p.rotation = std::atoi(ProbeEntry(video, "rotation").c_str());
+    p.rate = ProbeEntry(video, "r_frame_rate");
     p.duration = std::atof(Capture("ffprobe -v error -show_entries format=duration -of default=nw=1:nk=1 " + q).c_str());
     return p;
 }
