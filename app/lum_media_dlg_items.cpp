@@ -211,8 +211,6 @@ void CLumMediaDlg::OnBnClickedClear()
 
 void CLumMediaDlg::OnCustomize() {}
 
-void CLumMediaDlg::OnSetting() {}
-
 void CLumMediaDlg::OnBnClickedGo()
 {
     GoHooks hooks;
