@@ -408,8 +408,12 @@ void COptionsDlg::ApplyPickedFormat(const FormatItem& item)
     profile_.vcodec = item.vcodec;
     profile_.acodec = item.acodec;
     catalogue_.ApplyFormatDefaults(item.name, profile_);
-    if (item.id != 0 && catalogue_.ResolveFormatOptions(item.name, format_, item.vcodec, item.acodec))
+    // Resolved into a fresh record: lists the new format lacks must not linger from the old one.
+    FormatItem record;
+    if (item.id != 0 && catalogue_.ResolveFormatOptions(item.name, record, item.vcodec, item.acodec)) {
+        format_ = std::move(record);
         RefreshControls();
+    }
     ShowFormatName(item.name);
 }
 

@@ -115,7 +115,7 @@ bool CheckVideoBitrate(const std::string& text, std::string& message)
     // Only whole kbps reach the profile: anything else would be stored as "abc000" or "1500.5000".
     if (text == kOriginal)
         return true;
-    if (!text.empty() && text.size() <= 5 && IsAllDigits(text)) {
+    if (!text.empty() && IsAllDigits(text)) {
         const int32_t kbps = DigitsValue(text);
         if (kbps >= 1 && kbps <= kMaxVideoKbps)
             return true;
