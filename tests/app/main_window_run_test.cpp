@@ -1,7 +1,7 @@
 // The whole road through the main window with the real engine and the build's encoder front:
 // generated clips added through the Add command, a shipped format chosen by its command (and set up
-// in the settings dialog), Go, and
-// the progress dialog watched until the end (results checked with ffprobe), paused or cancelled.
+// in the settings dialog), Go, and the progress dialog watched until the end (results checked with
+// ffprobe), paused or cancelled.
 
 #include <gtest/gtest.h>
 
