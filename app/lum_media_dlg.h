@@ -4,7 +4,8 @@
 // the outline and the paint buffer are CSkinnedDialog's); the item list, adding files, format
 // choice, the output folder and the conversion commands are the item commands, declared together
 // below: the list and its rows in lum_media_dlg_items.cpp, adding files in lum_media_dlg_add.cpp,
-// format choice and the output folder in lum_media_dlg_output.cpp.
+// format choice and the output folder in lum_media_dlg_output.cpp, the settings command in
+// lum_media_dlg_settings.cpp.
 
 #include <QIcon>
 #include <QStringList>
@@ -143,7 +144,13 @@ private:
     bool OnBrowseOutputFolder();
     void OnStopAllTasks();
     void OnCustomize();
+
+    // The settings command (lum_media_dlg_settings.cpp): the settings dialog for the first
+    // selected item, then its format and profile for every selected item.
     void OnSetting();
+    // Gives every selected item the format and the profile, each keeping its own track lists and
+    // resolving "original" against its own source; false when the catalogue has no such format.
+    bool ApplyProfileToSelection(const std::string& formatName, const ConversionProfile& profile);
     void OnBnClickedSelectFormat();
     void OnBnClickedBrowse();
     void OnBnClickedOpen();

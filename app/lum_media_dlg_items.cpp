@@ -213,8 +213,6 @@ void CLumMediaDlg::OnBnClickedClear()
 
 void CLumMediaDlg::OnCustomize() {}
 
-void CLumMediaDlg::OnSetting() {}
-
 void CLumMediaDlg::OnBnClickedGo()
 {
     GoHooks hooks;

@@ -2,7 +2,8 @@
 // main_window.png, format_picker.png, about_box.png, loading_window.png, progress_dialog.png,
 // progress_dialog_finished.png (as the closing message finds it) and,
 // given a folder of media files, main_window_filled.png with those files dropped on the window and
-// one selected, and main_window_filled_sizes.png with the list scrolled to its last columns.
+// one selected, main_window_filled_sizes.png with the list scrolled to its last columns, and
+// settings_dialog.png with the settings dialog of the first file.
 // app_screenshots <program folder> <output folder> [media folder]
 
 #include <QApplication>
@@ -31,6 +32,7 @@
 #include "load_dialog.h"
 #include "lum_media_dlg.h"
 #include "message_box.h"
+#include "options_dlg.h"
 #include "progress_dlg.h"
 #include "tick_clock.h"
 #include "video_task_base.h"
@@ -257,6 +259,12 @@ int main(int argc, char** argv)
         if (auto* list = qobject_cast<CListCtrl_ToolTip*>(FindControlById(&mainWindow, 1014))) {
             list->horizontalScrollBar()->setValue(list->horizontalScrollBar()->maximum());
             ok &= Save(mainWindow, out, "main_window_filled_sizes.png");
+            if (auto* task = static_cast<IVideoTask*>(list->GetItemData(0))) {
+                COptionsDlg settings(*task, mainWindow.catalogue(), &mainWindow);
+                settings.show();
+                ok &= Save(settings, out, "settings_dialog.png");
+                settings.hide();
+            }
         }
     }
 

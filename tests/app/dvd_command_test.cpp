@@ -1,7 +1,10 @@
 // The main window's DVD folder command: the folder picked as the disc's folder or as VIDEO_TS, names in
-// either case, an invalid folder, a duplicate reached through another path, and the hidden button.
+// either case, an invalid folder, a duplicate reached through another path, the hidden button, and
+// the settings dialog choosing among the disc's streams.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QPushButton>
 #include <filesystem>
@@ -14,6 +17,7 @@
 #include "load_dialog.h"
 #include "lum_media_dlg.h"
 #include "main_window_driver.h"
+#include "options_dlg.h"
 #include "skin_failure_recorder.h"
 #include "test_program_folder.h"
 #include "ui_recorders.h"
@@ -112,6 +116,37 @@ TEST_F(DvdCommandTest, PickedFolderBecomesOneItemOfItsTitleSet)
     AddDvd("");
     EXPECT_EQ(list->GetItemCount(), 2);
     EXPECT_TRUE(messages.requests.empty());
+}
+
+TEST_F(DvdCommandTest, SettingsChooseAmongTheDiscsAudioAndSubtitleStreams)
+{
+    AddDvd(disc_);
+    ASSERT_EQ(list->GetItemCount(), 1);
+    SelectRows(*list, {0});
+    ScriptedModalHost host;
+    host.drivers.push_back([](QDialog& shown) {
+        auto combo = [&](int id) { return qobject_cast<QComboBox*>(FindControlById(&shown, id)); };
+        QComboBox* audio = combo(COptionsDlg::IDC_AUDIO_TRACK);
+        QComboBox* subtitles = combo(COptionsDlg::IDC_SUBTITLE);
+        ASSERT_EQ(audio->count(), 3);
+        ASSERT_EQ(subtitles->count(), 2);
+        // The first stream of each starts chosen; each list ends with its "None".
+        EXPECT_EQ(audio->currentData().toInt(), 0);
+        EXPECT_EQ(subtitles->currentData().toInt(), 0);
+        EXPECT_EQ(audio->findData(COptionsDlg::kNoTrackData), audio->findText(QStringLiteral("[3] None")));
+        EXPECT_GE(subtitles->findText(QStringLiteral("[2] None")), 0);
+        audio->setCurrentIndex(audio->findData(1));
+        subtitles->setCurrentIndex(subtitles->findData(COptionsDlg::kNoTrackData));
+        qobject_cast<QAbstractButton*>(FindControlById(&shown, COptionsDlg::IDC_OK))->click();
+    });
+    window->OnCommand(ID_LIST_SETTING);
+    EXPECT_EQ(host.runs, std::vector<std::string>{"COptionsDlg"});
+    const ConversionProfile& profile = RowTask(*list, 0)->GetProfile();
+    ASSERT_EQ(profile.audio_tracks.size(), 2u);
+    EXPECT_EQ(profile.audio_tracks[0].selected, 0);
+    EXPECT_NE(profile.audio_tracks[1].selected, 0);
+    ASSERT_EQ(profile.subtitle_tracks.size(), 1u);
+    EXPECT_EQ(profile.subtitle_tracks[0].selected, 0);
 }
 
 TEST_F(DvdCommandTest, SameDiscTwiceIsRefusedHoweverItIsReached)

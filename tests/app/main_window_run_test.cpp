@@ -1,11 +1,14 @@
 // The whole road through the main window with the real engine and the build's encoder front:
-// generated clips added through the Add command, a shipped format chosen by its command, Go, and
-// the progress dialog watched until the end (results checked with ffprobe), paused or cancelled.
+// generated clips added through the Add command, a shipped format chosen by its command (and set up
+// in the settings dialog), Go, and the progress dialog watched until the end (results checked with
+// ffprobe), paused or cancelled.
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,6 +25,7 @@
 #include "lum_media_dlg.h"
 #include "main_window_driver.h"
 #include "media_tools.h"
+#include "options_dlg.h"
 #include "progress_dlg.h"
 #include "progress_list_ctrl.h"
 #include "progress_texts.h"
@@ -144,6 +148,36 @@ TEST_F(MainWindowRunTest, TwoClipsAddedAndConvertedToTheEnd)
     }
     EXPECT_EQ(powerOff.requests, 0);
     EXPECT_TRUE(failures.failures.empty());
+}
+
+TEST_F(MainWindowRunTest, TheSettingsDialogsSizeAndBitRateReachTheOutput)
+{
+    AddWithFormat({Short("settings.avi", 4)}, "MP4 H.264");
+    SelectRows(*list, {0});
+    host.drivers.push_back([](QDialog& shown) {
+        auto* size = qobject_cast<QComboBox*>(FindControlById(&shown, COptionsDlg::IDC_VIDEO_SIZE));
+        size->setCurrentIndex(size->findText(QStringLiteral("640x480")));
+        qobject_cast<QComboBox*>(FindControlById(&shown, COptionsDlg::IDC_VIDEO_BITRATE))
+            ->setEditText(QStringLiteral("600"));
+        qobject_cast<QAbstractButton*>(FindControlById(&shown, COptionsDlg::IDC_OK))->click();
+    });
+    window->OnCommand(ID_LIST_SETTING);
+    ASSERT_EQ(Task(0)->GetProfile().vresolution, "640x480");
+    ASSERT_EQ(Task(0)->GetProfile().vbitrate, "600000");
+
+    Go([&] {
+        ASSERT_TRUE(ServeEventsUntil([&] { return !messages.requests.empty(); }, kRunLimitMs));
+        EXPECT_EQ(messages.texts(), QStringList{kAllFinished});
+    });
+    EXPECT_EQ(host.runs, (std::vector<std::string>{"COptionsDlg", "CProgressDlg"}));
+    ASSERT_EQ(Task(0)->GetState(), kTaskFinished);
+    const std::string output = Task(0)->GetOutputPath();
+    const MediaFacts facts = Probe(output);
+    EXPECT_EQ(facts.width, 640);
+    EXPECT_EQ(facts.height, 480);
+    const double bitRate = std::atof(Capture("ffprobe -v error -select_streams v:0 -show_entries stream=bit_rate "
+                                             "-of default=nw=1:nk=1 " + ShellQuote(output)).c_str());
+    EXPECT_NEAR(bitRate, 600000, 600000 * 0.35) << output;
 }
 
 TEST_F(MainWindowRunTest, AFileTakingAWaitingItemsNameSurvivesAndTheItemIsNumbered)

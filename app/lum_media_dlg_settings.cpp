@@ -1,0 +1,49 @@
+// The settings command: the settings dialog edits the first selected item, and what it produced
+// is then given to every selected item.
+
+#include "format_button.h"
+#include "lum_media_dlg.h"
+#include "modal_host.h"
+#include "options_dlg.h"
+
+void CLumMediaDlg::OnSetting()
+{
+    std::vector<IVideoTask*> tasks;
+    CollectSelectedTasks(tasks);
+    if (tasks.empty())
+        return;
+    IVideoTask* first = tasks.front();
+    COptionsDlg dialog(*first, catalogue_, this);
+    if (RunModal(dialog) != QDialog::Accepted)
+        return;
+
+    const QString shownName = format_->text();
+    const QString formatName = QString::fromStdString(first->GetFormatName());
+    format_->SetCaption(formatName);
+    format_->repaint();
+    format_->update();
+    ApplyProfileToSelection(first->GetFormatName(), dialog.SelectionProfile());
+    if (shownName != formatName) {
+        format_->setText(formatName);
+        RetargetOutputs();
+    }
+    RefreshRow(first);
+}
+
+bool CLumMediaDlg::ApplyProfileToSelection(const std::string& formatName, const ConversionProfile& profile)
+{
+    const FormatItem& item = catalogue_.FindFormatItemByName(formatName);
+    if (item.id == 0)
+        return false;
+    std::vector<IVideoTask*> tasks;
+    CollectSelectedTasks(tasks);
+    for (IVideoTask* task : tasks) {
+        ConversionProfile own = profile;
+        own.audio_tracks = task->GetProfile().audio_tracks;
+        own.subtitle_tracks = task->GetProfile().subtitle_tracks;
+        task->SetFormat(item.name, item.format, item.ext, item.vcodec, item.acodec);
+        task->SetProfile(own);
+        task->ResolveOriginalSettings();
+    }
+    return true;
+}

@@ -1,0 +1,171 @@
+// The settings dialog's fields read back into the working profile and checked, OK, and the profile
+// files of Save and Load.
+
+#include <QComboBox>
+
+#include "catalogue_xml.h"
+#include "file_dialog.h"
+#include "message_box.h"
+#include "options_dlg.h"
+#include "options_fields.h"
+#include "video_task.h"
+
+namespace {
+
+const QString kProfileFilter = QStringLiteral("xml Files (*.xml)");
+
+// Shows a refused field and gives false.
+bool Refuse(QWidget* parent, const std::string& message)
+{
+    ShowMessageBox(parent, QString::fromStdString(message), MessageIcon::None, MessageButtons::Ok,
+                   QString::fromUtf8(kParameterErrorCaption));
+    return false;
+}
+
+// Only the chosen entry's choice stays marked; the "None" entry leaves none marked.
+void StoreTrackSelection(const QComboBox* combo, std::vector<TrackChoice>& choices)
+{
+    if (!combo || combo->currentIndex() < 0)
+        return;
+    for (TrackChoice& choice : choices)
+        choice.selected = 0;
+    bool ok = false;
+    const int index = combo->currentData().toInt(&ok);
+    if (ok && index >= 0 && static_cast<size_t>(index) < choices.size())
+        choices[static_cast<size_t>(index)].selected = 1;
+}
+
+}  // namespace
+
+bool COptionsDlg::CollectSettings()
+{
+    ConversionProfile& P = profile_;
+    const ConversionProfile& S = task_.GetSourceProfile();
+    std::string message;
+
+    const std::string vcodec = VideoCodecLib(catalogue_, GetDlgItemString(IDC_VIDEO_CODEC));
+    if (!vcodec.empty()) {
+        P.vcodec = vcodec;
+
+        const std::string size = GetDlgItemString(IDC_VIDEO_SIZE);
+        if (!CheckVideoSizeField(size, S, message))
+            return Refuse(this, message);
+        originals_.size = size == kOriginal;
+        P.vresolution = originals_.size ? S.vresolution : size;
+
+        const std::string bitrate = GetDlgItemString(IDC_VIDEO_BITRATE);
+        if (!CheckVideoBitrate(bitrate, message))
+            return Refuse(this, message);
+        originals_.bitrate = bitrate == kOriginal;
+        P.vbitrate = originals_.bitrate ? S.vbitrate : KbpsTextToBps(bitrate);
+
+        const std::string frameRate = GetDlgItemString(IDC_FRAME_RATE);
+        if (!CheckFrameRateField(frameRate, S, message))
+            return Refuse(this, message);
+        originals_.frameRate = frameRate == kOriginal;
+        P.vframerate = originals_.frameRate ? S.vframerate : frameRate;
+    }
+
+    const std::string acodec = AudioCodecLib(catalogue_, GetDlgItemString(IDC_AUDIO_CODEC));
+    if (!acodec.empty()) {
+        P.acodec = acodec;
+        int32_t value = 0;
+        if (!CheckAudioBitrate(GetDlgItemString(IDC_AUDIO_BITRATE), value, message))
+            return Refuse(this, message);
+        P.abitrate = value;
+        if (!CheckChannels(GetDlgItemString(IDC_CHANNELS), value, message))
+            return Refuse(this, message);
+        P.achannel = value;
+        if (!CheckSampleRate(GetDlgItemString(IDC_SAMPLE_RATE), value, message))
+            return Refuse(this, message);
+        P.asamplerate = value;
+    }
+
+    StoreSubtitleSelection();
+    StoreAudioTrackSelection();
+    return true;
+}
+
+void COptionsDlg::StoreSubtitleSelection()
+{
+    StoreTrackSelection(Combo(IDC_SUBTITLE), profile_.subtitle_tracks);
+}
+
+void COptionsDlg::StoreAudioTrackSelection()
+{
+    StoreTrackSelection(Combo(IDC_AUDIO_TRACK), profile_.audio_tracks);
+}
+
+ConversionProfile COptionsDlg::SelectionProfile() const
+{
+    ConversionProfile profile = profile_;
+    if (originals_.size)
+        profile.vresolution = kOriginal;
+    if (originals_.bitrate)
+        profile.vbitrate = kOriginal;
+    if (originals_.frameRate)
+        profile.vframerate = kOriginal;
+    return profile;
+}
+
+void COptionsDlg::OnBnClickedOk()
+{
+    if (!CollectSettings())
+        return;
+    if (format_.id == 0)
+        return;
+    task_.SetFormat(format_.name, format_.format, format_.ext, format_.vcodec, format_.acodec);
+    task_.SetProfile(profile_);
+    catalogue_.SetCurrentFormatName(format_.name);
+    accept();
+}
+
+void COptionsDlg::OnBnClickedSave()
+{
+    FileDialogRequest request;
+    request.parent = this;
+    request.filters = QStringList{kProfileFilter};
+    request.defaultSuffix = QStringLiteral("xml");
+    const QString path = GetSaveFileName(request);
+    if (path.isEmpty())
+        return;
+    // A refused field is shown; the file still gets what was read before it.
+    CollectSettings();
+    if (!SaveUserProfile(profile_, path.toStdString(), task_.GetFormatName()))
+        ShowMessageBox(this, QStringLiteral("Fail to save the file %1.").arg(path), MessageIcon::Warning);
+}
+
+void COptionsDlg::OnBnClickedLoad()
+{
+    FileDialogRequest request;
+    request.parent = this;
+    request.filters = QStringList{kProfileFilter};
+    request.defaultSuffix = QStringLiteral("xml");
+    const QStringList paths = GetOpenFileNames(request);
+    if (paths.isEmpty())
+        return;
+
+    // Read into a copy: a file refused at any step leaves the dialog as it was.
+    ConversionProfile loaded;
+    std::string loadedName;
+    const ProfileLoadStatus status = LoadUserProfile(loadedName, paths.front().toStdString(), loaded);
+    if (status != ProfileLoadStatus::Loaded) {
+        const QString message = QString::fromUtf8(ProfileLoadMessage(status));
+        if (!message.isEmpty())
+            ShowMessageBox(this, message);
+        return;
+    }
+    const FormatItem& item = catalogue_.FindFormatItemByName(task_.GetFormatName());
+    if (item.id == 0)
+        return;
+    FormatItem record;
+    if (!catalogue_.ResolveFormatOptions(loadedName, record, item.vcodec, item.acodec))
+        return;
+    // The tracks belong to this item's source, not to the one the file was saved for.
+    loaded.audio_tracks = std::move(profile_.audio_tracks);
+    loaded.subtitle_tracks = std::move(profile_.subtitle_tracks);
+    profile_ = std::move(loaded);
+    format_ = std::move(record);
+    ShowFormatName(item.name);
+    RefreshControls();
+}

@@ -1,0 +1,145 @@
+// The Setting command: the settings dialog for the first selected row, then its format and
+// profile for every selected row, each keeping its own tracks and resolving "original" against its
+// own source; output paths are made again only when the format name changed.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "format_button.h"
+#include "item_list_fixture.h"
+#include "options_dlg.h"
+#include "qt_printers.h"
+
+namespace {
+
+class SettingCommandTest : public ItemListFixture {
+protected:
+    static void SetUpTestSuite()
+    {
+        ItemListFixture::SetUpTestSuite();
+        bigClip = MakeMediaFixture(*clips, "big.avi", "-f lavfi -i testsrc=size=640x480:rate=25:duration=1 -c:v mpeg4");
+    }
+
+    void SetUp() override
+    {
+        ItemListFixture::SetUp();
+        ASSERT_FALSE(bigClip.empty());
+        AddByDialog(videoClip);
+        AddByDialog(bigClip);
+        AddByDialog(videoClip);
+        ASSERT_EQ(list->GetItemCount(), 3);
+        RowTask(*list, 0)->GetProfile().audio_tracks = {{0, "[1] English"}, {1, "[2] Deutsch"}};
+        RowTask(*list, 1)->GetProfile().audio_tracks = {{1, "[1] Francais"}};
+    }
+
+    // Runs the command with the dialog driven by drive.
+    void RunSetting(const std::function<void(COptionsDlg&)>& drive)
+    {
+        host.drivers.push_back([drive](QDialog& shown) { drive(static_cast<COptionsDlg&>(shown)); });
+        window->OnCommand(ID_LIST_SETTING);
+    }
+    static QComboBox* Combo(COptionsDlg& dialog, int id)
+    {
+        return qobject_cast<QComboBox*>(FindControlById(&dialog, id));
+    }
+    static void Set(COptionsDlg& dialog, int id, const QString& text)
+    {
+        QComboBox* combo = Combo(dialog, id);
+        const int index = combo->findText(text);
+        if (index >= 0)
+            combo->setCurrentIndex(index);
+        else
+            combo->setEditText(text);
+    }
+    static void Click(COptionsDlg& dialog, int id)
+    {
+        qobject_cast<QAbstractButton*>(FindControlById(&dialog, id))->click();
+    }
+    QString FormatButtonText() const { return Control<CFormatButton>(IDC_SELECT_FORMAT)->text(); }
+
+    static inline std::string bigClip;
+    ScriptedModalHost host;
+};
+
+TEST_F(SettingCommandTest, EverySelectedRowTakesTheFormatAndKeepsItsOwnTracksAndSources)
+{
+    const FormatItem& mkv = window->catalogue().FindFormatItemByName("MKV H.264");
+    ASSERT_NE(mkv.id, 0);
+    ASSERT_NE(CurrentExt(), "mkv");
+    SelectRows(*list, {0, 1});
+    RunSetting([&](COptionsDlg& dialog) {
+        dialog.ApplyPickedFormat(mkv);
+        Set(dialog, COptionsDlg::IDC_VIDEO_SIZE, QStringLiteral("original"));
+        Set(dialog, COptionsDlg::IDC_VIDEO_BITRATE, QStringLiteral("900"));
+        Set(dialog, COptionsDlg::IDC_AUDIO_TRACK, QStringLiteral("[1] English"));
+        Click(dialog, COptionsDlg::IDC_OK);
+    });
+    EXPECT_EQ(host.runs, std::vector<std::string>{"COptionsDlg"});
+    EXPECT_TRUE(messages.requests.empty()) << messages.texts().join('|').toStdString();
+
+    EXPECT_EQ(FormatButtonText(), QStringLiteral("MKV H.264"));
+    EXPECT_EQ(Control<CFormatButton>(IDC_SELECT_FORMAT)->caption(), QStringLiteral("MKV H.264"));
+    EXPECT_EQ(window->catalogue().current_format_name, "MKV H.264");
+    EXPECT_EQ(ColumnTexts(*list, 3).mid(0, 2), (QStringList{"MKV H.264", "MKV H.264"}));
+    // The unselected row keeps its format; every output path was made again.
+    EXPECT_NE(ColumnTexts(*list, 3)[2], QStringLiteral("MKV H.264"));
+    EXPECT_EQ(ColumnTexts(*list, 2)[0], QString::fromStdString(Output("video.mkv")));
+    EXPECT_EQ(ColumnTexts(*list, 2)[1], QString::fromStdString(Output("big.mkv")));
+
+    IVideoTask* small = RowTask(*list, 0);
+    IVideoTask* big = RowTask(*list, 1);
+    EXPECT_EQ(small->GetProfile().vresolution, "320x240");
+    EXPECT_EQ(big->GetProfile().vresolution, "640x480");
+    for (IVideoTask* task : {small, big}) {
+        EXPECT_EQ(task->GetFormatName(), "MKV H.264");
+        EXPECT_EQ(task->GetProfile().ext, "mkv");
+        EXPECT_EQ(task->GetProfile().vbitrate, "900000");
+    }
+    ASSERT_EQ(small->GetProfile().audio_tracks.size(), 2u);
+    EXPECT_NE(small->GetProfile().audio_tracks[0].selected, 0);
+    EXPECT_EQ(small->GetProfile().audio_tracks[1].selected, 0);
+    ASSERT_EQ(big->GetProfile().audio_tracks.size(), 1u);
+    EXPECT_EQ(big->GetProfile().audio_tracks[0].label, "[1] Francais");
+    EXPECT_NE(big->GetProfile().audio_tracks[0].selected, 0);
+}
+
+TEST_F(SettingCommandTest, TheSameFormatKeepsTheOutputsAndCancelChangesNothing)
+{
+    SelectRows(*list, {0});
+    const QStringList outputs = ColumnTexts(*list, 2);
+    const QString formatText = FormatButtonText();
+    const std::string vbitrate = RowTask(*list, 0)->GetProfile().vbitrate;
+
+    RunSetting([&](COptionsDlg& dialog) {
+        Set(dialog, COptionsDlg::IDC_VIDEO_BITRATE, QStringLiteral("700"));
+        Click(dialog, COptionsDlg::IDC_CANCEL);
+    });
+    EXPECT_EQ(RowTask(*list, 0)->GetProfile().vbitrate, vbitrate);
+    EXPECT_EQ(FormatButtonText(), formatText);
+
+    // A file now takes row 0's output name: only a changed format name would make the paths again.
+    std::ofstream(outputs[0].toStdString()) << "x";
+    RunSetting([&](COptionsDlg& dialog) {
+        Set(dialog, COptionsDlg::IDC_VIDEO_BITRATE, QStringLiteral("700"));
+        Click(dialog, COptionsDlg::IDC_OK);
+    });
+    EXPECT_EQ(RowTask(*list, 0)->GetProfile().vbitrate, "700000");
+    EXPECT_EQ(ColumnTexts(*list, 2), outputs);
+    EXPECT_EQ(FormatButtonText(), formatText);
+    std::filesystem::remove(outputs[0].toStdString());
+}
+
+TEST_F(SettingCommandTest, NothingSelectedOpensNothing)
+{
+    SelectRows(*list, {});
+    window->OnCommand(ID_LIST_SETTING);
+    EXPECT_TRUE(host.runs.empty());
+}
+
+}  // namespace
