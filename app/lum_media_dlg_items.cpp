@@ -13,6 +13,7 @@
 #include "item_texts.h"
 #include "list_ctrl_tooltip.h"
 #include "lum_media_dlg.h"
+#include "player_dlg.h"
 
 namespace {
 
@@ -145,6 +146,8 @@ bool CLumMediaDlg::SingleSelectionEditable()
 
 void CLumMediaDlg::SetPlayerPanel(IPlayerPanel* panel)
 {
+    if (!panel)
+        panel = playerPanel_;
     player_ = panel ? panel : &playerStandIn_;
     ShowSelectionInPlayer();
 }
