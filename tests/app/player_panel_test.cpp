@@ -16,6 +16,7 @@
 #include "bitmap_slider.h"
 #include "control_id.h"
 #include "control_messages.h"
+#include "dvd_disc_maker.h"
 #include "event_wait.h"
 #include "item_list_fixture.h"
 #include "player_dlg.h"
@@ -338,6 +339,39 @@ TEST_F(PlayerPanelTest, AFileWithoutADurationGetsNoSliderRangeAndNoTimer)
     EXPECT_FALSE(panel->positionTimerActive());
     EXPECT_EQ(panel->slider()->GetRangeMax(), 1234);
     EXPECT_EQ(panel->TimeText(), "");
+}
+
+TEST_F(PlayerPanelTest, ADvdItemPlaysTheTitleOfItsFirstTitleSet)
+{
+    DvdTitleContent first;
+    first.seconds = 4;
+    first.subpicture = false;
+    DvdTitleContent second;
+    second.seconds = 2;
+    second.subpicture = false;
+    const std::string disc = MakeDvdDisc(*clips, "Disc", {first, second});
+    ASSERT_FALSE(disc.empty()) << "the DVD tools could not make the disc";
+
+    // The item's source is title set 1's information file.
+    panel->SetSource(disc + "/VIDEO_TS/VTS_01_0.IFO", nullptr);
+    ASSERT_TRUE(panel->PlaySource());
+    EXPECT_EQ(State(), PlaybackState::Running);
+    EXPECT_TRUE(panel->graph()->hasVideo());
+    EXPECT_EQ(panel->graph()->videoSize(), QSize(720, 576));
+    int64_t duration = 0;
+    ASSERT_EQ(panel->graph()->GetDuration(&duration), S_OK);
+    EXPECT_NEAR(duration / 1e7, 4.0, 0.3);
+    EXPECT_TRUE(panel->positionTimerActive());
+    EXPECT_TRUE(ServeEventsUntil([this] { return !panel->videoView()->frame().isNull(); }, kWaitMs));
+
+    // A folder that is no disc does not open.
+    const std::string notADisc = clips->file("NotADisc/VIDEO_TS");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(notADisc)));
+    clips->write("NotADisc/VIDEO_TS/VTS_01_0.IFO", std::string(2048, '\0'));
+    panel->StopSource();
+    panel->SetSource(notADisc + "/VTS_01_0.IFO", nullptr);
+    EXPECT_FALSE(panel->PlaySource());
+    EXPECT_EQ(State(), PlaybackState::Closed);
 }
 
 // The window's own panel, fed by the item list.
