@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStandardPaths>
 #include <QTimerEvent>
@@ -380,6 +381,12 @@ void CPlayerDlg::OnBnClickedSnapshot()
 void CPlayerDlg::OnBnClickedOpenSnapshotFolder()
 {
     ShellOpen(QString::fromStdString(SnapshotFolder()));
+}
+
+void CPlayerDlg::keyPressEvent(QKeyEvent* event)
+{
+    // Not the dialog's handling, which would hide the panel on Esc.
+    QWidget::keyPressEvent(event);
 }
 
 bool CPlayerDlg::event(QEvent* event)

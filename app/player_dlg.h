@@ -82,6 +82,8 @@ public:
 protected:
     bool event(QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
+    // Keys the panel does not use go on to the main window: Esc and Enter never close the panel.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool LoadSkin() override;

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QRegularExpression>
 #include <memory>
@@ -431,6 +432,11 @@ TEST_F(PlayerInMainWindowTest, SelectionShowsDoubleClickPlaysRemoveAndGoStop)
     ASSERT_EQ(host.runs.size(), 1u);
     EXPECT_EQ(stateDuringGo, PlaybackState::Stopped);
     EXPECT_FALSE(playEnabledDuringGo);
+
+    // Esc in the panel is the main window's: the panel does not close itself.
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(panel, &escape);
+    EXPECT_TRUE(panel->isVisibleTo(window.get()));
 
     // The tear-down takes the panel first.
     QPointer<CPlayerDlg> gone(panel);
