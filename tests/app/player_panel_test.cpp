@@ -176,6 +176,30 @@ TEST_F(PlayerPanelTest, ControlsFollowTheStateFromClosedToRunningPausedAndStoppe
     EXPECT_FALSE(Button(IDC_PLAYER_PLAY)->isEnabled());
 }
 
+TEST_F(PlayerPanelTest, MissingPicturesLeaveTheirPartsUndrawnWithoutAMessage)
+{
+    const char* pictures[] = {"images/player_backgnd.bmp", "images/PlayTimeBackground.bmp",
+                              "images/trake_slider.bmp",   "images/thumb.bmp",
+                              "images/button_play.png",    "images/button_open_folder.png"};
+    for (const char* picture : pictures) {
+        TestProgramFolder partial;
+        partial.Remove(picture);
+        CPlayerDlg shown;
+        shown.show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(skin.failures.empty()) << picture;
+        shown.SetSource(videoClip, nullptr);
+        EXPECT_TRUE(shown.PlaySource()) << picture;
+        EXPECT_EQ(shown.graph()->state(), PlaybackState::Running) << picture;
+        // Without the Play strip no button has one, and the layout leaves them where they are.
+        const auto* stop = qobject_cast<CAlphaButton*>(FindControlById(&shown, IDC_PLAYER_STOP));
+        EXPECT_EQ(stop->strip().HasImage(), std::string(picture) != "images/button_play.png") << picture;
+        if (!stop->strip().HasImage()) {
+            EXPECT_EQ(stop->pos(), QPoint(0, 0));
+        }
+    }
+}
+
 TEST_F(PlayerPanelTest, AFileThatDoesNotOpenLeavesThePanelClosedAndItsButtonsAsTheyWere)
 {
     for (const std::string& bad : {junkClip, clips->file("missing.avi")}) {
