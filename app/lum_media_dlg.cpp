@@ -26,6 +26,7 @@
 #include "list_images.h"
 #include "load_dialog.h"
 #include "message_box.h"
+#include "player_dlg.h"
 #include "modal_host.h"
 #include "product_info.h"
 #include "program_file.h"
@@ -230,6 +231,12 @@ bool CLumMediaDlg::InitControls()
     restore_->hide();
     max_->setEnabled(false);
     restore_->setEnabled(false);
+
+    playerPanel_ = new CPlayerDlg(this);
+    playerPanel_->show();
+    if (!playerPanel_->initialised())
+        return false;
+    SetPlayerPanel(playerPanel_);
     return true;
 }
 
@@ -512,11 +519,13 @@ void CLumMediaDlg::DestroyWindow()
         return;
     destroyed_ = true;
     hide();
+    // The player panel goes first, before the tasks it may show; no task is handed to it any more.
+    player_ = &playerStandIn_;
+    delete playerPanel_;
+    playerPanel_ = nullptr;
     delete picker_;
     picker_ = nullptr;
     loadWindow_.reset();
-    // The player panel goes with the window's other parts; no task is handed to it any more.
-    player_ = &playerStandIn_;
     ClearList();
     if (!catalogue_.profile_path.empty())
         SaveUserProfile(catalogue_.current_profile, catalogue_.profile_path, catalogue_.current_format_name);

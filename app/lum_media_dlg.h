@@ -24,6 +24,7 @@ class CAlphaButton;
 class CFormatButton;
 class CListCtrl_ToolTip;
 class CLoadDialog;
+class CPlayerDlg;
 class CXMenuDlg;
 class QDragEnterEvent;
 class QDropEvent;
@@ -56,8 +57,9 @@ public:
     // Applies the format with that id as the current format; nothing when there is none.
     void OnFormatCommand(int formatId);
 
-    // The player panel the list's selection feeds; null restores the stand-in that only keeps the
-    // source. The window does not own it.
+    // The player panel the list's selection feeds; null restores the window's own panel (or, before
+    // it exists or after the tear-down, a stand-in that only keeps the source). The window does not
+    // own a panel given here.
     void SetPlayerPanel(IPlayerPanel* panel);
     IPlayerPanel& playerPanel() const { return *player_; }
 
@@ -191,8 +193,8 @@ private:
     QLabel* formatLabel_ = nullptr;
     QLabel* outputLabel_ = nullptr;
     QLineEdit* outputEdit_ = nullptr;
-    // The player panel's place (right of the list) stays empty until the panel exists.
-    QWidget* playerPanel_ = nullptr;
+    // The window's own player panel, right of the list; a child, destroyed first at the tear-down.
+    CPlayerDlg* playerPanel_ = nullptr;
     PlayerPanelStandIn playerStandIn_;
     IPlayerPanel* player_ = &playerStandIn_;
     CXMenuDlg* picker_ = nullptr;

@@ -14,6 +14,7 @@
 #include "item_texts.h"
 #include "list_ctrl_tooltip.h"
 #include "lum_media_dlg.h"
+#include "player_dlg.h"
 
 namespace {
 
@@ -147,6 +148,8 @@ bool CLumMediaDlg::SingleSelectionEditable()
 
 void CLumMediaDlg::SetPlayerPanel(IPlayerPanel* panel)
 {
+    if (!panel)
+        panel = playerPanel_;
     player_ = panel ? panel : &playerStandIn_;
     ShowSelectionInPlayer();
 }

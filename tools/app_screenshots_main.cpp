@@ -3,7 +3,8 @@
 // progress_dialog_finished.png (as the closing message finds it) and,
 // given a folder of media files, main_window_filled.png with those files dropped on the window and
 // one selected, main_window_filled_sizes.png with the list scrolled to its last columns, and
-// settings_dialog.png with the settings dialog of the first file.
+// settings_dialog.png with the settings dialog of the first file, and main_window_playing.png with the
+// selected file paused in the player panel.
 // app_screenshots <program folder> <output folder> [media folder]
 
 #include <QApplication>
@@ -14,10 +15,13 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QPainter>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QTimer>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,6 +29,7 @@
 
 #include "about_dlg.h"
 #include "control_id.h"
+#include "control_messages.h"
 #include "offscreen_platform.h"
 #include "xmenu_dlg.h"
 #include "app_path.h"
@@ -32,7 +37,11 @@
 #include "load_dialog.h"
 #include "lum_media_dlg.h"
 #include "message_box.h"
+#include "numeric_locale.h"
 #include "options_dlg.h"
+#include "player_dlg.h"
+#include "playback_graph.h"
+#include "video_view.h"
 #include "progress_dlg.h"
 #include "tick_clock.h"
 #include "video_task_base.h"
@@ -212,12 +221,54 @@ bool SaveProgressDialog(QWidget* parent, const QDir& out)
     return ok;
 }
 
+// Serves events until done() holds or limitMs have passed; whether it held.
+bool ServeUntil(const std::function<bool()>& done, int limitMs = 10000)
+{
+    const QDeadlineTimer deadline(limitMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// The selected item played by a double click, then paused a while in.
+bool SavePlaying(CLumMediaDlg& window, const QDir& out)
+{
+    auto* panel = dynamic_cast<CPlayerDlg*>(&window.playerPanel());
+    auto* list = qobject_cast<CListCtrl_ToolTip*>(FindControlById(&window, 1014));
+    if (!panel || !list || list->GetSelectedRows().size() != 1) {
+        std::fprintf(stderr, "no player panel or no selected item\n");
+        return false;
+    }
+    emit list->doubleClicked(list->model()->index(list->GetSelectedRows().first(), 0));
+    PlaybackGraph* graph = panel->graph();
+    if (graph->state() != PlaybackState::Running ||
+        !ServeUntil([panel] { return !panel->videoView()->frame().isNull(); })) {
+        std::fprintf(stderr, "the selected item does not play\n");
+        return false;
+    }
+    SendControlEvent(panel, WM_BITMAPSLIDER_CLICK, 1135, 0);
+    SendControlEvent(panel, WM_BITMAPSLIDER_CHANGED, 1135, 17000);
+    ServeUntil([graph] { return !graph->seeking(); });
+    panel->OnTimer(TIMER_PLAY_POSITION);
+    QAbstractButton* pause = qobject_cast<QAbstractButton*>(FindControlById(panel, IDC_PLAYER_PAUSE));
+    if (pause && pause->isVisible())
+        pause->click();
+    ServeUntil([] { return false; }, 300);
+    return Save(window, out, "main_window_playing.png");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     DefaultToOffscreenPlatform();
     QApplication app(argc, argv);
+    UseCNumericLocale();
+    PlaybackGraph::SetDefaultAudioOutput("null");
     if (argc != 3 && argc != 4) {
         std::fprintf(stderr, "usage: app_screenshots <program folder> <output folder> [media folder]\n");
         return 2;
@@ -265,7 +316,9 @@ int main(int argc, char** argv)
                 ok &= Save(settings, out, "settings_dialog.png");
                 settings.hide();
             }
+            list->horizontalScrollBar()->setValue(0);
         }
+        ok &= SavePlaying(mainWindow, out);
     }
 
     // The window is set up but was not loaded from a remembered run: keep the shipped file as it is.

@@ -1,6 +1,6 @@
 // The main of the GUI test programs: one QApplication on the offscreen platform, a home folder of
-// its own (the program's default output folder is made there), and a watchdog that ends the
-// program when one test blocks.
+// its own (the program's default output folder is made there), players with no sound, and a
+// watchdog that ends the program when one test blocks.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -16,6 +16,7 @@
 
 #include "numeric_locale.h"
 #include "offscreen_platform.h"
+#include "playback_graph.h"
 
 namespace {
 
@@ -96,6 +97,8 @@ int main(int argc, char** argv)
     {
         QApplication app(argc, argv);
         UseCNumericLocale();
+        // The player panels of the windows under test play silently, with or without a sound device.
+        PlaybackGraph::SetDefaultAudioOutput("null");
         QCoreApplication::setApplicationName(QStringLiteral("QuorvanVideoConverter"));
         ::testing::InitGoogleTest(&argc, argv);
         ::testing::UnitTest::GetInstance()->listeners().Append(new Watchdog);

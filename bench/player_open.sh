@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The player panel against mpv's own command-line player with null video and audio outputs, on the
+# same generated 720p clip in the same run: open to first frame, and CPU use while playing. Prints
+# each round, the medians and their ratios (targets: first frame within 1.2x, CPU within 1.5x).
+#
+# Usage: bench/player_open.sh [build folder] [rounds] [play seconds]   (default: build 5 5)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD=$(realpath "${1:-build}")
+ROUNDS="${2:-5}"
+PLAY="${3:-5}"
+command -v mpv >/dev/null || { echo "mpv's command-line player is needed (Debian package mpv)" >&2; exit 1; }
+cmake --build "$BUILD" --target bench_player_open skin_images >/dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/program" "$work/home"
+cp -r "$BUILD/bin/images" "$BUILD/bin/menu_ico" "$work/program/"
+cp data/*.xml "$work/program/"
+ffmpeg -nostdin -v error -y -f lavfi -i "testsrc2=size=1280x720:rate=25:d=$((PLAY + 5))" \
+  -f lavfi -i "sine=f=440:d=$((PLAY + 5))" -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac \
+  "$work/clip720.mp4"
+
+echo "720p H.264 clip: the player panel (offscreen, null audio) vs mpv --vo=null --ao=null, $ROUNDS rounds"
+HOME="$work/home" XDG_DOCUMENTS_DIR="$work/home/Documents" QT_QPA_PLATFORM=offscreen \
+  ${BENCH_WRAP:-} "$BUILD/bench/bench_player_open" "$work/program" "$work/clip720.mp4" "$ROUNDS" "$PLAY"
