@@ -103,12 +103,12 @@ QString CListCtrlEx::GetItemText(int row, int col) const
     return cell ? cell->text() : QString();
 }
 
-bool CListCtrlEx::SetItemData(int row, void* data)
+bool CListCtrlEx::SetItemData(int row, void* owner)
 {
     QTableWidgetItem* cell = item(row, 0);
     if (!cell)
         return false;
-    cell->setData(kDataRole, QVariant::fromValue(reinterpret_cast<quintptr>(data)));
+    cell->setData(kDataRole, QVariant::fromValue(reinterpret_cast<quintptr>(owner)));
     return true;
 }
 
@@ -118,10 +118,10 @@ void* CListCtrlEx::GetItemData(int row) const
     return cell ? reinterpret_cast<void*>(cell->data(kDataRole).value<quintptr>()) : nullptr;
 }
 
-int CListCtrlEx::FindItemByData(const void* data) const
+int CListCtrlEx::FindItemByData(const void* owner) const
 {
     for (int row = 0; row < rowCount(); ++row)
-        if (GetItemData(row) == data)
+        if (GetItemData(row) == owner)
             return row;
     return -1;
 }

@@ -34,10 +34,10 @@ public:
     QString GetItemText(int row, int col) const;
 
     // Owner data of a row (the main list keeps its tasks here); null for a row that does not exist.
-    bool SetItemData(int row, void* data);
+    bool SetItemData(int row, void* owner);
     void* GetItemData(int row) const;
     // The first row holding data, or -1.
-    int FindItemByData(const void* data) const;
+    int FindItemByData(const void* owner) const;
 
     // Check box of a row: false for a row without one.
     bool SetCheck(int row, bool checked);

@@ -14,12 +14,23 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "encoder_console.h"
 #include "progress_text.h"
 
 namespace encoder {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Toward ffmpeg: its own stop key on its standard input (it finishes the output file and ends), and
+// the signals that hold, wake, interrupt and end it. The program's keys (kEncoderPauseKey...) are
+// the engine's console protocol and arrive on our own standard input.
+constexpr std::string_view kFfmpegQuitKey = "q";
+constexpr int kFfmpegHoldSignal = SIGSTOP;
+constexpr int kFfmpegWakeSignal = SIGCONT;
+constexpr int kFfmpegInterruptSignal = SIGINT;
+constexpr int kFfmpegEndSignal = SIGTERM;
+constexpr int kFfmpegKillSignal = SIGKILL;
 
 // The running ffmpeg, for the signal handler.
 volatile sig_atomic_t g_child = 0;
@@ -30,8 +41,8 @@ void ForwardTermination(int sig)
 {
     const pid_t child = g_child;
     if (child > 0) {
-        kill(child, SIGCONT);
-        kill(child, SIGTERM);
+        kill(child, kFfmpegWakeSignal);
+        kill(child, kFfmpegEndSignal);
         return;
     }
     signal(sig, SIG_DFL);
@@ -96,7 +107,7 @@ public:
         if (pid_ == 0) {
             // ffmpeg finishes its file and ends when this program is gone.
             // In its own process group, a paused ffmpeg left behind is woken by the system and ended.
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            prctl(PR_SET_PDEATHSIG, kFfmpegEndSignal);
             if (getppid() != parent)
                 _exit(127);
             setpgid(0, 0);
@@ -154,7 +165,7 @@ public:
     {
         if (pid_ <= 0)
             return;
-        kill(pid_, SIGKILL);
+        kill(pid_, kFfmpegKillSignal);
         while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
         }
         g_child = 0;
@@ -272,26 +283,25 @@ private:
     void Key(char key)
     {
         switch (key) {
-        case 'p':
-            if (!paused_ && !stopping_ && kill(pid_, SIGSTOP) == 0)
+        case kEncoderPauseKey:
+            if (!paused_ && !stopping_ && kill(pid_, kFfmpegHoldSignal) == 0)
                 paused_ = true;
             break;
-        case 's':
+        case kEncoderResumeKey:
             if (paused_) {
-                kill(pid_, SIGCONT);
+                kill(pid_, kFfmpegWakeSignal);
                 paused_ = false;
             }
             break;
-        case 'q':
+        case kEncoderQuitKey:
             if (stopping_)
                 break;
             stopping_ = true;
             if (paused_) {
-                kill(pid_, SIGCONT);
+                kill(pid_, kFfmpegWakeSignal);
                 paused_ = false;
             }
-            // ffmpeg's own stop key: it finishes the output file and ends.
-            WriteAll(keys_to_child_, "q");
+            WriteAll(keys_to_child_, kFfmpegQuitKey);
             deadline_ = Clock::now() + std::chrono::milliseconds(settings_.stop_grace_ms);
             break;
         default: break;
@@ -306,7 +316,7 @@ private:
             return;
         abandoned_ = true;
         stopping_ = true;
-        kill(pid_, SIGKILL);
+        kill(pid_, kFfmpegKillSignal);
         deadline_.reset();
     }
 
@@ -315,10 +325,10 @@ private:
     {
         if (!interrupted_) {
             interrupted_ = true;
-            kill(pid_, SIGINT);
+            kill(pid_, kFfmpegInterruptSignal);
             deadline_ = Clock::now() + std::chrono::milliseconds(settings_.stop_grace_ms * 3);
         } else {
-            kill(pid_, SIGKILL);
+            kill(pid_, kFfmpegKillSignal);
             deadline_.reset();
         }
     }

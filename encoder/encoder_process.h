@@ -1,7 +1,8 @@
 #pragma once
 // Runs ffmpeg as a child and keeps the console protocol: status lines "time=<seconds>" as the output
-// advances, and single keystrokes on standard input ('p' pause, 's' resume, 'q' stop). An input that
-// ends without 'q' means the program that started the run is gone: ffmpeg is ended and the run fails.
+// advances, and single keystrokes on standard input (kEncoderPauseKey, kEncoderResumeKey and
+// kEncoderQuitKey of encoder_console.h). An input that ends without the quit key means the program
+// that started the run is gone: ffmpeg is ended and the run fails.
 
 #include <memory>
 #include <string>
@@ -12,7 +13,7 @@ namespace encoder {
 struct RunSettings {
     int keys_fd = 0;          // where keystrokes arrive
     int status_fd = 1;        // where status lines go
-    int stop_grace_ms = 10000;  // after 'q', how long ffmpeg may take to finish before it is interrupted
+    int stop_grace_ms = 10000;  // after the quit key, how long ffmpeg may take to finish before it is interrupted
 };
 
 class EncoderProcess {

@@ -17,7 +17,7 @@ namespace encoder {
 namespace {
 
 struct ScriptFailure : std::runtime_error {
-    ScriptFailure(int line, const std::string& what) : std::runtime_error(what), line(line) {}
+    ScriptFailure(int at_line, const std::string& what) : std::runtime_error(what), line(at_line) {}
     int line;
 };
 

@@ -9,7 +9,8 @@ struct Language {
     const char* name;
 };
 
-// The first match counts.
+// The first match counts. Several entries a line, left as they are by the formatter.
+// clang-format off
 constexpr Language kLanguages[] = {
     {"aa", "Afar"}, {"ab", "Abkhazian"}, {"af", "Afrikaans"}, {"sq", "Albanian"}, {"am", "Amharic"},
     {"ar", "Arabic"}, {"hy", "Armenian"}, {"as", "Assamese"}, {"ae", "Avestan"}, {"ay", "Aymara"},
@@ -44,6 +45,7 @@ constexpr Language kLanguages[] = {
     {"vo", "Volapuk"}, {"cy", "Welsh"}, {"wo", "Wolof"}, {"xh", "Xhosa"}, {"yi", "Yiddish"}, {"yo", "Yoruba"},
     {"za", "Zhuang"}, {"zu", "Zulu"},
 };
+// clang-format on
 
 }  // namespace
 

@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-// Single keystrokes on the encoder's standard input, sent without a line end.
+// Single keystrokes on the encoder's standard input, sent without a line end; the encoder front
+// (encoder/encoder_process.cpp) reads the same names.
 inline constexpr char kEncoderPauseKey = 'p';
 inline constexpr char kEncoderResumeKey = 's';
 inline constexpr char kEncoderQuitKey = 'q';

@@ -195,7 +195,7 @@ TEST_F(AppStartTest, RememberedFormatThatNoLongerExistsGivesTheFirstFormat)
 
 // A session's files as a killed instance leaves them, and files that are no session's.
 struct LeftFiles {
-    explicit LeftFiles(const TestProgramFolder& folder) : folder(folder)
+    explicit LeftFiles(const TestProgramFolder& program) : folder(program)
     {
         fs::create_directory(folder.file("temp"));
         for (const std::string& name : session)

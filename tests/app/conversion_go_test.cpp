@@ -68,9 +68,9 @@ TEST_F(ConversionGoTest, ChecksRowsInOrderRenamesExistingOutputsStopsThePlayerAn
     std::vector<IVideoTask*> dialogRows;
     host.drivers.push_back([&](QDialog& dialog) {
         events.push_back("dialog");
-        auto* list = qobject_cast<CListCtrlEx*>(FindControlById(&dialog, IDC_PROGRESS_LIST));
-        for (int row = 0; row < list->GetItemCount(); ++row)
-            dialogRows.push_back(static_cast<IVideoTask*>(list->GetItemData(row)));
+        auto* progressList = qobject_cast<CListCtrlEx*>(FindControlById(&dialog, IDC_PROGRESS_LIST));
+        for (int row = 0; row < progressList->GetItemCount(); ++row)
+            dialogRows.push_back(static_cast<IVideoTask*>(progressList->GetItemData(row)));
     });
     GoHooks hooks;
     hooks.stopPlayer = [&] { events.push_back("stop player"); };

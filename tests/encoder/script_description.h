@@ -20,8 +20,8 @@ inline std::string Describe(const encoder::Clip& clip)
         if (const auto* t = std::get_if<TweakEdit>(&edit))
             text += "Tweak(" + FormatNumber(t->hue) + "," + FormatNumber(t->saturation) + "," +
                     FormatNumber(t->brightness) + "," + FormatNumber(t->contrast) + ")";
-        else if (const auto* t = std::get_if<TrimEdit>(&edit))
-            text += "Trim(" + std::to_string(t->first) + "," + std::to_string(t->last) + ")";
+        else if (const auto* trim = std::get_if<TrimEdit>(&edit))
+            text += "Trim(" + std::to_string(trim->first) + "," + std::to_string(trim->last) + ")";
         else if (const auto* c = std::get_if<CropEdit>(&edit))
             text += "Crop(" + std::to_string(c->left) + "," + std::to_string(c->top) + "," + std::to_string(c->width) +
                     "," + std::to_string(c->height) + ")";
