@@ -152,6 +152,21 @@ TEST(MediaProbe, RotatedVideoIsDescribedUpright)
     EXPECT_EQ(p.aspect_den, 4);
 }
 
+TEST(MediaProbe, VariableRateIsTheRateItRunsAtNotItsAverage)
+{
+    // 25 frames a second, then every third frame only: about 16.8 on average.
+    TempDir dir;
+    const std::string clip = MakeMediaFixture(dir, "vfr.mp4",
+                                              "-f lavfi -i testsrc=size=320x240:rate=25:duration=2 "
+                                              "-vf select='lt(n\\,25)+not(mod(n\\,3))' -fps_mode vfr "
+                                              "-c:v libx264 -preset ultrafast");
+    ASSERT_FALSE(clip.empty());
+    ConversionProfile p;
+    int64_t duration = 0;
+    ASSERT_TRUE(ProbeMediaFile(clip, duration, p));
+    EXPECT_EQ(p.vframerate, "25");
+}
+
 TEST(MediaProbe, LibrariesPrintNothing)
 {
     // A file cut short before its index: FFmpeg would complain about it on the terminal.

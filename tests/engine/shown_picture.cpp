@@ -1,6 +1,8 @@
 #include "shown_picture.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <sstream>
 
 #include "media_tools.h"
 
@@ -53,4 +55,24 @@ Picture ProbePicture(const std::string& path)
     p.rate = ProbeEntry(video, "r_frame_rate");
     p.duration = std::atof(Capture("ffprobe -v error -show_entries format=duration -of default=nw=1:nk=1 " + q).c_str());
     return p;
+}
+
+double PictureSeconds(const std::string& path)
+{
+    const std::string q = ShellQuote(path);
+    std::istringstream lines(
+        Capture("ffprobe -v error -select_streams v:0 -show_entries packet=pts_time,duration_time -of csv=p=0 " + q));
+    double end = 0;
+    bool any = false;
+    for (std::string line; std::getline(lines, line);) {
+        // A blank line for side data; "N/A" for a packet without a time of its own (MPEG program streams).
+        const auto comma = line.find(',');
+        if (comma == std::string::npos || line.compare(0, 3, "N/A") == 0)
+            continue;
+        end = std::max(end, std::atof(line.substr(0, comma).c_str()) + std::atof(line.c_str() + comma + 1));
+        any = true;
+    }
+    const double start =
+        std::atof(Capture("ffprobe -v error -show_entries format=start_time -of default=nw=1:nk=1 " + q).c_str());
+    return any ? end - start : 0;
 }

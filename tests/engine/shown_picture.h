@@ -21,3 +21,7 @@ struct Picture {
 
 // Zero sizes when the file has no video stream; the duration is still read.
 Picture ProbePicture(const std::string& path);
+
+// From the file's start to the end of its last video frame, by the packets' own times: how long the picture
+// plays, whatever the rate does and however long the other streams run; 0 without video.
+double PictureSeconds(const std::string& path);

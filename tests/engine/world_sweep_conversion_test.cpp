@@ -179,6 +179,16 @@ TEST_P(WorldSweepConversion, PlaysWithItsStreamsLengthAndShape)
     EXPECT_EQ(StreamCount(output, "v"), video_out ? 1 : 0);
     EXPECT_EQ(StreamCount(output, "a"), audio_out ? 1 : 0);
 
+    if (audio_out) {
+        // The first track's tone at its own pitch: the track the task picks, at the rate it is stored with.
+        const double tone = ToneFrequency(source);
+        ASSERT_GT(tone, 0) << source;
+        // The pitch is measured over the whole stream: an encoder's priming (up to some 60 ms) lowers it.
+        const double priming = 0.060 / ProbePicture(source).duration;
+        EXPECT_NEAR(ToneFrequency(output) / tone, 1.0, 0.02 + priming)
+            << ToneFrequency(output) << " Hz from " << tone << " Hz";
+    }
+
     const Picture in = ProbePicture(source);
     const Picture out = ProbePicture(output);
     const double frame = video_out ? in.frame_seconds() : 0;
@@ -189,6 +199,16 @@ TEST_P(WorldSweepConversion, PlaysWithItsStreamsLengthAndShape)
     EXPECT_NEAR(out.shown_aspect() / aspect, 1.0, 0.02)
         << out.width << "x" << out.height << " SAR " << out.sar_num << ":" << out.sar_den << " from " << in.width << "x"
         << in.height << " SAR " << in.sar_num << ":" << in.sar_den;
+    // The picture plays as long as the source's, and no frame is repeated beyond it. (Fewer frames than
+    // the time holds is no fault: AVI marks a frame held longer with an empty one.)
+    const double picture = PictureSeconds(output);
+    EXPECT_NEAR(picture, PictureSeconds(source), frame + kSlack);
+    // (A program stream's clock starts at its first decoding time, up to a frame before the first picture.)
+    EXPECT_LE(Probe(output).video_frames * out.frame_seconds(), picture + out.frame_seconds() + 1e-3) << out.rate;
+    // A format that keeps the source's rate keeps the rate it runs at, not the average of a variable one.
+    if (format.frame_rate_default.empty() || format.frame_rate_default == kOriginal) {
+        EXPECT_EQ(out.rate, in.rate);
+    }
     EXPECT_EQ(out.width % 2, 0) << out.width;
     EXPECT_EQ(out.height % 2, 0) << out.height;
 }
