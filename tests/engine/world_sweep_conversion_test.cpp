@@ -113,6 +113,7 @@ struct SweepCase {
     const char* source;
     const char* format;
     double format_aspect;  // the display aspect the format fixes; 0: the source's
+    const char* refusal = nullptr;  // the end of the message a conversion the source cannot give fails with
 };
 
 void PrintTo(const SweepCase& c, std::ostream* out)
@@ -171,6 +172,14 @@ TEST_P(WorldSweepConversion, PlaysWithItsStreamsLengthAndShape)
     auto task = run_.Prepare(*catalogue_, source, c.format, &recorder);
     ASSERT_TRUE(task->Start()) << run_.Log();
     ASSERT_TRUE(recorder.WaitFinished(kRunLimit));
+    if (c.refusal) {
+        // Refused with the reason, and nothing left behind.
+        EXPECT_EQ(recorder.events().back(), (CallbackRecorder::Event{"finished", 0}));
+        EXPECT_NE(run_.Log().find("\"" + source + "\" " + c.refusal), std::string::npos)
+            << run_.Log();
+        EXPECT_TRUE(std::filesystem::is_empty(run_.out().path()));
+        return;
+    }
     ASSERT_EQ(recorder.events().back(), (CallbackRecorder::Event{"finished", 1})) << run_.Log();
     EXPECT_EQ(run_.Log(), "");
 
@@ -254,6 +263,11 @@ INSTANTIATE_TEST_SUITE_P(
         SweepCase{"tone.mp3", "WAV", 0}, SweepCase{"tone.mp3", "FLAC", 0}, SweepCase{"tone.flac", "MP3", 0},
         SweepCase{"tone.flac", "OGG Vorbis", 0}, SweepCase{"tone.wav", "MP3", 0}, SweepCase{"tone.wav", "AAC", 0},
         SweepCase{"tone.wav", "WMA", 0},
+        // Sound alone to a video format comes out as sound alone; sound asked of a silent clip is refused
+        // with the reason. A music file's cover is taken for a picture by the probe but not by the encoder
+        // program, which refuses it with the reason.
+        SweepCase{"tone.wav", "MP4 H.264", 0}, SweepCase{"silent.mp4", "MP3", 0, "has no audio stream"},
+        SweepCase{"cover.m4a", "MP4 H.264", 0, "has no video stream"},
         SweepCase{"vfr.mp4", "MP4 H.264", 0}, SweepCase{"vfr.mp4", "AVI", 0}, SweepCase{"vfr.mp4", "MKV H.264", 0}, SweepCase{"vfr.mp4", "DVD NTSC 16:9", k16x9}, SweepCase{"vfr.mp4", "MP3", 0},
         SweepCase{"tenbit.mp4", "MP4 H.264", 0}, SweepCase{"tenbit.mp4", "AVI", 0},
         SweepCase{"tenbit.mp4", "WebM VP9", 0}, SweepCase{"tenbit.mp4", "MKV H.265", 0}, SweepCase{"tenbit.mp4", "DVD PAL 4:3", k4x3},
