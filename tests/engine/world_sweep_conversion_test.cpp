@@ -175,8 +175,7 @@ TEST_P(WorldSweepConversion, PlaysWithItsStreamsLengthAndShape)
     if (c.refusal) {
         // Refused with the reason, and nothing left behind.
         EXPECT_EQ(recorder.events().back(), (CallbackRecorder::Event{"finished", 0}));
-        EXPECT_NE(run_.Log().find("\"" + source + "\" " + c.refusal), std::string::npos)
-            << run_.Log();
+        EXPECT_NE(run_.Log().find("\"" + source + "\" " + c.refusal), std::string::npos) << run_.Log();
         EXPECT_TRUE(std::filesystem::is_empty(run_.out().path()));
         return;
     }
@@ -184,7 +183,8 @@ TEST_P(WorldSweepConversion, PlaysWithItsStreamsLengthAndShape)
     EXPECT_EQ(run_.Log(), "");
 
     const std::string output = task->GetOutputPath();
-    ASSERT_TRUE(Probe(output).readable) << output;
+    const MediaFacts facts = Probe(output);
+    ASSERT_TRUE(facts.readable) << output;
     EXPECT_EQ(StreamCount(output, "v"), video_out ? 1 : 0);
     EXPECT_EQ(StreamCount(output, "a"), audio_out ? 1 : 0);
 
@@ -194,8 +194,8 @@ TEST_P(WorldSweepConversion, PlaysWithItsStreamsLengthAndShape)
         ASSERT_GT(tone, 0) << source;
         // The pitch is measured over the whole stream: an encoder's priming (up to some 60 ms) lowers it.
         const double priming = 0.060 / ProbePicture(source).duration;
-        EXPECT_NEAR(ToneFrequency(output) / tone, 1.0, 0.02 + priming)
-            << ToneFrequency(output) << " Hz from " << tone << " Hz";
+        const double pitch = ToneFrequency(output);
+        EXPECT_NEAR(pitch / tone, 1.0, 0.02 + priming) << pitch << " Hz from " << tone << " Hz";
     }
 
     const Picture in = ProbePicture(source);
@@ -213,7 +213,7 @@ TEST_P(WorldSweepConversion, PlaysWithItsStreamsLengthAndShape)
     const double picture = PictureSeconds(output);
     EXPECT_NEAR(picture, PictureSeconds(source), frame + kSlack);
     // (A program stream's clock starts at its first decoding time, up to a frame before the first picture.)
-    EXPECT_LE(Probe(output).video_frames * out.frame_seconds(), picture + out.frame_seconds() + 1e-3) << out.rate;
+    EXPECT_LE(facts.video_frames * out.frame_seconds(), picture + out.frame_seconds() + 1e-3) << out.rate;
     // A format that keeps the source's rate keeps the rate it runs at, not the average of a variable one.
     if (format.frame_rate_default.empty() || format.frame_rate_default == kOriginal) {
         EXPECT_EQ(out.rate, in.rate);
