@@ -167,6 +167,22 @@ TEST(MediaProbe, VariableRateIsTheRateItRunsAtNotItsAverage)
     EXPECT_EQ(p.vframerate, "25");
 }
 
+TEST(MediaProbe, MusicWithItsCoverIsSoundAlone)
+{
+    TempDir dir;
+    const std::string song = MakeMediaFixture(dir, "song.m4a",
+                                              "-f lavfi -i sine=duration=1 -f lavfi -i color=c=red:size=300x300:d=1 "
+                                              "-map 0 -map 1 -c:a aac -c:v mjpeg -frames:v 1 "
+                                              "-disposition:v attached_pic");
+    ASSERT_FALSE(song.empty());
+    ConversionProfile p;
+    int64_t duration = 0;
+    ASSERT_TRUE(ProbeMediaFile(song, duration, p));
+    EXPECT_EQ(p.vcodec, "");
+    EXPECT_EQ(p.vresolution, "");
+    EXPECT_EQ(p.acodec, "aac");
+}
+
 TEST(MediaProbe, LibrariesPrintNothing)
 {
     // A file cut short before its index: FFmpeg would complain about it on the terminal.

@@ -263,11 +263,10 @@ INSTANTIATE_TEST_SUITE_P(
         SweepCase{"tone.mp3", "WAV", 0}, SweepCase{"tone.mp3", "FLAC", 0}, SweepCase{"tone.flac", "MP3", 0},
         SweepCase{"tone.flac", "OGG Vorbis", 0}, SweepCase{"tone.wav", "MP3", 0}, SweepCase{"tone.wav", "AAC", 0},
         SweepCase{"tone.wav", "WMA", 0},
-        // Sound alone to a video format comes out as sound alone; sound asked of a silent clip is refused
-        // with the reason. A music file's cover is taken for a picture by the probe but not by the encoder
-        // program, which refuses it with the reason.
-        SweepCase{"tone.wav", "MP4 H.264", 0}, SweepCase{"silent.mp4", "MP3", 0, "has no audio stream"},
-        SweepCase{"cover.m4a", "MP4 H.264", 0, "has no video stream"},
+        // Sound alone to a video format comes out as sound alone, a music file's cover no video; sound asked
+        // of a silent clip is refused with the reason.
+        SweepCase{"tone.wav", "MP4 H.264", 0}, SweepCase{"cover.m4a", "MP4 H.264", 0},
+        SweepCase{"silent.mp4", "MP3", 0, "has no audio stream"},
         SweepCase{"vfr.mp4", "MP4 H.264", 0}, SweepCase{"vfr.mp4", "AVI", 0}, SweepCase{"vfr.mp4", "MKV H.264", 0}, SweepCase{"vfr.mp4", "DVD NTSC 16:9", k16x9}, SweepCase{"vfr.mp4", "MP3", 0},
         SweepCase{"tenbit.mp4", "MP4 H.264", 0}, SweepCase{"tenbit.mp4", "AVI", 0},
         SweepCase{"tenbit.mp4", "WebM VP9", 0}, SweepCase{"tenbit.mp4", "MKV H.265", 0}, SweepCase{"tenbit.mp4", "DVD PAL 4:3", k4x3},
