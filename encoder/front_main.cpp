@@ -101,6 +101,9 @@ int ConvertScript(encoder::FrontOptions options)
         return fail(message);
     if (request.video && input.graph_inputs.video.empty())
         return fail("the source \"" + script.result->source->path + "\" has no video stream");
+    // Sound alone asked of a silent source: ffmpeg would only say its output has no stream.
+    if (!request.video && request.audio && input.graph_inputs.audio.empty())
+        return fail("the source \"" + script.result->source->path + "\" has no audio stream");
     if (probe_first && input.seekable)
         input.graph_inputs.seek = InputSeekFor(*script.result, input.graph_inputs.frame_rate);
     if (request.audio && input.graph_inputs.audio.empty()) {

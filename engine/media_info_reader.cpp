@@ -80,7 +80,10 @@ std::optional<MediaInfoFigures> ReadMediaInfo(const std::string& path)
     MediaInfoFigures figures;
     figures.duration = Narrow(info.Get(Stream_General, 0, L"Duration", Info_Text, Info_Name));
     figures.video_bit_rate = Narrow(info.Get(Stream_Video, 0, L"BitRate", Info_Text, Info_Name));
-    figures.video_frame_rate = Narrow(info.Get(Stream_Video, 0, L"FrameRate", Info_Text, Info_Name));
+    // A variable rate's figure is its average: a phone clip that slowed down in the dark would be made
+    // over at that rate, losing frames wherever it ran at full rate. The stream's own rate stands then.
+    if (Narrow(info.Get(Stream_Video, 0, L"FrameRate_Mode", Info_Text, Info_Name)) != "VFR")
+        figures.video_frame_rate = Narrow(info.Get(Stream_Video, 0, L"FrameRate", Info_Text, Info_Name));
     info.Close();
     return figures;
 }

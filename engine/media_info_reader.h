@@ -8,7 +8,7 @@
 struct MediaInfoFigures {
     std::string duration;          // general stream, milliseconds as text
     std::string video_bit_rate;    // first video stream
-    std::string video_frame_rate;  // first video stream
+    std::string video_frame_rate;  // first video stream; empty when its rate varies
 };
 
 // Nothing when MediaInfoLib cannot open the file.

@@ -35,10 +35,12 @@ std::string DecoderName(AVCodecID id)
     return decoder && decoder->name ? decoder->name : "";
 }
 
+// A music file's cover is a picture attached to the sound, not a video: the encoder program passes it over.
 AVStream* FirstStream(const AVFormatContext* context, AVMediaType type)
 {
     for (unsigned i = 0; i < context->nb_streams; ++i) {
-        if (context->streams[i]->codecpar->codec_type == type)
+        const AVStream* stream = context->streams[i];
+        if (stream->codecpar->codec_type == type && (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) == 0)
             return context->streams[i];
     }
     return nullptr;

@@ -320,6 +320,16 @@ TEST_F(EncoderRun, FailuresPrintOneLineAndLeaveNoOutput)
         EXPECT_NE(run.lines[0].find(c.message), std::string::npos) << run.lines[0];
         EXPECT_FALSE(std::filesystem::exists(out));
     }
+    // Sound alone from a silent clip.
+    {
+        const std::string out = work_.file("silent.mp3");
+        const RunResult run = Convert({"DirectShowSource(\"" + Clip("blue.mp4") + "\")"},
+                                      {"-vn", "-acodec", "libmp3lame", "-ar", "44100", "-ab", "128000", "-ac", "2"}, out);
+        EXPECT_NE(run.status, 0);
+        ASSERT_EQ(run.lines.size(), 1u);
+        EXPECT_EQ(run.lines[0], "Error: the source \"" + Clip("blue.mp4") + "\" has no audio stream");
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
     // ffmpeg refusing the options: its reason is the line.
     const std::string out = work_.file("badcodec.avi");
     std::vector<std::string> options = AviOptions();

@@ -136,10 +136,12 @@ double ToneFrequency(const std::string& path)
 
 int StreamCount(const std::string& path, const std::string& type)
 {
+    // One "index=" line a stream: a line count of the CSV writer would also count the blank line it prints
+    // for a stream's side data (an MPEG-2 stream's buffer sizes).
     const std::string out = Capture("ffprobe -v error -select_streams " + type +
-                                    " -show_entries stream=index -of csv=p=0 " + ShellQuote(path));
+                                    " -show_entries stream=index -of default=nw=1 " + ShellQuote(path));
     int count = 0;
-    for (char c : out)
-        count += c == '\n';
+    for (size_t at = out.find("index="); at != std::string::npos; at = out.find("index=", at + 1))
+        ++count;
     return count;
 }

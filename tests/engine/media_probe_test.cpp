@@ -152,6 +152,37 @@ TEST(MediaProbe, RotatedVideoIsDescribedUpright)
     EXPECT_EQ(p.aspect_den, 4);
 }
 
+TEST(MediaProbe, VariableRateIsTheRateItRunsAtNotItsAverage)
+{
+    // 25 frames a second, then every third frame only: about 16.8 on average.
+    TempDir dir;
+    const std::string clip = MakeMediaFixture(dir, "vfr.mp4",
+                                              "-f lavfi -i testsrc=size=320x240:rate=25:duration=2 "
+                                              "-vf select='lt(n\\,25)+not(mod(n\\,3))' -fps_mode vfr "
+                                              "-c:v libx264 -preset ultrafast");
+    ASSERT_FALSE(clip.empty());
+    ConversionProfile p;
+    int64_t duration = 0;
+    ASSERT_TRUE(ProbeMediaFile(clip, duration, p));
+    EXPECT_EQ(p.vframerate, "25");
+}
+
+TEST(MediaProbe, MusicWithItsCoverIsSoundAlone)
+{
+    TempDir dir;
+    const std::string song = MakeMediaFixture(dir, "song.m4a",
+                                              "-f lavfi -i sine=duration=1 -f lavfi -i color=c=red:size=300x300:d=1 "
+                                              "-map 0 -map 1 -c:a aac -c:v mjpeg -frames:v 1 "
+                                              "-disposition:v attached_pic");
+    ASSERT_FALSE(song.empty());
+    ConversionProfile p;
+    int64_t duration = 0;
+    ASSERT_TRUE(ProbeMediaFile(song, duration, p));
+    EXPECT_EQ(p.vcodec, "");
+    EXPECT_EQ(p.vresolution, "");
+    EXPECT_EQ(p.acodec, "aac");
+}
+
 TEST(MediaProbe, LibrariesPrintNothing)
 {
     // A file cut short before its index: FFmpeg would complain about it on the terminal.

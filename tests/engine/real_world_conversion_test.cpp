@@ -19,6 +19,7 @@
 #include "media_tools.h"
 #include "task_callback_recorder.h"
 #include "shipped_run_fixture.h"
+#include "shown_picture.h"
 #include "video_task.h"
 
 namespace {
@@ -27,52 +28,6 @@ using namespace std::chrono_literals;
 
 // A whole conversion of a short clip, with room for a loaded machine and the sanitizers.
 constexpr auto kRunLimit = std::chrono::milliseconds(300s);
-
-// The first video stream as ffprobe sees it, and the container's length.
-struct Picture {
-    int width = 0, height = 0;      // as stored
-    int sar_num = 0, sar_den = 0;   // 0: not given
-    int rotation = 0;               // of the display matrix, degrees
-    std::string rate;               // r_frame_rate, e.g. "30000/1001"
-    double duration = 0;            // of the container, seconds
-
-    bool on_its_side() const { return std::abs(rotation) % 180 == 90; }
-    int shown_width() const { return on_its_side() ? height : width; }
-    int shown_height() const { return on_its_side() ? width : height; }
-    // Width over height as a player shows it: square pixels when no sample aspect is given.
-    double shown_aspect() const
-    {
-        double aspect = static_cast<double>(width) / height;
-        if (sar_num > 0 && sar_den > 0)
-            aspect = aspect * sar_num / sar_den;
-        return on_its_side() ? 1 / aspect : aspect;
-    }
-    double frame_seconds() const
-    {
-        const auto slash = rate.find('/');
-        const double num = std::atof(rate.substr(0, slash).c_str());
-        const double den = slash == std::string::npos ? 1 : std::atof(rate.substr(slash + 1).c_str());
-        return num > 0 && den > 0 ? den / num : 0;
-    }
-};
-
-Picture ProbePicture(const std::string& path)
-{
-    const std::string q = ShellQuote(path);
-    const std::string video = Capture("ffprobe -v error -select_streams v:0 -show_streams " + q);
-    Picture p;
-    p.width = std::atoi(ProbeEntry(video, "width").c_str());
-    p.height = std::atoi(ProbeEntry(video, "height").c_str());
-    const std::string sar = ProbeEntry(video, "sample_aspect_ratio");
-    if (const auto colon = sar.find(':'); colon != std::string::npos) {
-        p.sar_num = std::atoi(sar.substr(0, colon).c_str());
-        p.sar_den = std::atoi(sar.substr(colon + 1).c_str());
-    }
-    p.rotation = std::atoi(ProbeEntry(video, "rotation").c_str());
-    p.rate = ProbeEntry(video, "r_frame_rate");
-    p.duration = std::atof(Capture("ffprobe -v error -show_entries format=duration -of default=nw=1:nk=1 " + q).c_str());
-    return p;
-}
 
 // Options for the ffmpeg that makes each source, before its name.
 std::string SourceOptions(const std::string& name)
