@@ -31,9 +31,13 @@ bool CStaticPreview::Accepts() const
 
 void CStaticPreview::mousePressEvent(QMouseEvent* event)
 {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
     // Input for a page that drags elsewhere is dropped here rather than passed to the dialog.
     event->accept();
-    if (event->button() != Qt::LeftButton || !Accepts())
+    if (!Accepts())
         return;
     const auto mapping = Mapping();
     if (!mapping)
@@ -45,8 +49,12 @@ void CStaticPreview::mousePressEvent(QMouseEvent* event)
 
 void CStaticPreview::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
     event->accept();
-    if (event->button() != Qt::LeftButton || !Accepts())
+    if (!Accepts())
         return;
     const auto mapping = Mapping();
     const auto point = mapping ? MapDisplayToSource(mapping->shown, mapping->display, event->position().toPoint())

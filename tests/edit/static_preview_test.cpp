@@ -125,6 +125,20 @@ TEST_F(StaticPreviewTest, OutputViewIgnoresMovesOutsideTheFittedPictureAndResume
     EXPECT_EQ(watermark.steps, 1);
 }
 
+TEST_F(StaticPreviewTest, OtherButtonsStartNoDragAndGoOnToTheParent)
+{
+    const EditSettings settings = Frame(640, 480);
+    CropTestPage crop(PreviewView::Source, {160, 120, 320, 240}, {640, 480});
+    CStaticPreview* pane = MakePane(PreviewView::Source, crop, settings);
+
+    const QPointF at(169, 109);
+    QMouseEvent press(QEvent::MouseButtonPress, at, at, at, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(pane, &press);
+    EXPECT_FALSE(press.isAccepted());
+    EXPECT_EQ(crop.dragZone(), DragZone::None);
+    EXPECT_EQ(crop.displayRect(), QRect());
+}
+
 TEST_F(StaticPreviewTest, LeftButtonAloneKeepsTheCursorAModifierUpdatesIt)
 {
     const EditSettings settings = Frame(339, 219);  // one source pixel per display pixel
