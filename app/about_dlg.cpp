@@ -87,8 +87,8 @@ bool CAboutDlg::LoadButtonImages()
 
 bool CAboutDlg::InitTexts()
 {
-    product_->setText(QStringLiteral("%1 %2").arg(QString::fromUtf8(kProductName),
-                                                   QString::fromUtf8(kProductVersionText)));
+    product_->setText(
+        QStringLiteral("%1 %2").arg(QString::fromUtf8(kProductName), QString::fromUtf8(kProductVersionText)));
     link_->setText(QString::fromUtf8(kHomePageUrl));
     link_->SetTextColour(kLinkColour);
     link_->SetBackgroundColour(kStaticBackground);
@@ -98,8 +98,7 @@ bool CAboutDlg::InitTexts()
     link_->CopyFont(linkFont);
     // Only the address itself is the link: centred under the lines above, as wide as its text.
     const int width = QFontMetrics(linkFont).horizontalAdvance(link_->text()) + 2;
-    link_->setGeometry(kLinkRect.left() + (kLinkRect.width() - width) / 2, kLinkRect.top(), width,
-                       kLinkRect.height());
+    link_->setGeometry(kLinkRect.left() + (kLinkRect.width() - width) / 2, kLinkRect.top(), width, kLinkRect.height());
     return true;
 }
 

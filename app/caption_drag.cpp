@@ -4,8 +4,7 @@
 #include <QWidget>
 #include <QWindow>
 
-CaptionDrag::CaptionDrag(QWidget* window, int stripHeight)
-    : QObject(window), window_(window), stripHeight_(stripHeight)
+CaptionDrag::CaptionDrag(QWidget* window, int stripHeight) : QObject(window), window_(window), stripHeight_(stripHeight)
 {
     window->installEventFilter(this);
 }
@@ -13,8 +12,8 @@ CaptionDrag::CaptionDrag(QWidget* window, int stripHeight)
 bool CaptionDrag::InStrip(const QPoint& clientPoint) const
 {
     const QRect client = window_->rect();
-    return clientPoint.x() >= client.left() && clientPoint.x() <= client.right() &&
-           clientPoint.y() >= client.top() && clientPoint.y() < client.top() + stripHeight_;
+    return clientPoint.x() >= client.left() && clientPoint.x() <= client.right() && clientPoint.y() >= client.top() &&
+           clientPoint.y() < client.top() + stripHeight_;
 }
 
 bool CaptionDrag::eventFilter(QObject* watched, QEvent* event)

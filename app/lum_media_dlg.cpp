@@ -1,10 +1,10 @@
 #include "lum_media_dlg.h"
 
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QContextMenuEvent>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
@@ -26,8 +26,8 @@
 #include "list_images.h"
 #include "load_dialog.h"
 #include "message_box.h"
-#include "player_dlg.h"
 #include "modal_host.h"
+#include "player_dlg.h"
 #include "product_info.h"
 #include "program_file.h"
 #include "quit_message.h"
@@ -316,15 +316,13 @@ void CLumMediaDlg::LayoutControls()
 
     const QSize labelSize = GetWindowTextExtent(formatLabel_);
     formatLabel_->setGeometry(QRect(QPoint(list.left(), list.top() + list.height() + 40), labelSize));
-    outputLabel_->setGeometry(
-        QRect(QPoint(list.left(), formatLabel_->y() + formatLabel_->height() + 20), labelSize));
+    outputLabel_->setGeometry(QRect(QPoint(list.left(), formatLabel_->y() + formatLabel_->height() + 20), labelSize));
 
     setting_->MoveRightAligned(list.left() + list.width() + 10, list.top() + list.height() + 35);
     const int editLeft = outputLabel_->x() + outputLabel_->width() + 2;
     outputEdit_->setGeometry(editLeft, outputLabel_->y(), setting_->x() - 3 - editLeft, 20);
     format_->setGeometry(outputEdit_->x(), outputEdit_->y() - 38, outputEdit_->width(), 24);
-    browse_->setGeometry(setting_->x(), setting_->y() + setting_->height() + 8, setting_->width(),
-                         setting_->height());
+    browse_->setGeometry(setting_->x(), setting_->y() + setting_->height() + 8, setting_->width(), setting_->height());
     open_->setGeometry(browse_->x() + browse_->width() + 2, browse_->y(), browse_->width(), browse_->height());
 
     const QSize goSize = go_->strip().GetFrameSize();

@@ -181,5 +181,6 @@ void CLumMediaDlg::dropEvent(QDropEvent* event)
     // The drop ends first: the probes and messages that follow must not hold the application the
     // files came from.
     const QList<QUrl> urls = event->mimeData()->urls();
-    QMetaObject::invokeMethod(this, [this, urls] { OnDropFiles(urls); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, urls] { OnDropFiles(urls); }, Qt::QueuedConnection);
 }

@@ -231,7 +231,8 @@ void CLumMediaDlg::OnProgress(IVideoTask*, float fraction)
 {
     // Called on the encoder's reader thread: the window is changed on its own thread.
     const QString title = QString::fromStdString(ProgressTitle(fraction));
-    QMetaObject::invokeMethod(this, [this, title] { setWindowTitle(title); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, title] { setWindowTitle(title); }, Qt::QueuedConnection);
 }
 
 void CLumMediaDlg::OnFinished(IVideoTask*, bool) {}

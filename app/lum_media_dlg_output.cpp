@@ -2,10 +2,10 @@
 // one remembered from the last run) is applied to the selected items, and after every change of
 // format or folder each item's output path is made again, unique in list order.
 
-#include <QLineEdit>
-#include <QStandardPaths>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QStandardPaths>
 
 #include "folder_dialog.h"
 #include "format_button.h"

@@ -41,6 +41,7 @@ QStringList MediaFileFilters()
 {
     QStringList filters;
     for (const Filter& filter : kFilters)
-        filters.append(QStringLiteral("%1 (%2)").arg(QString::fromUtf8(filter.label), QString::fromUtf8(filter.patterns)));
+        filters.append(
+            QStringLiteral("%1 (%2)").arg(QString::fromUtf8(filter.label), QString::fromUtf8(filter.patterns)));
     return filters;
 }

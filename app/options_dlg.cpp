@@ -35,14 +35,13 @@ constexpr int kTrackGap = 42;
 
 constexpr int kVideoGroup[] = {COptionsDlg::IDC_VIDEO_CODEC, COptionsDlg::IDC_VIDEO_BITRATE,
                                COptionsDlg::IDC_VIDEO_SIZE, COptionsDlg::IDC_FRAME_RATE, COptionsDlg::IDC_SUBTITLE};
-constexpr int kAudioGroup[] = {COptionsDlg::IDC_AUDIO_CODEC, COptionsDlg::IDC_AUDIO_BITRATE,
-                               COptionsDlg::IDC_CHANNELS, COptionsDlg::IDC_SAMPLE_RATE,
-                               COptionsDlg::IDC_AUDIO_TRACK};
+constexpr int kAudioGroup[] = {COptionsDlg::IDC_AUDIO_CODEC, COptionsDlg::IDC_AUDIO_BITRATE, COptionsDlg::IDC_CHANNELS,
+                               COptionsDlg::IDC_SAMPLE_RATE, COptionsDlg::IDC_AUDIO_TRACK};
 // Top to bottom in each column.
-constexpr int kVideoRows[] = {COptionsDlg::IDC_VIDEO_CODEC, COptionsDlg::IDC_VIDEO_SIZE,
-                              COptionsDlg::IDC_VIDEO_BITRATE, COptionsDlg::IDC_FRAME_RATE};
-constexpr int kAudioRows[] = {COptionsDlg::IDC_AUDIO_CODEC, COptionsDlg::IDC_CHANNELS,
-                              COptionsDlg::IDC_AUDIO_BITRATE, COptionsDlg::IDC_SAMPLE_RATE};
+constexpr int kVideoRows[] = {COptionsDlg::IDC_VIDEO_CODEC, COptionsDlg::IDC_VIDEO_SIZE, COptionsDlg::IDC_VIDEO_BITRATE,
+                              COptionsDlg::IDC_FRAME_RATE};
+constexpr int kAudioRows[] = {COptionsDlg::IDC_AUDIO_CODEC, COptionsDlg::IDC_CHANNELS, COptionsDlg::IDC_AUDIO_BITRATE,
+                              COptionsDlg::IDC_SAMPLE_RATE};
 constexpr int kPresets[] = {IDC_PRESET_CUSTOMIZE, IDC_PRESET_LOW, IDC_PRESET_MID, IDC_PRESET_HIGH};
 
 QString Text(const std::string& text)
@@ -168,8 +167,10 @@ bool COptionsDlg::InitControls()
     if (!formatButton_->LoadImage(folder + QStringLiteral("images/button_format.png")))
         return false;
     const std::pair<CAlphaButton*, const char*> images[] = {
-        {save_, "images/option_button_save.png"}, {load_, "images/option_button_load.png"},
-        {ok_, "images/button_ok.png"},           {cancel_, "images/button_cancel.png"},
+        {save_, "images/option_button_save.png"},
+        {load_, "images/option_button_load.png"},
+        {ok_, "images/button_ok.png"},
+        {cancel_, "images/button_cancel.png"},
         {close_, "images/button_close.png"},
     };
     for (const auto& [button, image] : images) {
@@ -270,8 +271,8 @@ void COptionsDlg::EnableQualityRadios(bool enable)
 
 void COptionsDlg::ClearCombos()
 {
-    for (int id : {IDC_VIDEO_CODEC, IDC_VIDEO_SIZE, IDC_VIDEO_BITRATE, IDC_FRAME_RATE, IDC_AUDIO_CODEC,
-                   IDC_CHANNELS, IDC_AUDIO_BITRATE, IDC_SAMPLE_RATE, IDC_SUBTITLE, IDC_AUDIO_TRACK}) {
+    for (int id : {IDC_VIDEO_CODEC, IDC_VIDEO_SIZE, IDC_VIDEO_BITRATE, IDC_FRAME_RATE, IDC_AUDIO_CODEC, IDC_CHANNELS,
+                   IDC_AUDIO_BITRATE, IDC_SAMPLE_RATE, IDC_SUBTITLE, IDC_AUDIO_TRACK}) {
         QComboBox* combo = Combo(id);
         const QSignalBlocker blocker(combo);
         combo->clear();
@@ -338,8 +339,8 @@ void COptionsDlg::FillCombos()
 
 void COptionsDlg::FillTrackCombos()
 {
-    for (const auto& [id, choices] : {std::pair{IDC_SUBTITLE, &profile_.subtitle_tracks},
-                                      std::pair{IDC_AUDIO_TRACK, &profile_.audio_tracks}}) {
+    for (const auto& [id, choices] :
+         {std::pair{IDC_SUBTITLE, &profile_.subtitle_tracks}, std::pair{IDC_AUDIO_TRACK, &profile_.audio_tracks}}) {
         QComboBox* combo = Combo(id);
         const QSignalBlocker blocker(combo);
         combo->clear();

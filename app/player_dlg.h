@@ -14,8 +14,8 @@
 #include <memory>
 #include <string>
 
-#include "player_panel.h"
 #include "playback_graph.h"
+#include "player_panel.h"
 #include "skin_bitmap.h"
 #include "skinned_dialog.h"
 

@@ -168,8 +168,8 @@ void CProgressDlg::EndInit()
 bool CProgressDlg::InitControls()
 {
     return LoadButtonImage(startPause_, "images/button_pause_progress.png") &&
-           LoadButtonImage(cancel_, "images/button_cancel.png") &&
-           LoadButtonImage(close_, "images/button_close.png") && InitTaskList();
+           LoadButtonImage(cancel_, "images/button_cancel.png") && LoadButtonImage(close_, "images/button_close.png") &&
+           InitTaskList();
 }
 
 bool CProgressDlg::InitTaskList()
@@ -247,12 +247,14 @@ void CProgressDlg::UpdateData()
 
 void CProgressDlg::OnProgress(IVideoTask* task, float fraction)
 {
-    QMetaObject::invokeMethod(this, [this, task, fraction] { ApplyProgress(task, fraction); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, task, fraction] { ApplyProgress(task, fraction); }, Qt::QueuedConnection);
 }
 
 void CProgressDlg::OnFinished(IVideoTask* task, bool success)
 {
-    QMetaObject::invokeMethod(this, [this, task, success] { ApplyFinished(task, success); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, task, success] { ApplyFinished(task, success); }, Qt::QueuedConnection);
 }
 
 void CProgressDlg::ApplyProgress(IVideoTask* task, float fraction)

@@ -14,8 +14,8 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QTimer>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -76,9 +76,9 @@ Run RunMpv(const std::vector<std::string>& arguments)
 {
     std::vector<char*> argv;
     // As lean as the panel's player: no configuration, scripts, on-screen controller or terminal.
-    std::vector<std::string> all = {"mpv",         "--no-config",   "--really-quiet",       "--vo=null",
-                                    "--ao=null",   "--osc=no",      "--load-scripts=no",    "--ytdl=no",
-                                    "--input-terminal=no"};
+    std::vector<std::string> all = {
+        "mpv",      "--no-config",       "--really-quiet", "--vo=null",          "--ao=null",
+        "--osc=no", "--load-scripts=no", "--ytdl=no",      "--input-terminal=no"};
     all.insert(all.end(), arguments.begin(), arguments.end());
     for (std::string& a : all)
         argv.push_back(a.data());

@@ -139,8 +139,7 @@ int CBitmapSlider::Pos2Pixel(int position) const
     const int start = leftMargin_ + thumbWidth_ / 2;
     if (maximum_ == minimum_)
         return start;
-    const double fraction =
-        (static_cast<double>(position) - minimum_) / (static_cast<double>(maximum_) - minimum_);
+    const double fraction = (static_cast<double>(position) - minimum_) / (static_cast<double>(maximum_) - minimum_);
     return static_cast<int>(std::trunc(fraction * TrackLength())) + start;
 }
 

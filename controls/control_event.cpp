@@ -10,8 +10,7 @@ QEvent::Type ControlEventType(int message)
 
 ControlEvent::ControlEvent(int message, intptr_t wparam, intptr_t lparam)
     : QEvent(ControlEventType(message)), message_(message), wparam_(wparam), lparam_(lparam)
-{
-}
+{}
 
 int ControlMessage(const QEvent* event)
 {

@@ -32,8 +32,8 @@ void CFormatButton::PaintFace(QPainter& painter, int frame, const QRect& rect)
     painter.save();
     painter.setFont(DefaultGuiFont());
     painter.setPen(Qt::black);
-    const QRect textRect(rect.left() + kCaptionInset, rect.top() + kCaptionInset,
-                         rect.width() - kCaptionInset, rect.height() - kCaptionInset);
+    const QRect textRect(rect.left() + kCaptionInset, rect.top() + kCaptionInset, rect.width() - kCaptionInset,
+                         rect.height() - kCaptionInset);
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                      QFontMetrics(painter.font()).elidedText(caption_, Qt::ElideRight, textRect.width()));
     painter.restore();

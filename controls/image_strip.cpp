@@ -43,8 +43,7 @@ void ImageStrip::DrawFrame(QPainter& painter, int x, int y, int index) const
     const QSize frame = GetFrameSize();
     if (frame.isEmpty())
         return;
-    painter.drawImage(QRect(QPoint(x, y), frame), image_,
-                      QRect(QPoint(frame.width() * index, 0), frame));
+    painter.drawImage(QRect(QPoint(x, y), frame), image_, QRect(QPoint(frame.width() * index, 0), frame));
 }
 
 void ImageStrip::DrawFrame3Slice(QPainter& painter, int index, QRect rect) const

@@ -22,7 +22,8 @@ void MessageBoxSkinFailureReporter::Report(SkinFailure failure)
                     QString::fromUtf8(SkinFailureText(failure)), QMessageBox::Ok);
     box.exec();
     if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 SkinFailureReporter* SetSkinFailureReporter(SkinFailureReporter* reporter)

@@ -4,8 +4,7 @@
 
 #include <QString>
 
-inline constexpr const char* kLoadResourcesFailedText =
-    "Fail to load necessary resources,Application will be exit.";
+inline constexpr const char* kLoadResourcesFailedText = "Fail to load necessary resources,Application will be exit.";
 inline constexpr const char* kInitControlsFailedText = "Fail at InitControls!";
 
 enum class SkinFailure {

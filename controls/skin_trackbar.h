@@ -38,9 +38,21 @@ public:
     // The thumb strip, 4 frames: 0 normal, 1 hover, 2 focus, 3 disabled.
     bool LoadThumbStrip(const QString& path);
 
-    void SetLabelColour(const QColor& colour) { labelColour_ = colour; update(); }
-    void SetDisabledLabelColour(const QColor& colour) { disabledLabelColour_ = colour; update(); }
-    void SetLabelsShown(bool shown) { labelsShown_ = shown; update(); }
+    void SetLabelColour(const QColor& colour)
+    {
+        labelColour_ = colour;
+        update();
+    }
+    void SetDisabledLabelColour(const QColor& colour)
+    {
+        disabledLabelColour_ = colour;
+        update();
+    }
+    void SetLabelsShown(bool shown)
+    {
+        labelsShown_ = shown;
+        update();
+    }
 
     // Sets the position and repaints the whole control.
     void SetPosRedraw(int position);

@@ -26,8 +26,7 @@ void BlitColumns(QPainter& painter, const QImage& image, int sx, int sw, int dx,
 
 }  // namespace
 
-void DrawBitmap3SliceH(const SkinBitmap& bitmap, const QRect& rect, QPainter& painter, int leftCap,
-                       int rightCap)
+void DrawBitmap3SliceH(const SkinBitmap& bitmap, const QRect& rect, QPainter& painter, int leftCap, int rightCap)
 {
     if (bitmap.isNull() || rect.width() <= 0 || rect.height() <= 0)
         return;
@@ -53,8 +52,8 @@ void DrawBitmap3SliceH(const SkinBitmap& bitmap, const QRect& rect, QPainter& pa
 
     const int rightWidth = std::min(width - leftCap, rightCap);
     if (rightWidth > 0)
-        BlitColumns(painter, keyed, bitmap.width() - rightWidth, rightWidth, right - rightWidth, rightWidth,
-                    rect.top(), height);
+        BlitColumns(painter, keyed, bitmap.width() - rightWidth, rightWidth, right - rightWidth, rightWidth, rect.top(),
+                    height);
     painter.restore();
 }
 

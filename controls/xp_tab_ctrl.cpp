@@ -13,11 +13,11 @@
 namespace {
 
 constexpr QRgb kTabEdgeKey = qRgb(255, 0, 255);
-constexpr int kTabEdge = 3;         // edge columns of each bitmap half, keyed
-constexpr int kPaneCap = 4;         // caps of the pane background
-constexpr int kFirstItemLeft = 2;   // the first item's slot starts here
+constexpr int kTabEdge = 3;        // edge columns of each bitmap half, keyed
+constexpr int kPaneCap = 4;        // caps of the pane background
+constexpr int kFirstItemLeft = 2;  // the first item's slot starts here
 constexpr int kItemTop = 2;
-constexpr int kTextDrop = 5;        // the text starts this far below the tab's top
+constexpr int kTextDrop = 5;  // the text starts this far below the tab's top
 constexpr int kMaxTextLength = 127;
 constexpr QColor kCloseBoxFrame(255, 26, 10);
 constexpr QColor kCloseCrossHot(255, 100, 30);

@@ -15,9 +15,8 @@ struct OptionRule {
 
 // Options that take a value.
 constexpr OptionRule kValueOptions[] = {
-    {"-vcodec", "-c:v"}, {"-acodec", "-c:a"}, {"-b", "-b:v"},       {"-ab", "-b:a"},   {"-s", "-s"},
-    {"-r", "-r"},        {"-aspect", "-aspect"}, {"-pix_fmt", "-pix_fmt"}, {"-ar", "-ar"}, {"-ac", "-ac"},
-    {"-f", "-f"},        {"-vpre", "-fpre"},
+    {"-vcodec", "-c:v"},    {"-acodec", "-c:a"},      {"-b", "-b:v"}, {"-ab", "-b:a"}, {"-s", "-s"}, {"-r", "-r"},
+    {"-aspect", "-aspect"}, {"-pix_fmt", "-pix_fmt"}, {"-ar", "-ar"}, {"-ac", "-ac"},  {"-f", "-f"}, {"-vpre", "-fpre"},
 };
 
 }  // namespace

@@ -8,11 +8,11 @@
 namespace encoder {
 
 struct FrontOptions {
-    std::string input;   // after -i: a script, or a media file converted as it is
-    std::string output;  // the last argument
-    bool overwrite = false;  // -y; ffmpeg is only ever given the run's own temporary file to write over
-    bool no_video = false;   // -vn
-    bool no_audio = false;   // -an
+    std::string input;        // after -i: a script, or a media file converted as it is
+    std::string output;       // the last argument
+    bool overwrite = false;   // -y; ffmpeg is only ever given the run's own temporary file to write over
+    bool no_video = false;    // -vn
+    bool no_audio = false;    // -an
     std::string preset_file;  // -vpre: a presets file of codec options
     std::vector<std::string> output_options;  // translated for ffmpeg, in the order given
 };

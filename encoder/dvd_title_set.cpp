@@ -16,7 +16,10 @@ std::string Lower(std::string text)
     return text;
 }
 
-fs::path FolderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
+fs::path FolderOf(const fs::path& file)
+{
+    return file.has_parent_path() ? file.parent_path() : fs::path(".");
+}
 
 // The regular files of a folder by lower-case name; false when it cannot be listed.
 bool ListByLowerName(const fs::path& folder, std::map<std::string, fs::path>& files)

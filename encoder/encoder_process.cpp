@@ -65,10 +65,32 @@ bool WriteAll(int fd, std::string_view text)
 struct Pipe {
     int read = -1;
     int write = -1;
-    bool Open() { int fds[2]; if (pipe2(fds, O_CLOEXEC) != 0) return false; read = fds[0]; write = fds[1]; return true; }
-    void CloseRead() { if (read >= 0) close(read); read = -1; }
-    void CloseWrite() { if (write >= 0) close(write); write = -1; }
-    ~Pipe() { CloseRead(); CloseWrite(); }
+    bool Open()
+    {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0)
+            return false;
+        read = fds[0];
+        write = fds[1];
+        return true;
+    }
+    void CloseRead()
+    {
+        if (read >= 0)
+            close(read);
+        read = -1;
+    }
+    void CloseWrite()
+    {
+        if (write >= 0)
+            close(write);
+        write = -1;
+    }
+    ~Pipe()
+    {
+        CloseRead();
+        CloseWrite();
+    }
 };
 
 }  // namespace
@@ -184,8 +206,9 @@ public:
             return 0;
         std::string reason = abandoned_ ? "the run was abandoned: nobody follows it any more" : ErrorSummary();
         if (reason.empty())
-            reason = exited ? "ffmpeg ended with status " + std::to_string(code)
-                            : "ffmpeg was ended by signal " + std::to_string(WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+            reason = exited
+                         ? "ffmpeg ended with status " + std::to_string(code)
+                         : "ffmpeg was ended by signal " + std::to_string(WIFSIGNALED(status) ? WTERMSIG(status) : 0);
         ReportError("encoding failed: " + reason);
         return 1;
     }
@@ -304,7 +327,8 @@ private:
             WriteAll(keys_to_child_, kFfmpegQuitKey);
             deadline_ = Clock::now() + std::chrono::milliseconds(settings_.stop_grace_ms);
             break;
-        default: break;
+        default:
+            break;
         }
     }
 
@@ -385,9 +409,18 @@ bool EncoderProcess::Start(const std::vector<std::string>& args, int graph_fd, s
 {
     return impl_->Start(args, graph_fd, message);
 }
-void EncoderProcess::SendGraph(const std::string& text) { impl_->SendGraph(text); }
-void EncoderProcess::Abandon() { impl_->Abandon(); }
-int EncoderProcess::Finish() { return impl_->Finish(); }
+void EncoderProcess::SendGraph(const std::string& text)
+{
+    impl_->SendGraph(text);
+}
+void EncoderProcess::Abandon()
+{
+    impl_->Abandon();
+}
+int EncoderProcess::Finish()
+{
+    return impl_->Finish();
+}
 
 void ReportError(const std::string& message)
 {

@@ -11,8 +11,8 @@
 namespace encoder {
 
 struct RunSettings {
-    int keys_fd = 0;          // where keystrokes arrive
-    int status_fd = 1;        // where status lines go
+    int keys_fd = 0;            // where keystrokes arrive
+    int status_fd = 1;          // where status lines go
     int stop_grace_ms = 10000;  // after the quit key, how long ffmpeg may take to finish before it is interrupted
 };
 

@@ -27,7 +27,10 @@ std::string FfmpegProgram()
     return override_path && *override_path ? override_path : "/usr/bin/ffmpeg";
 }
 
-std::string FileUrl(const std::string& path) { return "file:" + path; }
+std::string FileUrl(const std::string& path)
+{
+    return "file:" + path;
+}
 
 GraphRequest RequestFor(const FrontOptions& options, bool source_has_audio)
 {

@@ -136,7 +136,8 @@ private:
         }
         if (t.brightness != 0 || t.contrast != 1) {
             // Contrast about black (16), brightness added, result kept within the video range.
-            const std::string bright = t.brightness < 0 ? "-" + FormatNumber(-t.brightness) : "+" + FormatNumber(t.brightness);
+            const std::string bright = t.brightness < 0 ? "-" + FormatNumber(-t.brightness)
+                                                        : "+" + FormatNumber(t.brightness);
             pipe.filters.push_back("lutyuv=y=clip(floor((val-16)*" + FormatNumber(t.contrast) + bright +
                                    "+16.5)\\,16\\,235)");
             pipe.touched = true;
@@ -190,8 +191,12 @@ private:
 
     static void Crop(const CropEdit& c, Pipe& pipe, int& width, int& height)
     {
-        const std::string w = c.width > 0 ? std::to_string(c.width) : "iw-" + std::to_string(c.left) + "-" + std::to_string(-static_cast<int64_t>(c.width));
-        const std::string h = c.height > 0 ? std::to_string(c.height) : "ih-" + std::to_string(c.top) + "-" + std::to_string(-static_cast<int64_t>(c.height));
+        const std::string w = c.width > 0 ? std::to_string(c.width)
+                                          : "iw-" + std::to_string(c.left) + "-" +
+                                                std::to_string(-static_cast<int64_t>(c.width));
+        const std::string h = c.height > 0 ? std::to_string(c.height)
+                                           : "ih-" + std::to_string(c.top) + "-" +
+                                                 std::to_string(-static_cast<int64_t>(c.height));
         if (width > 0 && height > 0) {
             const int64_t cw = c.width > 0 ? c.width : int64_t{width} - c.left + c.width;
             const int64_t ch = c.height > 0 ? c.height : int64_t{height} - c.top + c.height;
@@ -204,7 +209,8 @@ private:
             width = static_cast<int>(cw);
             height = static_cast<int>(ch);
         }
-        pipe.filters.push_back("crop=w=" + w + ":h=" + h + ":x=" + std::to_string(c.left) + ":y=" + std::to_string(c.top));
+        pipe.filters.push_back("crop=w=" + w + ":h=" + h + ":x=" + std::to_string(c.left) +
+                               ":y=" + std::to_string(c.top));
         pipe.touched = true;
     }
 

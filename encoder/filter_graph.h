@@ -21,7 +21,7 @@ struct GraphInputs {
     // Where input 0 starts in the source, in seconds, when it is sought there (InputSeekFor); the first
     // Trim counts its frames from the source's start all the same.
     double seek = 0;
-    int width = 0;          // source frame size; 0 when unknown (Crop is then not checked here)
+    int width = 0;  // source frame size; 0 when unknown (Crop is then not checked here)
     int height = 0;
 };
 
@@ -36,9 +36,9 @@ struct GraphRequest {
 };
 
 struct FilterGraph {
-    std::string text;             // the filtergraph; empty when nothing needs filtering
-    bool video_filtered = false;  // true: video leaves through [video_out]; false: take the input as it is
-    bool audio_filtered = false;  // the same for audio and [audio_out]
+    std::string text;                       // the filtergraph; empty when nothing needs filtering
+    bool video_filtered = false;            // true: video leaves through [video_out]; false: take the input as it is
+    bool audio_filtered = false;            // the same for audio and [audio_out]
     std::vector<std::string> extra_inputs;  // files to open as further inputs, in order (VobSub index files)
 };
 

@@ -93,7 +93,8 @@ int ConvertScript(encoder::FrontOptions options)
     GraphRequest request = RequestFor(options, true);
     const bool probe_first = SeekableTrim(*script.result) != nullptr;
     if (!probe_first) {
-        if (!encoder.Start(ComposeScriptArgs(FfmpegProgram(), options, input, *script.result, request), kGraphFd, message))
+        if (!encoder.Start(ComposeScriptArgs(FfmpegProgram(), options, input, *script.result, request), kGraphFd,
+                           message))
             return Fail(message);
         started = true;
     }

@@ -18,7 +18,7 @@ constexpr int kPartAttempts = 1000;
 constexpr int kPublishAttempts = 1000;
 
 struct PathParts {
-    std::string folder;     // with its final slash, or empty for a bare name
+    std::string folder;  // with its final slash, or empty for a bare name
     std::string title;
     std::string extension;  // with its dot, or empty
 };
@@ -49,7 +49,10 @@ std::string PartPath(const PathParts& parts, int attempt)
     return parts.folder + "." + Utf8Prefix(parts.title, room) + tail;
 }
 
-std::string Reason(int error) { return std::strerror(error); }
+std::string Reason(int error)
+{
+    return std::strerror(error);
+}
 
 }  // namespace
 

@@ -20,11 +20,16 @@ bool IsReadableFile(const std::string& path)
 // The DVD stream number (0..31) an MPEG program stream id stands for, or -1.
 int DvdStreamNumber(int id)
 {
-    if (id >= 0x80 && id <= 0x87) return id - 0x80;    // AC-3
-    if (id >= 0x88 && id <= 0x8f) return id - 0x88;    // DTS
-    if (id >= 0xa0 && id <= 0xa7) return id - 0xa0;    // LPCM
-    if (id >= 0x1c0 && id <= 0x1c7) return id - 0x1c0;  // MPEG audio
-    if (id >= 0x20 && id <= 0x3f) return id - 0x20;    // subpictures
+    if (id >= 0x80 && id <= 0x87)
+        return id - 0x80;  // AC-3
+    if (id >= 0x88 && id <= 0x8f)
+        return id - 0x88;  // DTS
+    if (id >= 0xa0 && id <= 0xa7)
+        return id - 0xa0;  // LPCM
+    if (id >= 0x1c0 && id <= 0x1c7)
+        return id - 0x1c0;  // MPEG audio
+    if (id >= 0x20 && id <= 0x3f)
+        return id - 0x20;  // subpictures
     return -1;
 }
 
@@ -41,7 +46,10 @@ std::vector<const StreamInfo*> StreamsOf(const SourceInfo& info, StreamInfo::Typ
     return found;
 }
 
-std::string Label(const StreamInfo& s) { return "0:" + std::to_string(s.index); }
+std::string Label(const StreamInfo& s)
+{
+    return "0:" + std::to_string(s.index);
+}
 
 // Every file the script's clip (and the pictures it lays over itself) reads, other than its source. A
 // picture laid many times is checked once (checked holds the clips seen), or a script could make this
@@ -72,8 +80,7 @@ bool CheckClipFiles(const Clip& clip, std::set<const Clip*>& checked, std::strin
 
 }  // namespace
 
-void ChooseStreams(const SourceInfo& info, ClipSource::Kind kind, const TrackSelection& selection,
-                   GraphInputs& inputs)
+void ChooseStreams(const SourceInfo& info, ClipSource::Kind kind, const TrackSelection& selection, GraphInputs& inputs)
 {
     const bool dvd = kind == ClipSource::Kind::DvdTitleSet;
     inputs.video.clear();
@@ -88,7 +95,8 @@ void ChooseStreams(const SourceInfo& info, ClipSource::Kind kind, const TrackSel
     }
     const auto audio = StreamsOf(info, StreamInfo::Type::Audio, dvd);
     if (!audio.empty()) {
-        const size_t chosen = selection.audio && static_cast<size_t>(*selection.audio) < audio.size() ? *selection.audio : 0;
+        const size_t chosen = selection.audio && static_cast<size_t>(*selection.audio) < audio.size() ? *selection.audio
+                                                                                                      : 0;
         inputs.audio = Label(*audio[chosen]);
     }
     if (dvd && selection.subtitle) {
@@ -159,8 +167,7 @@ bool ProbeScriptInput(ScriptInput& input, bool quiet, std::string& message)
     return true;
 }
 
-bool ResolveScriptInput(const Script& script, const std::string& script_path, ScriptInput& input,
-                        std::string& message)
+bool ResolveScriptInput(const Script& script, const std::string& script_path, ScriptInput& input, std::string& message)
 {
     return PlanScriptInput(script, script_path, input, message) && ProbeScriptInput(input, false, message);
 }

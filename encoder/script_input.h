@@ -16,16 +16,15 @@ struct ScriptInput {
     std::vector<std::string> input_options;  // encoder options placed before "-i url"
     std::string url;                         // the input the encoder opens first (input 0)
     ClipSource::Kind kind = ClipSource::Kind::Media;
-    TrackSelection selection;                // from the track file
-    GraphInputs graph_inputs;                // stream labels of input 0, frame rate and size (after the probe)
-    bool seekable = false;                   // input 0 can be sought by time (after the probe)
+    TrackSelection selection;  // from the track file
+    GraphInputs graph_inputs;  // stream labels of input 0, frame rate and size (after the probe)
+    bool seekable = false;     // input 0 can be sought by time (after the probe)
 };
 
 // Picks the streams of a probed source. Video: the first video stream that is no cover picture. Audio: the
 // selected position among the audio streams, else the first. For a DVD, audio and subpicture streams are
 // counted in the disc's stream-number order, and the selected subpicture stream is burnt in.
-void ChooseStreams(const SourceInfo& info, ClipSource::Kind kind, const TrackSelection& selection,
-                   GraphInputs& inputs);
+void ChooseStreams(const SourceInfo& info, ClipSource::Kind kind, const TrackSelection& selection, GraphInputs& inputs);
 
 // Without opening the source: checks that the script's graph is of a sane size and that its files exist
 // (source, pictures, subtitle pairs), reads the track file beside the script and names the input (a DVD's
@@ -36,7 +35,6 @@ bool PlanScriptInput(const Script& script, const std::string& script_path, Scrip
 bool ProbeScriptInput(ScriptInput& input, bool quiet, std::string& message);
 
 // Both steps.
-bool ResolveScriptInput(const Script& script, const std::string& script_path, ScriptInput& input,
-                        std::string& message);
+bool ResolveScriptInput(const Script& script, const std::string& script_path, ScriptInput& input, std::string& message);
 
 }  // namespace encoder

@@ -16,9 +16,9 @@ struct Clip;
 // Where a clip's frames come from.
 struct ClipSource {
     enum class Kind {
-        Media,         // DirectShowSource of a media file: first video stream, audio as the track file says
-        DvdTitleSet,   // DirectShowSource of a title set's information file: its VOB files in order
-        Image,         // ImageSource: one still picture standing for every frame
+        Media,        // DirectShowSource of a media file: first video stream, audio as the track file says
+        DvdTitleSet,  // DirectShowSource of a title set's information file: its VOB files in order
+        Image,        // ImageSource: one still picture standing for every frame
     };
     Kind kind = Kind::Media;
     std::string path;

@@ -5,8 +5,8 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -60,9 +60,18 @@ struct Token {
     int line = 1;
 };
 
-bool IsIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool IsIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsIdentStart(char c)
+{
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
+bool IsIdentChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 std::vector<Token> Tokenize(std::string_view text)
 {
@@ -161,13 +170,27 @@ std::vector<Token> Tokenize(std::string_view text)
             continue;
         }
         switch (c) {
-        case '(': push(Tok::LParen, "("); break;
-        case ')': push(Tok::RParen, ")"); break;
-        case ',': push(Tok::Comma, ","); break;
-        case '=': push(Tok::Assign, "="); break;
-        case '.': push(Tok::Dot, "."); break;
-        case '-': push(Tok::Minus, "-"); break;
-        case '+': push(Tok::Plus, "+"); break;
+        case '(':
+            push(Tok::LParen, "(");
+            break;
+        case ')':
+            push(Tok::RParen, ")");
+            break;
+        case ',':
+            push(Tok::Comma, ",");
+            break;
+        case '=':
+            push(Tok::Assign, "=");
+            break;
+        case '.':
+            push(Tok::Dot, ".");
+            break;
+        case '-':
+            push(Tok::Minus, "-");
+            break;
+        case '+':
+            push(Tok::Plus, "+");
+            break;
         default: {
             std::string shown = std::isprint(static_cast<unsigned char>(c)) ? std::string(1, c) : "?";
             throw ScriptFailure(line, "unexpected character '" + shown + "'");
@@ -196,11 +219,16 @@ enum class Type { Clip, Int, Float, String, Bool };
 const char* TypeName(Type type)
 {
     switch (type) {
-    case Type::Clip: return "a clip";
-    case Type::Int: return "an integer";
-    case Type::Float: return "a number";
-    case Type::String: return "a string";
-    case Type::Bool: return "true or false";
+    case Type::Clip:
+        return "a clip";
+    case Type::Int:
+        return "an integer";
+    case Type::Float:
+        return "a number";
+    case Type::String:
+        return "a string";
+    case Type::Bool:
+        return "true or false";
     }
     return "";
 }
@@ -223,7 +251,10 @@ public:
     const ClipPtr& clip(size_t i) const { return std::get<ClipPtr>(*values_[i]); }
     const std::string& text(size_t i) const { return std::get<std::string>(*values_[i]); }
     double number(size_t i, double fallback) const { return has(i) ? std::get<Number>(*values_[i]).value : fallback; }
-    int64_t integer(size_t i, int64_t fallback) const { return has(i) ? std::get<Number>(*values_[i]).whole : fallback; }
+    int64_t integer(size_t i, int64_t fallback) const
+    {
+        return has(i) ? std::get<Number>(*values_[i]).whole : fallback;
+    }
 
 private:
     std::vector<std::optional<Value>> values_;
@@ -275,23 +306,27 @@ int32_t ToInt32(int64_t value, const char* function, int line)
 const std::vector<Function>& Functions()
 {
     static const std::vector<Function> functions = {
-        {"DirectShowSource", {{"filename", Type::String, true}},
+        {"DirectShowSource",
+         {{"filename", Type::String, true}},
          [](const Bound& a, int line) -> Value {
              if (a.text(0).empty())
                  throw ScriptFailure(line, "DirectShowSource: empty file name");
              return NewClip(IsDvdTitleSetPath(a.text(0)) ? ClipSource::Kind::DvdTitleSet : ClipSource::Kind::Media,
                             a.text(0));
          }},
-        {"ImageSource", {{"file", Type::String, true}},
+        {"ImageSource",
+         {{"file", Type::String, true}},
          [](const Bound& a, int line) -> Value {
              if (a.text(0).empty())
                  throw ScriptFailure(line, "ImageSource: empty file name");
              return NewClip(ClipSource::Kind::Image, a.text(0));
          }},
-        {"LoadPlugin", {{"path", Type::String, true}},
+        {"LoadPlugin",
+         {{"path", Type::String, true}},
          // Subtitles are burnt in by the encoder itself; nothing to load.
          [](const Bound&, int) -> Value { return std::monostate{}; }},
-        {"VobSub", {{"clip", Type::Clip, true}, {"file", Type::String, true}},
+        {"VobSub",
+         {{"clip", Type::Clip, true}, {"file", Type::String, true}},
          [](const Bound& a, int line) -> Value {
              RequireVideoSource(a.clip(0), "VobSub", line);
              if (a.text(1).empty())
@@ -320,7 +355,8 @@ const std::vector<Function>& Functions()
                  throw ScriptFailure(line, "Tweak: cont must lie between 0 and 10");
              return WithEdit(a.clip(0), t);
          }},
-        {"Trim", {{"clip", Type::Clip, true}, {"first_frame", Type::Int, true}, {"last_frame", Type::Int, true}},
+        {"Trim",
+         {{"clip", Type::Clip, true}, {"first_frame", Type::Int, true}, {"last_frame", Type::Int, true}},
          [](const Bound& a, int line) -> Value {
              RequireVideoSource(a.clip(0), "Trim", line);
              TrimEdit t{a.integer(1, 0), a.integer(2, 0)};
@@ -393,11 +429,16 @@ const Function* FindFunction(std::string_view name)
 bool HasType(const Value& value, Type type)
 {
     switch (type) {
-    case Type::Clip: return std::holds_alternative<ClipPtr>(value);
-    case Type::Int: return std::holds_alternative<Number>(value) && std::get<Number>(value).integer;
-    case Type::Float: return std::holds_alternative<Number>(value);
-    case Type::String: return std::holds_alternative<std::string>(value);
-    case Type::Bool: return std::holds_alternative<bool>(value);
+    case Type::Clip:
+        return std::holds_alternative<ClipPtr>(value);
+    case Type::Int:
+        return std::holds_alternative<Number>(value) && std::get<Number>(value).integer;
+    case Type::Float:
+        return std::holds_alternative<Number>(value);
+    case Type::String:
+        return std::holds_alternative<std::string>(value);
+    case Type::Bool:
+        return std::holds_alternative<bool>(value);
     }
     return false;
 }
@@ -492,8 +533,10 @@ private:
     {
         const Token& token = Next();
         switch (token.kind) {
-        case Tok::Number: return Number{token.number, token.whole, token.integer};
-        case Tok::String: return std::string(token.text);
+        case Tok::Number:
+            return Number{token.number, token.whole, token.integer};
+        case Tok::String:
+            return std::string(token.text);
         case Tok::LParen: {
             Value value = Expression();
             Expect(Tok::RParen, "\")\"");
@@ -520,8 +563,10 @@ private:
             throw ScriptFailure(token.line, "unknown name " + Quoted(token.text));
         }
         case Tok::Newline:
-        case Tok::End: throw ScriptFailure(token.line, "the statement ends too early");
-        default: throw ScriptFailure(token.line, "unexpected " + Quoted(token.text));
+        case Tok::End:
+            throw ScriptFailure(token.line, "the statement ends too early");
+        default:
+            throw ScriptFailure(token.line, "unexpected " + Quoted(token.text));
         }
     }
 

@@ -83,7 +83,10 @@ std::string ErrorText(int code)
     return buffer;
 }
 
-double Rate(AVRational r) { return r.num > 0 && r.den > 0 ? av_q2d(r) : 0; }
+double Rate(AVRational r)
+{
+    return r.num > 0 && r.den > 0 ? av_q2d(r) : 0;
+}
 
 // Whether the stream's display matrix turns it by a quarter turn (90 or 270 degrees, either way).
 bool StandsOnItsSide(const AVStream& stream)
@@ -130,8 +133,8 @@ bool HeaderDescribesStreams(const AVFormatContext& context)
 // timestamps to seek by, and transport and program streams may start their clock over within a file.
 bool SeeksByTime(const AVFormatContext& context)
 {
-    static constexpr std::string_view kContainers[] = {"mov,mp4,m4a,3gp,3g2,mj2", "matroska,webm", "avi", "asf",
-                                                       "flv", "nut", "ogg", "mxf"};
+    static constexpr std::string_view kContainers[] = {
+        "mov,mp4,m4a,3gp,3g2,mj2", "matroska,webm", "avi", "asf", "flv", "nut", "ogg", "mxf"};
     if (!context.pb || !(context.pb->seekable & AVIO_SEEKABLE_NORMAL))
         return false;
     return std::find(std::begin(kContainers), std::end(kContainers), std::string_view(context.iformat->name)) !=
@@ -182,10 +185,18 @@ bool ProbeSource(const std::string& url, const ProbeOptions& options, SourceInfo
         s.index = static_cast<int>(i);
         s.id = stream->id;
         switch (stream->codecpar->codec_type) {
-        case AVMEDIA_TYPE_VIDEO: s.type = StreamInfo::Type::Video; break;
-        case AVMEDIA_TYPE_AUDIO: s.type = StreamInfo::Type::Audio; break;
-        case AVMEDIA_TYPE_SUBTITLE: s.type = StreamInfo::Type::Subtitle; break;
-        default: s.type = StreamInfo::Type::Other; break;
+        case AVMEDIA_TYPE_VIDEO:
+            s.type = StreamInfo::Type::Video;
+            break;
+        case AVMEDIA_TYPE_AUDIO:
+            s.type = StreamInfo::Type::Audio;
+            break;
+        case AVMEDIA_TYPE_SUBTITLE:
+            s.type = StreamInfo::Type::Subtitle;
+            break;
+        default:
+            s.type = StreamInfo::Type::Other;
+            break;
         }
         s.attached_picture = (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0;
         s.frame_rate = Rate(stream->avg_frame_rate);

@@ -11,10 +11,10 @@ struct StreamInfo {
     enum class Type { Video, Audio, Subtitle, Other };
     int index = 0;  // position in the container, as the encoder numbers it
     Type type = Type::Other;
-    int id = 0;     // container stream id (for MPEG program streams the start code, e.g. 0x80 for AC-3 audio 1)
+    int id = 0;  // container stream id (for MPEG program streams the start code, e.g. 0x80 for AC-3 audio 1)
     bool attached_picture = false;  // cover art, not a video stream
     double frame_rate = 0;          // video: frames per second, 0 when unknown
-    int width = 0;   // video: as the graph gets it, upright when the display matrix turns it a quarter turn
+    int width = 0;  // video: as the graph gets it, upright when the display matrix turns it a quarter turn
     int height = 0;
 };
 

@@ -11,7 +11,10 @@ namespace {
 constexpr size_t kMediaFileSize = 8;
 constexpr size_t kDvdFileSize = 24;
 
-bool IsKnownSize(size_t size) { return size == kMediaFileSize || size == kDvdFileSize; }
+bool IsKnownSize(size_t size)
+{
+    return size == kMediaFileSize || size == kDvdFileSize;
+}
 
 // Undoes the text stream's line-end translation: every 0x0A was written after an added 0x0D.
 std::string UndoTextMode(const std::string& bytes)

@@ -44,9 +44,9 @@ struct DiscStandard {
     int64_t min_rate;  // 0: none
     int64_t buffer_size;
     const char* packet_size;
-    const char* mux_rate;      // nullptr: the muxer's own
-    const char* mux_preload;   // nullptr: the default
-    bool scan_offset;          // room for the SVCD scan offsets (MPEG-2 only)
+    const char* mux_rate;     // nullptr: the muxer's own
+    const char* mux_preload;  // nullptr: the default
+    bool scan_offset;         // room for the SVCD scan offsets (MPEG-2 only)
 };
 
 constexpr DiscStandard kDiscStandards[] = {

@@ -315,16 +315,16 @@ ProfileLoadStatus LoadUserProfile(std::string& name, const std::string& path, Co
         return ProfileLoadStatus::BadFormat;
 
     const std::pair<const char*, std::string*> texts[] = {
-        {"format", &profile.format},         {"vcodec", &profile.vcodec},
-        {"acodec", &profile.acodec},         {"vresolution", &profile.vresolution},
-        {"vbitrate", &profile.vbitrate},     {"vframerate", &profile.vframerate},
+        {"format", &profile.format},           {"vcodec", &profile.vcodec},     {"acodec", &profile.acodec},
+        {"vresolution", &profile.vresolution}, {"vbitrate", &profile.vbitrate}, {"vframerate", &profile.vframerate},
     };
     for (const auto& [tag, field] : texts) {
         if (const TiXmlElement* e = p->FirstChildElement(tag))
             *field = Text(e);
     }
-    const std::pair<const char*, int32_t*> numbers[] = {
-        {"abitrate", &profile.abitrate}, {"asamplerate", &profile.asamplerate}, {"achannel", &profile.achannel}};
+    const std::pair<const char*, int32_t*> numbers[] = {{"abitrate", &profile.abitrate},
+                                                        {"asamplerate", &profile.asamplerate},
+                                                        {"achannel", &profile.achannel}};
     for (const auto& [tag, field] : numbers) {
         const TiXmlElement* e = p->FirstChildElement(tag);
         if (e && e->GetText())  // an element without text leaves the field as it was

@@ -19,9 +19,9 @@ struct ConversionProfile {
     std::string vframerate;   // frames per second as text, or "original"
     int32_t aspect_num = 0;   // source display aspect, lowest terms; 0:0 = unknown
     int32_t aspect_den = 0;
-    std::string aspect;       // aspect imposed on the output; empty = none
-    std::string pix_fmt;      // pixel format imposed on the output; empty = none
-    std::string acodec;       // empty = no audio
+    std::string aspect;   // aspect imposed on the output; empty = none
+    std::string pix_fmt;  // pixel format imposed on the output; empty = none
+    std::string acodec;   // empty = no audio
     int32_t abitrate = 0;
     int32_t asamplerate = 0;
     int32_t achannel = 1;

@@ -53,7 +53,8 @@ std::string Number(int64_t value)
 
 bool CanWriteScriptPath(const std::string& path)
 {
-    return path.find("\"\"\"") == std::string::npos && path.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
+    return path.find("\"\"\"") == std::string::npos &&
+           path.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
 }
 
 std::string MakeCropLine(const EditSettings& s)

@@ -33,11 +33,11 @@ std::optional<std::string> MakeImageWatermarkLines(const EditSettings& settings)
 std::optional<std::string> MakeVobSubLines(const std::string& subtitle_path);
 
 struct ScriptSource {
-    std::string source_path;     // opened by the first line
-    std::string frame_rate;      // the source's frame rate text, for the trim
-    std::string subtitle_path;   // the task's ".sub"
+    std::string source_path;      // opened by the first line
+    std::string frame_rate;       // the source's frame rate text, for the trim
+    std::string subtitle_path;    // the task's ".sub"
     bool with_subtitles = false;  // whether the subtitle lines are wanted at all
-    int64_t duration_ms = 0;     // the source's length: a trim over all of it is no trim
+    int64_t duration_ms = 0;      // the source's length: a trim over all of it is no trim
 };
 
 // The whole script text (without its closing NUL); nothing when a path cannot be written.

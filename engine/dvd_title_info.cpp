@@ -46,8 +46,7 @@ void ReadChainStreams(const ifo_handle_t& title_set, const pgc_t& chain, std::ve
         if (!(chain.subp_control[i] & kSubpicturePresent))
             continue;
         const subp_attr_t& subpicture = attributes->vts_subp_attr[i];
-        subtitle_labels.push_back(
-            DvdSubtitleLabel(++number, DvdStreamLanguage(subpicture.type, subpicture.lang_code)));
+        subtitle_labels.push_back(DvdSubtitleLabel(++number, DvdStreamLanguage(subpicture.type, subpicture.lang_code)));
     }
 }
 

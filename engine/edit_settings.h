@@ -37,11 +37,11 @@ struct TextWatermarkSettings {
 
 struct ImageWatermarkSettings {
     bool enabled = false;
-    std::string image_path;  // the watermark bitmap made by the image page
-    std::string mask_path;   // its mask; empty when the image needs none
-    std::string source_image;  // the file the user chose
+    std::string image_path;                       // the watermark bitmap made by the image page
+    std::string mask_path;                        // its mask; empty when the image needs none
+    std::string source_image;                     // the file the user chose
     int32_t x = 0, y = 0, width = 0, height = 0;  // within the cropped frame
-    float opacity = 1.0f;  // 0 to 1
+    float opacity = 1.0f;                         // 0 to 1
 };
 
 struct EditSettings {
@@ -50,10 +50,10 @@ struct EditSettings {
     int64_t trim_end = 0;    // ms; InitEditSettings sets the source duration
     TextWatermarkSettings text_watermark;
     ImageWatermarkSettings image_watermark;
-    float hue = 0;         // -180 to 180
-    float saturation = 1;  // 0 to 10
-    float brightness = 0;  // -255 to 255
-    float contrast = 1;    // 0 to 10
+    float hue = 0;                // -180 to 180
+    float saturation = 1;         // 0 to 10
+    float brightness = 0;         // -255 to 255
+    float contrast = 1;           // 0 to 10
     IVideoTask* owner = nullptr;  // null: the task cannot be edited
     int32_t source_width = 0, source_height = 0;
     // The crop margins as the crop page shows them before they are applied.

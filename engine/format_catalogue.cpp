@@ -13,11 +13,23 @@ FormatCatalogue::~FormatCatalogue()
     ClearCategories();
 }
 
-void FormatCatalogue::ClearAudioCodecs() { audio_codecs.clear(); }
-void FormatCatalogue::ClearVideoCodecs() { video_codecs.clear(); }
-void FormatCatalogue::ClearCategories() { categories.clear(); }
+void FormatCatalogue::ClearAudioCodecs()
+{
+    audio_codecs.clear();
+}
+void FormatCatalogue::ClearVideoCodecs()
+{
+    video_codecs.clear();
+}
+void FormatCatalogue::ClearCategories()
+{
+    categories.clear();
+}
 
-void FormatCatalogue::SetCurrentFormatName(const std::string& name) { current_format_name = name; }
+void FormatCatalogue::SetCurrentFormatName(const std::string& name)
+{
+    current_format_name = name;
+}
 
 const FormatItem& FormatCatalogue::FindCurrentFormat() const
 {

@@ -94,7 +94,7 @@ public:
     // Writes the format's default settings into the profile. Always true.
     bool ApplyFormatDefaults(const std::string& name, ConversionProfile& profile) const;
 
-    std::map<std::string, AudioCodecInfo> audio_codecs;       // by lib
+    std::map<std::string, AudioCodecInfo> audio_codecs;        // by lib
     std::map<std::string, VideoCodecFrameRates> video_codecs;  // by lib
     std::deque<FormatCategory> categories;                     // file order; references stay valid on append
     std::string current_format_name;

@@ -122,7 +122,8 @@ void CGeneralTask::on_finished()
     const std::string message = std::exchange(encoder_message_, {});
     // Logged before the callback hears of the end, so the entry is there when the failure is shown.
     if (!RunSucceeded() && GetState() != kTaskStopped)
-        WriteErrorLog("function: CGeneralTask::on_finished(), " + (message.empty() ? "the encoder gave no message" : message));
+        WriteErrorLog("function: CGeneralTask::on_finished(), " +
+                      (message.empty() ? "the encoder gave no message" : message));
     CVideoTaskBase::on_finished();
 }
 

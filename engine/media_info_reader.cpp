@@ -2,9 +2,9 @@
 
 #include <MediaInfo/MediaInfo.h>
 
+#include <locale.h>
 #include <clocale>
 #include <cwchar>
-#include <locale.h>
 #include <vector>
 
 namespace {

@@ -88,8 +88,8 @@ private:
     // The paths change on the reader thread while other threads read them.
     mutable std::mutex paths_mutex_;
     std::string output_path_;
-    std::string part_path_;       // the file the running encoder writes, until it publishes it
-    bool published_ = false;      // this run gave its result the output path
+    std::string part_path_;   // the file the running encoder writes, until it publishes it
+    bool published_ = false;  // this run gave its result the output path
 
     std::atomic<float> progress_{0.0f};
     std::atomic<TaskState> state_{kTaskWaiting};

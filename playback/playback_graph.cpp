@@ -79,9 +79,7 @@ void PlaybackGraph::SetDefaultAudioOutput(const std::string& name)
     DefaultAudioOutput() = name;
 }
 
-PlaybackGraph::PlaybackGraph(VideoView* videoWindow) : audioOutput_(DefaultAudioOutput()), videoWindow_(videoWindow)
-{
-}
+PlaybackGraph::PlaybackGraph(VideoView* videoWindow) : audioOutput_(DefaultAudioOutput()), videoWindow_(videoWindow) {}
 
 PlaybackGraph::~PlaybackGraph()
 {

@@ -16,8 +16,8 @@ bool NamesAFile(const std::string& path)
 std::string SnapshotBaseName(const std::string& folder, const std::tm& localTime)
 {
     return folder + std::to_string(localTime.tm_year + 1900) + std::to_string(localTime.tm_mon + 1) +
-           std::to_string(localTime.tm_mday) + std::to_string(localTime.tm_hour) +
-           std::to_string(localTime.tm_min) + std::to_string(localTime.tm_sec) + ".png";
+           std::to_string(localTime.tm_mday) + std::to_string(localTime.tm_hour) + std::to_string(localTime.tm_min) +
+           std::to_string(localTime.tm_sec) + ".png";
 }
 
 std::string FirstFreeSnapshotPath(const std::string& path)
@@ -25,8 +25,8 @@ std::string FirstFreeSnapshotPath(const std::string& path)
     if (!NamesAFile(path))
         return path;
     const std::string extension = ".png";
-    const bool hasExtension =
-        path.size() >= extension.size() && path.compare(path.size() - extension.size(), extension.size(), extension) == 0;
+    const bool hasExtension = path.size() >= extension.size() &&
+                              path.compare(path.size() - extension.size(), extension.size(), extension) == 0;
     const std::string stem = hasExtension ? path.substr(0, path.size() - extension.size()) : path;
     const std::string tail = hasExtension ? extension : "";
     for (int number = 1;; ++number) {

@@ -322,25 +322,65 @@ void PaintBitmap(QImage& image, const SkinFileSpec& spec)
     QPainter p(&image);
     const QRect r = image.rect();
     switch (spec.art) {
-    case SkinArt::MainTop: MainTop(p, r); break;
-    case SkinArt::MainMiddle: MainMiddle(p, r); break;
-    case SkinArt::MainBottom: MainBottom(p, r); break;
-    case SkinArt::HeaderBackground: HeaderBackground(p, r); break;
-    case SkinArt::ProgressBackground: Progress(p, r); break;
-    case SkinArt::SettingsBackground: Settings(p, r); break;
-    case SkinArt::AboutBackground: About(p, r); break;
-    case SkinArt::LoadingBackground: Loading(p, r); break;
-    case SkinArt::PlayerBackground: Player(p, r); break;
-    case SkinArt::PlayerTimeBand: TimeBand(p, r); break;
-    case SkinArt::PlayerChannel: PlayerChannel(p, r, false); break;
-    case SkinArt::PlayerChannelActive: PlayerChannel(p, r, true); break;
-    case SkinArt::EditTop: EditTop(p, r); break;
-    case SkinArt::EditBottom: EditBottom(p, r); break;
-    case SkinArt::TabBackground: TabBackground(p, r); break;
-    case SkinArt::TrimStartMarker: TrimMarker(p, r, true); break;
-    case SkinArt::TrimEndMarker: TrimMarker(p, r, false); break;
-    case SkinArt::MenuRow: MenuRow(p, r); break;
-    case SkinArt::MenuPane: MenuPane(p, r); break;
-    default: p.fillRect(r, kBody); break;
+    case SkinArt::MainTop:
+        MainTop(p, r);
+        break;
+    case SkinArt::MainMiddle:
+        MainMiddle(p, r);
+        break;
+    case SkinArt::MainBottom:
+        MainBottom(p, r);
+        break;
+    case SkinArt::HeaderBackground:
+        HeaderBackground(p, r);
+        break;
+    case SkinArt::ProgressBackground:
+        Progress(p, r);
+        break;
+    case SkinArt::SettingsBackground:
+        Settings(p, r);
+        break;
+    case SkinArt::AboutBackground:
+        About(p, r);
+        break;
+    case SkinArt::LoadingBackground:
+        Loading(p, r);
+        break;
+    case SkinArt::PlayerBackground:
+        Player(p, r);
+        break;
+    case SkinArt::PlayerTimeBand:
+        TimeBand(p, r);
+        break;
+    case SkinArt::PlayerChannel:
+        PlayerChannel(p, r, false);
+        break;
+    case SkinArt::PlayerChannelActive:
+        PlayerChannel(p, r, true);
+        break;
+    case SkinArt::EditTop:
+        EditTop(p, r);
+        break;
+    case SkinArt::EditBottom:
+        EditBottom(p, r);
+        break;
+    case SkinArt::TabBackground:
+        TabBackground(p, r);
+        break;
+    case SkinArt::TrimStartMarker:
+        TrimMarker(p, r, true);
+        break;
+    case SkinArt::TrimEndMarker:
+        TrimMarker(p, r, false);
+        break;
+    case SkinArt::MenuRow:
+        MenuRow(p, r);
+        break;
+    case SkinArt::MenuPane:
+        MenuPane(p, r);
+        break;
+    default:
+        p.fillRect(r, kBody);
+        break;
     }
 }

@@ -35,8 +35,8 @@ FaceStyle StyleOf(SkinArt art)
 }
 
 // A glyph and a label side by side, centred together in rect.
-void GlyphAndLabel(QPainter& p, const QRect& rect, Glyph glyph, int glyphSize, const QString& label,
-                   const QFont& font, const QColor& colour, bool glyphFirst)
+void GlyphAndLabel(QPainter& p, const QRect& rect, Glyph glyph, int glyphSize, const QString& label, const QFont& font,
+                   const QColor& colour, bool glyphFirst)
 {
     const int gap = glyph == Glyph::None || label.isEmpty() ? 0 : 7;
     const int glyphWidth = glyph == Glyph::None ? 0 : glyphSize;
@@ -75,8 +75,7 @@ void Button(QPainter& p, const SkinFileSpec& spec, FaceState state, const QRect&
         break;
     case SkinArt::PrimaryButton: {
         const bool large = spec.frameHeight >= 36;
-        GlyphAndLabel(p, inner, spec.glyph, large ? 18 : 14, label, SkinFont(large ? 15 : 12, true), content,
-                      false);
+        GlyphAndLabel(p, inner, spec.glyph, large ? 18 : 14, label, SkinFont(large ? 15 : 12, true), content, false);
         break;
     }
     case SkinArt::DialogButton:
@@ -96,11 +95,10 @@ void Button(QPainter& p, const SkinFileSpec& spec, FaceState state, const QRect&
     }
     default: {
         const int side = std::min(inner.width(), inner.height());
-        const int glyphSize = spec.art == SkinArt::PlainGlyph   ? side
-                              : spec.art == SkinArt::RoundButton ? side - 13
-                              : spec.art == SkinArt::CaptionButton || spec.art == SkinArt::CloseButton
-                                  ? side - 8
-                                  : side - 9;
+        const int glyphSize = spec.art == SkinArt::PlainGlyph                                          ? side
+                              : spec.art == SkinArt::RoundButton                                       ? side - 13
+                              : spec.art == SkinArt::CaptionButton || spec.art == SkinArt::CloseButton ? side - 8
+                                                                                                       : side - 9;
         const QRectF box(inner.left() + (inner.width() - glyphSize) / 2.0,
                          inner.top() + (inner.height() - glyphSize) / 2.0, glyphSize, glyphSize);
         DrawGlyph(p, spec.glyph, box, content);

@@ -137,8 +137,8 @@ QColor DrawButtonFace(QPainter& p, const QRect& rect, FaceStyle style, FaceState
         content = state == FaceState::Disabled ? kTextDisabled : (state == FaceState::Normal ? kText : kAccentDark);
         break;
     case FaceStyle::Plain:
-        content = state == FaceState::Disabled ? kTextDisabled
-                  : state == FaceState::Hover  ? kAccent
+        content = state == FaceState::Disabled  ? kTextDisabled
+                  : state == FaceState::Hover   ? kAccent
                   : state == FaceState::Pressed ? kAccentDark
                                                 : QColor(70, 78, 88);
         break;

@@ -32,8 +32,8 @@ QColor DrawButtonFace(QPainter& painter, const QRect& rect, FaceStyle style, Fac
 int PressOffset(FaceState state);
 
 // Text centred in rect (or aligned as asked), in one line.
-void DrawLabel(QPainter& painter, const QRect& rect, const QString& text, const QColor& colour,
-               const QFont& font, int alignment = Qt::AlignCenter);
+void DrawLabel(QPainter& painter, const QRect& rect, const QString& text, const QColor& colour, const QFont& font,
+               int alignment = Qt::AlignCenter);
 
 // The slate band at the top of a window, with the emblem and the title in light text.
 void DrawTitleBand(QPainter& painter, const QRect& rect, const QString& title);

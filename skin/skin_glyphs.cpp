@@ -64,8 +64,8 @@ void Folder(QPainter& p, const QRectF& s, const QColor& c, qreal w, bool open)
 
 void Speaker(QPainter& p, const QRectF& s, const QColor& c, qreal w)
 {
-    const QPainterPath cone = PathThrough(
-        s, {{0.08, 0.38}, {0.28, 0.38}, {0.52, 0.16}, {0.52, 0.84}, {0.28, 0.62}, {0.08, 0.62}}, true);
+    const QPainterPath cone =
+        PathThrough(s, {{0.08, 0.38}, {0.28, 0.38}, {0.52, 0.16}, {0.52, 0.84}, {0.28, 0.62}, {0.08, 0.62}}, true);
     p.setPen(Stroke(c, w * 0.6));
     p.setBrush(c);
     p.drawPath(cone);
@@ -92,8 +92,9 @@ void DrawGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& c)
         p.drawLine(At(s, 0.18, 0.5), At(s, 0.82, 0.5));
         break;
     case Glyph::Edit: {
-        const QPainterPath pencil =
-            PathThrough(s, {{0.16, 0.84}, {0.22, 0.62}, {0.66, 0.18}, {0.82, 0.34}, {0.38, 0.78}}, true);
+        const QPainterPath pencil = PathThrough(s,
+                                                {{0.16, 0.84}, {0.22, 0.62}, {0.66, 0.18}, {0.82, 0.34}, {0.38, 0.78}},
+                                                true);
         p.drawPath(pencil);
         p.drawLine(At(s, 0.56, 0.28), At(s, 0.72, 0.44));
         break;

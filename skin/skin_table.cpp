@@ -14,20 +14,32 @@ constexpr SkinFileSpec Bmp(const char* path, int w, int h, SkinArt art)
 
 constexpr SkinFileSpec Keyed(const char* path, int w, int h, SkinKey key, int left, int right, SkinArt art)
 {
-    return {.path = path, .kind = Bitmap, .frames = 1, .frameWidth = w, .frameHeight = h, .key = key,
-            .leftCap = left, .rightCap = right, .art = art};
+    return {.path = path,
+            .kind = Bitmap,
+            .frames = 1,
+            .frameWidth = w,
+            .frameHeight = h,
+            .key = key,
+            .leftCap = left,
+            .rightCap = right,
+            .art = art};
 }
 
 constexpr SkinFileSpec Png(const char* path, int frames, int w, int h, SkinArt art, const char* label = nullptr,
                            Glyph glyph = Glyph::None)
 {
-    return {.path = path, .kind = Strip, .frames = frames, .frameWidth = w, .frameHeight = h, .art = art,
-            .label = label, .glyph = glyph};
+    return {.path = path,
+            .kind = Strip,
+            .frames = frames,
+            .frameWidth = w,
+            .frameHeight = h,
+            .art = art,
+            .label = label,
+            .glyph = glyph};
 }
 
 // Four frames: normal, hover, pressed, disabled.
-constexpr SkinFileSpec Button(const char* path, int w, int h, SkinArt art, const char* label,
-                              Glyph glyph = Glyph::None)
+constexpr SkinFileSpec Button(const char* path, int w, int h, SkinArt art, const char* label, Glyph glyph = Glyph::None)
 {
     return Png(path, 4, w, h, art, label, glyph);
 }
@@ -101,8 +113,7 @@ constexpr SkinFileSpec kFiles[] = {
     Keyed("images/slider_effect/slider_play_progress_active.bmp", 64, 6, SkinKey::SliceCaps, 20, 20,
           TrackChannelActive),
     Keyed("images/slider_effect/slider_channel.bmp", 64, 6, SkinKey::SliceCaps, 20, 20, TrackChannel),
-    Keyed("images/slider_effect/slider_channel_active.bmp", 64, 6, SkinKey::SliceCaps, 20, 20,
-          TrackChannelActive),
+    Keyed("images/slider_effect/slider_channel_active.bmp", 64, 6, SkinKey::SliceCaps, 20, 20, TrackChannelActive),
     Png("images/slider_effect/thumb.png", 4, 14, 14, TrackThumb),
     Bmp("images/slider_effect/slider_left_drag.bmp", 8, 12, TrimStartMarker),
     Bmp("images/slider_effect/slider_right_drag.bmp", 8, 12, TrimEndMarker),

@@ -46,24 +46,43 @@ enum class SkinArt {
     MenuRow,
     MenuPane,
     MenuArrow,
-    MenuButton,      // flat text button with a caret (main window menus)
-    ToolButton,      // glyph and label (main window tool row)
-    DialogButton,    // light face with a label
-    PrimaryButton,   // accent face with a label
-    SmallButton,     // compact light face with a label (edit pages)
-    IconButton,      // light face with a glyph
-    RoundButton,     // round face with a glyph (player)
-    CaptionButton,   // glyph on the title band
-    CloseButton,     // caption glyph that turns to the warning colour under the pointer
-    PlainGlyph,      // a glyph without a face
-    FormatButton,    // stretched face whose caption the control writes
-    CategoryIcon,    // format menu icon, category pane
-    FormatIcon,      // format menu icon, format pane
+    MenuButton,     // flat text button with a caret (main window menus)
+    ToolButton,     // glyph and label (main window tool row)
+    DialogButton,   // light face with a label
+    PrimaryButton,  // accent face with a label
+    SmallButton,    // compact light face with a label (edit pages)
+    IconButton,     // light face with a glyph
+    RoundButton,    // round face with a glyph (player)
+    CaptionButton,  // glyph on the title band
+    CloseButton,    // caption glyph that turns to the warning colour under the pointer
+    PlainGlyph,     // a glyph without a face
+    FormatButton,   // stretched face whose caption the control writes
+    CategoryIcon,   // format menu icon, category pane
+    FormatIcon,     // format menu icon, format pane
 };
 
 enum class Glyph {
-    None, Add, Edit, Remove, Clear, Settings, Ellipsis, Folder, FolderOpen, Home, Minimize, Close,
-    Play, Pause, Stop, Camera, Volume, Mute, ChevronUp, ChevronDown, Convert,
+    None,
+    Add,
+    Edit,
+    Remove,
+    Clear,
+    Settings,
+    Ellipsis,
+    Folder,
+    FolderOpen,
+    Home,
+    Minimize,
+    Close,
+    Play,
+    Pause,
+    Stop,
+    Camera,
+    Volume,
+    Mute,
+    ChevronUp,
+    ChevronDown,
+    Convert,
 };
 
 struct SkinFileSpec {
@@ -73,7 +92,7 @@ struct SkinFileSpec {
     int frameWidth;
     int frameHeight;
     SkinKey key = SkinKey::None;
-    int leftCap = 0;   // SliceCaps and MagentaEdges: edge widths the control keeps unscaled
+    int leftCap = 0;  // SliceCaps and MagentaEdges: edge widths the control keeps unscaled
     int rightCap = 0;
     SkinArt art = SkinArt::DialogButton;
     const char* label = nullptr;  // text drawn into the picture

@@ -8,16 +8,16 @@
 // app_screenshots <program folder> <output folder> [media folder]
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDropEvent>
 #include <QMimeData>
-#include <QUrl>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
-#include <QPainter>
-#include <QDeadlineTimer>
 #include <QThread>
 #include <QTimer>
+#include <QUrl>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -28,23 +28,23 @@
 #include <QAbstractButton>
 
 #include "about_dlg.h"
+#include "app_path.h"
 #include "control_id.h"
 #include "control_messages.h"
-#include "offscreen_platform.h"
-#include "xmenu_dlg.h"
-#include "app_path.h"
 #include "list_ctrl_tooltip.h"
 #include "load_dialog.h"
 #include "lum_media_dlg.h"
 #include "message_box.h"
 #include "numeric_locale.h"
+#include "offscreen_platform.h"
 #include "options_dlg.h"
-#include "player_dlg.h"
 #include "playback_graph.h"
-#include "video_view.h"
+#include "player_dlg.h"
 #include "progress_dlg.h"
 #include "tick_clock.h"
 #include "video_task_base.h"
+#include "video_view.h"
+#include "xmenu_dlg.h"
 
 namespace {
 
@@ -177,7 +177,8 @@ bool SaveProgressDialog(QWidget* parent, const QDir& out)
     std::vector<IVideoTask*> queue;
     for (int i = 0; i < 4; ++i) {
         const std::string output = (outputs / ("item" + std::to_string(i) + ".mp4")).string();
-        tasks.push_back(std::make_unique<ShownTask>(std::string("/home/user/Videos/") + names[i], output, estimates[i]));
+        tasks.push_back(
+            std::make_unique<ShownTask>(std::string("/home/user/Videos/") + names[i], output, estimates[i]));
         queue.push_back(tasks.back().get());
     }
     const std::uintmax_t written[] = {118u << 20, 41u << 20};

@@ -53,7 +53,8 @@ int main(int argc, char** argv)
     const int category = catalogue.categories.size() > 1 ? 1 : 0;
     MovePointer(popup, {100, CXMenuDlg::CategoryPaneRect().top() + CPaintCategory::kRowHeight * category + 15});
     const QRect format = popup.formatPane().GetItemRect(popup.formatPane().RowCount() > 1 ? 1 : 0);
-    MovePointer(popup, {CXMenuDlg::FormatPaneRect().left() + 200, CXMenuDlg::FormatPaneRect().top() + format.center().y()});
+    MovePointer(popup,
+                {CXMenuDlg::FormatPaneRect().left() + 200, CXMenuDlg::FormatPaneRect().top() + format.center().y()});
 
     // The popup on a plain margin with a soft shadow, as it floats over the main window.
     const QImage shot = popup.grab().toImage();

@@ -131,7 +131,8 @@ void Trackbar(QPainter& p, const QRect& r, double fraction, bool markers)
     } else {
         DrawBitmap3SliceH(active, QRect(track.left(), top, thumbX - track.left(), channel.height()), p, 20, 20);
     }
-    thumb.DrawFrame(p, thumbX - thumb.GetFrameSize().width() / 2, r.top() + (r.height() - thumb.GetFrameSize().height()) / 2, 0);
+    thumb.DrawFrame(p, thumbX - thumb.GetFrameSize().width() / 2,
+                    r.top() + (r.height() - thumb.GetFrameSize().height()) / 2, 0);
 }
 
 void MainWindow(QPainter& p)
@@ -140,10 +141,12 @@ void MainWindow(QPainter& p)
     p.drawImage(QRect(0, 130, 860, 363), Bitmap("images/Middle.bmp").image());
     p.drawImage(QRect(0, 493, 860, 107), Bitmap("images/Bottom.bmp").image());
     int x = 14;
-    for (const char* menu : {"images/menu_files.png", "images/menu_edit.png", "images/menu_tools.png", "images/menu_help.png"})
+    for (const char* menu :
+         {"images/menu_files.png", "images/menu_edit.png", "images/menu_tools.png", "images/menu_help.png"})
         x += Button(p, menu, x, 38).width();
     x = 26;
-    const char* tools[] = {"images/button_add.png", "images/button_edit.png", "images/button_remove.png", "images/button_clear.png"};
+    const char* tools[] = {"images/button_add.png", "images/button_edit.png", "images/button_remove.png",
+                           "images/button_clear.png"};
     for (int i = 0; i < 4; ++i)
         x += Button(p, tools[i], x, 76, i == 0 ? 1 : 0).width() + 5;
     Button(p, "images/button_home.png", 620, 70);
@@ -175,7 +178,8 @@ void MainWindow(QPainter& p)
     Text(p, QRect(32, 547, label.width(), label.height()), QStringLiteral("Output:"));
     const QSize setting = Button(p, "images/button_setting.png", 539 - 28, 509);
     const int editLeft = 32 + label.width() + 2;
-    Edit(p, QRect(editLeft, 547, 539 - 28 - 3 - editLeft, 20), QStringLiteral("/home/user/Videos/Quorvan Video Converter Standard/"));
+    Edit(p, QRect(editLeft, 547, 539 - 28 - 3 - editLeft, 20),
+         QStringLiteral("/home/user/Videos/Quorvan Video Converter Standard/"));
     FormatButton(p, QRect(editLeft, 509, 539 - 28 - 3 - editLeft, 24), QStringLiteral("MKV H.264"));
     Button(p, "images/button_browse.png", 511, 509 + setting.height() + 8);
     Button(p, "images/button_open.png", 511 + setting.width() + 2, 509 + setting.height() + 8);
@@ -190,7 +194,8 @@ void MainWindow(QPainter& p)
     Text(p, QRect(0, 258, 289, 18), QStringLiteral("00:01:07/00:03:12"), Qt::black, Qt::AlignCenter);
     PlayerSlider(p, 15, 276, 0.35);
     int bx = 55;
-    for (const char* b : {"images/button_play.png", "images/button_stop.png", "images/button_Camera.png", "images/button_open_folder.png"})
+    for (const char* b : {"images/button_play.png", "images/button_stop.png", "images/button_Camera.png",
+                          "images/button_open_folder.png"})
         bx += Button(p, b, bx, 343 - 44).width() + 20;
     p.restore();
 }
@@ -222,7 +227,10 @@ void Picker(QPainter& p, const FormatCatalogue& catalogue)
         int n = 0;
         for (const auto& [name, item] : catalogue.categories[1].items) {
             const QRect text(202 + 53, 0, 400 - 61, 1000);
-            const int height = QFontMetrics(nameFont).boundingRect(text, Qt::TextWordWrap, QString::fromStdString(item.description)).height() + 15 + 20;
+            const int height = QFontMetrics(nameFont)
+                                   .boundingRect(text, Qt::TextWordWrap, QString::fromStdString(item.description))
+                                   .height() +
+                               15 + 20;
             const QRect r(202, y, 400, height);
             if (y + height > 451)
                 break;
@@ -325,11 +333,14 @@ void Settings(QPainter& p)
 void About(QPainter& p)
 {
     p.drawImage(QRect(0, 0, 450, 330), Bitmap("images/about_background.bmp").image());
-    Text(p, QRect(0, 130, 450, 20), QStringLiteral("Quorvan Video Converter Standard 1.0 (build 1)"), Qt::black, Qt::AlignCenter);
-    Text(p, QRect(0, 160, 450, 20), QStringLiteral("Copyright (C) Quorvan. All rights reserved."), Qt::black, Qt::AlignCenter);
+    Text(p, QRect(0, 130, 450, 20), QStringLiteral("Quorvan Video Converter Standard 1.0 (build 1)"), Qt::black,
+         Qt::AlignCenter);
+    Text(p, QRect(0, 160, 450, 20), QStringLiteral("Copyright (C) Quorvan. All rights reserved."), Qt::black,
+         Qt::AlignCenter);
     QFont link = DefaultGuiFont();
     link.setUnderline(true);
-    Text(p, QRect(0, 190, 450, 20), QStringLiteral("https://www.quorvan.example/"), QColor(0, 112, 155), Qt::AlignCenter, link);
+    Text(p, QRect(0, 190, 450, 20), QStringLiteral("https://www.quorvan.example/"), QColor(0, 112, 155),
+         Qt::AlignCenter, link);
     Button(p, "images/button_ok.png", 450 - 20 - 84 - 10 - 84, 330 - 44);
     Button(p, "images/button_close.png", 450 - 34, 1);
 }
@@ -364,7 +375,8 @@ void EditDialog(QPainter& p)
         const int hw = tab.width() / 2;
         const int s = selected ? 0 : hw;
         p.drawImage(QRect(r.left(), r.top(), 3, r.height()), keyedTab, QRect(s, 0, 3, tab.height()));
-        p.drawImage(QRect(r.left() + 3, r.top(), r.width() - 6, r.height()), tab.image(), QRect(s + 3, 0, hw - 6, tab.height()));
+        p.drawImage(QRect(r.left() + 3, r.top(), r.width() - 6, r.height()), tab.image(),
+                    QRect(s + 3, 0, hw - 6, tab.height()));
         p.drawImage(QRect(r.right() - 2, r.top(), 3, r.height()), keyedTab, QRect(s + hw - 3, 0, 3, tab.height()));
         Text(p, r.translated(0, 5), QString::fromUtf8(titles[i]), Qt::black, Qt::AlignHCenter | Qt::AlignTop);
     };
@@ -418,7 +430,11 @@ int FileGrid(QPainter& p, int top, int width)
         }
         Text(p, QRect(x, y, cell, 14), QString::fromUtf8(spec.path).section('/', 1), QColor(40, 40, 40));
         Text(p, QRect(x, y + 14, cell, 14),
-             QStringLiteral("%1 x %2, %3 frame%4").arg(spec.frameWidth).arg(spec.frameHeight).arg(spec.frames).arg(spec.frames > 1 ? "s" : ""),
+             QStringLiteral("%1 x %2, %3 frame%4")
+                 .arg(spec.frameWidth)
+                 .arg(spec.frameHeight)
+                 .arg(spec.frames)
+                 .arg(spec.frames > 1 ? "s" : ""),
              QColor(120, 120, 120));
         const QRect target(QPoint(x, y + 30), shown);
         // Caption buttons sit on the title band; other strips show their alpha over a checkerboard.
@@ -444,7 +460,8 @@ int IconGrid(QPainter& p, int top, int width)
              DefaultGuiFont());
         y += 20;
         int x = 20;
-        const QFileInfoList files = QDir(programDir.filePath(QString::fromUtf8(folder))).entryInfoList({"*.png"}, QDir::Files, QDir::Name);
+        const QFileInfoList files =
+            QDir(programDir.filePath(QString::fromUtf8(folder))).entryInfoList({"*.png"}, QDir::Files, QDir::Name);
         for (const QFileInfo& file : files) {
             if (file.fileName().startsWith("img_arrow"))
                 continue;

@@ -8,8 +8,8 @@
 #include "gui_font.h"
 #include "program_file.h"
 
-void DrawMenuIcon(QPainter& painter, const MenuIconCache& icons, const std::string& name, int left, int top,
-                  int right, int bottom)
+void DrawMenuIcon(QPainter& painter, const MenuIconCache& icons, const std::string& name, int left, int top, int right,
+                  int bottom)
 {
     const auto found = icons.find(name);
     if (found == icons.end() || found->second.isNull())

@@ -24,8 +24,8 @@ using MenuIconCache = std::map<std::string, QImage>;
 
 // Draws the cached icon at its natural size centred in the band [left, right) x [top, bottom);
 // nothing when the name is not cached or its file did not load.
-void DrawMenuIcon(QPainter& painter, const MenuIconCache& icons, const std::string& name, int left, int top,
-                  int right, int bottom);
+void DrawMenuIcon(QPainter& painter, const MenuIconCache& icons, const std::string& name, int left, int top, int right,
+                  int bottom);
 
 // Rows are drawn in one of these states; a pressed row looks like a highlighted one.
 enum PaneRowState { kRowNormal = 0, kRowHighlighted = 1, kRowPressed = 2 };

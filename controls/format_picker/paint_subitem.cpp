@@ -104,9 +104,9 @@ QRect CPaintSubitem::GetContentRect()
         for (auto& [name, item] : category_->items) {
             const QString description = QString::fromStdString(item.description);
             const int height =
-                description.isEmpty() ? 0
-                                      : metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, description)
-                                            .height();
+                description.isEmpty()
+                    ? 0
+                    : metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, description).height();
             item.description_height = height + kDescriptionExtra;
             total += RowHeight(item);
         }

@@ -12,11 +12,11 @@
 #include "control_id.h"
 #include "load_dialog.h"
 #include "product_info.h"
+#include "qt_printers.h"
+#include "shell_open_recorder.h"
 #include "skin_failure_recorder.h"
 #include "static_link.h"
 #include "test_program_folder.h"
-#include "qt_printers.h"
-#include "shell_open_recorder.h"
 #include "ui_recorders.h"
 
 namespace {
@@ -93,8 +93,8 @@ TEST_F(AboutTest, RoundedCornersAndTheTop25PixelsDrag)
                           Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&about, &press);
         const QPoint to = at + QPoint(30, 10);
-        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(about.mapToGlobal(to)), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(about.mapToGlobal(to)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
         QCoreApplication::sendEvent(&about, &move);
         QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(about.mapToGlobal(at)), Qt::LeftButton,
                             Qt::NoButton, Qt::NoModifier);
@@ -139,8 +139,9 @@ TEST(LoadingWindow, ShowsTheFileNameOnOneLineCutWithAnEllipsis)
     EXPECT_EQ(loading.text(), QStringLiteral("Load File: clip.mp4"));
     EXPECT_EQ(loading.DisplayedText(), QStringLiteral("Load File: clip.mp4"));
 
-    const QString longName = QStringLiteral("a very long file name that keeps going well past the width of "
-                                            "the loading window.mp4");
+    const QString longName = QStringLiteral(
+        "a very long file name that keeps going well past the width of "
+        "the loading window.mp4");
     loading.SetText(longName);
     EXPECT_EQ(loading.text(), QStringLiteral("Load File: ") + longName);
     const QString shown = loading.DisplayedText();

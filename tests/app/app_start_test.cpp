@@ -25,8 +25,8 @@
 #include "lum_log.h"
 #include "lum_media_app.h"
 #include "lum_media_dlg.h"
-#include "test_program_folder.h"
 #include "qt_printers.h"
+#include "test_program_folder.h"
 #include "ui_recorders.h"
 #include "xmenu_dlg.h"
 
@@ -119,9 +119,8 @@ TEST_F(AppStartTest, TempFolderThatCannotBeMadeShowsTheReadOnlyTextAndEnds)
         EXPECT_FALSE(RunProgram([](QDialog&) { ADD_FAILURE() << "the main window ran"; }));
         EXPECT_TRUE(ended_early_);
         ASSERT_EQ(messages.requests.size(), 1u);
-        EXPECT_EQ(messages.requests[0].text,
-                  QStringLiteral("This program is now running on a readonly disk, \n"
-                                 "please move it to a writable disk and run again."));
+        EXPECT_EQ(messages.requests[0].text, QStringLiteral("This program is now running on a readonly disk, \n"
+                                                            "please move it to a writable disk and run again."));
         EXPECT_EQ(messages.requests[0].icon, MessageIcon::Warning);
         EXPECT_EQ(messages.requests[0].caption, QStringLiteral("QuorvanVideoConverter"));
     }
@@ -224,12 +223,14 @@ struct LeftFiles {
 
     const TestProgramFolder& folder;
     const std::vector<std::string> session = {
-        "{0123ABCD-4567-4890-A123-456789ABCDEF}.tas", "{0123ABCD-4567-4890-A123-456789ABCDEF}.ast",
-        "{0123ABCD-4567-4890-A123-456789ABCDEF}.sub", "{0123ABCD-4567-4890-A123-456789ABCDEF}.idx",
+        "{0123ABCD-4567-4890-A123-456789ABCDEF}.tas",      "{0123ABCD-4567-4890-A123-456789ABCDEF}.ast",
+        "{0123ABCD-4567-4890-A123-456789ABCDEF}.sub",      "{0123ABCD-4567-4890-A123-456789ABCDEF}.idx",
         "temp/{11111111-2222-4333-8444-555555555555}.bmp", "temp/{66666666-7777-4888-9999-AAAAAAAAAAAA}.png",
     };
     const std::vector<std::string> others = {
-        "notes.tas", "{0123ABCD-4567-4890-A123-456789ABCDEF}.txt", "{0123abcd-4567-4890-a123-456789abcdef}.tas",
+        "notes.tas",
+        "{0123ABCD-4567-4890-A123-456789ABCDEF}.txt",
+        "{0123abcd-4567-4890-a123-456789abcdef}.tas",
         "{0123ABCD-4567-4890-A123-456789ABCDEF}.tas.bak",
     };
 };

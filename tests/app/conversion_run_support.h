@@ -2,9 +2,9 @@
 // Real conversions in GUI tests: a program folder with the build's encoder front, clips generated
 // at test time, the end-of-queue text and the bound a run must end within.
 
+#include <sys/types.h>
 #include <QString>
 #include <string>
-#include <sys/types.h>
 
 #include "temp_dir.h"
 #include "test_program_folder.h"

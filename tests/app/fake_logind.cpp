@@ -20,8 +20,7 @@ class FakeManager : public QDBusVirtualObject {
 public:
     FakeManager(QString errorName, QString errorMessage)
         : errorName_(std::move(errorName)), errorMessage_(std::move(errorMessage))
-    {
-    }
+    {}
 
     QString introspect(const QString&) const override
     {
@@ -38,7 +37,7 @@ public:
         QStringList arguments;
         for (const QVariant& argument : message.arguments())
             arguments << (argument.typeId() == QMetaType::Bool ? (argument.toBool() ? "true" : "false")
-                                                              : argument.toString());
+                                                               : argument.toString());
         std::printf("%s.%s(%s) %s\n", qPrintable(message.interface()), qPrintable(message.member()),
                     qPrintable(message.signature()), qPrintable(arguments.join(QLatin1Char(' '))));
         std::fflush(stdout);

@@ -12,8 +12,8 @@
 #include "control_messages.h"
 #include "format_button.h"
 #include "item_columns.h"
-#include "item_texts.h"
 #include "item_list_fixture.h"
+#include "item_texts.h"
 #include "qt_printers.h"
 #include "shell_open_recorder.h"
 

@@ -295,7 +295,8 @@ TEST_F(ItemListTest, NamesTheScriptCannotCarryAreRefusedWhenAdded)
     // A drop stops at the refused file, as at any file it cannot add.
     OpenWindow();
     messages.requests.clear();
-    DropFiles(*window, {QString::fromStdString(quoted), QString::fromStdString(refused[0]), QString::fromStdString(toneClip)});
+    DropFiles(*window,
+              {QString::fromStdString(quoted), QString::fromStdString(refused[0]), QString::fromStdString(toneClip)});
     EXPECT_EQ(ColumnTexts(*list, kItemNameColumn), QStringList{QString::fromStdString(quoted)});
     ASSERT_EQ(messages.requests.size(), 1u);
     EXPECT_EQ(messages.requests[0].text, message + QString::fromStdString(refused[0]));
@@ -305,9 +306,9 @@ TEST_F(ItemListTest, NamesTheScriptCannotCarryAreRefusedWhenAdded)
 TEST(ItemTexts, SizeAndProgress)
 {
     const std::pair<double, const char*> sizes[] = {
-        {0.5, "500KB"},         {0.0, "0KB"},          {0.9999, "999KB"},       {1.0, "  1.00MB"},
-        {12.3456, " 12.35MB"},  {1000.0, "1000.00MB"}, {1000.5, "  1.00GB"},    {1500.0, "  1.50GB"},
-        {123456.0, "123.46GB"},
+        {0.5, "500KB"},       {0.0, "0KB"},          {0.9999, "999KB"},
+        {1.0, "  1.00MB"},    {12.3456, " 12.35MB"}, {1000.0, "1000.00MB"},
+        {1000.5, "  1.00GB"}, {1500.0, "  1.50GB"},  {123456.0, "123.46GB"},
     };
     for (const auto& [megabytes, text] : sizes)
         EXPECT_EQ(ItemEstimatedSizeText(megabytes), text) << megabytes;

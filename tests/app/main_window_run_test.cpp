@@ -176,7 +176,9 @@ TEST_F(MainWindowRunTest, TheSettingsDialogsSizeAndBitRateReachTheOutput)
     EXPECT_EQ(facts.width, 640);
     EXPECT_EQ(facts.height, 480);
     const double bitRate = std::atof(Capture("ffprobe -v error -select_streams v:0 -show_entries stream=bit_rate "
-                                             "-of default=nw=1:nk=1 " + ShellQuote(output)).c_str());
+                                             "-of default=nw=1:nk=1 " +
+                                             ShellQuote(output))
+                                         .c_str());
     EXPECT_NEAR(bitRate, 600000, 600000 * 0.35) << output;
 }
 
@@ -234,8 +236,7 @@ TEST_F(MainWindowRunTest, PauseFreezesProgressAndTheEncoderStartResumes)
 
         // Start resumes it where it stood.
         Click(IDC_START_PAUSE);
-        EXPECT_TRUE(
-            ServeEventsUntil([&] { return ProgressValue(Cell(0, 2)) > ProgressValue(progress); }, kRunLimitMs));
+        EXPECT_TRUE(ServeEventsUntil([&] { return ProgressValue(Cell(0, 2)) > ProgressValue(progress); }, kRunLimitMs));
         EXPECT_NE(ProcessState(encoder), 'T');
         messages.answers = {MessageAnswer::Yes};
         Click(IDC_PROGRESS_CANCEL);

@@ -25,10 +25,10 @@
 #include "main_window_driver.h"
 #include "media_fixtures.h"
 #include "product_info.h"
-#include "skin_failure_recorder.h"
-#include "test_program_folder.h"
 #include "qt_printers.h"
 #include "shell_open_recorder.h"
+#include "skin_failure_recorder.h"
+#include "test_program_folder.h"
 #include "ui_recorders.h"
 #include "video_task.h"
 #include "xmenu_dlg.h"
@@ -264,8 +264,8 @@ TEST_F(MainWindowTest, HelpAboutExitAndHome)
     const std::unique_ptr<QMenu> help = window->PrepareMenu(IDR_MENU_HELP);
     FindMenuAction(*help, ID_HELP_HELP)->trigger();
     ASSERT_EQ(shell.targets.size(), 1u);
-    EXPECT_EQ(shell.targets[0], QString::fromStdString(folder.path()) +
-                                    QStringLiteral("/Quorvan Video Converter Standard Help.chm"));
+    EXPECT_EQ(shell.targets[0],
+              QString::fromStdString(folder.path()) + QStringLiteral("/Quorvan Video Converter Standard Help.chm"));
     FindMenuAction(*help, ID_HELP_ABOUT)->trigger();
     ASSERT_EQ(host.runs.size(), 1u);
     EXPECT_EQ(host.runs[0], "CAboutDlg");

@@ -334,8 +334,10 @@ TEST_F(OptionsDlgTest, OkRefusesABadFieldAndAppliesValidOnes)
          "video bitrate parameter:[abc] should between (0-100000),\nplease reset these parameter."},
         {COptionsDlg::IDC_VIDEO_BITRATE, "1500.5",
          "video bitrate parameter:[1500.5] should between (0-100000),\nplease reset these parameter."},
-        {COptionsDlg::IDC_VIDEO_SIZE, "640*480", "video size parameter:[640*480] not support,\nplease reset these parameter."},
-        {COptionsDlg::IDC_FRAME_RATE, "4", "video framerate parameter:[4] should between (0-120),\nplease reset these parameter."},
+        {COptionsDlg::IDC_VIDEO_SIZE, "640*480",
+         "video size parameter:[640*480] not support,\nplease reset these parameter."},
+        {COptionsDlg::IDC_FRAME_RATE, "4",
+         "video framerate parameter:[4] should between (0-120),\nplease reset these parameter."},
     };
     for (const auto& refusal : refusals) {
         Open("Full", [](ConversionProfile& profile) { profile.vbitrate = "800000"; });
@@ -467,7 +469,8 @@ TEST_F(OptionsDlgTest, AProfileFileLoadRefusesLeavesTheDialogAsItWas)
         const char* content;
         const char* message;  // empty: refused without a message
     } files_[] = {
-        {"other.xml", "<?xml version=\"1.0\" ?><file_header>Something else</file_header><format_name>Full</format_name>",
+        {"other.xml",
+         "<?xml version=\"1.0\" ?><file_header>Something else</file_header><format_name>Full</format_name>",
          "Can't not recognize this file."},
         {"empty.xml", "", ""},
     };

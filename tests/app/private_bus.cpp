@@ -45,9 +45,9 @@ bool PrivateBus::Start(QString& reason)
                              "  </policy>\n"
                              "</busconfig>\n";
     daemon_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    daemon_.start(DaemonProgram(), {QStringLiteral("--config-file=") + QString::fromStdString(config),
-                                    QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                                    QStringLiteral("--print-address=1")});
+    daemon_.start(DaemonProgram(),
+                  {QStringLiteral("--config-file=") + QString::fromStdString(config), QStringLiteral("--nofork"),
+                   QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
     if (!daemon_.waitForStarted(kStartLimitMs)) {
         reason = QStringLiteral("dbus-daemon did not start: ") + daemon_.errorString();
         return false;

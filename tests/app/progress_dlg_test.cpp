@@ -527,13 +527,18 @@ TEST_F(ProgressDlgTest, TimeLeftTexts)
         float average;
         int64_t left;
     } cases[] = {
-        {90000, 45.0f, 110}, {90999, 45.0f, 110}, {10000, 100.0f, 0}, {10000, 150.0f, 0},
-        {10000, 0.0f, 0},    {999, 50.0f, 0},     {4294967295u, 1.0f, 425201733},
+        {90000, 45.0f, 110},
+        {90999, 45.0f, 110},
+        {10000, 100.0f, 0},
+        {10000, 150.0f, 0},
+        {10000, 0.0f, 0},
+        {999, 50.0f, 0},
+        {4294967295u, 1.0f, 425201733},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TimeLeftSeconds(c.elapsed, c.average), c.left) << c.elapsed << " " << c.average;
-    EXPECT_FLOAT_EQ(AverageProgress({QStringLiteral("45 %"), QStringLiteral("100 %"), QString(),
-                                     QStringLiteral("7%"), QStringLiteral(" 3 %")}),
+    EXPECT_FLOAT_EQ(AverageProgress({QStringLiteral("45 %"), QStringLiteral("100 %"), QString(), QStringLiteral("7%"),
+                                     QStringLiteral(" 3 %")}),
                     145.0f / 5);
     EXPECT_EQ(ProgressCellText(0.999f), QStringLiteral("99 %"));
     EXPECT_EQ(ProgressCellText(1.0f), QStringLiteral("100 %"));

@@ -6,8 +6,7 @@
 
 ScriptedTask::ScriptedTask(std::string source_path, std::string output_path)
     : source_path_(std::move(source_path)), output_path_(std::move(output_path))
-{
-}
+{}
 
 bool ScriptedTask::Init(const std::string& source_path, IVideoTaskCallback* callback)
 {

@@ -24,7 +24,8 @@ public:
     std::string GetWritingPath() const override { return writingPath.empty() ? output_path_ : writingPath; }
     std::string GetScriptPath() const override { return {}; }
     void SetFormat(const std::string&, const std::string&, const std::string&, const std::string&,
-                   const std::string&) override {}
+                   const std::string&) override
+    {}
     std::string GetFormatName() const override { return {}; }
     ConversionProfile& GetOutputSettings() override { return profile_; }
     void SetTrimStart(int64_t) override {}

@@ -72,10 +72,10 @@ TEST(MessageBox, CentredBoxPositionStaysOnTheScreen)
         QPoint expected;
     } cases[] = {
         {QRect(300, 200, 537, 414), QSize(301, 101), QPoint(418, 356)},
-        {QRect(1700, 900, 537, 414), QSize(300, 100), QPoint(1620, 980)},   // past the bottom right
-        {QRect(-400, -300, 537, 414), QSize(300, 100), QPoint(0, 0)},        // past the top left
-        {screen, QSize(300, 100), QPoint(810, 490)},                          // no owner
-        {QRect(100, 100, 200, 100), QSize(2500, 1200), QPoint(0, 0)},       // larger than the screen
+        {QRect(1700, 900, 537, 414), QSize(300, 100), QPoint(1620, 980)},  // past the bottom right
+        {QRect(-400, -300, 537, 414), QSize(300, 100), QPoint(0, 0)},      // past the top left
+        {screen, QSize(300, 100), QPoint(810, 490)},                       // no owner
+        {QRect(100, 100, 200, 100), QSize(2500, 1200), QPoint(0, 0)},      // larger than the screen
     };
     for (const auto& c : cases)
         EXPECT_EQ(CentredBoxPosition(c.area, c.box, screen), c.expected) << c.area.x() << "," << c.area.y();
@@ -146,8 +146,7 @@ TEST(HelpFile, TheBuildShipsTheCompiledGuideBesideTheProgram)
 {
     const char* programDir = std::getenv("QVC_PROGRAM_DIR");
     ASSERT_NE(programDir, nullptr);
-    const std::string bytes =
-        ReadWholeFile(std::string(programDir) + "/Quorvan Video Converter Standard Help.chm");
+    const std::string bytes = ReadWholeFile(std::string(programDir) + "/Quorvan Video Converter Standard Help.chm");
     ASSERT_GE(bytes.size(), 4u);
     EXPECT_EQ(bytes.substr(0, 4), "ITSF");  // a compiled help file's signature
 }

@@ -95,8 +95,7 @@ TEST(SkinnedDialog, TheFirstShowingSetsTheWindowUpOnceBeforeItAppears)
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
     EXPECT_TRUE(dialog.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(failures.failures.empty());
-    const std::vector<std::string> setUp = {"BeginInit",          "LoadSkin", "InitControls",
-                                            "LayoutControls:300", "EndInit"};
+    const std::vector<std::string> setUp = {"BeginInit", "LoadSkin", "InitControls", "LayoutControls:300", "EndInit"};
     ASSERT_GE(dialog.calls.size(), setUp.size());
     EXPECT_EQ(std::vector<std::string>(dialog.calls.begin(), dialog.calls.begin() + setUp.size()), setUp);
 

@@ -26,8 +26,8 @@ TestProgramFolder::TestProgramFolder()
     const fs::path data = QVC_DATA_DIR;
     for (const char* folder : {"images", "menu_ico"})
         fs::copy(built / folder, fs::path(path()) / folder, fs::copy_options::recursive);
-    for (const char* table : {"audio_paramters.xml", "vcdoec_frame_rate.xml", "video_formats.xml",
-                              "current_format.xml"})
+    for (const char* table :
+         {"audio_paramters.xml", "vcdoec_frame_rate.xml", "video_formats.xml", "current_format.xml"})
         fs::copy_file(data / table, fs::path(path()) / table);
     SetAppPathOverride(path());
 }

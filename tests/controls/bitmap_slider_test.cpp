@@ -17,9 +17,18 @@ namespace {
 const QColor kChannel(0, 0, 200), kActive(0, 200, 0), kKey(255, 0, 255), kThumb(200, 0, 0), kDragThumb(220, 220, 0);
 constexpr int kId = 1135;
 
-LoggedEvent Click() { return {WM_BITMAPSLIDER_CLICK, kId, 0}; }
-LoggedEvent Track(int pos) { return {WM_BITMAPSLIDER_TRACK, kId, pos}; }
-LoggedEvent Changed(int pos) { return {WM_BITMAPSLIDER_CHANGED, kId, pos}; }
+LoggedEvent Click()
+{
+    return {WM_BITMAPSLIDER_CLICK, kId, 0};
+}
+LoggedEvent Track(int pos)
+{
+    return {WM_BITMAPSLIDER_TRACK, kId, pos};
+}
+LoggedEvent Changed(int pos)
+{
+    return {WM_BITMAPSLIDER_CHANGED, kId, pos};
+}
 
 // The player's slider in small: a 204 x 14 channel, a 10 x 14 thumb whose two outer columns on
 // each side are the key, margins 2 left and 2 right, range 0..100.
@@ -42,7 +51,10 @@ protected:
         owner.show();
     }
 
-    QString Bmp(const char* name, const QImage& image) { return SaveBmp(image, QString::fromStdString(dir.file(name))); }
+    QString Bmp(const char* name, const QImage& image)
+    {
+        return SaveBmp(image, QString::fromStdString(dir.file(name)));
+    }
 
     void Key(int key)
     {
@@ -69,9 +81,9 @@ TEST_F(BitmapSliderTest, MappingAndItsGuards)
     EXPECT_EQ(slider->Pixel2Pos(197), 100);
     EXPECT_EQ(slider->Pos2Pixel(33), 69);  // 62.7 truncated, plus 7
     // Truncated toward zero on both sides of the track's start: not rounded, not floored.
-    EXPECT_EQ(slider->Pixel2Pos(10), 1);   // 1.58
-    EXPECT_EQ(slider->Pixel2Pos(6), 0);    // -0.53, left of the track
-    EXPECT_EQ(slider->Pixel2Pos(0), -3);   // -3.68
+    EXPECT_EQ(slider->Pixel2Pos(10), 1);  // 1.58
+    EXPECT_EQ(slider->Pixel2Pos(6), 0);   // -0.53, left of the track
+    EXPECT_EQ(slider->Pixel2Pos(0), -3);  // -3.68
 
     // An empty range (a file without duration) keeps the thumb at the start.
     slider->SetRange(0, 0);
@@ -172,8 +184,8 @@ TEST_F(BitmapSliderTest, KeysMoveAndReport)
         int key, expected;
     };
     const Case cases[] = {
-        {Qt::Key_PageUp, 30}, {Qt::Key_PageDown, 70}, {Qt::Key_Home, 0}, {Qt::Key_End, 100}, {Qt::Key_Left, 49},
-        {Qt::Key_Up, 49},     {Qt::Key_Right, 51},    {Qt::Key_Down, 51},
+        {Qt::Key_PageUp, 30}, {Qt::Key_PageDown, 70}, {Qt::Key_Home, 0},   {Qt::Key_End, 100},
+        {Qt::Key_Left, 49},   {Qt::Key_Up, 49},       {Qt::Key_Right, 51}, {Qt::Key_Down, 51},
     };
     for (const Case& c : cases) {
         slider->SetPos(50);

@@ -58,9 +58,8 @@ TEST_F(ButtonTest, FrameTable)
         int shown;   // the frame painted: a disabled button always shows 3
     };
     const Case cases[] = {
-        {false, false, false, 0, 0}, {true, false, false, 1, 1}, {true, true, false, 2, 2},
-        {false, true, false, 0, 0},  {false, false, true, 3, 3}, {true, false, true, 3, 3},
-        {true, true, true, 2, 3},    {false, true, true, 3, 3},
+        {false, false, false, 0, 0}, {true, false, false, 1, 1}, {true, true, false, 2, 2}, {false, true, false, 0, 0},
+        {false, false, true, 3, 3},  {true, false, true, 3, 3},  {true, true, true, 2, 3},  {false, true, true, 3, 3},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ChooseButtonFrame(c.hover, c.pressed, c.disabled), c.chosen) << c.hover << c.pressed << c.disabled;
@@ -70,7 +69,8 @@ TEST_F(ButtonTest, FrameTable)
         Hover(c.hover);
         button->setDown(c.pressed);
         button->setEnabled(!c.disabled);
-        EXPECT_EQ(ShownFrame(), c.shown) << "hover " << c.hover << " pressed " << c.pressed << " disabled " << c.disabled;
+        EXPECT_EQ(ShownFrame(), c.shown) << "hover " << c.hover << " pressed " << c.pressed << " disabled "
+                                         << c.disabled;
     }
 }
 

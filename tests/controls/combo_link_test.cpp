@@ -32,8 +32,8 @@ protected:
     void SetUp() override
     {
         combo = new CXComboBox(&dialog);
-        for (const auto& [text, data] : std::vector<std::pair<QString, int>>{
-                 {"abc", 1}, {"320x240", 2}, {"ABC", 3}, {"same", 4}, {"same", 5}})
+        for (const auto& [text, data] :
+             std::vector<std::pair<QString, int>>{{"abc", 1}, {"320x240", 2}, {"ABC", 3}, {"same", 4}, {"same", 5}})
             AddComboString(combo, text, data);
     }
 
@@ -110,8 +110,7 @@ TEST_F(ComboTest, SortedInsertAndSwitchingToASortedStyle)
     ASSERT_TRUE(RecreateComboBox(combo, 0, CBS_SORT));
     EXPECT_EQ(ComboBoxStyle(combo), CBS_DROPDOWNLIST | CBS_SORT);
     // Sorted without regard to case; equal texts keep their order, and data stays with its text.
-    const std::vector<ItemRow> sorted = {
-        {"320x240", 2}, {"abc", 1}, {"ABC", 3}, {"same", 4}, {"same", 5}};
+    const std::vector<ItemRow> sorted = {{"320x240", 2}, {"abc", 1}, {"ABC", 3}, {"same", 4}, {"same", 5}};
     EXPECT_EQ(Items(*combo), sorted);
 
     EXPECT_EQ(AddComboString(combo, "1920x1080", 100), 0);

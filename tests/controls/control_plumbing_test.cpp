@@ -133,8 +133,7 @@ TEST(GuiFont, TextExtentUsesTheWidgetsOwnFont)
     EXPECT_EQ(smallSize.width(), QFontMetrics(DefaultGuiFont()).horizontalAdvance("Generated size:"));
 
     const QString other = QStringLiteral("Time elapsed:");
-    EXPECT_EQ(GetWindowTextExtent(&small, &other).width(),
-              QFontMetrics(DefaultGuiFont()).horizontalAdvance(other));
+    EXPECT_EQ(GetWindowTextExtent(&small, &other).width(), QFontMetrics(DefaultGuiFont()).horizontalAdvance(other));
     EXPECT_EQ(GetWindowTextExtent(nullptr), QSize(0, 0));
 }
 

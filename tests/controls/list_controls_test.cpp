@@ -31,8 +31,8 @@ TEST(ProgressCell, TextTable)
         int barWidth;  // filled pixels of a 100-pixel bar
     };
     const Case cases[] = {
-        {"45%", true, 45, 45},   {"%", true, 0, 0},          {"5 %", true, 5, 5}, {"45% done", false, 45, 45},
-        {"", false, 0, 0},       {"150%", true, 150, 100},   {"-20%", true, -20, 0}, {"  7 %", true, 7, 7},
+        {"45%", true, 45, 45},   {"%", true, 0, 0},        {"5 %", true, 5, 5},    {"45% done", false, 45, 45},
+        {"", false, 0, 0},       {"150%", true, 150, 100}, {"-20%", true, -20, 0}, {"  7 %", true, 7, 7},
         {"99.6%", true, 99, 99}, {"text%", true, 0, 0},
     };
     for (const Case& c : cases) {
@@ -319,7 +319,8 @@ TEST(ToolTipText, LongTextsWrapAtTheTipWidth)
 {
     const QFont font = DefaultGuiFont();
     const QFontMetrics metrics(font);
-    const QString path = QStringLiteral("/home/user/Videos/A very long folder name/and another one/the clip itself.mkv");
+    const QString path = QStringLiteral(
+        "/home/user/Videos/A very long folder name/and another one/the clip itself.mkv");
     const QString wrapped = WrapTipText(path, font, CListCtrl_ToolTip::kTipMaxWidth);
     const QStringList lines = wrapped.split(QLatin1Char('\n'));
     EXPECT_GT(lines.size(), 1);

@@ -123,7 +123,8 @@ TEST_F(PaneTest, FormatRowsAreMeasuredIntoTheCatalogue)
     const FormatItem& a = category.items["A"];
     const FormatItem& b = category.items["B"];
     const FormatItem& c = category.items["C"];
-    EXPECT_EQ(a.description_height, metrics.boundingRect(QRect(0, 0, 339, 10000), Qt::TextWordWrap, "One line.").height() + 15);
+    EXPECT_EQ(a.description_height,
+              metrics.boundingRect(QRect(0, 0, 339, 10000), Qt::TextWordWrap, "One line.").height() + 15);
     EXPECT_GE(b.description_height, 15 + 3 * metrics.lineSpacing());
     EXPECT_EQ(c.description_height, 15);
 

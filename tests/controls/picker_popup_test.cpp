@@ -13,8 +13,8 @@
 #include "alpha_button.h"
 #include "app_path.h"
 #include "catalogue_xml.h"
-#include "gui_font.h"
 #include "control_messages.h"
+#include "gui_font.h"
 #include "mouse_input.h"
 #include "picker_fixture.h"
 #include "skin_failure_recorder.h"
@@ -82,8 +82,8 @@ TEST_F(PopupTest, SizeLinesStripsAndButtons)
 
     const QImage shown = GrabWidget(&menu);
     const std::string black = Name(Qt::black);
-    for (const QPoint& point : {QPoint(0, 100), QPoint(602, 100), QPoint(201, 100), QPoint(201, 470),
-                                QPoint(300, 0), QPoint(300, 482), QPoint(100, 451), QPoint(400, 451)})
+    for (const QPoint& point : {QPoint(0, 100), QPoint(602, 100), QPoint(201, 100), QPoint(201, 470), QPoint(300, 0),
+                                QPoint(300, 482), QPoint(100, 451), QPoint(400, 451)})
         EXPECT_EQ(Pixel(shown, point.x(), point.y()), black) << point.x() << "," << point.y();
     // Panes show their buffers from the top; the strips show the strip pictures.
     EXPECT_EQ(Pixel(shown, 1, 1), Name(kCategoryRowColour));
@@ -304,8 +304,8 @@ TEST_F(PopupTest, EmptyCatalogueOpensWithNothingToDo)
 {
     CXMenuDlg& menu = Open();
     EXPECT_EQ(menu.formatPane().category(), nullptr);
-    for (int id : {CXMenuDlg::kCategoryDownId, CXMenuDlg::kCategoryUpId, CXMenuDlg::kFormatDownId,
-                   CXMenuDlg::kFormatUpId})
+    for (int id :
+         {CXMenuDlg::kCategoryDownId, CXMenuDlg::kCategoryUpId, CXMenuDlg::kFormatDownId, CXMenuDlg::kFormatUpId})
         EXPECT_FALSE(Enabled(id)) << id;
     QTest::mouseMove(&menu, QPoint(100, 20));
     Wheel({300, 100}, -120);

@@ -33,14 +33,22 @@ std::string Row(const QImage& image, int y, int width)
     std::string row;
     for (int x = 0; x < width; ++x) {
         const QColor c = image.pixelColor(x, y);
-        if (c.rgb() == kRed.rgb()) row += 'R';
-        else if (c.rgb() == kGreen.rgb()) row += 'G';
-        else if (c.rgb() == kYellow.rgb()) row += 'Y';
-        else if (c.rgb() == kBlue.rgb()) row += 'B';
-        else if (c.rgb() == kPurple.rgb()) row += 'P';
-        else if (c.rgb() == kKey.rgb()) row += 'K';
-        else if (c.rgb() == kCanvas.rgb()) row += '.';
-        else row += '?';
+        if (c.rgb() == kRed.rgb())
+            row += 'R';
+        else if (c.rgb() == kGreen.rgb())
+            row += 'G';
+        else if (c.rgb() == kYellow.rgb())
+            row += 'Y';
+        else if (c.rgb() == kBlue.rgb())
+            row += 'B';
+        else if (c.rgb() == kPurple.rgb())
+            row += 'P';
+        else if (c.rgb() == kKey.rgb())
+            row += 'K';
+        else if (c.rgb() == kCanvas.rgb())
+            row += '.';
+        else
+            row += '?';
     }
     return row;
 }
@@ -53,7 +61,8 @@ std::string Column(const QImage& image, int x, int height)
 // Left cap 4 (R, with a key column at 1), middle 6 (3 G, 3 Y), right cap 5 (B, key at the last).
 SkinBitmap HorizontalSkin()
 {
-    QImage image = MakeColumnBands({{1, kRed}, {1, kKey}, {2, kRed}, {3, kGreen}, {3, kYellow}, {4, kBlue}, {1, kKey}}, 3);
+    QImage image = MakeColumnBands({{1, kRed}, {1, kKey}, {2, kRed}, {3, kGreen}, {3, kYellow}, {4, kBlue}, {1, kKey}},
+                                   3);
     return Bitmap(image);
 }
 
@@ -115,9 +124,13 @@ TEST(DrawBitmap3SliceV, CapsStretchMiddleTilesUnkeyed)
     QPainter painter(&canvas);
     DrawBitmap3SliceV(QRect(0, 0, 8, 63), painter, skin);
     painter.end();
-    const std::string expected = "RR.RRRRRRRRRRRRRRRRR" "GGGGGKKKKKGGGGGKKKKKGGG" "BBBBBBBBBBBBBBBBBBBB" ".......";
+    const std::string expected =
+        "RR.RRRRRRRRRRRRRRRRR"
+        "GGGGGKKKKKGGGGGKKKKKGGG"
+        "BBBBBBBBBBBBBBBBBBBB"
+        ".......";
     EXPECT_EQ(Column(canvas, 0, 70), expected);
-    EXPECT_EQ(Row(canvas, 0, 8), "RRRRRRRR");  // the caps are stretched to the width
+    EXPECT_EQ(Row(canvas, 0, 8), "RRRRRRRR");   // the caps are stretched to the width
     EXPECT_EQ(Row(canvas, 22, 8), "GGGG....");  // the middle is not: the bitmap is 4 wide
 }
 
@@ -133,7 +146,8 @@ TEST(DrawBitmap3SliceV, EndsForBitmapsWithoutMiddle)
 
 TEST(SkinBitmap, KeyedCopyHidesOnlyTheKey)
 {
-    const QImage keyed = MakeColourKeyedCopy(MakeColumnBands({{1, kKey}, {1, kRed}, {1, QColor(192, 192, 193)}}, 1), kSkinColourKey);
+    const QImage keyed = MakeColourKeyedCopy(MakeColumnBands({{1, kKey}, {1, kRed}, {1, QColor(192, 192, 193)}}, 1),
+                                             kSkinColourKey);
     EXPECT_EQ(qAlpha(keyed.pixel(0, 0)), 0);
     EXPECT_EQ(keyed.pixelColor(1, 0), kRed);
     EXPECT_EQ(qAlpha(keyed.pixel(2, 0)), 255);
@@ -142,7 +156,8 @@ TEST(SkinBitmap, KeyedCopyHidesOnlyTheKey)
 TEST(LoadBitmapFromFile, FailureKeepsTheOldBitmap)
 {
     TempDir dir;
-    const QString good = SaveBmp(MakeColumnBands({{2, kRed}, {3, kBlue}}, 4), QString::fromStdString(dir.file("good.bmp")));
+    const QString good = SaveBmp(MakeColumnBands({{2, kRed}, {3, kBlue}}, 4),
+                                 QString::fromStdString(dir.file("good.bmp")));
     const QString pngInDisguise = SavePng(MakeCanvas({7, 7}, kGreen), QString::fromStdString(dir.file("fake.bmp")));
 
     SkinBitmap bitmap;
@@ -187,7 +202,7 @@ TEST_F(ImageStripTest, FrameSizeAndFrameChoice)
     QImage canvas = MakeCanvas({50, 10}, kCanvas);
     QPainter painter(&canvas);
     strip.DrawFrame(painter, 2, 1, 2);
-    strip.DrawFrame(painter, 20, 1, 4);   // not below the frame count: nothing
+    strip.DrawFrame(painter, 20, 1, 4);  // not below the frame count: nothing
     strip.DrawFrame(painter, 20, 1, -1);
     painter.end();
     EXPECT_EQ(Row(canvas, 1, 24), "..BBBBBBBBBB............");

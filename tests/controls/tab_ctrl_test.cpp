@@ -20,8 +20,8 @@ class TabTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QImage tabs = MakeColumnBands({{3, kMagenta}, {14, kSelected}, {3, kMagenta},
-                                             {3, kMagenta}, {14, kOther}, {3, kMagenta}}, 21);
+        const QImage tabs = MakeColumnBands(
+            {{3, kMagenta}, {14, kSelected}, {3, kMagenta}, {3, kMagenta}, {14, kOther}, {3, kMagenta}}, 21);
         tabPath = SaveBmp(tabs, QString::fromStdString(dir.file("Tab_button.bmp")));
         const QImage pane = MakeColumnBands({{4, kPaneLeft}, {32, kPane}, {4, kPaneRight}}, 21);
         panePath = SaveBmp(pane, QString::fromStdString(dir.file("tab_background.bmp")));
@@ -44,10 +44,7 @@ protected:
         owner.show();
     }
 
-    std::vector<bool> Visible() const
-    {
-        return {pages[0]->isVisible(), pages[1]->isVisible(), pages[2]->isVisible()};
-    }
+    std::vector<bool> Visible() const { return {pages[0]->isVisible(), pages[1]->isVisible(), pages[2]->isVisible()}; }
 
     TempDir dir;
     QString tabPath, panePath;
@@ -69,8 +66,8 @@ TEST_F(TabTest, Rectangles)
         QPoint point;
         int tab;
     };
-    const Case cases[] = {{{1, 5}, -1}, {{2, 5}, 0}, {{101, 20}, 0}, {{102, 0}, 1}, {{301, 10}, 2},
-                          {{302, 10}, -1}, {{50, 21}, -1}, {{50, -1}, -1}};
+    const Case cases[] = {{{1, 5}, -1},   {{2, 5}, 0},     {{101, 20}, 0}, {{102, 0}, 1},
+                          {{301, 10}, 2}, {{302, 10}, -1}, {{50, 21}, -1}, {{50, -1}, -1}};
     for (const Case& c : cases)
         EXPECT_EQ(tabs_->HitTest(c.point), c.tab) << c.point.x() << "," << c.point.y();
 }
@@ -83,9 +80,9 @@ TEST_F(TabTest, DrawsHalvesWithKeyedEdgesOverThePane)
         QColor colour;
     };
     const Case cases[] = {
-        {0, 10, kPaneLeft},  {3, 10, kSelected}, {98, 0, kSelected}, {99, 20, kPane},
-        {101, 10, kPane},    {104, 10, kPane},   {108, 10, kPane},   {109, 10, kOther},
-        {198, 20, kOther},   {199, 10, kPane},   {350, 10, kPane},   {399, 10, kPaneRight},
+        {0, 10, kPaneLeft}, {3, 10, kSelected}, {98, 0, kSelected}, {99, 20, kPane},
+        {101, 10, kPane},   {104, 10, kPane},   {108, 10, kPane},   {109, 10, kOther},
+        {198, 20, kOther},  {199, 10, kPane},   {350, 10, kPane},   {399, 10, kPaneRight},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PixelName(shown, c.x, c.y), c.colour.name()) << c.x << "," << c.y;

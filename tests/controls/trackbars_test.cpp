@@ -18,12 +18,24 @@ const QList<QColor> kFrames = {QColor(200, 0, 0), QColor(0, 200, 200), QColor(20
 const QColor kChannel(0, 0, 200), kActive(0, 200, 0), kStart(250, 120, 0), kEnd(150, 0, 150), kOwner(30, 30, 30);
 constexpr int kId = 1061;
 
-LoggedEvent Pos(int v) { return {WM_DRAGSLIDER_POSCHANGED, kId, v}; }
-LoggedEvent Start(int v) { return {WM_DRAGSLIDER_STARTMOVED, kId, v}; }
-LoggedEvent End(int v) { return {WM_DRAGSLIDER_ENDMOVED, kId, v}; }
+LoggedEvent Pos(int v)
+{
+    return {WM_DRAGSLIDER_POSCHANGED, kId, v};
+}
+LoggedEvent Start(int v)
+{
+    return {WM_DRAGSLIDER_STARTMOVED, kId, v};
+}
+LoggedEvent End(int v)
+{
+    return {WM_DRAGSLIDER_ENDMOVED, kId, v};
+}
 using Events = std::vector<LoggedEvent>;
 
-int RightOf(const QRect& rect) { return rect.left() + rect.width(); }
+int RightOf(const QRect& rect)
+{
+    return rect.left() + rect.width();
+}
 
 // The edit dialog's playback slider: 296 x 33, range 0..100, a 14-pixel thumb (lo = 14, hi = 282,
 // 268 pixels of travel), 7 x 12 markers.
@@ -54,8 +66,14 @@ protected:
         owner.show();
     }
 
-    QString Bmp(const char* name, const QImage& image) { return SaveBmp(image, QString::fromStdString(dir.file(name))); }
-    QString Png(const char* name, const QImage& image) { return SavePng(image, QString::fromStdString(dir.file(name))); }
+    QString Bmp(const char* name, const QImage& image)
+    {
+        return SaveBmp(image, QString::fromStdString(dir.file(name)));
+    }
+    QString Png(const char* name, const QImage& image)
+    {
+        return SavePng(image, QString::fromStdString(dir.file(name)));
+    }
 
     int PointToPos(int x) { return TrackbarPointToPos(*slider, {x, 5}); }
     void Key(QWidget* widget, int key)
@@ -312,8 +330,9 @@ TEST_F(TrackbarTest, PlainSliderReportsPressAndDrag)
     Drag(volume, {-30, 5});
     Release(volume, {-30, 5});
     Drag(volume, {100, 5});
-    const Events expected = {
-        {WM_XSLIDER_POSCHANGED, 1065, 50}, {WM_XSLIDER_POSCHANGED, 1065, 60}, {WM_XSLIDER_POSCHANGED, 1065, 0}};
+    const Events expected = {{WM_XSLIDER_POSCHANGED, 1065, 50},
+                             {WM_XSLIDER_POSCHANGED, 1065, 60},
+                             {WM_XSLIDER_POSCHANGED, 1065, 0}};
     EXPECT_EQ(owner.Take(), expected);
 }
 

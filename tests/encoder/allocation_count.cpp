@@ -36,9 +36,15 @@ void Release(void* p)
 
 }  // namespace
 
-size_t AllocatedBytes() { return allocated.load(std::memory_order_relaxed); }
+size_t AllocatedBytes()
+{
+    return allocated.load(std::memory_order_relaxed);
+}
 
-size_t PeakHeldBytes() { return peak.load(std::memory_order_relaxed) - base.load(std::memory_order_relaxed); }
+size_t PeakHeldBytes()
+{
+    return peak.load(std::memory_order_relaxed) - base.load(std::memory_order_relaxed);
+}
 
 void ResetPeakHeldBytes()
 {
@@ -46,9 +52,27 @@ void ResetPeakHeldBytes()
     peak = base.load(std::memory_order_relaxed);
 }
 
-void* operator new(size_t size) { return Allocate(size); }
-void* operator new[](size_t size) { return Allocate(size); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, size_t) noexcept { Release(p); }
-void operator delete[](void* p, size_t) noexcept { Release(p); }
+void* operator new(size_t size)
+{
+    return Allocate(size);
+}
+void* operator new[](size_t size)
+{
+    return Allocate(size);
+}
+void operator delete(void* p) noexcept
+{
+    Release(p);
+}
+void operator delete[](void* p) noexcept
+{
+    Release(p);
+}
+void operator delete(void* p, size_t) noexcept
+{
+    Release(p);
+}
+void operator delete[](void* p, size_t) noexcept
+{
+    Release(p);
+}

@@ -41,11 +41,14 @@ TEST(FrontCommandLine, TheTasksOptionsTranslateForFfmpeg)
     const Case cases[] = {
         {"-i /p/{G}.tas -y -f avi -vcodec mpeg4 -s 640x480 -b 1000000 -r 25 -aspect 4:3 -acodec libmp3lame -ar 44100 "
          "-ab 128000 -ac 2 /o/a.avi",
-         "-f avi -c:v mpeg4 -s 640x480 -b:v 1000000 -r 25 -aspect 4:3 -c:a libmp3lame -ar 44100 -b:a 128000 -ac 2", true},
-        {"-i /p/{G}.tas -y -f mp4 -vcodec libx264 -s 1280x720 -b 2000000 -r 29.97 -vpre /p/ffpresets/libx264-ultrafast.ffpreset "
+         "-f avi -c:v mpeg4 -s 640x480 -b:v 1000000 -r 25 -aspect 4:3 -c:a libmp3lame -ar 44100 -b:a 128000 -ac 2",
+         true},
+        {"-i /p/{G}.tas -y -f mp4 -vcodec libx264 -s 1280x720 -b 2000000 -r 29.97 -vpre "
+         "/p/ffpresets/libx264-ultrafast.ffpreset "
          "-aspect 16:9 -pix_fmt yuv420p -an /o/a.mp4",
          "-f mp4 -c:v libx264 -s 1280x720 -b:v 2000000 -r 30000/1001 -fpre /p/ffpresets/libx264-ultrafast.ffpreset "
-         "-aspect 16:9 -pix_fmt yuv420p -an", true},
+         "-aspect 16:9 -pix_fmt yuv420p -an",
+         true},
         {"-i /m/song.wav -vn -acodec libmp3lame -ar 44100 -ab 128000 -ac 2 /o/song.mp3",
          "-vn -c:a libmp3lame -ar 44100 -b:a 128000 -ac 2", false},
         {"-i /m/song.wav -vn -an /o/song.mp3", "-vn -an", false},
@@ -74,16 +77,30 @@ TEST(FrontCommandLine, NtscRatesAreExactFractions)
         const char* passed;
     };
     const Case cases[] = {
-        {"29.97", "30000/1001"}, {"29.970", "30000/1001"}, {"23.98", "24000/1001"}, {"23.976", "24000/1001"},
-        {"59.94", "60000/1001"}, {"59.940", "60000/1001"}, {"47.95", "48000/1001"}, {"119.88", "120000/1001"},
-        {"25", "25"},            {"25.000", "25.000"},     {"30", "30"},          {"29.5", "29.5"},
-        {"12.5", "12.5"},        {"30000/1001", "30000/1001"}, {"2997/100", "2997/100"}, {"abc", "abc"},
-        {"29,97", "29,97"},      {"-29.97", "-29.97"},
+        {"29.97", "30000/1001"},
+        {"29.970", "30000/1001"},
+        {"23.98", "24000/1001"},
+        {"23.976", "24000/1001"},
+        {"59.94", "60000/1001"},
+        {"59.940", "60000/1001"},
+        {"47.95", "48000/1001"},
+        {"119.88", "120000/1001"},
+        {"25", "25"},
+        {"25.000", "25.000"},
+        {"30", "30"},
+        {"29.5", "29.5"},
+        {"12.5", "12.5"},
+        {"30000/1001", "30000/1001"},
+        {"2997/100", "2997/100"},
+        {"abc", "abc"},
+        {"29,97", "29,97"},
+        {"-29.97", "-29.97"},
     };
     for (const Case& c : cases) {
         FrontOptions options;
         std::string message;
-        ASSERT_TRUE(ParseFrontCommandLine({"-i", "/p/in.tas", "-r", c.given, "/o/out.avi"}, options, message)) << message;
+        ASSERT_TRUE(ParseFrontCommandLine({"-i", "/p/in.tas", "-r", c.given, "/o/out.avi"}, options, message))
+            << message;
         EXPECT_EQ(Join(options.output_options), std::string("-r ") + c.passed) << c.given;
     }
 }
@@ -121,7 +138,8 @@ TEST(FrontCommandLine, DiscFormatsGetTheirStandardsLimits)
     for (const Case& c : cases) {
         FrontOptions options;
         std::string message;
-        ASSERT_TRUE(ParseFrontCommandLine(Split(std::string("-i /p/in.tas ") + c.args + " /o/out.vob"), options, message))
+        ASSERT_TRUE(
+            ParseFrontCommandLine(Split(std::string("-i /p/in.tas ") + c.args + " /o/out.vob"), options, message))
             << message;
         EXPECT_EQ(Join(options.output_options), c.translated) << c.what;
     }
@@ -166,7 +184,8 @@ TEST(FfmpegArgs, ScriptAndDirectConversions)
     ASSERT_TRUE(ParseScript("DirectShowSource(\"/v/a.mp4\")\nVobSub(\"/p/g.sub\")\nTrim(0,99)\n", script, message));
     ScriptInput input;
     input.url = "file:/v/a.mp4";
-    const std::string avi = "-f avi -c:v mpeg4 -s 640x480 -b:v 1000000 -r 25 -c:a libmp3lame -ar 44100 -b:a 128000 -ac 2";
+    const std::string avi =
+        "-f avi -c:v mpeg4 -s 640x480 -b:v 1000000 -r 25 -c:a libmp3lame -ar 44100 -b:a 128000 -ac 2";
     // The graph comes on descriptor 3; every output stream leaves it by its label.
     EXPECT_EQ(Join(ComposeScriptArgs("/usr/bin/ffmpeg", options, input, *script.result, RequestFor(options, true))),
               head + "-i file:/v/a.mp4 -i file:/p/g.idx -filter_complex_script pipe:3 -map [vout] -map [aout] " + avi +
@@ -178,21 +197,26 @@ TEST(FfmpegArgs, ScriptAndDirectConversions)
     // Sought to a trim's start: the subtitle input is shifted as far as the source.
     input.graph_inputs.seek = 41.98;
     EXPECT_EQ(Join(ComposeScriptArgs("/usr/bin/ffmpeg", options, input, *script.result, RequestFor(options, true))),
-              head + "-ss 41.98 -i file:/v/a.mp4 -itsoffset -41.98 -i file:/p/g.idx -filter_complex_script pipe:3 "
-                     "-map [vout] -map [aout] " + avi + " -y file:/o/a:b.avi");
+              head +
+                  "-ss 41.98 -i file:/v/a.mp4 -itsoffset -41.98 -i file:/p/g.idx -filter_complex_script pipe:3 "
+                  "-map [vout] -map [aout] " +
+                  avi + " -y file:/o/a:b.avi");
     input.graph_inputs.seek = 0;
 
     // An audio-only output of a DVD: no video, no subtitle input, never overwrite.
-    ASSERT_TRUE(ParseFrontCommandLine(Split("-i /p/g.tas -vn -acodec aac -ar 48000 -ab 96000 -ac 2 /o/a.m4a"), options, message));
+    ASSERT_TRUE(ParseFrontCommandLine(Split("-i /p/g.tas -vn -acodec aac -ar 48000 -ab 96000 -ac 2 /o/a.m4a"), options,
+                                      message));
     input.input_options = {"-f", "mpeg", "-ifo_palette", "/d/VIDEO_TS/VTS_01_0.IFO"};
     input.url = "concat:/d/VIDEO_TS/VTS_01_1.VOB|/d/VIDEO_TS/VTS_01_2.VOB";
     EXPECT_EQ(Join(ComposeScriptArgs("/usr/bin/ffmpeg", options, input, *script.result, RequestFor(options, true))),
-              head + "-f mpeg -ifo_palette /d/VIDEO_TS/VTS_01_0.IFO -i concat:/d/VIDEO_TS/VTS_01_1.VOB|"
-                     "/d/VIDEO_TS/VTS_01_2.VOB -filter_complex_script pipe:3 -map [aout] -vn -c:a aac -ar 48000 "
-                     "-b:a 96000 -ac 2 -n file:/o/a.m4a");
+              head +
+                  "-f mpeg -ifo_palette /d/VIDEO_TS/VTS_01_0.IFO -i concat:/d/VIDEO_TS/VTS_01_1.VOB|"
+                  "/d/VIDEO_TS/VTS_01_2.VOB -filter_complex_script pipe:3 -map [aout] -vn -c:a aac -ar 48000 "
+                  "-b:a 96000 -ac 2 -n file:/o/a.m4a");
 
-    ASSERT_TRUE(ParseFrontCommandLine(Split("-i /m/song.flac -vn -acodec libmp3lame -ar 44100 -ab 128000 -ac 2 /o/s.mp3"),
-                                      options, message));
+    ASSERT_TRUE(
+        ParseFrontCommandLine(Split("-i /m/song.flac -vn -acodec libmp3lame -ar 44100 -ab 128000 -ac 2 /o/s.mp3"),
+                              options, message));
     EXPECT_EQ(Join(ComposeDirectArgs("/usr/bin/ffmpeg", options)),
               head + "-i file:/m/song.flac -vn -c:a libmp3lame -ar 44100 -b:a 128000 -ac 2 -n file:/o/s.mp3");
 }

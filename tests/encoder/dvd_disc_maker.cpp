@@ -27,13 +27,14 @@ bool MakeTitleStream(const TempDir& dir, const std::string& stem, const DvdTitle
     const std::string box = "drawbox=x=" + std::to_string(kDvdBoxX) + ":y=" + std::to_string(kDvdBoxY) +
                             ":w=" + std::to_string(kDvdBoxWidth) + ":h=" + std::to_string(kDvdBoxHeight) +
                             ":color=white:t=fill";
-    if (!RunFfmpeg("-f lavfi -i color=black:size=720x576 -vf " + box + " -frames:v 1 -pix_fmt rgb24 " + ShellQuote(image)))
+    if (!RunFfmpeg("-f lavfi -i color=black:size=720x576 -vf " + box + " -frames:v 1 -pix_fmt rgb24 " +
+                   ShellQuote(image)))
         return false;
     const std::string end = "00:00:0" + std::to_string(title.seconds - 1) + ".80";
-    const std::string xml =
-        dir.write(stem + "_spu.xml", "<subpictures format=\"PAL\"><stream><spu start=\"00:00:00.00\" end=\"" + end +
-                                         "\" image=\"" + image +
-                                         "\" transparent=\"000000\" force=\"yes\"/></stream></subpictures>");
+    const std::string xml = dir.write(stem + "_spu.xml",
+                                      "<subpictures format=\"PAL\"><stream><spu start=\"00:00:00.00\" end=\"" + end +
+                                          "\" image=\"" + image +
+                                          "\" transparent=\"000000\" force=\"yes\"/></stream></subpictures>");
     return RunCommand("VIDEO_FORMAT=PAL spumux -s 0 " + ShellQuote(xml) + " < " + ShellQuote(plain) + " > " +
                       ShellQuote(dir.file(stem + ".mpg")) + " 2>/dev/null");
 }

@@ -14,20 +14,26 @@ namespace {
 
 using namespace std::chrono_literals;
 
-double Seconds(const std::string& status) { return std::stod(status.substr(5)); }
+double Seconds(const std::string& status)
+{
+    return std::stod(status.substr(5));
+}
 
 class EncoderProtocol : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         files_ = std::make_unique<TempDir>();
-        ASSERT_TRUE(RunFfmpeg("-f lavfi -i testsrc=size=320x240:rate=25:d=10 -f lavfi -i sine=f=440:d=10 -c:v mpeg4 "
-                              "-c:a aac -shortest " + ShellQuote(files_->file("ten.mp4"))));
+        ASSERT_TRUE(
+            RunFfmpeg("-f lavfi -i testsrc=size=320x240:rate=25:d=10 -f lavfi -i sine=f=440:d=10 -c:v mpeg4 "
+                      "-c:a aac -shortest " +
+                      ShellQuote(files_->file("ten.mp4"))));
         // An ffmpeg that reads its input at the clip's own pace, so a run lasts as long as the clip.
         Executable("slow-ffmpeg", "#!/bin/sh\nexec /usr/bin/ffmpeg -re \"$@\"\n");
         // An ffmpeg that writes part of its output and fails.
-        Executable("failing-ffmpeg", "#!/bin/sh\nfor last; do :; done\necho partial > \"${last#file:}\"\n"
-                                     "echo 'boom at time=3.00 in stream' >&2\nexit 1\n");
+        Executable("failing-ffmpeg",
+                   "#!/bin/sh\nfor last; do :; done\necho partial > \"${last#file:}\"\n"
+                   "echo 'boom at time=3.00 in stream' >&2\nexit 1\n");
         files_->write("{TASK}.tas", ScriptBytes({"DirectShowSource(\"" + files_->file("ten.mp4") + "\")", "Trim(0,249)",
                                                  "Crop(0, 0, 320, 240)"}));
     }
@@ -148,7 +154,8 @@ TEST_F(EncoderProtocol, EndOfInputWithoutQuitLeavesNothing)
         const auto part = AfterPrefix(*writing, "Writing: ");
         ASSERT_TRUE(part) << *writing;
         ASSERT_TRUE(front.ReadLine(10s));
-        EXPECT_EQ(FolderNames(folder.path()), std::vector<std::string>{std::filesystem::path(*part).filename().string()});
+        EXPECT_EQ(FolderNames(folder.path()),
+                  std::vector<std::string>{std::filesystem::path(*part).filename().string()});
         const pid_t encoder = front.Child();
         ASSERT_GT(encoder, 0);
         if (pause_first) {

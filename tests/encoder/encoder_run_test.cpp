@@ -19,16 +19,22 @@ protected:
     {
         clips_ = std::make_unique<TempDir>();
         const auto q = [](const std::string& name) { return ShellQuote(clips_->file(name)); };
-        ASSERT_TRUE(RunFfmpeg("-f lavfi -i testsrc=size=640x480:rate=25:d=4 -f lavfi -i sine=f=440:d=4 -c:v mpeg4 "
-                              "-q:v 3 -c:a aac -shortest " + q("src.mp4")));
+        ASSERT_TRUE(
+            RunFfmpeg("-f lavfi -i testsrc=size=640x480:rate=25:d=4 -f lavfi -i sine=f=440:d=4 -c:v mpeg4 "
+                      "-q:v 3 -c:a aac -shortest " +
+                      q("src.mp4")));
         ASSERT_TRUE(RunFfmpeg("-f lavfi -i color=blue:size=320x240:rate=25:d=1 -c:v mpeg4 -q:v 2 " + q("blue.mp4")));
         ASSERT_TRUE(RunFfmpeg("-f lavfi -i color=red:size=64x64 -frames:v 1 " + q("w m,[1]'x.bmp")));
-        ASSERT_TRUE(RunFfmpeg("-f lavfi -i color=black:size=64x64 -vf drawbox=x=32:y=0:w=32:h=64:color=white:t=fill "
-                              "-frames:v 1 " + q("mask.bmp")));
+        ASSERT_TRUE(
+            RunFfmpeg("-f lavfi -i color=black:size=64x64 -vf drawbox=x=32:y=0:w=32:h=64:color=white:t=fill "
+                      "-frames:v 1 " +
+                      q("mask.bmp")));
         ASSERT_TRUE(RunFfmpeg("-f lavfi -i sine=f=440:d=3 " + q("tone.wav")));
         // Each frame's grey tells its number (16 + 4 x (n mod 50)); lossless, a key frame every 4 s.
-        ASSERT_TRUE(RunFfmpeg("-f lavfi -i 'color=black:size=64x64:rate=25:d=10,format=yuv420p,"
-                              "geq=lum=16+4*mod(N\\,50):cb=128:cr=128' -c:v libx264 -qp 0 -g 100 " + q("ramp.mp4")));
+        ASSERT_TRUE(
+            RunFfmpeg("-f lavfi -i 'color=black:size=64x64:rate=25:d=10,format=yuv420p,"
+                      "geq=lum=16+4*mod(N\\,50):cb=128:cr=128' -c:v libx264 -qp 0 -g 100 " +
+                      q("ramp.mp4")));
     }
     static void TearDownTestSuite() { clips_.reset(); }
 
@@ -60,7 +66,8 @@ TEST_F(EncoderRun, CropGivesTheFrameSize)
     };
     for (const Case& c : {Case{"Crop(8, 4, 320, 240)", 320, 240}, Case{"Crop(8, 4, -8, -4)", 624, 472}}) {
         const std::string out = work_.file("crop.avi");
-        const RunResult run = Convert({"DirectShowSource(\"" + Clip("src.mp4") + "\")", "Trim(0,99)", c.crop}, AviOptions(), out);
+        const RunResult run = Convert({"DirectShowSource(\"" + Clip("src.mp4") + "\")", "Trim(0,99)", c.crop},
+                                      AviOptions(), out);
         ASSERT_EQ(run.status, 0) << (run.lines.empty() ? "" : run.lines.back());
         const MediaFacts facts = Probe(out);
         EXPECT_EQ(facts.width, c.width) << c.crop;
@@ -68,14 +75,18 @@ TEST_F(EncoderRun, CropGivesTheFrameSize)
     }
     // The task's frame size scales the cropped picture.
     const std::string out = work_.file("scaled.avi");
-    ASSERT_EQ(Convert({"DirectShowSource(\"" + Clip("src.mp4") + "\")", "Crop(2, 2, 636, 476)"}, AviOptions("320x240"), out).status, 0);
+    ASSERT_EQ(Convert({"DirectShowSource(\"" + Clip("src.mp4") + "\")", "Crop(2, 2, 636, 476)"}, AviOptions("320x240"),
+                      out)
+                  .status,
+              0);
     EXPECT_EQ(Probe(out).width, 320);
 }
 
 TEST_F(EncoderRun, TrimGivesTheDurationToAFrame)
 {
     const std::string out = work_.file("trim.avi");
-    const RunResult run = Convert({"DirectShowSource(\"" + Clip("src.mp4") + "\")", "Trim(25,74)", "Crop(0, 0, 640, 480)"},
+    const RunResult run = Convert({"DirectShowSource(\"" + Clip("src.mp4") + "\")", "Trim(25,74)",
+                                   "Crop(0, 0, 640, 480)"},
                                   AviOptions("640x480"), out);
     ASSERT_EQ(run.status, 0);
     const MediaFacts facts = Probe(out);
@@ -117,14 +128,14 @@ TEST_F(EncoderRun, SourceWithoutSoundGivesVideoAlone)
 TEST_F(EncoderRun, H264TakesThePresetsFile)
 {
     // The presets file as the build lays it out in the program folder, where the tasks name it.
-    const std::string presets = std::filesystem::path(FrontProgram()).parent_path() / "ffpresets/libx264-ultrafast.ffpreset";
+    const std::string presets = std::filesystem::path(FrontProgram()).parent_path() /
+                                "ffpresets/libx264-ultrafast.ffpreset";
     ASSERT_TRUE(std::filesystem::exists(presets));
     const std::string out = work_.file("x264.mp4");
     const RunResult run = Convert({"DirectShowSource(\"" + Clip("src.mp4") + "\")", "Trim(0,24)"},
-                                  {"-y", "-f", "mp4", "-vcodec", "libx264", "-s", "640x480", "-b", "800000", "-r", "25",
-                                   "-vpre", presets,
-                                   "-aspect", "4:3", "-pix_fmt", "yuv420p", "-acodec", "aac", "-ar", "48000", "-ab",
-                                   "96000", "-ac", "2"},
+                                  {"-y",  "-f",  "mp4",   "-vcodec", "libx264", "-s",  "640x480",  "-b",      "800000",
+                                   "-r",  "25",  "-vpre", presets,   "-aspect", "4:3", "-pix_fmt", "yuv420p", "-acodec",
+                                   "aac", "-ar", "48000", "-ab",     "96000",   "-ac", "2"},
                                   out);
     ASSERT_EQ(run.status, 0) << (run.lines.empty() ? "" : run.lines.back());
     EXPECT_EQ(Probe(out).video_codec, "h264");
@@ -171,7 +182,7 @@ TEST_F(EncoderRun, ImageWatermarkWithMaskShowsItsColourAtItsPlace)
     const std::string bytes = ReadWholeFile(out);
     ASSERT_GE(bytes.size(), 320u * 240 * 3 * 10);
     const std::vector<uint8_t> frame(bytes.begin() + 320 * 240 * 3 * 9, bytes.begin() + 320 * 240 * 3 * 10);
-    const auto opaque = pixel(frame, 320, 100 + 48, 50 + 32);      // white in the mask
+    const auto opaque = pixel(frame, 320, 100 + 48, 50 + 32);       // white in the mask
     const auto see_through = pixel(frame, 320, 100 + 12, 50 + 32);  // black in the mask
     const auto outside = pixel(frame, 320, 20, 200);
     EXPECT_GT(opaque[0], 200);
@@ -238,7 +249,8 @@ protected:
     RunResult ConvertDvd(int32_t audio, int32_t subtitle, const std::string& out)
     {
         // The engine names the information file in lower case; the disc's files are upper case.
-        return Convert({"DirectShowSource(\"" + Clip("disc/VIDEO_TS/vts_01_0.ifo") + "\")", "Trim(0,0)", "Crop(0, 0, 720, 576)"},
+        return Convert({"DirectShowSource(\"" + Clip("disc/VIDEO_TS/vts_01_0.ifo") + "\")", "Trim(0,0)",
+                        "Crop(0, 0, 720, 576)"},
                        AviOptions("720x576"), out, LittleEndian({1, 0, 2, audio, 1, subtitle}));
     }
 
@@ -302,7 +314,8 @@ TEST_F(EncoderRun, FailuresPrintOneLineAndLeaveNoOutput)
     };
     const Case cases[] = {
         {{"DirectShowSource(\"" + Clip("src.mp4") + "\")", "Blur(2)"}, "line 2: unknown function \"Blur\""},
-        {{"DirectShowSource(\"" + work_.file("missing.mp4") + "\")"}, "cannot read the source \"" + work_.file("missing.mp4") + "\""},
+        {{"DirectShowSource(\"" + work_.file("missing.mp4") + "\")"},
+         "cannot read the source \"" + work_.file("missing.mp4") + "\""},
         {{"DirectShowSource(\"" + Clip("src.mp4") + "\")", "img = ImageSource(\"" + work_.file("none.bmp") + "\")",
           "Overlay(img, x=0, y=0, opacity=1.0)"},
          "cannot read the image \"" + work_.file("none.bmp") + "\""},
@@ -324,7 +337,8 @@ TEST_F(EncoderRun, FailuresPrintOneLineAndLeaveNoOutput)
     {
         const std::string out = work_.file("silent.mp3");
         const RunResult run = Convert({"DirectShowSource(\"" + Clip("blue.mp4") + "\")"},
-                                      {"-vn", "-acodec", "libmp3lame", "-ar", "44100", "-ab", "128000", "-ac", "2"}, out);
+                                      {"-vn", "-acodec", "libmp3lame", "-ar", "44100", "-ab", "128000", "-ac", "2"},
+                                      out);
         EXPECT_NE(run.status, 0);
         ASSERT_EQ(run.lines.size(), 1u);
         EXPECT_EQ(run.lines[0], "Error: the source \"" + Clip("blue.mp4") + "\" has no audio stream");

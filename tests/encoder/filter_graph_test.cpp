@@ -43,7 +43,8 @@ TEST(FilterGraph, EachEditBecomesItsFilters)
         {"Trim(0,1475)\n", "[0:0]trim=end=59.02[vout];[0:1]atrim=end=59.04[aout]"},
         {"Trim(25,49)\n",
          "[0:0]trim=start=0.98:end=1.98,setpts=PTS-STARTPTS[vout];[0:1]atrim=start=1:end=2,asetpts=PTS-STARTPTS[aout]"},
-        {"Trim(50,0)\n", "[0:0]trim=start=1.98,setpts=PTS-STARTPTS[vout];[0:1]atrim=start=2,asetpts=PTS-STARTPTS[aout]"},
+        {"Trim(50,0)\n",
+         "[0:0]trim=start=1.98,setpts=PTS-STARTPTS[vout];[0:1]atrim=start=2,asetpts=PTS-STARTPTS[aout]"},
         {"Tweak(hue=  0.00, sat=  1.00, bright= 10.00, cont=  1.00)\n",
          "[0:0]lutyuv=y=clip(floor((val-16)*1+10+16.5)\\,16\\,235)[vout]"},
         {"Tweak(hue= 30.00, sat=  2.00, bright=-20.00, cont=  1.50)\n",
@@ -130,7 +131,8 @@ TEST(FilterGraph, FirstTrimCountsFromTheSoughtPoint)
     const Case cases[] = {
         {"/v/a.mp4", "Trim(25,49)\n", 0.98,
          "[0:0]trim=end=1,setpts=PTS-STARTPTS[vout];[0:1]atrim=start=0.02:end=1.02,asetpts=PTS-STARTPTS[aout]"},
-        {"/v/a.mp4", "Trim(50,0)\n", 1.98, "[0:0]setpts=PTS-STARTPTS[vout];[0:1]atrim=start=0.02,asetpts=PTS-STARTPTS[aout]"},
+        {"/v/a.mp4", "Trim(50,0)\n", 1.98,
+         "[0:0]setpts=PTS-STARTPTS[vout];[0:1]atrim=start=0.02,asetpts=PTS-STARTPTS[aout]"},
         // Only the first trim is in the source's frames; a later one counts in the trimmed clip's.
         {"/v/a.mp4", "Tweak(bright=5)\nTrim(100,199)\nTrim(25,0)\n", 3.98,
          "[0:0]lutyuv=y=clip(floor((val-16)*1+5+16.5)\\,16\\,235),trim=end=4,setpts=PTS-STARTPTS,"
@@ -196,8 +198,10 @@ TEST(ChooseStreams, MediaAndDvdStreamOrder)
     SourceInfo info;
     using T = StreamInfo::Type;
     // A DVD program stream: audio 2 found before audio 1, subpictures likewise out of order.
-    info.streams = {{0, T::Video, 0x1e0, false, 25, 720, 576}, {1, T::Audio, 0x81, false, 0, 0, 0},
-                    {2, T::Audio, 0x80, false, 0, 0, 0},        {3, T::Subtitle, 0x21, false, 0, 0, 0},
+    info.streams = {{0, T::Video, 0x1e0, false, 25, 720, 576},
+                    {1, T::Audio, 0x81, false, 0, 0, 0},
+                    {2, T::Audio, 0x80, false, 0, 0, 0},
+                    {3, T::Subtitle, 0x21, false, 0, 0, 0},
                     {4, T::Subtitle, 0x20, false, 0, 0, 0}};
     TrackSelection selection;
     GraphInputs in;

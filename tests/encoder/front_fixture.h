@@ -33,8 +33,8 @@ inline std::vector<std::string> AviOptions(const std::string& size = {})
     std::vector<std::string> args = {"-y", "-f", "avi", "-vcodec", "mpeg4"};
     if (!size.empty())
         args.insert(args.end(), {"-s", size});
-    args.insert(args.end(), {"-b", "2000000", "-r", "25", "-acodec", "libmp3lame", "-ar", "44100", "-ab", "128000",
-                             "-ac", "2"});
+    args.insert(args.end(),
+                {"-b", "2000000", "-r", "25", "-acodec", "libmp3lame", "-ar", "44100", "-ab", "128000", "-ac", "2"});
     return args;
 }
 

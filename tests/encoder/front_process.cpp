@@ -91,7 +91,8 @@ std::optional<std::string> FrontProcess::ReadLine(std::chrono::milliseconds time
             lines_.push_back(pending_);
             return std::exchange(pending_, {});
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                                std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return std::nullopt;
         pollfd p{output_, POLLIN, 0};

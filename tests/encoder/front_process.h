@@ -2,10 +2,10 @@
 // Runs the encoder program the way a conversion task does: arguments as a vector, keystrokes on a pipe to
 // its standard input, standard output and standard error read together as lines.
 
+#include <sys/types.h>
 #include <chrono>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 class FrontProcess {

@@ -18,7 +18,10 @@ std::string ShellQuote(const std::string& text)
     return out + "'";
 }
 
-bool RunFfmpeg(const std::string& args) { return RunCommand("/usr/bin/ffmpeg -nostdin -v error -y " + args); }
+bool RunFfmpeg(const std::string& args)
+{
+    return RunCommand("/usr/bin/ffmpeg -nostdin -v error -y " + args);
+}
 
 std::string Capture(const std::string& command)
 {
@@ -64,14 +67,18 @@ MediaFacts Probe(const std::string& path)
     const std::string format = Capture("ffprobe -v error -show_entries format=duration -of default=nw=1 " + q);
     facts.readable = !format.empty();
     facts.duration = ToDouble(ProbeEntry(format, "duration"));
-    const std::string video = Capture("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-                                      "stream=codec_name,width,height,nb_read_frames -of default=nw=1 " + q);
+    const std::string video = Capture(
+        "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+        "stream=codec_name,width,height,nb_read_frames -of default=nw=1 " +
+        q);
     facts.video_codec = ProbeEntry(video, "codec_name");
     facts.width = static_cast<int>(ToDouble(ProbeEntry(video, "width")));
     facts.height = static_cast<int>(ToDouble(ProbeEntry(video, "height")));
     facts.video_frames = static_cast<int>(ToDouble(ProbeEntry(video, "nb_read_frames")));
-    const std::string audio = Capture("ffprobe -v error -select_streams a:0 -show_entries stream=codec_name,duration "
-                                      "-of default=nw=1 " + q);
+    const std::string audio = Capture(
+        "ffprobe -v error -select_streams a:0 -show_entries stream=codec_name,duration "
+        "-of default=nw=1 " +
+        q);
     facts.audio_codec = ProbeEntry(audio, "codec_name");
     facts.audio_duration = ToDouble(ProbeEntry(audio, "duration"));
     return facts;
@@ -83,8 +90,8 @@ std::vector<uint8_t> DecodeFrame(const std::string& path, int index, bool rgb, i
     width = facts.width;
     height = facts.height;
     const std::string raw = Capture("/usr/bin/ffmpeg -nostdin -v error -i " + ShellQuote(path) +
-                                    " -vf 'select=eq(n\\," + std::to_string(index) + ")' -frames:v 1 -f rawvideo -pix_fmt " +
-                                    (rgb ? "rgb24" : "gray") + " -");
+                                    " -vf 'select=eq(n\\," + std::to_string(index) +
+                                    ")' -frames:v 1 -f rawvideo -pix_fmt " + (rgb ? "rgb24" : "gray") + " -");
     return std::vector<uint8_t>(raw.begin(), raw.end());
 }
 
@@ -93,11 +100,12 @@ namespace {
 // The first audio stream as mono 16-bit samples at the rate given.
 std::vector<int16_t> MonoSamples(const std::string& path, int rate)
 {
-    const std::string raw = Capture("/usr/bin/ffmpeg -nostdin -v error -i " + ShellQuote(path) + " -map 0:a:0 -ac 1 -ar " +
-                                    std::to_string(rate) + " -f s16le -acodec pcm_s16le -");
+    const std::string raw = Capture("/usr/bin/ffmpeg -nostdin -v error -i " + ShellQuote(path) +
+                                    " -map 0:a:0 -ac 1 -ar " + std::to_string(rate) + " -f s16le -acodec pcm_s16le -");
     std::vector<int16_t> samples(raw.size() / 2);
     for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<int16_t>(static_cast<uint8_t>(raw[2 * i]) | (static_cast<uint8_t>(raw[2 * i + 1]) << 8));
+        samples[i] = static_cast<int16_t>(static_cast<uint8_t>(raw[2 * i]) |
+                                          (static_cast<uint8_t>(raw[2 * i + 1]) << 8));
     return samples;
 }
 

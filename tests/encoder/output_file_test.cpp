@@ -33,7 +33,10 @@ TEST(OutputFile, TemporaryFileBesideTheTargetKeepsItsExtension)
     EXPECT_NE(second.part_path(), output.part_path());
 
     // Not published: gone with the object.
-    { OutputFile dropped; ASSERT_TRUE(dropped.Create(dir.file("other.mkv"), message)); }
+    {
+        OutputFile dropped;
+        ASSERT_TRUE(dropped.Create(dir.file("other.mkv"), message));
+    }
     EXPECT_EQ(FolderNames(dir.path()).size(), 2u);
 
     EXPECT_FALSE(output.Create(dir.file("missing/clip.mp4"), message));

@@ -11,9 +11,15 @@ inline std::string Describe(const encoder::Clip& clip)
     using namespace encoder;
     std::string text;
     switch (clip.source->kind) {
-    case ClipSource::Kind::Media: text = "Media(" + clip.source->path + ")"; break;
-    case ClipSource::Kind::DvdTitleSet: text = "Dvd(" + clip.source->path + ")"; break;
-    case ClipSource::Kind::Image: text = "Image(" + clip.source->path + ")"; break;
+    case ClipSource::Kind::Media:
+        text = "Media(" + clip.source->path + ")";
+        break;
+    case ClipSource::Kind::DvdTitleSet:
+        text = "Dvd(" + clip.source->path + ")";
+        break;
+    case ClipSource::Kind::Image:
+        text = "Image(" + clip.source->path + ")";
+        break;
     }
     for (const Edit& edit : clip.edits.InOrder()) {
         text += " ";

@@ -66,13 +66,15 @@ TEST(ScriptParser, LineFormsOfTheConversionScripts)
         // A triple-quoted text that ends in quotes: a run of quotes closes with its last three.
         {"DirectShowSource(\"\"\"/v/Tom \"Live\"\"\"\")\nimg = ImageSource(\"\"\"\"/t/\"\"w\"\"\"\"\")\nOverlay(img)\n",
          "Media(/v/Tom \"Live\") Overlay(Image(\"/t/\"\"w\"\"),0,0,1)"},
-        {"DirectShowSource(\"/v/a.avi\")\nTweak(last, 5, 2)\nTrim(10, -5)\n", "Media(/v/a.avi) Tweak(5,2,0,1) Trim(10,14)"},
+        {"DirectShowSource(\"/v/a.avi\")\nTweak(last, 5, 2)\nTrim(10, -5)\n",
+         "Media(/v/a.avi) Tweak(5,2,0,1) Trim(10,14)"},
         {"w = ImageSource(\"/w.png\").Crop(0, 0, 8, 8)\nDirectShowSource(\"/v/a.avi\").Overlay(w, 1, 2, opacity=2)\n",
          "Media(/v/a.avi) Overlay(Image(/w.png) Crop(0,0,8,8),1,2,1)"},
         // Numbers at the ends of their fields' ranges.
         {"DirectShowSource(\"/v/a.avi\")\nTrim(9223372036854775807, 0)\nTrim(1, -9223372036854775807)\n",
          "Media(/v/a.avi) Trim(9223372036854775807,0) Trim(1,9223372036854775807)"},
-        {"DirectShowSource(\"/v/a.avi\")\nCrop(2147483647, 0, -2147483647, -2147483647)\nTweak(hue=-180, bright=+255)\n",
+        {"DirectShowSource(\"/v/a.avi\")\nCrop(2147483647, 0, -2147483647, -2147483647)\nTweak(hue=-180, "
+         "bright=+255)\n",
          "Media(/v/a.avi) Crop(2147483647,0,-2147483647,-2147483647) Tweak(-180,1,255,1)"},
         // A clip kept in a variable keeps its edits when "last" goes on without it.
         {"DirectShowSource(\"/v/a.avi\")\na = Trim(1, 2)\nCrop(0, 0, 8, 8)\nb = a.Tweak(bright=1)\na\n",
@@ -132,10 +134,13 @@ TEST(ScriptParser, ErrorsNameTheLineAndTheFault)
         {"DirectShowSource(\"\")\n", "line 1: DirectShowSource: empty file name"},
         {"last = DirectShowSource(\"/a.avi\")\n", "line 1: cannot assign to \"last\""},
         // Numbers beyond what their fields hold.
-        {"DirectShowSource(\"/a.avi\")\nTrim(9223372068547758075,5)\n", "line 2: number out of range \"9223372068547758075\""},
-        {"DirectShowSource(\"/a.avi\")\nTrim(5, -9223372036854775807)\n", "line 2: Trim: the last frame is out of range"},
+        {"DirectShowSource(\"/a.avi\")\nTrim(9223372068547758075,5)\n",
+         "line 2: number out of range \"9223372068547758075\""},
+        {"DirectShowSource(\"/a.avi\")\nTrim(5, -9223372036854775807)\n",
+         "line 2: Trim: the last frame is out of range"},
         {"DirectShowSource(\"/a.avi\")\nCrop(0, 0, 2147483648, 8)\n", "line 2: Crop: number out of range"},
-        {"DirectShowSource(\"/a.avi\")\nOverlay(ImageSource(\"/w.bmp\"), x=-2147483649)\n", "line 2: Overlay: number out of range"},
+        {"DirectShowSource(\"/a.avi\")\nOverlay(ImageSource(\"/w.bmp\"), x=-2147483649)\n",
+         "line 2: Overlay: number out of range"},
         {"DirectShowSource(\"/a.avi\")\n\nTweak(hue=" + std::string(400, '9') + ".5)\n",
          "line 3: number out of range \"" + std::string(60, '9') + "...\""},
         {"DirectShowSource(\"/a.avi\")\nTweak(hue=180.01)\n", "line 2: Tweak: hue must lie between -180 and 180"},

@@ -25,7 +25,10 @@ std::string TextMode(const std::string& bytes)
     return out;
 }
 
-std::string Show(const std::optional<int>& v) { return v ? std::to_string(*v) : "none"; }
+std::string Show(const std::optional<int>& v)
+{
+    return v ? std::to_string(*v) : "none";
+}
 
 TEST(TrackFile, DecodesMediaAndDvdForms)
 {
@@ -35,12 +38,12 @@ TEST(TrackFile, DecodesMediaAndDvdForms)
         const char* subtitle;
     };
     const Case cases[] = {
-        {{0, 0}, "none", "none"},                 // a media file: no track lists
+        {{0, 0}, "none", "none"},  // a media file: no track lists
         {{3, 2}, "2", "none"},
-        {{3, 3}, "none", "none"},                 // beyond the list: the first stream
-        {{1, 0, 2, 1, 0, -1}, "1", "none"},       // a DVD without subtitles
+        {{3, 3}, "none", "none"},            // beyond the list: the first stream
+        {{1, 0, 2, 1, 0, -1}, "1", "none"},  // a DVD without subtitles
         {{1, 0, 3, 0, 2, 1}, "0", "1"},
-        {{1, 0, 12, 10, 13, 10}, "10", "10"},     // 0x0A values: stored as 0x0D 0x0A by the text stream
+        {{1, 0, 12, 10, 13, 10}, "10", "10"},  // 0x0A values: stored as 0x0D 0x0A by the text stream
         {{1, 0, 2, 5, 2, -1}, "none", "none"},
     };
     for (const Case& c : cases) {
@@ -57,7 +60,8 @@ TEST(TrackFile, DecodesMediaAndDvdForms)
 
 TEST(TrackFile, MalformedContentIsRefused)
 {
-    for (const std::string& bytes : {std::string(), std::string(7, '\0'), std::string(12, '\0'), std::string(30, '\n')}) {
+    for (const std::string& bytes :
+         {std::string(), std::string(7, '\0'), std::string(12, '\0'), std::string(30, '\n')}) {
         TrackSelection selection;
         std::string message;
         EXPECT_FALSE(encoder::DecodeTrackFile(bytes, selection, message)) << bytes.size();
@@ -99,7 +103,9 @@ TEST(DvdTitleSet, VobFilesInOrderUpToTheFirstGap)
         std::vector<std::string> expected;  // empty: refused
     };
     const Case cases[] = {
-        {{"VTS_01_0.IFO", "VTS_01_0.VOB", "VTS_01_1.VOB", "VTS_01_2.VOB"}, "vts_01_0.ifo", {"VTS_01_1.VOB", "VTS_01_2.VOB"}},
+        {{"VTS_01_0.IFO", "VTS_01_0.VOB", "VTS_01_1.VOB", "VTS_01_2.VOB"},
+         "vts_01_0.ifo",
+         {"VTS_01_1.VOB", "VTS_01_2.VOB"}},
         {{"vts_01_1.vob", "VTS_01_2.Vob", "VTS_01_4.VOB"}, "vts_01_0.ifo", {"vts_01_1.vob", "VTS_01_2.Vob"}},
         {{"VTS_01_1.VOB", "VTS_02_1.VOB", "VTS_02_2.VOB"}, "VTS_02_0.IFO", {"VTS_02_1.VOB", "VTS_02_2.VOB"}},
         {{"VTS_01_1.VOB", "VTS_01_2.VOB", "VTS_01_3.VOB", "VTS_01_4.VOB", "VTS_01_5.VOB", "VTS_01_6.VOB",

@@ -52,8 +52,8 @@ int RunHeldToPermissions(const std::string& read_only_folder, const std::functio
 
 int FileCount(const std::string& folder)
 {
-    return static_cast<int>(std::distance(std::filesystem::directory_iterator(folder),
-                                          std::filesystem::directory_iterator()));
+    return static_cast<int>(
+        std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()));
 }
 
 TEST(CatalogueXml, AudioTable)
@@ -119,14 +119,19 @@ TEST(CatalogueXml, FilesNestedTooDeepAreRefusedNotParsed)
     EXPECT_TRUE(untouched.audio_codecs.empty());
     std::string name = "old";
     ConversionProfile profile;
-    EXPECT_EQ(LoadUserProfile(name, dir.write("deep_profile.xml", "<file_header>This is a user profile</file_header>"
-                                                                "<format_name>New</format_name><profile/>" +
-                                                                NestedTable(300000)), profile),
+    EXPECT_EQ(LoadUserProfile(name,
+                              dir.write("deep_profile.xml",
+                                        "<file_header>This is a user profile</file_header>"
+                                        "<format_name>New</format_name><profile/>" +
+                                            NestedTable(300000)),
+                              profile),
               ProfileLoadStatus::NotLoaded);
     EXPECT_EQ(name, "old");
     // Line ends of any kind read as TinyXML's own loading reads them.
-    EXPECT_TRUE(LoadAudioParameters(untouched, dir.write("crlf.xml", "<audio_paramters>\r\n<acodec lib=\"x\">\r"
-                                                                     "<bit_rate><brate>1</brate></bit_rate></acodec>\r\n</audio_paramters>")));
+    EXPECT_TRUE(LoadAudioParameters(untouched,
+                                    dir.write("crlf.xml",
+                                              "<audio_paramters>\r\n<acodec lib=\"x\">\r"
+                                              "<bit_rate><brate>1</brate></bit_rate></acodec>\r\n</audio_paramters>")));
     EXPECT_EQ(untouched.audio_codecs.at("x").bit_rates, std::vector<int32_t>{1});
 }
 
@@ -225,13 +230,14 @@ TEST(ProfileFiles, StatusesAndMessages)
          "Error file format!", "old"},
         {"<file_header>This is a user profile</file_header><format_name>New</format_name>",
          ProfileLoadStatus::BadFormat, "Error file format!", "New"},
-        {"<file_header>This is a user profile</file_header><format_name/><profile/>", ProfileLoadStatus::Loaded,
-         "", ""},
+        {"<file_header>This is a user profile</file_header><format_name/><profile/>", ProfileLoadStatus::Loaded, "",
+         ""},
         {kProfile, ProfileLoadStatus::Loaded, "", "MP4 H.264"},
     };
     int n = 0;
     for (const auto& c : cases) {
-        const std::string path = c.content ? dir.write("p" + std::to_string(n++) + ".xml", c.content) : dir.file("none");
+        const std::string path = c.content ? dir.write("p" + std::to_string(n++) + ".xml", c.content)
+                                           : dir.file("none");
         std::string name = "old";
         ConversionProfile profile;
         const auto status = LoadUserProfile(name, path, profile);
@@ -419,8 +425,7 @@ TEST(ProfileFiles, ReadOnlyFolderWithAWritableFileIsWrittenInPlace)
     // A shorter content leaves no tail of the old one.
     profile.vcodec.clear();
     chmod(dir.path().c_str(), 0500);
-    EXPECT_EQ(RunHeldToPermissions(dir.path(), [&] { return SaveUserProfile(profile, path, "x"); }),
-              kCallSucceeded);
+    EXPECT_EQ(RunHeldToPermissions(dir.path(), [&] { return SaveUserProfile(profile, path, "x"); }), kCallSucceeded);
     chmod(dir.path().c_str(), 0700);
     TempDir other;
     ASSERT_TRUE(SaveUserProfile(profile, other.file("plain.xml"), "x"));

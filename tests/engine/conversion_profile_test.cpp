@@ -10,7 +10,7 @@ const char* kBetween = "] should between (0x0 - 2000x2000),\nplease reset these 
 struct SizeCase {
     std::string text;
     bool ok;
-    uint32_t width, height;  // expected outputs when converted
+    uint32_t width, height;    // expected outputs when converted
     const char* message_tail;  // nullptr when accepted
 };
 

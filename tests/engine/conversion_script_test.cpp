@@ -26,10 +26,10 @@ TEST(ConversionScript, CropLine)
         {640, 480, 0, 0, 0, 0, "Crop(0, 0, 640, 480)\r\n"},
         {642, 481, 0, 0, 0, 0, "Crop(0, 0, 640, 480)\r\n"},
         {640, 480, 3, 3, 1, 1, "Crop(2, 2, 636, 476)\r\n"},
-        {640, 480, 638, 0, 1, 0, "Crop(636, 0, 4, 480)\r\n"},   // width 1 becomes 4, moved back into the frame
-        {640, 481, 0, 480, 0, 0, "Crop(0, 478, 640, 2)\r\n"},   // height 1 becomes 2, moved back
-        {640, 480, 0, 0, 642, 0, "Crop(0, 0, 4, 480)\r\n"},     // width -2 becomes 4
-        {0, 0, 0, 0, 0, 0, "Crop(0, 0, 0, 0)\r\n"},             // size unknown
+        {640, 480, 638, 0, 1, 0, "Crop(636, 0, 4, 480)\r\n"},  // width 1 becomes 4, moved back into the frame
+        {640, 481, 0, 480, 0, 0, "Crop(0, 478, 640, 2)\r\n"},  // height 1 becomes 2, moved back
+        {640, 480, 0, 0, 642, 0, "Crop(0, 0, 4, 480)\r\n"},    // width -2 becomes 4
+        {0, 0, 0, 0, 0, 0, "Crop(0, 0, 0, 0)\r\n"},            // size unknown
         {640, 480, INT32_MAX, 0, INT32_MAX, 0, "Crop(2147483646, 0, -4294966652, 480)\r\n"},  // no overflow
     };
     for (const auto& c : cases) {
@@ -78,7 +78,8 @@ TEST(ConversionScript, TrimLine)
         EditSettings s;
         s.trim_start = c.start;
         s.trim_end = c.end;
-        EXPECT_EQ(MakeTrimLine(s, c.rate, c.duration), c.line) << c.rate << " " << c.start << ".." << c.end << " of " << c.duration;
+        EXPECT_EQ(MakeTrimLine(s, c.rate, c.duration), c.line)
+            << c.rate << " " << c.start << ".." << c.end << " of " << c.duration;
     }
 }
 
@@ -140,15 +141,18 @@ TEST(ConversionScript, WatermarkLines)
     EXPECT_EQ(MakeImageWatermarkLines(s), "") << "disabled";
     text.enabled = true;
     image.enabled = true;
-    EXPECT_EQ(MakeTextWatermarkLines(s), "img = ImageSource(\"/p/temp/text.bmp\")\r\n"
-                                         "imgMask = ImageSource(\"/p/temp/text_mask.bmp\")\r\n"
-                                         "Overlay(img,mask=imgMask, x=103, y=55)\r\n");
-    EXPECT_EQ(MakeImageWatermarkLines(s), "img = ImageSource(\"/p/temp/logo.bmp\")\r\n"
-                                          "Overlay(img, x=13, y=25, opacity=0.7)\r\n");
+    EXPECT_EQ(MakeTextWatermarkLines(s),
+              "img = ImageSource(\"/p/temp/text.bmp\")\r\n"
+              "imgMask = ImageSource(\"/p/temp/text_mask.bmp\")\r\n"
+              "Overlay(img,mask=imgMask, x=103, y=55)\r\n");
+    EXPECT_EQ(MakeImageWatermarkLines(s),
+              "img = ImageSource(\"/p/temp/logo.bmp\")\r\n"
+              "Overlay(img, x=13, y=25, opacity=0.7)\r\n");
     image.mask_path = "/p/temp/logo_mask.bmp";
-    EXPECT_EQ(MakeImageWatermarkLines(s), "img = ImageSource(\"/p/temp/logo.bmp\")\r\n"
-                                          "imgMask = ImageSource(\"/p/temp/logo_mask.bmp\")\r\n"
-                                          "Overlay(img,mask=imgMask, x=13, y=25, opacity=0.7)\r\n");
+    EXPECT_EQ(MakeImageWatermarkLines(s),
+              "img = ImageSource(\"/p/temp/logo.bmp\")\r\n"
+              "imgMask = ImageSource(\"/p/temp/logo_mask.bmp\")\r\n"
+              "Overlay(img,mask=imgMask, x=13, y=25, opacity=0.7)\r\n");
     // No mask file was made: the unmasked overlay, never a mask naming an empty path.
     text.mask_path.clear();
     EXPECT_EQ(MakeTextWatermarkLines(s), "img = ImageSource(\"/p/temp/text.bmp\")\r\nOverlay(img, x=103, y=55)\r\n");
@@ -168,8 +172,7 @@ TEST(ConversionScript, SubtitleLinesOnlyForAFileThatExists)
     SetAppPathOverride(dir.path());
     EXPECT_EQ(MakeVobSubLines(dir.file("{G}.sub")), "");
     const std::string sub = dir.write("{G}.sub", "subtitles");
-    EXPECT_EQ(MakeVobSubLines(sub),
-              "LoadPlugin(\"" + dir.path() + "/VSFilter.dll\")\r\nVobSub(\"" + sub + "\")\r\n");
+    EXPECT_EQ(MakeVobSubLines(sub), "LoadPlugin(\"" + dir.path() + "/VSFilter.dll\")\r\nVobSub(\"" + sub + "\")\r\n");
     SetAppPathOverride("");
 }
 
@@ -225,8 +228,8 @@ TEST(ConversionScript, GoldenScriptBytes)
 TEST(ConversionScript, PathsReachTheReaderUnchanged)
 {
     const std::string paths[] = {
-        "/v/it's (1) \xc3\xbc.avi", "/v/Tom \"Live\".mp4", "/v/\"quoted\"", "/v/a\"\"b.avi", "\"/v\"/clip.avi",
-        "/v/ends in two\"\"",
+        "/v/it's (1) \xc3\xbc.avi", "/v/Tom \"Live\".mp4", "/v/\"quoted\"", "/v/a\"\"b.avi",
+        "\"/v\"/clip.avi",          "/v/ends in two\"\"",
     };
     for (const std::string& path : paths) {
         auto s = Frame(640, 480);
@@ -244,7 +247,9 @@ TEST(ConversionScript, PathsReachTheReaderUnchanged)
         EXPECT_EQ(overlay->mask->source->path, path + "_mask.bmp");
     }
     // A plain path keeps the plain quotes.
-    EXPECT_EQ(MakeConversionScript({"/v/clip.avi", "25", "", false}, Frame(640, 480))->rfind("DirectShowSource(\"/v/clip.avi\")", 0), 0u);
+    EXPECT_EQ(MakeConversionScript({"/v/clip.avi", "25", "", false}, Frame(640, 480))
+                  ->rfind("DirectShowSource(\"/v/clip.avi\")", 0),
+              0u);
 }
 
 TEST(ConversionScript, PathsNoQuotingCanCarryAreRefused)

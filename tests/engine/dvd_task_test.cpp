@@ -165,8 +165,8 @@ TEST_F(DvdTaskTest, InitRefusesWhatIsNoReadableTitleSet)
     // The title VOB beside an information file with no folder above VIDEO_TS.
     const std::string rootless = "VTS_01_0.IFO";
 
-    for (const std::string& ifo : {no_vob + "/VTS_01_0.IFO", menu_only + "/VTS_01_0.IFO", junk + "/VTS_01_0.IFO",
-                                   rootless, std::string()}) {
+    for (const std::string& ifo :
+         {no_vob + "/VTS_01_0.IFO", menu_only + "/VTS_01_0.IFO", junk + "/VTS_01_0.IFO", rootless, std::string()}) {
         CDvdTask task;
         EXPECT_FALSE(task.Init(ifo, nullptr)) << ifo;
     }

@@ -26,13 +26,12 @@ TEST(DvdTime, BcdFieldsAndFrameRates)
         int32_t ms;
     };
     const Case cases[] = {
-        {{0x01, 0x30, 0x15, 0x52}, 5415480},  // 12 frames at 25 per second
-        {{0x01, 0x30, 0x15, 0xC3}, 5415100},  // 3 frames at 29.97: 300000 / 2997
-        {{0x01, 0x30, 0x15, 0x12}, 5415000},  // no frame rate: frames ignored
-        {{0x01, 0x30, 0x15, 0x92}, 5415000},  // rate bits 10: none either
-        {{0x00, 0x00, 0x03, 0x40}, 3000},
-        {{0x00, 0x00, 0x00, 0xE9}, 967},      // 29 frames at 29.97
-        {{0x00, 0x0F, 0x00, 0x00}, 900000},   // digits are not checked: 0x0F is 15 minutes
+        {{0x01, 0x30, 0x15, 0x52}, 5415480},                                     // 12 frames at 25 per second
+        {{0x01, 0x30, 0x15, 0xC3}, 5415100},                                     // 3 frames at 29.97: 300000 / 2997
+        {{0x01, 0x30, 0x15, 0x12}, 5415000},                                     // no frame rate: frames ignored
+        {{0x01, 0x30, 0x15, 0x92}, 5415000},                                     // rate bits 10: none either
+        {{0x00, 0x00, 0x03, 0x40}, 3000},      {{0x00, 0x00, 0x00, 0xE9}, 967},  // 29 frames at 29.97
+        {{0x00, 0x0F, 0x00, 0x00}, 900000},  // digits are not checked: 0x0F is 15 minutes
         {{0x99, 0x59, 0x59, 0x64}, 359999960},
     };
     for (const Case& c : cases)
@@ -44,10 +43,21 @@ TEST(DvdTime, BcdFieldsAndFrameRates)
 TEST(DvdLanguage, NamesByCodeWithoutRegardToCase)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"en", "English"}, {"EN", "English"}, {"fR", "French"}, {"aa", "Afar"}, {"zu", "Zulu"},
-        {"el", "Greek, Modern ()"}, {"od", "On Screen Display"}, {"ny", "Chichewa; Nyanja"},
-        {"oc", "Occitan (post 1500); Provencal"}, {"nb", "Norwegian Bokmaal"}, {"gd", "Gaelic (Scots)"},
-        {"xx", "??"}, {"", "??"}, {"unknown", "??"}, {"e", "??"},
+        {"en", "English"},
+        {"EN", "English"},
+        {"fR", "French"},
+        {"aa", "Afar"},
+        {"zu", "Zulu"},
+        {"el", "Greek, Modern ()"},
+        {"od", "On Screen Display"},
+        {"ny", "Chichewa; Nyanja"},
+        {"oc", "Occitan (post 1500); Provencal"},
+        {"nb", "Norwegian Bokmaal"},
+        {"gd", "Gaelic (Scots)"},
+        {"xx", "??"},
+        {"", "??"},
+        {"unknown", "??"},
+        {"e", "??"},
     };
     for (const auto& [code, name] : cases)
         EXPECT_EQ(GetDvdLanguageName(code), name) << code;
@@ -143,10 +153,7 @@ public:
         for (size_t i = 0; i < 12; ++i)
             std::swap(bytes_[table_ + 8 + 12 * a + i], bytes_[table_ + 8 + 12 * b + i]);
     }
-    void Save() const
-    {
-        std::ofstream(path_, std::ios::binary | std::ios::trunc) << bytes_;
-    }
+    void Save() const { std::ofstream(path_, std::ios::binary | std::ios::trunc) << bytes_; }
 
 private:
     std::string path_;
@@ -270,8 +277,8 @@ TEST_F(DvdDiscs, WhatIsNoDiscIsRefused)
     work_.write("junk/VIDEO_TS/VIDEO_TS.IFO", std::string(4096, 'x'));
     work_.write("junk/VIDEO_TS/VTS_01_0.IFO", std::string(4096, 'x'));
     work_.write("junk/VIDEO_TS/VTS_01_1.VOB", std::string(4096, 'x'));
-    for (const std::string& path : {std::string(), work_.file("missing"), empty, junk,
-                                    one_ + "/VIDEO_TS/VTS_01_1.VOB", std::string("//server/share/")}) {
+    for (const std::string& path : {std::string(), work_.file("missing"), empty, junk, one_ + "/VIDEO_TS/VTS_01_1.VOB",
+                                    std::string("//server/share/")}) {
         const Info info = Read(path);
         EXPECT_FALSE(info.ok) << path;
         EXPECT_TRUE(info.audio.empty()) << path;

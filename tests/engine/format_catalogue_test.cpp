@@ -12,7 +12,10 @@ FormatItem Item(int32_t id, const std::string& name)
     return item;
 }
 
-void Add(FormatCategory& category, FormatItem item) { category.items.emplace(item.name, std::move(item)); }
+void Add(FormatCategory& category, FormatItem item)
+{
+    category.items.emplace(item.name, std::move(item));
+}
 
 TEST(FormatCatalogue, EmptyCatalogueMissesEverywhere)
 {
@@ -98,7 +101,7 @@ TEST(FormatCatalogue, ApplyFormatDefaultsFallbacks)
     EXPECT_EQ(p.vcodec, "keep");
 
     EXPECT_TRUE(catalogue.ApplyFormatDefaults("B", p));
-    EXPECT_EQ(p.vframerate, "25");  // the codec table's first rate
+    EXPECT_EQ(p.vframerate, "25");        // the codec table's first rate
     EXPECT_EQ(p.vresolution, "640x480");  // no default: unchanged
     EXPECT_EQ(p.vbitrate, "800000");
     EXPECT_EQ(p.achannel, 1);
@@ -132,7 +135,7 @@ TEST(FormatCatalogue, ResolveFormatOptionsFollowsGivenCodecs)
     EXPECT_EQ(out.fix_flags, kFixResolution);
     EXPECT_EQ(out.vcodec_codes, item.vcodec_codes);
     EXPECT_EQ(out.resolutions, item.resolutions);
-    EXPECT_EQ(out.frame_rates, std::vector<std::string>{"old"});  // unknown codec: kept
+    EXPECT_EQ(out.frame_rates, std::vector<std::string>{"old"});     // unknown codec: kept
     EXPECT_EQ(out.audio_sample_rates, std::vector<int32_t>{44100});  // the item's own list wins
     EXPECT_EQ(out.channels, std::vector<int32_t>{2});
     EXPECT_EQ(out.ico, "");  // not copied

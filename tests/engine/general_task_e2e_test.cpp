@@ -21,8 +21,8 @@
 #include "log_file.h"
 #include "media_fixtures.h"
 #include "media_tools.h"
-#include "task_callback_recorder.h"
 #include "shipped_run_fixture.h"
+#include "task_callback_recorder.h"
 #include "video_task.h"
 
 namespace {
@@ -61,7 +61,8 @@ float LastProgress(const std::vector<Event>& events)
             out << e << "; ";
         return out.str();
     };
-    if (events.size() < 3 || events[events.size() - 2] != Event{"progress", 1.0f} || events.back() != Event{"finished", 1})
+    if (events.size() < 3 || events[events.size() - 2] != Event{"progress", 1.0f} ||
+        events.back() != Event{"finished", 1})
         return ::testing::AssertionFailure() << "no successful end: " << dump();
     const auto values = ReportedProgress(events);
     for (size_t i = 1; i < values.size(); ++i)
@@ -88,11 +89,13 @@ protected:
                                       "-f lavfi -i color=red:size=320x240:rate=25:duration=4,"
                                       "drawbox=x=40:y=20:w=240:h=200:color=blue:t=fill "
                                       "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=4 "
-                                      "-c:v mpeg4 -q:v 2 -c:a mp2").empty());
+                                      "-c:v mpeg4 -q:v 2 -c:a mp2")
+                         .empty());
         ASSERT_FALSE(MakeMediaFixture(c, "ten.avi",
                                       "-f lavfi -i testsrc=size=320x240:rate=25:duration=10 "
                                       "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=10 "
-                                      "-c:v mpeg4 -c:a mp2").empty());
+                                      "-c:v mpeg4 -c:a mp2")
+                         .empty());
         ASSERT_FALSE(MakeMediaFixture(c, "mark.bmp", "-f lavfi -i color=lime:size=32x32 -frames:v 1").empty());
         // Debian's ffmpeg reading its input at the clip's own pace: a run lasts as long as its clip.
         chmod(c.write("paced-ffmpeg", "#!/bin/sh\nexec /usr/bin/ffmpeg -re \"$@\"\n").c_str(), 0755);
@@ -106,10 +109,7 @@ protected:
         catalogue_.reset();
     }
 
-    void SetUp() override
-    {
-        run_.SetUp();
-    }
+    void SetUp() override { run_.SetUp(); }
     void TearDown() override { run_.TearDown(); }
 
     static std::string Clip(const std::string& name) { return clips_->file(name); }
@@ -211,7 +211,8 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, ShippedFormat,
                          ::testing::Values(FormatCase{"MP4 H.264", "clip.avi", "mp4", "h264", "aac", 320, 240, 2.0},
                                            FormatCase{"AVI", "clip.avi", "avi", "mpeg4", "mp3", 320, 240, 2.0},
                                            FormatCase{"WebM VP9", "clip.avi", "webm", "vp9", "opus", 320, 240, 2.0},
-                                           FormatCase{"DVD PAL 4:3", "clip.avi", "vob", "mpeg2video", "ac3", 720, 576, 2.0},
+                                           FormatCase{"DVD PAL 4:3", "clip.avi", "vob", "mpeg2video", "ac3", 720, 576,
+                                                      2.0},
                                            FormatCase{"MP3", "clip.avi", "mp3", "", "mp3", 0, 0, 2.0},
                                            FormatCase{"MP3", "tone.wav", "mp3", "", "mp3", 0, 0, 1.0}),
                          CaseName);
@@ -324,8 +325,9 @@ TEST_F(GeneralTaskRun, PauseStopsTheEncoderResumeGoesOnAndStopKeepsAPlayableFile
     ASSERT_TRUE(task->PauseResume());
     EXPECT_EQ(task->GetState(), kTaskRunning);
     // On until well past a tenth, so the stopped run counts as a success.
-    ASSERT_TRUE(recorder.WaitFor([&](const std::vector<Event>& e) { return LastProgress(e) > std::max(paused_at, 0.15f); },
-                                 60s));
+    ASSERT_TRUE(
+        recorder.WaitFor([&](const std::vector<Event>& e) { return LastProgress(e) > std::max(paused_at, 0.15f); },
+                         60s));
     EXPECT_NE(ProcessState(encoder), 'T');
 
     ASSERT_TRUE(task->Stop());

@@ -23,7 +23,7 @@ protected:
     {
         InitLogFileAppender(log_path, 10485760, 5, true);
         tone = MakeMediaFixture(media, "tone.wav", kToneOnly);
-        }
+    }
 
     std::unique_ptr<CGeneralTask> MakeTask(const std::string& source, IVideoTaskCallback* callback = nullptr)
     {
@@ -342,10 +342,8 @@ TEST_F(GeneralTaskTest, PauseResumeAndStopSendKeys)
     CallbackRecorder recorder;
     auto task = StartTone("encode 1000 0.001 20\n", &recorder);
     const std::pair<bool (IVideoTask::*)(), TaskState> steps[] = {
-        {&IVideoTask::PauseResume, kTaskPaused},
-        {&IVideoTask::PauseResume, kTaskRunning},
-        {&IVideoTask::PauseResume, kTaskPaused},
-        {&IVideoTask::PauseResume, kTaskRunning},
+        {&IVideoTask::PauseResume, kTaskPaused}, {&IVideoTask::PauseResume, kTaskRunning},
+        {&IVideoTask::PauseResume, kTaskPaused}, {&IVideoTask::PauseResume, kTaskRunning},
         {&IVideoTask::Stop, kTaskStopped},
     };
     std::string sent;
@@ -361,7 +359,9 @@ TEST_F(GeneralTaskTest, PauseResumeAndStopSendKeys)
     task->SetState(kTaskFinished);
     EXPECT_TRUE(task->PauseResume());
     EXPECT_EQ(task->GetState(), kTaskPaused);
-    EXPECT_EQ(folder.StdinBytes(), "psps" "q");
+    EXPECT_EQ(folder.StdinBytes(),
+              "psps"
+              "q");
 }
 
 TEST_F(GeneralTaskTest, PausedEncoderReportsNoProgress)
@@ -410,7 +410,8 @@ TEST_F(GeneralTaskTest, SourcePathThatWouldBreakTheScriptIsRefused)
     EXPECT_FALSE(task->Start());
     EXPECT_FALSE(task->Running());
     EXPECT_NE(Log().find("function: CGeneralTask::Start(), the source path holds '\"\"\"' or a line break: " + clip),
-              std::string::npos) << Log();
+              std::string::npos)
+        << Log();
     EXPECT_NE(Log().find("function: CGeneralTask::Start(), CreateAvsFile()."), std::string::npos) << Log();
     EXPECT_TRUE(folder.Args().empty());  // no encoder was started
 

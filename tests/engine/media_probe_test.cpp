@@ -24,9 +24,17 @@ TEST(MediaProbe, FrameRateText)
         const char* text;
     };
     const Case cases[] = {
-        {25, 1, "25"},       {50, 1, "50"},       {60, 1, "30"},          {51, 1, "25"},
-        {24000, 1001, "23.98"}, {30000, 1001, "29.97"}, {60000, 1001, "29.97"}, {50, 2, "25"},
-        {25, 0, ""},         {0, 0, ""},          {0, 1, ""},
+        {25, 1, "25"},
+        {50, 1, "50"},
+        {60, 1, "30"},
+        {51, 1, "25"},
+        {24000, 1001, "23.98"},
+        {30000, 1001, "29.97"},
+        {60000, 1001, "29.97"},
+        {50, 2, "25"},
+        {25, 0, ""},
+        {0, 0, ""},
+        {0, 1, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FrameRateText(c.num, c.den), c.text) << c.num << "/" << c.den;
@@ -114,10 +122,10 @@ TEST(MediaProbe, MatroskaVideoBitRateIsTheWholeFilesLessItsAudio)
     // Matroska gives no per-stream bit rate; the audio's alone would make a 400 kb/s video look
     // empty and its estimated output the size of its sound.
     TempDir dir;
-    const std::string path = MakeMediaFixture(
-        dir, "clip.mkv",
-        "-f lavfi -i testsrc=size=320x240:rate=25:duration=3 -f lavfi -i sine=frequency=440:sample_rate=44100:duration=3 "
-        "-c:v libx264 -preset ultrafast -b:v 400k -c:a aac -b:a 128k");
+    const std::string path = MakeMediaFixture(dir, "clip.mkv",
+                                              "-f lavfi -i testsrc=size=320x240:rate=25:duration=3 -f lavfi -i "
+                                              "sine=frequency=440:sample_rate=44100:duration=3 "
+                                              "-c:v libx264 -preset ultrafast -b:v 400k -c:a aac -b:a 128k");
     ASSERT_FALSE(path.empty());
     ConversionProfile source;
     int64_t duration = 0;
@@ -141,8 +149,8 @@ TEST(MediaProbe, RotatedVideoIsDescribedUpright)
                                                 "-f lavfi -i testsrc=size=320x240:rate=25:duration=1 -c:v libx264 "
                                                 "-preset ultrafast");
     ASSERT_FALSE(stored.empty());
-    const std::string rotated =
-        MakeMediaFixture(dir, "rotated.mp4", "-i '" + stored + "' -c copy -metadata:s:v:0 rotate=90");
+    const std::string rotated = MakeMediaFixture(dir, "rotated.mp4",
+                                                 "-i '" + stored + "' -c copy -metadata:s:v:0 rotate=90");
     ASSERT_FALSE(rotated.empty());
     ConversionProfile p;
     int64_t duration = 0;
@@ -254,8 +262,8 @@ TEST(MediaProbe, OnlyRegularFilesAreOpened)
     ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     ASSERT_EQ(listen(listener, 1), 0);
 
-    for (const std::string& path : {fifo, dir.file("link to stream.mp4"), socket_path, std::string("/dev/null"),
-                                   std::string("/dev/zero")}) {
+    for (const std::string& path :
+         {fifo, dir.file("link to stream.mp4"), socket_path, std::string("/dev/null"), std::string("/dev/zero")}) {
         SCOPED_TRACE(path);
         FifoGuard guard(fifo);
         ConversionProfile p;

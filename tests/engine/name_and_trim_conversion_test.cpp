@@ -17,8 +17,8 @@
 #include "log_file.h"
 #include "media_fixtures.h"
 #include "media_tools.h"
-#include "task_callback_recorder.h"
 #include "shipped_run_fixture.h"
+#include "task_callback_recorder.h"
 #include "video_task.h"
 
 namespace {
@@ -48,8 +48,9 @@ protected:
         ASSERT_FALSE(MakeMediaFixture(c, "clip.mp4", clip).empty());
         ASSERT_FALSE(MakeMediaFixture(c, "Tom \"Live\".mp4", clip).empty());
         // A raw H.264 stream: no container states its length, and the probe's estimate is short of it.
-        ASSERT_FALSE(MakeMediaFixture(c, "raw.h264", "-f lavfi -i testsrc=size=320x240:rate=25:duration=4.92 -c:v libx264")
-                         .empty());
+        ASSERT_FALSE(
+            MakeMediaFixture(c, "raw.h264", "-f lavfi -i testsrc=size=320x240:rate=25:duration=4.92 -c:v libx264")
+                .empty());
 
         catalogue_ = LoadShippedCatalogue();
         ASSERT_NE(catalogue_, nullptr);
@@ -60,10 +61,7 @@ protected:
         catalogue_.reset();
     }
 
-    void SetUp() override
-    {
-        run_.SetUp();
-    }
+    void SetUp() override { run_.SetUp(); }
     void TearDown() override { run_.TearDown(); }
 
     static std::string Clip(const std::string& name) { return clips_->file(name); }

@@ -123,7 +123,8 @@ TEST(Process, ProgramThatCannotRunStartsNothing)
     const std::string script_without_x = folder.dir.write("script.sh", "#!/bin/sh\necho hi\n");
     chmod(script_without_x.c_str(), 0644);
     RecordingProcess p;
-    for (const std::string& program : {folder.dir.file("missing"), not_executable, script_without_x, folder.dir.path()}) {
+    for (const std::string& program :
+         {folder.dir.file("missing"), not_executable, script_without_x, folder.dir.path()}) {
         EXPECT_FALSE(p.create({program})) << program;
         EXPECT_FALSE(p.running());
     }

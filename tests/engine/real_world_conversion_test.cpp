@@ -17,9 +17,9 @@
 #include "log_file.h"
 #include "media_fixtures.h"
 #include "media_tools.h"
-#include "task_callback_recorder.h"
 #include "shipped_run_fixture.h"
 #include "shown_picture.h"
+#include "task_callback_recorder.h"
 #include "video_task.h"
 
 namespace {
@@ -49,7 +49,8 @@ std::string SourceOptions(const std::string& name)
                "-f lavfi -i sine=frequency=440:sample_rate=48000:duration=4 -c:v mpeg4 -q:v 2 -c:a mp2";
     // A phone's portrait clip is stored lying down and stood up by its display matrix: made from this.
     if (name == "stored.mp4")
-        return "-f lavfi -i testsrc=size=320x240:rate=25:duration=2" + sound + "-c:v libx264 -preset ultrafast -c:a aac";
+        return "-f lavfi -i testsrc=size=320x240:rate=25:duration=2" + sound +
+               "-c:v libx264 -preset ultrafast -c:a aac";
     return "";
 }
 
@@ -183,22 +184,22 @@ std::string CaseName(const ::testing::TestParamInfo<ConversionCase>& info)
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sources, RealWorldConversion,
-    ::testing::Values(ConversionCase{"noaspect.flv", "MP4 H.264", 640, 480, 0, "25/1"},
-                      ConversionCase{"noaspect.flv", "AVI", 640, 480, 0, "25/1"},
-                      ConversionCase{"anamorphic.avi", "MP4 H.264", 720, 576, 0, "25/1"},
-                      ConversionCase{"anamorphic.avi", "AVI", 720, 576, 0, "25/1"},
-                      ConversionCase{"rotated.mp4", "MP4 H.264", 240, 320, 0, "25/1"},
-                      ConversionCase{"rotated.mp4", "AVI", 240, 320, 0, "25/1"},
-                      ConversionCase{"odd.avi", "MP4 H.264", 320, 240, 0, "25/1"},
-                      ConversionCase{"odd.avi", "AVI", 320, 240, 0, "25/1"},
-                      ConversionCase{"ntsc.mp4", "MP4 H.264", 320, 240, 0, "30000/1001"},
-                      ConversionCase{"ntsc.mp4", "AVI", 320, 240, 0, "30000/1001"},
-                      ConversionCase{"ntsc.mp4", "DVD NTSC 16:9", 720, 480, 16.0 / 9, "30000/1001"},
-                      ConversionCase{"ntsc.mp4", "SVCD NTSC", 480, 480, 4.0 / 3, "30000/1001"},
-                      ConversionCase{"grain.avi", "DVD PAL 4:3", 720, 576, 4.0 / 3, "25/1"},
-                      ConversionCase{"grain.avi", "VCD PAL", 352, 288, 4.0 / 3, "25/1"}),
-    CaseName);
+INSTANTIATE_TEST_SUITE_P(Sources, RealWorldConversion,
+                         ::testing::Values(ConversionCase{"noaspect.flv", "MP4 H.264", 640, 480, 0, "25/1"},
+                                           ConversionCase{"noaspect.flv", "AVI", 640, 480, 0, "25/1"},
+                                           ConversionCase{"anamorphic.avi", "MP4 H.264", 720, 576, 0, "25/1"},
+                                           ConversionCase{"anamorphic.avi", "AVI", 720, 576, 0, "25/1"},
+                                           ConversionCase{"rotated.mp4", "MP4 H.264", 240, 320, 0, "25/1"},
+                                           ConversionCase{"rotated.mp4", "AVI", 240, 320, 0, "25/1"},
+                                           ConversionCase{"odd.avi", "MP4 H.264", 320, 240, 0, "25/1"},
+                                           ConversionCase{"odd.avi", "AVI", 320, 240, 0, "25/1"},
+                                           ConversionCase{"ntsc.mp4", "MP4 H.264", 320, 240, 0, "30000/1001"},
+                                           ConversionCase{"ntsc.mp4", "AVI", 320, 240, 0, "30000/1001"},
+                                           ConversionCase{"ntsc.mp4", "DVD NTSC 16:9", 720, 480, 16.0 / 9,
+                                                          "30000/1001"},
+                                           ConversionCase{"ntsc.mp4", "SVCD NTSC", 480, 480, 4.0 / 3, "30000/1001"},
+                                           ConversionCase{"grain.avi", "DVD PAL 4:3", 720, 576, 4.0 / 3, "25/1"},
+                                           ConversionCase{"grain.avi", "VCD PAL", 352, 288, 4.0 / 3, "25/1"}),
+                         CaseName);
 
 }  // namespace

@@ -7,12 +7,12 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <tinyxml.h>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <set>
-#include <tinyxml.h>
 
 #include "catalogue_xml.h"
 #include "number_text.h"
@@ -166,8 +166,10 @@ TEST_F(ShippedTables, PresetFileIsAcceptedByTheEncoder)
     TempDir dir;
     const std::string preset = ProgramDir() + "/ffpresets/libx264-ultrafast.ffpreset";
     ASSERT_TRUE(std::filesystem::exists(preset));
-    EXPECT_TRUE(RunCommand("ffmpeg -nostdin -v error -f lavfi -i testsrc=size=64x64:rate=5:duration=0.4 "
-                           "-vcodec libx264 -fpre '" + preset + "' -y '" + dir.file("p.mp4") + "'"));
+    EXPECT_TRUE(
+        RunCommand("ffmpeg -nostdin -v error -f lavfi -i testsrc=size=64x64:rate=5:duration=0.4 "
+                   "-vcodec libx264 -fpre '" +
+                   preset + "' -y '" + dir.file("p.mp4") + "'"));
     EXPECT_GT(std::filesystem::file_size(dir.file("p.mp4")), 0u);
 }
 
@@ -176,9 +178,11 @@ TEST_F(ShippedTables, EveryFormatConvertsWithItsDefaults)
 {
     TempDir dir;
     const std::string source = dir.file("src.mkv");
-    ASSERT_TRUE(RunCommand("ffmpeg -nostdin -v error -f lavfi -i testsrc=size=320x240:rate=25:duration=1 "
-                           "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=1 -ac 2 "
-                           "-vcodec ffv1 -acodec pcm_s16le -shortest '" + source + "'"));
+    ASSERT_TRUE(
+        RunCommand("ffmpeg -nostdin -v error -f lavfi -i testsrc=size=320x240:rate=25:duration=1 "
+                   "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=1 -ac 2 "
+                   "-vcodec ffv1 -acodec pcm_s16le -shortest '" +
+                   source + "'"));
     std::vector<std::pair<std::string, std::future<bool>>> runs;
     int n = 0;
     for (const FormatItem* item : Items()) {

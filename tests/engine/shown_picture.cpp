@@ -53,7 +53,8 @@ Picture ProbePicture(const std::string& path)
     }
     p.rotation = std::atoi(ProbeEntry(video, "rotation").c_str());
     p.rate = ProbeEntry(video, "r_frame_rate");
-    p.duration = std::atof(Capture("ffprobe -v error -show_entries format=duration -of default=nw=1:nk=1 " + q).c_str());
+    p.duration = std::atof(
+        Capture("ffprobe -v error -show_entries format=duration -of default=nw=1:nk=1 " + q).c_str());
     return p;
 }
 
@@ -72,7 +73,7 @@ double PictureSeconds(const std::string& path)
         end = std::max(end, std::atof(line.substr(0, comma).c_str()) + std::atof(line.c_str() + comma + 1));
         any = true;
     }
-    const double start =
-        std::atof(Capture("ffprobe -v error -show_entries format=start_time -of default=nw=1:nk=1 " + q).c_str());
+    const double start = std::atof(
+        Capture("ffprobe -v error -show_entries format=start_time -of default=nw=1:nk=1 " + q).c_str());
     return any ? end - start : 0;
 }

@@ -4,11 +4,11 @@
 #include <string>
 
 struct Picture {
-    int width = 0, height = 0;      // as stored
-    int sar_num = 0, sar_den = 0;   // 0: not given
-    int rotation = 0;               // of the display matrix, degrees
-    std::string rate;               // r_frame_rate, e.g. "30000/1001"
-    double duration = 0;            // of the container, seconds
+    int width = 0, height = 0;     // as stored
+    int sar_num = 0, sar_den = 0;  // 0: not given
+    int rotation = 0;              // of the display matrix, degrees
+    std::string rate;              // r_frame_rate, e.g. "30000/1001"
+    double duration = 0;           // of the container, seconds
 
     bool on_its_side() const;
     int shown_width() const;

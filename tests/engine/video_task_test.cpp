@@ -43,8 +43,9 @@ bool IsGuidText(const std::string& text)
     for (size_t i = 0; i < form.size(); ++i) {
         const char c = text[i];
         const bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
-        const bool ok = form[i] == '.' ? hex : form[i] == 'Y' ? std::string("89AB").find(c) != std::string::npos
-                                                               : c == form[i];
+        const bool ok = form[i] == '.'   ? hex
+                        : form[i] == 'Y' ? std::string("89AB").find(c) != std::string::npos
+                                         : c == form[i];
         if (!ok)
             return false;
     }
@@ -191,10 +192,10 @@ TEST(EstimateSize, Table)
         {"mpeg4", "1000000", "mp3", 128000, 60500, 8.46},  // whole seconds only
         {"", "1000000", "mp3", 128000, 60000, 0.96},       // audio only
         {"mpeg4", "1000000", "", 128000, 60000, 7.5},
-        {"mpeg4", "original", "", 0, 60000, 0},            // a text without leading digits counts 0
-        {"mpeg4", "800k", "", 0, 10000, 0.001},             // leading digits only
+        {"mpeg4", "original", "", 0, 60000, 0},  // a text without leading digits counts 0
+        {"mpeg4", "800k", "", 0, 10000, 0.001},  // leading digits only
         {"mpeg4", "1000000", "mp3", 128000, 999, 0},
-        {"mpeg4", "1000000", "mp3", 128000, -5000, 0},      // a backwards span gives nothing, not a negative size
+        {"mpeg4", "1000000", "mp3", 128000, -5000, 0},  // a backwards span gives nothing, not a negative size
         {"mpeg4", "1000000", "mp3", -1, 8000, 1.0 + 4294967295.0 * 8 / 8000000.0},  // the audio rate is unsigned
     };
     for (const auto& c : cases) {

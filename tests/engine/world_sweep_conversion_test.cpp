@@ -56,7 +56,8 @@ struct Source {
 const Source kSources[] = {
     {"asf.wmv", CLIP "-c:v wmv2 -c:a wmav2", true, true},
     {"prores.mov", CLIP "-c:v prores_ks -profile:v 0 -c:a pcm_s16le", true, true},
-    {"vp9.webm", PICTURE("320x240", "25", "2") TONE("48000", "2") "-c:v libvpx-vp9 -deadline realtime -cpu-used 8 -c:a libopus",
+    {"vp9.webm",
+     PICTURE("320x240", "25", "2") TONE("48000", "2") "-c:v libvpx-vp9 -deadline realtime -cpu-used 8 -c:a libopus",
      true, true},
     {"ffv1.mkv", CLIP "-c:v ffv1 -c:a flac", true, true},
     {"h264ac3.ts", PICTURE("320x240", "25", "2") TONE("48000", "2") X264 "-c:a ac3", true, true},
@@ -107,12 +108,13 @@ const Source& FindSource(const std::string& name)
     return kSources[0];
 }
 
-constexpr const char* kSubtitles = "1\n00:00:00,000 --> 00:00:01,000\nHello\n\n2\n00:00:01,000 --> 00:00:02,000\nWorld\n";
+constexpr const char* kSubtitles =
+    "1\n00:00:00,000 --> 00:00:01,000\nHello\n\n2\n00:00:01,000 --> 00:00:02,000\nWorld\n";
 
 struct SweepCase {
     const char* source;
     const char* format;
-    double format_aspect;  // the display aspect the format fixes; 0: the source's
+    double format_aspect;           // the display aspect the format fixes; 0: the source's
     const char* refusal = nullptr;  // the end of the message a conversion the source cannot give fails with
 };
 
@@ -241,24 +243,22 @@ INSTANTIATE_TEST_SUITE_P(
         SweepCase{"prores.mov", "MP4 H.264", 0}, SweepCase{"prores.mov", "AVI", 0}, SweepCase{"prores.mov", "MOV", 0},
         SweepCase{"prores.mov", "WAV", 0}, SweepCase{"prores.mov", "WebM VP9", 0}, SweepCase{"prores.mov", "FLV", 0},
         SweepCase{"vp9.webm", "MP4 H.264", 0}, SweepCase{"vp9.webm", "AVI", 0}, SweepCase{"vp9.webm", "WebM VP9", 0},
-        SweepCase{"vp9.webm", "Opus", 0},
-        SweepCase{"ffv1.mkv", "MP4 H.264", 0}, SweepCase{"ffv1.mkv", "AVI", 0}, SweepCase{"ffv1.mkv", "MKV H.264", 0},
-        SweepCase{"ffv1.mkv", "FLAC", 0},
+        SweepCase{"vp9.webm", "Opus", 0}, SweepCase{"ffv1.mkv", "MP4 H.264", 0}, SweepCase{"ffv1.mkv", "AVI", 0},
+        SweepCase{"ffv1.mkv", "MKV H.264", 0}, SweepCase{"ffv1.mkv", "FLAC", 0},
         SweepCase{"h264ac3.ts", "MP4 H.264", 0}, SweepCase{"h264ac3.ts", "AVI", 0},
         SweepCase{"h264ac3.ts", "DVD PAL 16:9", k16x9}, SweepCase{"h264ac3.ts", "AC3", 0},
-        SweepCase{"offset.ts", "MP4 H.264", 0}, SweepCase{"offset.ts", "AVI", 0}, SweepCase{"offset.ts", "MKV H.264", 0},
-        SweepCase{"offset.ts", "MP3", 0}, SweepCase{"offset.ts", "DVD PAL 16:9", k16x9}, SweepCase{"offset.ts", "WebM VP9", 0},
+        SweepCase{"offset.ts", "MP4 H.264", 0}, SweepCase{"offset.ts", "AVI", 0},
+        SweepCase{"offset.ts", "MKV H.264", 0}, SweepCase{"offset.ts", "MP3", 0},
+        SweepCase{"offset.ts", "DVD PAL 16:9", k16x9}, SweepCase{"offset.ts", "WebM VP9", 0},
         SweepCase{"program.mpg", "MP4 H.264", 0}, SweepCase{"program.mpg", "AVI", 0},
         SweepCase{"program.mpg", "DVD PAL 4:3", k4x3}, SweepCase{"program.mpg", "MP3", 0},
         SweepCase{"theora.ogv", "MP4 H.264", 0}, SweepCase{"theora.ogv", "AVI", 0},
         SweepCase{"theora.ogv", "WebM VP8", 0}, SweepCase{"theora.ogv", "OGG Vorbis", 0},
         SweepCase{"phone.3gp", "MP4 H.264", 0}, SweepCase{"phone.3gp", "AVI", 0}, SweepCase{"phone.3gp", "3GP", 0},
-        SweepCase{"phone.3gp", "AAC", 0},
-        SweepCase{"h264mp3.flv", "MP4 H.264", 0}, SweepCase{"h264mp3.flv", "AVI", 0}, SweepCase{"h264mp3.flv", "FLV", 0},
-        SweepCase{"h264mp3.flv", "MP3", 0},
-        SweepCase{"hevc.mp4", "MP4 H.264", 0}, SweepCase{"hevc.mp4", "AVI", 0}, SweepCase{"hevc.mp4", "WMV", 0},
-        SweepCase{"hevc.mp4", "M4A", 0}, SweepCase{"hevc.mp4", "MOV", 0},
-        SweepCase{"silent.mp4", "MP4 H.264", 0}, SweepCase{"silent.mp4", "AVI", 0},
+        SweepCase{"phone.3gp", "AAC", 0}, SweepCase{"h264mp3.flv", "MP4 H.264", 0}, SweepCase{"h264mp3.flv", "AVI", 0},
+        SweepCase{"h264mp3.flv", "FLV", 0}, SweepCase{"h264mp3.flv", "MP3", 0}, SweepCase{"hevc.mp4", "MP4 H.264", 0},
+        SweepCase{"hevc.mp4", "AVI", 0}, SweepCase{"hevc.mp4", "WMV", 0}, SweepCase{"hevc.mp4", "M4A", 0},
+        SweepCase{"hevc.mp4", "MOV", 0}, SweepCase{"silent.mp4", "MP4 H.264", 0}, SweepCase{"silent.mp4", "AVI", 0},
         SweepCase{"silent.mp4", "WebM VP8", 0}, SweepCase{"silent.mp4", "DVD NTSC 4:3", k4x3},
         SweepCase{"tone.mp3", "WAV", 0}, SweepCase{"tone.mp3", "FLAC", 0}, SweepCase{"tone.flac", "MP3", 0},
         SweepCase{"tone.flac", "OGG Vorbis", 0}, SweepCase{"tone.wav", "MP3", 0}, SweepCase{"tone.wav", "AAC", 0},
@@ -266,23 +266,26 @@ INSTANTIATE_TEST_SUITE_P(
         // Sound alone to a video format comes out as sound alone, a music file's cover no video; sound asked
         // of a silent clip is refused with the reason.
         SweepCase{"tone.wav", "MP4 H.264", 0}, SweepCase{"cover.m4a", "MP4 H.264", 0},
-        SweepCase{"silent.mp4", "MP3", 0, "has no audio stream"},
-        SweepCase{"vfr.mp4", "MP4 H.264", 0}, SweepCase{"vfr.mp4", "AVI", 0}, SweepCase{"vfr.mp4", "MKV H.264", 0}, SweepCase{"vfr.mp4", "DVD NTSC 16:9", k16x9}, SweepCase{"vfr.mp4", "MP3", 0},
+        SweepCase{"silent.mp4", "MP3", 0, "has no audio stream"}, SweepCase{"vfr.mp4", "MP4 H.264", 0},
+        SweepCase{"vfr.mp4", "AVI", 0}, SweepCase{"vfr.mp4", "MKV H.264", 0},
+        SweepCase{"vfr.mp4", "DVD NTSC 16:9", k16x9}, SweepCase{"vfr.mp4", "MP3", 0},
         SweepCase{"tenbit.mp4", "MP4 H.264", 0}, SweepCase{"tenbit.mp4", "AVI", 0},
-        SweepCase{"tenbit.mp4", "WebM VP9", 0}, SweepCase{"tenbit.mp4", "MKV H.265", 0}, SweepCase{"tenbit.mp4", "DVD PAL 4:3", k4x3},
-        SweepCase{"yuv444.mp4", "MP4 H.264", 0}, SweepCase{"yuv444.mp4", "AVI", 0}, SweepCase{"yuv444.mp4", "MKV H.264", 0}, SweepCase{"yuv444.mp4", "OGV", 0},
-        SweepCase{"yuv422.mkv", "MP4 H.264", 0}, SweepCase{"yuv422.mkv", "AVI", 0}, SweepCase{"yuv422.mkv", "MPEG-2", 0},
-        SweepCase{"uhd.mp4", "MP4 H.264", 0}, SweepCase{"uhd.mp4", "AVI", 0}, SweepCase{"uhd.mp4", "MP4 720p", 0},
-        SweepCase{"tiny.mp4", "MP4 H.264", 0}, SweepCase{"tiny.mp4", "AVI", 0}, SweepCase{"tiny.mp4", "WebM VP8", 0}, SweepCase{"tiny.mp4", "MP4 720p", 0}, SweepCase{"tiny.mp4", "DVD PAL 4:3", k4x3},
-        SweepCase{"short.mp4", "MP4 H.264", 0}, SweepCase{"short.mp4", "AVI", 0}, SweepCase{"short.mp4", "MP3", 0}, SweepCase{"short.mp4", "WebM VP9", 0}, SweepCase{"short.mp4", "DVD PAL 4:3", k4x3},
-        SweepCase{"twoaudio.mkv", "MP4 H.264", 0}, SweepCase{"twoaudio.mkv", "AVI", 0},
-        SweepCase{"twoaudio.mkv", "MKV H.264", 0}, SweepCase{"twoaudio.mkv", "MP3", 0},
-        SweepCase{"subtitled.mkv", "MP4 H.264", 0}, SweepCase{"subtitled.mkv", "AVI", 0},
-        SweepCase{"subtitled.mkv", "MKV H.264", 0}, SweepCase{"subtitled.mkv", "MP3", 0},
-        SweepCase{"cover.m4a", "MP3", 0}, SweepCase{"cover.m4a", "AAC", 0},
+        SweepCase{"tenbit.mp4", "WebM VP9", 0}, SweepCase{"tenbit.mp4", "MKV H.265", 0},
+        SweepCase{"tenbit.mp4", "DVD PAL 4:3", k4x3}, SweepCase{"yuv444.mp4", "MP4 H.264", 0},
+        SweepCase{"yuv444.mp4", "AVI", 0}, SweepCase{"yuv444.mp4", "MKV H.264", 0}, SweepCase{"yuv444.mp4", "OGV", 0},
+        SweepCase{"yuv422.mkv", "MP4 H.264", 0}, SweepCase{"yuv422.mkv", "AVI", 0},
+        SweepCase{"yuv422.mkv", "MPEG-2", 0}, SweepCase{"uhd.mp4", "MP4 H.264", 0}, SweepCase{"uhd.mp4", "AVI", 0},
+        SweepCase{"uhd.mp4", "MP4 720p", 0}, SweepCase{"tiny.mp4", "MP4 H.264", 0}, SweepCase{"tiny.mp4", "AVI", 0},
+        SweepCase{"tiny.mp4", "WebM VP8", 0}, SweepCase{"tiny.mp4", "MP4 720p", 0},
+        SweepCase{"tiny.mp4", "DVD PAL 4:3", k4x3}, SweepCase{"short.mp4", "MP4 H.264", 0},
+        SweepCase{"short.mp4", "AVI", 0}, SweepCase{"short.mp4", "MP3", 0}, SweepCase{"short.mp4", "WebM VP9", 0},
+        SweepCase{"short.mp4", "DVD PAL 4:3", k4x3}, SweepCase{"twoaudio.mkv", "MP4 H.264", 0},
+        SweepCase{"twoaudio.mkv", "AVI", 0}, SweepCase{"twoaudio.mkv", "MKV H.264", 0},
+        SweepCase{"twoaudio.mkv", "MP3", 0}, SweepCase{"subtitled.mkv", "MP4 H.264", 0},
+        SweepCase{"subtitled.mkv", "AVI", 0}, SweepCase{"subtitled.mkv", "MKV H.264", 0},
+        SweepCase{"subtitled.mkv", "MP3", 0}, SweepCase{"cover.m4a", "MP3", 0}, SweepCase{"cover.m4a", "AAC", 0},
         SweepCase{"clip #1 100% $HOME ünï 日本.mp4", "MP4 H.264", 0},
-        SweepCase{"clip #1 100% $HOME ünï 日本.mp4", "AVI", 0},
-        SweepCase{"clip #1 100% $HOME ünï 日本.mp4", "MP3", 0},
+        SweepCase{"clip #1 100% $HOME ünï 日本.mp4", "AVI", 0}, SweepCase{"clip #1 100% $HOME ünï 日本.mp4", "MP3", 0},
         SweepCase{"-leading dash.avi", "MP4 H.264", 0}, SweepCase{"-leading dash.avi", "AVI", 0},
         SweepCase{"-leading dash.avi", "MP3", 0}),
     CaseName);

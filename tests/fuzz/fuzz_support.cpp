@@ -24,4 +24,7 @@ MemoryFile::MemoryFile(const uint8_t* data, size_t size)
     path_ = "/proc/self/fd/" + std::to_string(fd_);
 }
 
-MemoryFile::~MemoryFile() { close(fd_); }
+MemoryFile::~MemoryFile()
+{
+    close(fd_);
+}

@@ -11,7 +11,10 @@
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // An optional sign and then digits only.
 bool IsPlainInteger(std::string_view text)
@@ -82,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(static_cast<int>(fixed.size()) >= width_);
             fixed.erase(0, fixed.find_first_not_of(' '));
             const auto back = ParseDecimal(fixed);
-            FUZZ_CHECK(back && std::fabs(*back - value) <= std::max(std::fabs(value) * 1e-15, std::pow(10.0, -precision)));
+            FUZZ_CHECK(back &&
+                       std::fabs(*back - value) <= std::max(std::fabs(value) * 1e-15, std::pow(10.0, -precision)));
         }
     }
     return 0;

@@ -110,10 +110,10 @@ TEST_F(GraphOpen, NewsIsPostedOnceUntilItIsHandled)
 // A DVD folder as dvdauthor writes it, with one title of the clip.
 std::string MakeDvdFolder(const TempDir& dir)
 {
-    const std::string mpeg = MakeMediaFixture(
-        dir, "title.mpg",
-        "-f lavfi -i testsrc=size=720x576:rate=25:duration=3 -f lavfi -i sine=frequency=440:sample_rate=48000:duration=3 "
-        "-target pal-dvd -b:v 2000k");
+    const std::string mpeg = MakeMediaFixture(dir, "title.mpg",
+                                              "-f lavfi -i testsrc=size=720x576:rate=25:duration=3 -f lavfi -i "
+                                              "sine=frequency=440:sample_rate=48000:duration=3 "
+                                              "-target pal-dvd -b:v 2000k");
     if (mpeg.empty())
         return "";
     const std::string disc = dir.file("disc");
@@ -155,8 +155,12 @@ TEST(DvdSource, TitleSetPathsAndWhatMpvIsGiven)
         const char* path;
         bool dvd;
     } paths[] = {
-        {"/m/VIDEO_TS/VTS_01_0.IFO", true}, {"/m/VIDEO_TS/vts_01_0.ifo", true}, {"/m/x.IfO", true},
-        {"/m/notanifo", true},              {"/m/VTS_01_1.VOB", false},         {"fo", false},
+        {"/m/VIDEO_TS/VTS_01_0.IFO", true},
+        {"/m/VIDEO_TS/vts_01_0.ifo", true},
+        {"/m/x.IfO", true},
+        {"/m/notanifo", true},
+        {"/m/VTS_01_1.VOB", false},
+        {"fo", false},
         {"/m/film.info", false},
     };
     for (const auto& p : paths)

@@ -25,7 +25,10 @@ inline constexpr const char* kToneAlone = "-f lavfi -i sine=frequency=440:sample
 inline constexpr const char* kSolidRed = "-f lavfi -i color=c=red:size=160x120:rate=25:duration=2 -c:v mpeg4 -q:v 1";
 
 // Seconds in the graph's 100-nanosecond units.
-constexpr int64_t Units(double seconds) { return static_cast<int64_t>(seconds * 10'000'000.0); }
+constexpr int64_t Units(double seconds)
+{
+    return static_cast<int64_t>(seconds * 10'000'000.0);
+}
 // Generous: the machine may be loaded by other builds.
 inline constexpr int kWaitMs = 30000;
 

@@ -52,8 +52,8 @@ TEST(MpvVolume, HundredthsOfADecibelAsMpvPercent)
         int32_t hundredths;
         double percent;
     } cases[] = {
-        {0, 100.0},    {500, 100.0},  {-600, 79.4328},  {-2000, 46.4159},
-        {-6000, 10.0}, {-9999, 2.1549}, {-10000, 0.0}, {-20000, 0.0},
+        {0, 100.0},    {500, 100.0},    {-600, 79.4328}, {-2000, 46.4159},
+        {-6000, 10.0}, {-9999, 2.1549}, {-10000, 0.0},   {-20000, 0.0},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(MpvVolumeFromHundredthsOfDb(c.hundredths), c.percent, 1e-3) << c.hundredths;

@@ -56,7 +56,10 @@ protected:
         delete dir;
         dir = nullptr;
     }
-    static QString Path(const QString& relative) { return QDir(QString::fromStdString(dir->path())).filePath(relative); }
+    static QString Path(const QString& relative)
+    {
+        return QDir(QString::fromStdString(dir->path())).filePath(relative);
+    }
     static QString Path(const char* relative) { return Path(QString::fromUtf8(relative)); }
 
     static TempDir* dir;
@@ -147,11 +150,11 @@ TEST_F(SkinSetTest, KeyColoursSitWhereTheControlsReadThem)
 TEST(SkinTable, NamesAreTheOnesTheWindowsLoad)
 {
     // Spelled as the windows spell them, capitals and all.
-    for (const char* path : {"images/list_hearder.bmp", "images/trake_slider.bmp", "images/trake_slider1.bmp",
-                             "images/button_Camera.png", "images/Tab_button.bmp", "images/button_Apply.png",
-                             "images/PlayTimeBackground.bmp", "images/Progress_background.bmp",
-                             "images/Setting_background.bmp", "images/player_backgnd.bmp",
-                             "images/slider_effect/slider_play_progress_active.bmp", "menu_ico/menu_background_sub.bmp"})
+    for (const char* path :
+         {"images/list_hearder.bmp", "images/trake_slider.bmp", "images/trake_slider1.bmp", "images/button_Camera.png",
+          "images/Tab_button.bmp", "images/button_Apply.png", "images/PlayTimeBackground.bmp",
+          "images/Progress_background.bmp", "images/Setting_background.bmp", "images/player_backgnd.bmp",
+          "images/slider_effect/slider_play_progress_active.bmp", "menu_ico/menu_background_sub.bmp"})
         EXPECT_NE(FindSkinFile(path), nullptr) << path;
     QSet<QString> seen;
     for (const SkinFileSpec& spec : SkinFiles()) {
@@ -167,10 +170,14 @@ TEST(SkinTable, SizesFitTheLayouts)
         const char* path;
         int width, height;
     } windows[] = {
-        {"images/Progress_background.bmp", 537, 414}, {"images/Setting_background.bmp", 563, 440},
-        {"images/about_background.bmp", 450, 330},    {"images/loadfile_background.bmp", 380, 59},
-        {"images/player_backgnd.bmp", 289, 343},      {"images/Top.bmp", 860, 130},
-        {"images/Middle.bmp", 860, 363},              {"images/Bottom.bmp", 860, 107},
+        {"images/Progress_background.bmp", 537, 414},
+        {"images/Setting_background.bmp", 563, 440},
+        {"images/about_background.bmp", 450, 330},
+        {"images/loadfile_background.bmp", 380, 59},
+        {"images/player_backgnd.bmp", 289, 343},
+        {"images/Top.bmp", 860, 130},
+        {"images/Middle.bmp", 860, 363},
+        {"images/Bottom.bmp", 860, 107},
     };
     for (const auto& window : windows) {
         EXPECT_EQ(Spec(window.path).frameWidth, window.width) << window.path;
@@ -263,7 +270,8 @@ TEST(SkinGenerator, UnreadableFormatTableFails)
 {
     TempDir dir;
     QStringList errors;
-    EXPECT_FALSE(GenerateSkinSet(QString::fromStdString(dir.path()), QString::fromStdString(dir.file("none.xml")), errors));
+    EXPECT_FALSE(
+        GenerateSkinSet(QString::fromStdString(dir.path()), QString::fromStdString(dir.file("none.xml")), errors));
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains("none.xml"));
     // The table's own pictures are written all the same.

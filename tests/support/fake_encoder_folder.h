@@ -26,8 +26,7 @@ public:
 };
 
 // Polls the condition every 10 ms; false when it did not hold within the time.
-bool WaitUntil(const std::function<bool()>& condition,
-               std::chrono::milliseconds limit = std::chrono::seconds(10));
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 // Whether a process with this id still exists and is not a zombie.
 bool ProcessAlive(int pid);

@@ -8,7 +8,8 @@ void SendMouse(QWidget* widget, QEvent::Type type, QPoint point, Qt::MouseButton
 {
     const QPointF local(point);
     const QPointF global(widget->mapToGlobal(point));
-    const Qt::MouseButtons held = type == QEvent::MouseButtonPress || (type == QEvent::MouseMove && button != Qt::NoButton)
+    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ||
+                                          (type == QEvent::MouseMove && button != Qt::NoButton)
                                       ? Qt::MouseButtons(button)
                                       : Qt::MouseButtons();
     const Qt::MouseButton eventButton = type == QEvent::MouseMove ? Qt::NoButton : button;

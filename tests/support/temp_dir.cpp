@@ -1,10 +1,10 @@
 #include "temp_dir.h"
 
+#include <sys/wait.h>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <sys/wait.h>
 
 TempDir::TempDir()
 {
