@@ -13,8 +13,7 @@ class QLabel;
 class QLineEdit;
 
 // The box caption and the texts of the checks on saving, in the order they are made.
-inline constexpr const char* kStartFormatText =
-    "Invalid input format at Start time, time format should like:hh:mm:ss.";
+inline constexpr const char* kStartFormatText = "Invalid input format at Start time, time format should like:hh:mm:ss.";
 inline constexpr const char* kStartPastDurationText =
     "The Start time is greater then the source video duration, reset it again. ";
 inline constexpr const char* kEndFormatText = "Invalid input format at End time, time format should like:hh:mm:ss.";
