@@ -84,7 +84,8 @@ bool CEffectPropertyPage::LoadSliderSkins()
         return false;
     for (CXSliderCtrl* slider : {brightnessSlider_, contrastSlider_, saturationSlider_}) {
         if (!slider->SetChannelBitmap(folder + QStringLiteral("images/slider_effect/slider_channel.bmp")) ||
-            !slider->SetActiveChannelBitmap(folder + QStringLiteral("images/slider_effect/slider_channel_active.bmp")) ||
+            !slider->SetActiveChannelBitmap(folder +
+                                            QStringLiteral("images/slider_effect/slider_channel_active.bmp")) ||
             !slider->LoadThumbStrip(folder + QStringLiteral("images/slider_effect/thumb.png")))
             return false;
         slider->SetLabelColour(kLabelColour);
@@ -95,14 +96,15 @@ bool CEffectPropertyPage::LoadSliderSkins()
 
 bool CEffectPropertyPage::LoadSkin()
 {
-    bool loaded = LoadSliderSkins();
+    const bool sliders = LoadSliderSkins();
     // The range and the positions do not depend on the pictures: without them the sliders still
-    // work, drawn plainly, and must not clip the values to a default range.
+    // work, drawn plainly, and must not clip the values to a default range. Reset keeps its own
+    // picture likewise.
     for (CXSliderCtrl* slider : {brightnessSlider_, contrastSlider_, saturationSlider_})
         slider->setRange(kSliderMinimum, kSliderMaximum);
-    loaded = loaded && LoadResetSkin(reset_);
+    const bool reset = LoadResetSkin(reset_);
     UpdateSliders();
-    return loaded;
+    return sliders && reset;
 }
 
 void CEffectPropertyPage::LayoutControls()
