@@ -17,8 +17,8 @@ namespace {
 // The row: label, slider, the next group after a gap, then Reset.
 constexpr QPoint kFirstLabel(23, 39);
 constexpr int kSliderGap = 6;
-constexpr QSize kSliderSize(120, 26);
-constexpr int kSliderRaise = 7;
+// Tall enough for the value over the thumb and the range under the channel.
+constexpr QSize kSliderSize(120, 44);
 constexpr int kGroupGap = 24;
 constexpr int kResetGap = 20;
 
@@ -116,11 +116,13 @@ void CEffectPropertyPage::LayoutControls()
     for (int i = 0; i < 3; ++i) {
         const QRect label(QPoint(labelLeft, kFirstLabel.y()), labelSize);
         labels_[i]->setGeometry(label);
-        slider = QRect(QPoint(label.x() + label.width() + kSliderGap, label.y() - kSliderRaise), kSliderSize);
+        const int centre = label.y() + label.height() / 2;
+        slider = QRect(QPoint(label.x() + label.width() + kSliderGap, centre - kSliderSize.height() / 2), kSliderSize);
         sliders[i]->setGeometry(slider);
         labelLeft = slider.x() + slider.width() + kGroupGap;
     }
-    reset_->MoveTo(slider.x() + slider.width() + kResetGap, slider.y() + (slider.height() - 24) / 2);
+    const QSize resetSize = reset_->strip().GetFrameSize();
+    reset_->MoveTo(slider.x() + slider.width() + kResetGap, slider.y() + (slider.height() - resetSize.height()) / 2);
 }
 
 void CEffectPropertyPage::UpdateSliders()

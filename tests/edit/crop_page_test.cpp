@@ -2,8 +2,8 @@
 
 #include "crop_page.h"
 
-#include <QLabel>
 #include <gtest/gtest.h>
+#include <QLabel>
 #include <memory>
 
 #include "alpha_button.h"
@@ -126,34 +126,32 @@ TEST_P(CropClampTest, TypedValueIsClampedIntoTheFrame)
     EXPECT_TRUE(boxes.requests.empty()) << boxes.texts().join('|').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fields, CropClampTest,
-    ::testing::Values(
-        ClampCase{"LeftPastTheFrameStopsAtItsLastColumn", QRect(0, 0, 320, 240), CCropProgertyPage::IDC_LEFT, "400",
-                  QRect(319, 0, 1, 240)},
-        ClampCase{"LeftOfTheFrameWidth", QRect(0, 0, 320, 240), CCropProgertyPage::IDC_LEFT, "320",
-                  QRect(319, 0, 1, 240)},
-        ClampCase{"LeftNarrowsAWidthThatNoLongerFits", QRect(0, 0, 320, 240), CCropProgertyPage::IDC_LEFT, "100",
-                  QRect(100, 0, 220, 240)},
-        ClampCase{"LeftKeepsAWidthThatFits", QRect(0, 0, 100, 240), CCropProgertyPage::IDC_LEFT, "50",
-                  QRect(50, 0, 100, 240)},
-        ClampCase{"TopPastTheFrameStopsAtItsLastRow", QRect(0, 0, 320, 240), CCropProgertyPage::IDC_TOP, "999",
-                  QRect(0, 239, 320, 1)},
-        ClampCase{"TopLowersAHeightThatNoLongerFits", QRect(0, 0, 320, 240), CCropProgertyPage::IDC_TOP, "40",
-                  QRect(0, 40, 320, 200)},
-        ClampCase{"WidthZeroTakesTheRestOfTheRow", QRect(100, 0, 50, 240), CCropProgertyPage::IDC_WIDTH, "0",
-                  QRect(100, 0, 220, 240)},
-        ClampCase{"WidthTooWideTakesTheRestOfTheRow", QRect(100, 0, 50, 240), CCropProgertyPage::IDC_WIDTH, "500",
-                  QRect(100, 0, 220, 240)},
-        ClampCase{"WidthThatFitsIsKept", QRect(100, 0, 50, 240), CCropProgertyPage::IDC_WIDTH, "80",
-                  QRect(100, 0, 80, 240)},
-        ClampCase{"HeightZeroTakesTheRestOfTheColumn", QRect(0, 40, 320, 50), CCropProgertyPage::IDC_HEIGHT, "0",
-                  QRect(0, 40, 320, 200)},
-        ClampCase{"HeightTooTallTakesTheRestOfTheColumn", QRect(0, 40, 320, 50), CCropProgertyPage::IDC_HEIGHT,
-                  "300", QRect(0, 40, 320, 200)},
-        ClampCase{"HeightThatFitsIsKept", QRect(0, 40, 320, 50), CCropProgertyPage::IDC_HEIGHT, "120",
-                  QRect(0, 40, 320, 120)}),
-    CaseName<ClampCase>);
+INSTANTIATE_TEST_SUITE_P(Fields, CropClampTest,
+                         ::testing::Values(ClampCase{"LeftPastTheFrameStopsAtItsLastColumn", QRect(0, 0, 320, 240),
+                                                     CCropProgertyPage::IDC_LEFT, "400", QRect(319, 0, 1, 240)},
+                                           ClampCase{"LeftOfTheFrameWidth", QRect(0, 0, 320, 240),
+                                                     CCropProgertyPage::IDC_LEFT, "320", QRect(319, 0, 1, 240)},
+                                           ClampCase{"LeftNarrowsAWidthThatNoLongerFits", QRect(0, 0, 320, 240),
+                                                     CCropProgertyPage::IDC_LEFT, "100", QRect(100, 0, 220, 240)},
+                                           ClampCase{"LeftKeepsAWidthThatFits", QRect(0, 0, 100, 240),
+                                                     CCropProgertyPage::IDC_LEFT, "50", QRect(50, 0, 100, 240)},
+                                           ClampCase{"TopPastTheFrameStopsAtItsLastRow", QRect(0, 0, 320, 240),
+                                                     CCropProgertyPage::IDC_TOP, "999", QRect(0, 239, 320, 1)},
+                                           ClampCase{"TopLowersAHeightThatNoLongerFits", QRect(0, 0, 320, 240),
+                                                     CCropProgertyPage::IDC_TOP, "40", QRect(0, 40, 320, 200)},
+                                           ClampCase{"WidthZeroTakesTheRestOfTheRow", QRect(100, 0, 50, 240),
+                                                     CCropProgertyPage::IDC_WIDTH, "0", QRect(100, 0, 220, 240)},
+                                           ClampCase{"WidthTooWideTakesTheRestOfTheRow", QRect(100, 0, 50, 240),
+                                                     CCropProgertyPage::IDC_WIDTH, "500", QRect(100, 0, 220, 240)},
+                                           ClampCase{"WidthThatFitsIsKept", QRect(100, 0, 50, 240),
+                                                     CCropProgertyPage::IDC_WIDTH, "80", QRect(100, 0, 80, 240)},
+                                           ClampCase{"HeightZeroTakesTheRestOfTheColumn", QRect(0, 40, 320, 50),
+                                                     CCropProgertyPage::IDC_HEIGHT, "0", QRect(0, 40, 320, 200)},
+                                           ClampCase{"HeightTooTallTakesTheRestOfTheColumn", QRect(0, 40, 320, 50),
+                                                     CCropProgertyPage::IDC_HEIGHT, "300", QRect(0, 40, 320, 200)},
+                                           ClampCase{"HeightThatFitsIsKept", QRect(0, 40, 320, 50),
+                                                     CCropProgertyPage::IDC_HEIGHT, "120", QRect(0, 40, 320, 120)}),
+                         CaseName<ClampCase>);
 
 TEST_F(CropPageTest, FieldWithoutANumberAsksForAnIntegerAndGetsItsValueBack)
 {
@@ -287,21 +285,17 @@ TEST_P(CropDragTest, EachOperationMovesItsEdges)
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, CropDragTest,
-    ::testing::Values(DragCase{"Left", [](CCropProgertyPage& p) { p.DragLeft(-10); }, QRect(30, 30, 210, 150)},
-                      DragCase{"Right", [](CCropProgertyPage& p) { p.DragRight(500); }, QRect(40, 30, 280, 150)},
-                      DragCase{"Top", [](CCropProgertyPage& p) { p.DragTop(5); }, QRect(40, 35, 200, 145)},
-                      DragCase{"Bottom", [](CCropProgertyPage& p) { p.DragBottom(-200); }, QRect(40, 30, 200, 1)},
-                      DragCase{"TopLeft", [](CCropProgertyPage& p) { p.DragTopLeft(10, 20); },
-                               QRect(50, 50, 190, 130)},
-                      // The vertical delta comes first.
-                      DragCase{"TopRight", [](CCropProgertyPage& p) { p.DragTopRight(10, -20); },
-                               QRect(40, 40, 180, 140)},
-                      DragCase{"BottomRight", [](CCropProgertyPage& p) { p.DragBottomRight(10, 20); },
-                               QRect(40, 30, 210, 170)},
-                      DragCase{"BottomLeft", [](CCropProgertyPage& p) { p.DragBottomLeft(-50, 100); },
-                               QRect(0, 30, 240, 210)},
-                      DragCase{"Move", [](CCropProgertyPage& p) { p.DragMove(100, -50); },
-                               QRect(120, 0, 200, 150)}),
+    ::testing::Values(
+        DragCase{"Left", [](CCropProgertyPage& p) { p.DragLeft(-10); }, QRect(30, 30, 210, 150)},
+        DragCase{"Right", [](CCropProgertyPage& p) { p.DragRight(500); }, QRect(40, 30, 280, 150)},
+        DragCase{"Top", [](CCropProgertyPage& p) { p.DragTop(5); }, QRect(40, 35, 200, 145)},
+        DragCase{"Bottom", [](CCropProgertyPage& p) { p.DragBottom(-200); }, QRect(40, 30, 200, 1)},
+        DragCase{"TopLeft", [](CCropProgertyPage& p) { p.DragTopLeft(10, 20); }, QRect(50, 50, 190, 130)},
+        // The vertical delta comes first.
+        DragCase{"TopRight", [](CCropProgertyPage& p) { p.DragTopRight(10, -20); }, QRect(40, 40, 180, 140)},
+        DragCase{"BottomRight", [](CCropProgertyPage& p) { p.DragBottomRight(10, 20); }, QRect(40, 30, 210, 170)},
+        DragCase{"BottomLeft", [](CCropProgertyPage& p) { p.DragBottomLeft(-50, 100); }, QRect(0, 30, 240, 210)},
+        DragCase{"Move", [](CCropProgertyPage& p) { p.DragMove(100, -50); }, QRect(120, 0, 200, 150)}),
     CaseName<DragCase>);
 
 TEST_F(CropPageTest, GroupsStandInOneRowFromTheFirstLabel)

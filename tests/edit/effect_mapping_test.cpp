@@ -16,14 +16,22 @@ struct MappingCase {
 TEST(EffectMappingTest, StoredAndSliderValuesMapBothWays)
 {
     const MappingCase cases[] = {
-        {EffectValue::Hue, 0.0f, 0.0f},           {EffectValue::Hue, -180.0f, -100.0f},
-        {EffectValue::Hue, 180.0f, 100.0f},       {EffectValue::Hue, 45.0f, 25.0f},
-        {EffectValue::Saturation, 1.0f, -80.0f},  {EffectValue::Saturation, 0.0f, -100.0f},
-        {EffectValue::Saturation, 10.0f, 100.0f}, {EffectValue::Saturation, 5.0f, 0.0f},
-        {EffectValue::Brightness, 0.0f, 0.0f},    {EffectValue::Brightness, 255.0f, 100.0f},
-        {EffectValue::Brightness, -255.0f, -100.0f}, {EffectValue::Brightness, 51.0f, 20.0f},
-        {EffectValue::Contrast, 1.0f, -80.0f},    {EffectValue::Contrast, 10.0f, 100.0f},
-        {EffectValue::Contrast, 0.0f, -100.0f},   {EffectValue::Contrast, 2.0f, -60.0f},
+        {EffectValue::Hue, 0.0f, 0.0f},
+        {EffectValue::Hue, -180.0f, -100.0f},
+        {EffectValue::Hue, 180.0f, 100.0f},
+        {EffectValue::Hue, 45.0f, 25.0f},
+        {EffectValue::Saturation, 1.0f, -80.0f},
+        {EffectValue::Saturation, 0.0f, -100.0f},
+        {EffectValue::Saturation, 10.0f, 100.0f},
+        {EffectValue::Saturation, 5.0f, 0.0f},
+        {EffectValue::Brightness, 0.0f, 0.0f},
+        {EffectValue::Brightness, 255.0f, 100.0f},
+        {EffectValue::Brightness, -255.0f, -100.0f},
+        {EffectValue::Brightness, 51.0f, 20.0f},
+        {EffectValue::Contrast, 1.0f, -80.0f},
+        {EffectValue::Contrast, 10.0f, 100.0f},
+        {EffectValue::Contrast, 0.0f, -100.0f},
+        {EffectValue::Contrast, 2.0f, -60.0f},
     };
     for (const MappingCase& c : cases) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(c.value) << " " << c.stored << " <-> " << c.slider);

@@ -31,7 +31,8 @@ protected:
     CXSliderCtrl* Slider(int id) const { return static_cast<CXSliderCtrl*>(FindControlById(page.get(), id)); }
     std::vector<int> Positions() const
     {
-        return {Slider(CEffectPropertyPage::IDC_BRIGHTNESS)->value(), Slider(CEffectPropertyPage::IDC_CONTRAST)->value(),
+        return {Slider(CEffectPropertyPage::IDC_BRIGHTNESS)->value(),
+                Slider(CEffectPropertyPage::IDC_CONTRAST)->value(),
                 Slider(CEffectPropertyPage::IDC_SATURATION)->value()};
     }
     // The slider moved by the user: its thumb goes there and it tells the page.
@@ -50,8 +51,8 @@ TEST_F(EffectPageTest, FreshValuesShowNeutralSlidersAndTheFilterOff)
     Open();
 
     EXPECT_EQ(Positions(), (std::vector<int>{0, -80, -80}));
-    for (int id :
-         {CEffectPropertyPage::IDC_BRIGHTNESS, CEffectPropertyPage::IDC_CONTRAST, CEffectPropertyPage::IDC_SATURATION}) {
+    for (int id : {CEffectPropertyPage::IDC_BRIGHTNESS, CEffectPropertyPage::IDC_CONTRAST,
+                   CEffectPropertyPage::IDC_SATURATION}) {
         EXPECT_EQ(Slider(id)->minimum(), -100);
         EXPECT_EQ(Slider(id)->maximum(), 100);
     }
@@ -177,8 +178,8 @@ TEST_F(EffectPageTest, MissingSkinsStillGiveRangesAndPositionsWithoutAMessage)
     Open();
 
     EXPECT_EQ(Positions(), (std::vector<int>{20, -80, -80}));
-    for (int id :
-         {CEffectPropertyPage::IDC_BRIGHTNESS, CEffectPropertyPage::IDC_CONTRAST, CEffectPropertyPage::IDC_SATURATION}) {
+    for (int id : {CEffectPropertyPage::IDC_BRIGHTNESS, CEffectPropertyPage::IDC_CONTRAST,
+                   CEffectPropertyPage::IDC_SATURATION}) {
         EXPECT_EQ(Slider(id)->minimum(), -100);
         EXPECT_EQ(Slider(id)->maximum(), 100);
     }

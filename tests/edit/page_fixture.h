@@ -3,8 +3,8 @@
 // change messages, a task of a given duration, a temporary program folder with the skin, and the
 // message boxes recorded instead of shown.
 
-#include <QWidget>
 #include <gtest/gtest.h>
+#include <QWidget>
 #include <memory>
 #include <string>
 

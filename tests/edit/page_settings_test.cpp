@@ -2,9 +2,9 @@
 // dialog saves the page (the live crop and the trim page's Reset are the exceptions, checked with
 // their pages).
 
+#include <gtest/gtest.h>
 #include <QLineEdit>
 #include <functional>
-#include <gtest/gtest.h>
 #include <memory>
 
 #include "alpha_button.h"
@@ -77,33 +77,34 @@ TEST_P(PageSettingsTest, EditsChangeOnlyWhenThePageIsSaved)
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, PageSettingsTest,
-    ::testing::Values(
-        PageCase{"CropTyped", Make<CCropProgertyPage>(),
-                 [](CPreviewPageBase& p) { Type(p, CCropProgertyPage::IDC_HEIGHT, "200"); },
-                 [](EditSettings& s) { s.crop_bottom = 40; }},
-        PageCase{"CropDragged", Make<CCropProgertyPage>(), [](CPreviewPageBase& p) { p.DragMove(-8, 0); },
-                 [](EditSettings& s) {
-                     s.crop_left = 0;
-                     s.crop_right = 20;
-                 }},
-        PageCase{"CropReset", Make<CCropProgertyPage>(),
-                 [](CPreviewPageBase& p) { Click(p, CCropProgertyPage::IDC_RESET); },
-                 [](EditSettings& s) {
-                     s.crop_left = 0;
-                     s.crop_right = 0;
-                 }},
-        PageCase{"TrimTyped", Make<CTrimPropertyPage>(),
-                 [](CPreviewPageBase& p) { Type(p, CTrimPropertyPage::IDC_START, "0:0:10"); },
-                 [](EditSettings& s) { s.trim_start = 10000; }},
-        PageCase{"TrimMarker", Make<CTrimPropertyPage>(),
-                 [](CPreviewPageBase& p) { static_cast<CTrimPropertyPage&>(p).SetTrimEndFromSlider(45000); },
-                 [](EditSettings& s) { s.trim_end = 45000; }},
-        PageCase{"EffectSlider", Make<CEffectPropertyPage>(),
-                 [](CPreviewPageBase& p) { Slide(p, CEffectPropertyPage::IDC_BRIGHTNESS, 20); },
-                 [](EditSettings& s) { s.brightness = 51; }},
-        PageCase{"EffectReset", Make<CEffectPropertyPage>(),
-                 [](CPreviewPageBase& p) { Click(p, CEffectPropertyPage::IDC_RESET); },
-                 [](EditSettings& s) { s.hue = 0; }}),
+    ::testing::Values(PageCase{"CropTyped", Make<CCropProgertyPage>(),
+                               [](CPreviewPageBase& p) { Type(p, CCropProgertyPage::IDC_HEIGHT, "200"); },
+                               [](EditSettings& s) { s.crop_bottom = 40; }},
+                      PageCase{"CropDragged", Make<CCropProgertyPage>(), [](CPreviewPageBase& p) { p.DragMove(-8, 0); },
+                               [](EditSettings& s) {
+                                   s.crop_left = 0;
+                                   s.crop_right = 20;
+                               }},
+                      PageCase{"CropReset", Make<CCropProgertyPage>(),
+                               [](CPreviewPageBase& p) { Click(p, CCropProgertyPage::IDC_RESET); },
+                               [](EditSettings& s) {
+                                   s.crop_left = 0;
+                                   s.crop_right = 0;
+                               }},
+                      PageCase{"TrimTyped", Make<CTrimPropertyPage>(),
+                               [](CPreviewPageBase& p) { Type(p, CTrimPropertyPage::IDC_START, "0:0:10"); },
+                               [](EditSettings& s) { s.trim_start = 10000; }},
+                      PageCase{"TrimMarker", Make<CTrimPropertyPage>(),
+                               [](CPreviewPageBase& p) {
+                                   static_cast<CTrimPropertyPage&>(p).SetTrimEndFromSlider(45000);
+                               },
+                               [](EditSettings& s) { s.trim_end = 45000; }},
+                      PageCase{"EffectSlider", Make<CEffectPropertyPage>(),
+                               [](CPreviewPageBase& p) { Slide(p, CEffectPropertyPage::IDC_BRIGHTNESS, 20); },
+                               [](EditSettings& s) { s.brightness = 51; }},
+                      PageCase{"EffectReset", Make<CEffectPropertyPage>(),
+                               [](CPreviewPageBase& p) { Click(p, CEffectPropertyPage::IDC_RESET); },
+                               [](EditSettings& s) { s.hue = 0; }}),
     CaseName<PageCase>);
 
 }  // namespace

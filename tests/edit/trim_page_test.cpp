@@ -2,8 +2,8 @@
 
 #include "trim_page.h"
 
-#include <QLineEdit>
 #include <gtest/gtest.h>
+#include <QLineEdit>
 #include <memory>
 
 #include "alpha_button.h"
@@ -57,8 +57,7 @@ struct SaveCase {
 class TrimSaveTest : public TrimPageTest, public ::testing::WithParamInterface<SaveCase> {};
 
 const QString kStartFormat = QStringLiteral("Invalid input format at Start time, time format should like:hh:mm:ss.");
-const QString kStartPast =
-    QStringLiteral("The Start time is greater then the source video duration, reset it again. ");
+const QString kStartPast = QStringLiteral("The Start time is greater then the source video duration, reset it again. ");
 const QString kEndFormat = QStringLiteral("Invalid input format at End time, time format should like:hh:mm:ss.");
 const QString kEndNotAfter = QStringLiteral("The End time should greater then the Start time ");
 const QString kEndPast = QStringLiteral("The End time is greater then the source video duration, reset it again. ");
@@ -214,15 +213,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MarkerCase{"StartWellBeforeTheEnd", true, "0:1:0", 58999, "0:0:58", "0:1:0", "0:0:1"},
                       MarkerCase{"StartInTheEndsLastTwoSeconds", true, "0:1:0", 59000, "0:0:59", "0:1:0", "0:0:1"},
                       MarkerCase{"StartPastTheEnd", true, "0:1:0", 80000, "0:0:59", "0:1:0", "0:0:1"},
-                      MarkerCase{"StartWithAnUnreadableEndUsesTheTrimEnd", true, "x", 69500, "0:1:9", "x",
-                                 "0:0:1"},
+                      MarkerCase{"StartWithAnUnreadableEndUsesTheTrimEnd", true, "x", 69500, "0:1:9", "x", "0:0:1"},
                       MarkerCase{"StartNeverBelowZero", true, "0:0:0", 0, "0:0:0", "0:0:0", "0:0:0"},
                       MarkerCase{"EndWellAfterTheStart", false, "0:0:10", 12000, "0:0:10", "0:0:12", "0:0:2"},
-                      MarkerCase{"EndWithinASecondOfTheStart", false, "0:0:10", 11999, "0:0:10", "0:0:11",
-                                 "0:0:1"},
+                      MarkerCase{"EndWithinASecondOfTheStart", false, "0:0:10", 11999, "0:0:10", "0:0:11", "0:0:1"},
                       MarkerCase{"EndBeforeTheStart", false, "0:0:10", 2000, "0:0:10", "0:0:11", "0:0:1"},
-                      MarkerCase{"EndWithAnUnreadableStartUsesTheTrimStart", false, "?", 4500, "?", "0:0:5",
-                                 "0:0:1"}),
+                      MarkerCase{"EndWithAnUnreadableStartUsesTheTrimStart", false, "?", 4500, "?", "0:0:5", "0:0:1"}),
     CaseName<MarkerCase>);
 
 TEST_F(TrimPageTest, PercentagesFollowTheTextsInWholeSeconds)
