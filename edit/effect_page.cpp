@@ -98,8 +98,8 @@ bool CEffectPropertyPage::LoadSkin()
 {
     const bool sliders = LoadSliderSkins();
     // The range and the positions do not depend on the pictures: without them the sliders still
-    // work, drawn plainly, and must not clip the values to a default range. Reset keeps its own
-    // picture likewise.
+    // take input and must not clip the values to a default range. Reset keeps its own picture
+    // likewise.
     for (CXSliderCtrl* slider : {brightnessSlider_, contrastSlider_, saturationSlider_})
         slider->setRange(kSliderMinimum, kSliderMaximum);
     const bool reset = LoadResetSkin(reset_);
