@@ -82,8 +82,8 @@ void RecordingFilter::SetTextAttributes(const std::string& value, const Watermar
     font = valueFont;
     textLeftTop = leftTop;
     color = valueColor;
-    calls.push_back("SetTextAttributes(" + value + "," + FontText(valueFont) + "," + std::to_string(leftTop.x()) +
-                    "," + std::to_string(leftTop.y()) + "," + ColorText(valueColor) + ")");
+    calls.push_back("SetTextAttributes(" + value + "," + FontText(valueFont) + "," + std::to_string(leftTop.x()) + "," +
+                    std::to_string(leftTop.y()) + "," + ColorText(valueColor) + ")");
 }
 
 void RecordingFilter::SetBitmap(const QImage* value, int width, int height)

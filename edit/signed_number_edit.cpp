@@ -1,4 +1,4 @@
-#include "number_edit.h"
+#include "signed_number_edit.h"
 
 #include <QLineEdit>
 #include <QRegularExpressionValidator>

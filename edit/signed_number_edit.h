@@ -1,5 +1,6 @@
 #pragma once
-// The pages' number fields: one-line edits that hold a whole number.
+// The watermark pages' number fields: one-line edits that hold a whole number, a minus included,
+// so that a place typed before the crop area can be moved back inside it.
 
 #include <optional>
 
