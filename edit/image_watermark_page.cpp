@@ -27,10 +27,10 @@ constexpr QRect kPathLabelRect(12, 32, 40, 20);
 constexpr QRect kPathRect(56, 30, 400, 22);
 constexpr QPoint kBrowsePos(462, 29);
 constexpr int kRowTop = 60;
-constexpr int kLabelWidth = 44;
+constexpr int kLabelWidth = 50;
 constexpr int kEditWidth = 56;
 constexpr int kEditHeight = 22;
-constexpr int kColumns[] = {12, 124, 236, 348};  // Left, Top, Width, Height
+constexpr int kColumns[] = {12, 130, 248, 366};  // Left, Top, Width, Height
 constexpr QRect kOpacityLabelRect(460, 62, 56, 20);
 constexpr QRect kOpacityRect(520, 60, 40, 22);
 
