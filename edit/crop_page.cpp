@@ -84,8 +84,11 @@ void CCropProgertyPage::OnInitDialog()
 
 void CCropProgertyPage::LayoutControls()
 {
-    // Every label takes the size of "Width:", so the four groups are evenly spaced.
-    const QSize labelSize = GetWindowTextExtent(labels_[kWidth]);
+    // Every label takes one size, so the four groups are evenly spaced: that of "Width:", widened
+    // to the widest label where the font makes another one wider, so that none is cut off.
+    QSize labelSize = GetWindowTextExtent(labels_[kWidth]);
+    for (QWidget* label : labels_)
+        labelSize = labelSize.expandedTo(GetWindowTextExtent(label));
     int labelLeft = kFirstLabel.x();
     QRect spin;
     for (int i = 0; i < 4; ++i) {

@@ -308,10 +308,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CropPageTest, GroupsStandInOneRowFromTheFirstLabel)
 {
     Open();
-    const QSize label = GetWindowTextExtent(FindControlById(page.get(), CCropProgertyPage::IDC_WIDTH_LABEL));
-    ASSERT_GT(label.width(), 0);
     const int labelIds[] = {CCropProgertyPage::IDC_LEFT_LABEL, CCropProgertyPage::IDC_TOP_LABEL,
                             CCropProgertyPage::IDC_WIDTH_LABEL, CCropProgertyPage::IDC_HEIGHT_LABEL};
+    // One size for all: "Width:"'s, or the widest label's when the font makes another wider, so that
+    // no label is cut off.
+    QSize label = GetWindowTextExtent(FindControlById(page.get(), CCropProgertyPage::IDC_WIDTH_LABEL));
+    ASSERT_GT(label.width(), 0);
+    for (int id : labelIds) {
+        const QSize own = GetWindowTextExtent(FindControlById(page.get(), id));
+        label = label.expandedTo(own);
+    }
     const int editIds[] = {CCropProgertyPage::IDC_LEFT, CCropProgertyPage::IDC_TOP, CCropProgertyPage::IDC_WIDTH,
                            CCropProgertyPage::IDC_HEIGHT};
     const int spinIds[] = {CCropProgertyPage::IDC_LEFT_SPIN, CCropProgertyPage::IDC_TOP_SPIN,
@@ -320,7 +326,9 @@ TEST_F(CropPageTest, GroupsStandInOneRowFromTheFirstLabel)
     QRect spin;
     for (int i = 0; i < 4; ++i) {
         const QRect expectedLabel(QPoint(labelLeft, 39), label);
-        EXPECT_EQ(FindControlById(page.get(), labelIds[i])->geometry(), expectedLabel) << i;
+        QWidget* shown = FindControlById(page.get(), labelIds[i]);
+        EXPECT_EQ(shown->geometry(), expectedLabel) << i;
+        EXPECT_GE(shown->width(), GetWindowTextExtent(shown).width()) << "label cut off: " << i;
         const QRect edit(expectedLabel.x() + expectedLabel.width() + 2, 34, 54, 24);
         EXPECT_EQ(FindControlById(page.get(), editIds[i])->geometry(), edit) << i;
         spin = QRect(edit.x() + 52, 34, 17, 24);
