@@ -66,8 +66,7 @@ public:
     void SetText(const std::string& text) override;
     void SetFont(const WatermarkFont& font) override;
     void SetColor(RgbColor color) override;
-    void SetTextAttributes(const std::string& text, const WatermarkFont& font, QPoint leftTop,
-                           RgbColor color) override;
+    void SetTextAttributes(const std::string& text, const WatermarkFont& font, QPoint leftTop, RgbColor color) override;
     void SetBitmap(const QImage* image, int width, int height) override;
     void SetSaturation(float value) override;
     void SetBrightness(float value) override;

@@ -76,8 +76,7 @@ void CEditFilter::SetColor(RgbColor color)
     Changed();
 }
 
-void CEditFilter::SetTextAttributes(const std::string& text, const WatermarkFont& font, QPoint leftTop,
-                                    RgbColor color)
+void CEditFilter::SetTextAttributes(const std::string& text, const WatermarkFont& font, QPoint leftTop, RgbColor color)
 {
     state_.text = text;
     state_.font = font;

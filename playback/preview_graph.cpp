@@ -86,8 +86,8 @@ encoder::Clip ClipOfEdits(const OutputEdits& edits)
         clip.edits = clip.edits.With(edit);
     }
     if (edits.crop)
-        clip.edits = clip.edits.With(encoder::CropEdit{edits.crop->x(), edits.crop->y(), edits.crop->width(),
-                                                       edits.crop->height()});
+        clip.edits = clip.edits.With(
+            encoder::CropEdit{edits.crop->x(), edits.crop->y(), edits.crop->width(), edits.crop->height()});
     return clip;
 }
 
@@ -96,8 +96,7 @@ QRect ShownArea(const OutputEdits& edits, QSize frame)
     return edits.crop ? *edits.crop : QRect(QPoint(0, 0), frame);
 }
 
-bool ComposePreviewGraph(const PreviewLayout& layout, const OutputEdits& edits, std::string& text,
-                         std::string& message)
+bool ComposePreviewGraph(const PreviewLayout& layout, const OutputEdits& edits, std::string& text, std::string& message)
 {
     text.clear();
     const QSize composite = CompositeSize(layout);

@@ -30,8 +30,7 @@ std::optional<PictureFiles> PreviewPictures::Write(Entry& entry, uint64_t revisi
         replaced_.push_back(entry.files->mask);
         entry.files.reset();
     }
-    if (size.width() <= 0 || size.height() <= 0 || size.width() > kMaxPictureSide ||
-        size.height() > kMaxPictureSide) {
+    if (size.width() <= 0 || size.height() <= 0 || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide) {
         message = "the watermark's size " + std::to_string(size.width()) + "x" + std::to_string(size.height()) +
                   " cannot be shown";
         return std::nullopt;
@@ -40,8 +39,8 @@ std::optional<PictureFiles> PreviewPictures::Write(Entry& entry, uint64_t revisi
         message = "the watermark's picture cannot be read";
         return std::nullopt;
     }
-    const QImage scaled = image.convertToFormat(QImage::Format_ARGB32)
-                              .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage scaled =
+        image.convertToFormat(QImage::Format_ARGB32).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     PictureFiles files;
     files.picture = FreshName("picture");
     bool saved = scaled.convertToFormat(QImage::Format_RGB888).save(QString::fromStdString(files.picture), "PNG");

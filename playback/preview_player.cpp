@@ -323,8 +323,8 @@ void CPreviewPlayer::PT_SetPosEx(int64_t time)
         return;
     // mpv counts a negative absolute position from the end.
     const double seconds = time > 0 ? static_cast<double>(time) / kMicroseconds : 0.0;
-    const uint64_t reply =
-        core_->CommandAsync({MpvCore::Text("seek"), MpvCore::Number(seconds), MpvCore::Text("absolute+exact")});
+    const uint64_t reply = core_->CommandAsync(
+        {MpvCore::Text("seek"), MpvCore::Number(seconds), MpvCore::Text("absolute+exact")});
     if (reply == 0)
         return;
     seekReply_ = reply;
@@ -677,9 +677,9 @@ void CPreviewPlayer::TakeFrame()
         QImage plain(out, QImage::Format_RGB32);
         if (!core_->Render(plain))
             return;
-        sourcePicture_ = layout.sourceView.isEmpty() ? QImage()
-                                                     : plain.scaled(layout.sourceView, Qt::IgnoreAspectRatio,
-                                                                    Qt::SmoothTransformation);
+        sourcePicture_ = layout.sourceView.isEmpty()
+                             ? QImage()
+                             : plain.scaled(layout.sourceView, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         outputPicture_ = QImage();
         rebuildInFlight_ = false;
         inFlightLimit_.stop();
