@@ -74,6 +74,33 @@ QString FolderDialogRecorder::GetExistingDirectory(QWidget*, const QString& titl
     return answer;
 }
 
+FontColorDialogRecorder::FontColorDialogRecorder() : previous_(SetFontColorDialogService(this)) {}
+
+FontColorDialogRecorder::~FontColorDialogRecorder()
+{
+    SetFontColorDialogService(previous_);
+}
+
+std::optional<QFont> FontColorDialogRecorder::GetFont(QWidget*, const QFont& initial)
+{
+    fontRequests.push_back(initial);
+    if (fontAnswers.empty())
+        return std::nullopt;
+    std::optional<QFont> answer = fontAnswers.front();
+    fontAnswers.pop_front();
+    return answer;
+}
+
+std::optional<QColor> FontColorDialogRecorder::GetColor(QWidget*, const QColor& initial)
+{
+    colorRequests.push_back(initial);
+    if (colorAnswers.empty())
+        return std::nullopt;
+    std::optional<QColor> answer = colorAnswers.front();
+    colorAnswers.pop_front();
+    return answer;
+}
+
 PowerOffRecorder::PowerOffRecorder() : previous_(SetPowerOffService(this)) {}
 
 PowerOffRecorder::~PowerOffRecorder()

@@ -11,6 +11,7 @@
 
 #include "file_dialog.h"
 #include "folder_dialog.h"
+#include "font_color_dialog.h"
 #include "message_box.h"
 #include "modal_host.h"
 #include "power_off.h"
@@ -76,6 +77,27 @@ public:
 
 private:
     IFolderDialogService* previous_;
+};
+
+class FontColorDialogRecorder : public IFontColorDialogService {
+public:
+    FontColorDialogRecorder();
+    ~FontColorDialogRecorder() override;
+    FontColorDialogRecorder(const FontColorDialogRecorder&) = delete;
+    FontColorDialogRecorder& operator=(const FontColorDialogRecorder&) = delete;
+
+    std::optional<QFont> GetFont(QWidget* parent, const QFont& initial) override;
+    std::optional<QColor> GetColor(QWidget* parent, const QColor& initial) override;
+
+    // What the dialogs were opened on, in order.
+    std::vector<QFont> fontRequests;
+    std::vector<QColor> colorRequests;
+    // Answers in order; a cancel (nothing) once they run out.
+    std::deque<std::optional<QFont>> fontAnswers;
+    std::deque<std::optional<QColor>> colorAnswers;
+
+private:
+    IFontColorDialogService* previous_;
 };
 
 class PowerOffRecorder : public IPowerOffService {

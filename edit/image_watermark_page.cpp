@@ -1,0 +1,389 @@
+#include "image_watermark_page.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <algorithm>
+#include <cmath>
+
+#include "alpha_button.h"
+#include "control_id.h"
+#include "edit_graph.h"
+#include "edit_settings.h"
+#include "file_dialog.h"
+#include "number_edit.h"
+#include "program_file.h"
+#include "skin_failure.h"
+#include "watermark_bitmaps.h"
+
+namespace {
+
+// Where the template puts the controls; the button takes its picture's frame size.
+constexpr QRect kEnableRect(12, 6, 120, 20);
+constexpr QRect kPathLabelRect(12, 32, 40, 20);
+constexpr QRect kPathRect(56, 30, 400, 22);
+constexpr QPoint kBrowsePos(462, 29);
+constexpr int kRowTop = 60;
+constexpr int kLabelWidth = 44;
+constexpr int kEditWidth = 56;
+constexpr int kEditHeight = 22;
+constexpr int kColumns[] = {12, 124, 236, 348};  // Left, Top, Width, Height
+constexpr QRect kOpacityLabelRect(460, 62, 56, 20);
+constexpr QRect kOpacityRect(520, 60, 40, 22);
+
+constexpr int kMaxOpacity = 10;
+
+int ClampIntoCrop(int value, int extent)
+{
+    if (value >= extent)
+        value = extent - 1;
+    return std::max(value, 0);
+}
+
+int OpacityTenths(float opacity)
+{
+    if (!std::isfinite(opacity))
+        return kMaxOpacity;
+    // Rounded: 0.7f is a shade under 0.7 and must not come back as 6 tenths.
+    return static_cast<int>(std::clamp<long>(std::lround(opacity * 10.0), 0, kMaxOpacity));
+}
+
+// The picture's size from its header; 0 x 0 when it cannot be read.
+QSize PictureSize(const std::string& path)
+{
+    QImageReader reader(QString::fromStdString(path));
+    const QSize size = reader.size();
+    if (size.isValid() && !size.isEmpty())
+        return size;
+    // Some formats tell their size only by decoding.
+    QImage image;
+    if (reader.read(&image))
+        return image.size();
+    return QSize(0, 0);
+}
+
+}  // namespace
+
+const QStringList& CImageWatermarkPropertyPage::PictureFilters()
+{
+    static const QStringList filters{QStringLiteral("bmp(*.bmp)"), QStringLiteral("jpeg(*.jpeg)"),
+                                     QStringLiteral("jpg(*.jpg)"), QStringLiteral("png(*.png)")};
+    return filters;
+}
+
+CImageWatermarkPropertyPage::CImageWatermarkPropertyPage(EditSettings* settings, QWidget* parent)
+    : CPreviewPageBase(settings, parent), bmpPath_(NewTempImagePath(".bmp")), maskPath_(NewTempImagePath(".bmp"))
+{
+    resize(kWidth, kHeight);
+
+    enable_ = new QCheckBox(QStringLiteral("Enable"), this);
+    SetControlId(enable_, IDC_ENABLE);
+    enable_->setGeometry(kEnableRect);
+    connect(enable_, &QCheckBox::clicked, this, &CImageWatermarkPropertyPage::OnBnClickedEnable);
+
+    (new QLabel(QStringLiteral("Path:"), this))->setGeometry(kPathLabelRect);
+    pathEdit_ = new QLineEdit(this);
+    SetControlId(pathEdit_, IDC_PATH);
+    pathEdit_->setReadOnly(true);
+    pathEdit_->setGeometry(kPathRect);
+
+    browse_ = new CAlphaButton(QStringLiteral("..."), this);
+    SetControlId(browse_, IDC_BROWSE);
+    browse_->setAutoDefault(false);
+    browse_->move(kBrowsePos);
+    connect(browse_, &QPushButton::clicked, this, &CImageWatermarkPropertyPage::OnBnClickedBrowse);
+
+    const char* const labels[] = {"Left:", "Top:", "Width:", "Height:"};
+    const int ids[] = {IDC_LEFT, IDC_TOP, IDC_WIDTH, IDC_HEIGHT};
+    QLineEdit** edits[] = {&leftEdit_, &topEdit_, &widthEdit_, &heightEdit_};
+    for (int i = 0; i < 4; ++i) {
+        (new QLabel(QString::fromUtf8(labels[i]), this))->setGeometry(kColumns[i], kRowTop + 2, kLabelWidth, 20);
+        *edits[i] = NewNumberEdit(this, ids[i]);
+        (*edits[i])->setGeometry(kColumns[i] + kLabelWidth, kRowTop, kEditWidth, kEditHeight);
+    }
+    connect(leftEdit_, &QLineEdit::textChanged, this, &CImageWatermarkPropertyPage::OnEnChangeLeft);
+    connect(topEdit_, &QLineEdit::textChanged, this, &CImageWatermarkPropertyPage::OnEnChangeTop);
+    connect(widthEdit_, &QLineEdit::textChanged, this, &CImageWatermarkPropertyPage::OnEnChangeSize);
+    connect(heightEdit_, &QLineEdit::textChanged, this, &CImageWatermarkPropertyPage::OnEnChangeSize);
+
+    // Laid out but hidden: the opacity is kept as it was stored.
+    opacityLabel_ = new QLabel(QStringLiteral("Opacity:"), this);
+    opacityLabel_->setGeometry(kOpacityLabelRect);
+    opacityLabel_->hide();
+    opacityEdit_ = NewNumberEdit(this, IDC_OPACITY);
+    opacityEdit_->setGeometry(kOpacityRect);
+    opacityEdit_->hide();
+}
+
+void CImageWatermarkPropertyPage::OnInitDialog()
+{
+    LoadSkin();
+    LayoutControls();
+    LoadFromSettings();
+    EnableControls(enable_->isChecked());
+}
+
+void CImageWatermarkPropertyPage::LoadSkin()
+{
+    QString path;
+    if (!ProgramFilePath(QStringLiteral("images/button_select.png"), path) || !browse_->LoadImage(path))
+        ReportSkinFailure(SkinFailure::LoadResources);
+}
+
+void CImageWatermarkPropertyPage::LayoutControls()
+{
+    browse_->MoveTo(kBrowsePos.x(), kBrowsePos.y());
+}
+
+QSize CImageWatermarkPropertyPage::CropSize() const
+{
+    const EditSettings& s = *settings();
+    return QSize(s.source_width - s.live_crop_left - s.live_crop_right,
+                 s.source_height - s.live_crop_top - s.live_crop_bottom);
+}
+
+void CImageWatermarkPropertyPage::LoadFromSettings()
+{
+    const ImageWatermarkSettings& m = settings()->image_watermark;
+    {
+        const QSignalBlocker blocker(enable_);
+        enable_->setChecked(m.enabled);
+    }
+    sourcePath_ = m.source_image;
+    left_ = m.x;
+    top_ = m.y;
+    width_ = m.width;
+    height_ = m.height;
+    opacity_ = OpacityTenths(m.opacity);
+    WriteEdits();
+    if (filter_) {
+        filter_->Enable(m.enabled);
+        filter_->SetImage(sourcePath_);
+        filter_->SetRect(left_, top_, width_, height_);
+        UpdateFilterCropArea();
+    }
+}
+
+void CImageWatermarkPropertyPage::EnableControls(bool on)
+{
+    for (int id : {IDC_BROWSE, IDC_PATH, IDC_LEFT, IDC_TOP, IDC_WIDTH, IDC_HEIGHT, IDC_OPACITY})
+        EnableDlgItem(this, id, on);
+}
+
+void CImageWatermarkPropertyPage::ReadEdits()
+{
+    // A field that holds no whole number keeps the working value until it does.
+    sourcePath_ = pathEdit_->text().toStdString();
+    const std::pair<QLineEdit*, int*> fields[] = {
+        {leftEdit_, &left_}, {topEdit_, &top_}, {widthEdit_, &width_}, {heightEdit_, &height_}};
+    for (const auto& [edit, value] : fields) {
+        if (const auto number = ReadNumberEdit(edit))
+            *value = *number;
+    }
+    if (const auto opacity = ReadNumberEdit(opacityEdit_))
+        opacity_ = std::clamp(*opacity, 0, kMaxOpacity);
+}
+
+void CImageWatermarkPropertyPage::WriteEdits()
+{
+    const QString path = QString::fromStdString(sourcePath_);
+    if (pathEdit_->text() != path) {
+        const QSignalBlocker blocker(pathEdit_);
+        pathEdit_->setText(path);
+    }
+    WriteNumberEdit(leftEdit_, left_);
+    WriteNumberEdit(topEdit_, top_);
+    WriteNumberEdit(widthEdit_, width_);
+    WriteNumberEdit(heightEdit_, height_);
+    WriteNumberEdit(opacityEdit_, opacity_);
+}
+
+void CImageWatermarkPropertyPage::UpdateFilterCropArea()
+{
+    if (!filter_)
+        return;
+    const EditSettings& s = *settings();
+    const QSize crop = CropSize();
+    filter_->SetCropArea(s.live_crop_left, s.live_crop_top, crop.width(), crop.height());
+}
+
+void CImageWatermarkPropertyPage::PassRect()
+{
+    if (!filter_)
+        return;
+    filter_->SetRect(left_, top_, width_, height_);
+    UpdateFilterCropArea();
+}
+
+void CImageWatermarkPropertyPage::OnBnClickedEnable()
+{
+    NotifyModified();
+    const bool on = enable_->isChecked();
+    EnableControls(on);
+    if (filter_ && !sourcePath_.empty())
+        filter_->Enable(on);
+}
+
+void CImageWatermarkPropertyPage::OnBnClickedBrowse()
+{
+    FileDialogRequest request;
+    request.parent = this;
+    request.filters = PictureFilters();
+    const QStringList chosen = GetOpenFileNames(request);
+    if (chosen.isEmpty() || chosen.first().isEmpty())
+        return;
+    ReadEdits();
+    sourcePath_ = chosen.first().toStdString();
+    // Sized to the picture, but no larger than the crop area.
+    const QSize picture = PictureSize(sourcePath_);
+    const QSize crop = CropSize();
+    width_ = std::min(picture.width(), crop.width());
+    height_ = std::min(picture.height(), crop.height());
+    if (filter_) {
+        filter_->Enable(true);
+        filter_->SetImage(sourcePath_);
+        PassRect();
+    }
+    WriteEdits();
+    NotifyModified();
+}
+
+void CImageWatermarkPropertyPage::OnEnChangeLeft()
+{
+    ReadEdits();
+    left_ = ClampIntoCrop(left_, CropSize().width());
+    WriteEdits();
+    NotifyModified();
+    PassRect();
+}
+
+void CImageWatermarkPropertyPage::OnEnChangeTop()
+{
+    ReadEdits();
+    top_ = ClampIntoCrop(top_, CropSize().height());
+    WriteEdits();
+    NotifyModified();
+    PassRect();
+}
+
+void CImageWatermarkPropertyPage::OnEnChangeSize()
+{
+    // Not clamped: the picture may reach past the crop area.
+    ReadEdits();
+    NotifyModified();
+    PassRect();
+}
+
+void CImageWatermarkPropertyPage::ApplyDrag(DragZone zone, int dx, int dy)
+{
+    const QRect moved = ApplyWatermarkDrag(watermarkRect(), zone, dx, dy, CropSize());
+    left_ = moved.x();
+    top_ = moved.y();
+    width_ = moved.width();
+    height_ = moved.height();
+    OnImageDragged();
+}
+
+void CImageWatermarkPropertyPage::OnImageDragged()
+{
+    // The edits always follow the drag, with or without a filter, so that Apply stores it.
+    WriteEdits();
+    PassRect();
+    NotifyModified();
+}
+
+void CImageWatermarkPropertyPage::DragLeft(int dx)
+{
+    ApplyDrag(DragZone::Left, dx, 0);
+}
+
+void CImageWatermarkPropertyPage::DragRight(int dx)
+{
+    ApplyDrag(DragZone::Right, dx, 0);
+}
+
+void CImageWatermarkPropertyPage::DragTop(int dy)
+{
+    ApplyDrag(DragZone::Top, 0, dy);
+}
+
+void CImageWatermarkPropertyPage::DragBottom(int dy)
+{
+    ApplyDrag(DragZone::Bottom, 0, dy);
+}
+
+void CImageWatermarkPropertyPage::DragTopLeft(int dx, int dy)
+{
+    ApplyDrag(DragZone::TopLeft, dx, dy);
+}
+
+void CImageWatermarkPropertyPage::DragTopRight(int dy, int dx)
+{
+    ApplyDrag(DragZone::TopRight, dx, dy);
+}
+
+void CImageWatermarkPropertyPage::DragBottomRight(int dx, int dy)
+{
+    ApplyDrag(DragZone::BottomRight, dx, dy);
+}
+
+void CImageWatermarkPropertyPage::DragBottomLeft(int dx, int dy)
+{
+    ApplyDrag(DragZone::BottomLeft, dx, dy);
+}
+
+void CImageWatermarkPropertyPage::DragMove(int dx, int dy)
+{
+    ApplyDrag(DragZone::Body, dx, dy);
+}
+
+QRect CImageWatermarkPropertyPage::GetObjectRect() const
+{
+    if (!enable_->isChecked() || sourcePath_.empty())
+        return {};
+    const EditSettings& s = *settings();
+    const QSize crop = CropSize();
+    const int width = std::min(width_, crop.width() - left_);
+    const int height = std::min(height_, crop.height() - top_);
+    if (width <= 0 || height <= 0)
+        return {};
+    return QRect(s.live_crop_left + left_, s.live_crop_top + top_, width, height);
+}
+
+bool CImageWatermarkPropertyPage::SaveToSettings()
+{
+    if (!IsModified())
+        return true;
+    ReadEdits();
+    ImageWatermarkSettings& m = settings()->image_watermark;
+    m.enabled = enable_->isChecked();
+    m.source_image = sourcePath_;
+    m.x = left_;
+    m.y = top_;
+    m.width = width_;
+    m.height = height_;
+    m.opacity = static_cast<float>(opacity_) / 10.0f;
+
+    // The files of the last commit go first: a write that fails must not leave an old picture to
+    // be overlaid.
+    RemoveWatermarkFile(bmpPath_);
+    RemoveWatermarkFile(maskPath_);
+    RemoveStoredWatermarkFile(m.image_path);
+    RemoveStoredWatermarkFile(m.mask_path);
+    m.image_path.clear();
+    m.mask_path.clear();
+    if (!sourcePath_.empty() && !bmpPath_.empty())
+        QDir().mkpath(QString::fromStdString(bmpPath_).section(QLatin1Char('/'), 0, -2));
+    bool bmpWritten = false;
+    const bool masked =
+        !sourcePath_.empty() && SaveImageAsBmpWithMask(maskPath_, sourcePath_, bmpPath_, width_, height_, &bmpWritten);
+    if (bmpWritten)
+        m.image_path = bmpPath_;
+    if (masked)
+        m.mask_path = maskPath_;
+    ClearModified();
+    return true;
+}

@@ -1,0 +1,113 @@
+#pragma once
+// The edit dialog's image watermark page: a picture file laid over the output video, placed and
+// sized with number fields or by dragging its rectangle in the output view. The image filter
+// shows the picture straight from its file. Apply writes the working values to the edits, and the
+// picture at the watermark's size as BMP (with a mask BMP for pictures with alpha) into the
+// program folder's "temp" folder (names made once per page from fresh GUIDs). UI thread only.
+
+#include <string>
+
+#include "preview_page_base.h"
+
+class CAlphaButton;
+class IFilterBase;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+
+class CImageWatermarkPropertyPage : public CPreviewPageBase {
+    Q_OBJECT
+public:
+    enum {
+        IDC_BROWSE = 1008,
+        IDC_LEFT = 1059,
+        IDC_TOP = 1060,
+        IDC_WIDTH = 1064,
+        IDC_HEIGHT = 1069,
+        IDC_ENABLE = 1075,
+        IDC_PATH = 1078,
+        IDC_OPACITY = 1082,
+    };
+
+    // The file dialog's filters.
+    static const QStringList& PictureFilters();
+
+    CImageWatermarkPropertyPage(EditSettings* settings, QWidget* parent);
+
+    // The image filter of the output graph (borrowed; null for none). Set before InitDialog.
+    void SetFilter(IFilterBase* filter) { filter_ = filter; }
+    // Tells the filter the live crop area the watermark is placed in.
+    void UpdateFilterCropArea();
+
+    // Stores the working values and writes the BMP (and mask). The files of the last commit are
+    // removed first; a path is stored only for a file that was written, so a picture that cannot
+    // be read or a size of 0 leaves no overlay.
+    bool SaveToSettings() override;
+
+    PreviewView GetEditView() const override { return PreviewView::Output; }
+    // Clipped to the crop area; empty while the watermark is off or has no picture.
+    QRect GetObjectRect() const override;
+
+    void DragLeft(int dx) override;
+    void DragRight(int dx) override;
+    void DragTop(int dy) override;
+    void DragBottom(int dy) override;
+    void DragTopLeft(int dx, int dy) override;
+    void DragTopRight(int dy, int dx) override;
+    void DragBottomRight(int dx, int dy) override;
+    void DragBottomLeft(int dx, int dy) override;
+    void DragMove(int dx, int dy) override;
+
+    // The working values (left and top relative to the crop area; opacity in tenths).
+    QRect watermarkRect() const { return QRect(left_, top_, width_, height_); }
+    const std::string& sourcePath() const { return sourcePath_; }
+    int opacityTenths() const { return opacity_; }
+    const std::string& bmpPath() const { return bmpPath_; }
+    const std::string& maskPath() const { return maskPath_; }
+
+    // Page size.
+    static constexpr int kWidth = 724;
+    static constexpr int kHeight = 96;
+
+protected:
+    void OnInitDialog() override;
+
+private:
+    void LoadSkin();
+    void LayoutControls();
+    void LoadFromSettings();
+    void EnableControls(bool on);
+    void ReadEdits();
+    void WriteEdits();
+    void PassRect();
+    void ApplyDrag(DragZone zone, int dx, int dy);
+
+    void OnBnClickedEnable();
+    void OnBnClickedBrowse();
+    void OnEnChangeLeft();
+    void OnEnChangeTop();
+    void OnEnChangeSize();
+    void OnImageDragged();
+
+    QSize CropSize() const;
+
+    std::string bmpPath_;
+    std::string maskPath_;
+    std::string sourcePath_;
+    IFilterBase* filter_ = nullptr;
+    int left_ = 0;
+    int top_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    int opacity_ = 10;  // tenths
+
+    QCheckBox* enable_;
+    QLineEdit* pathEdit_;
+    CAlphaButton* browse_;
+    QLineEdit* leftEdit_;
+    QLineEdit* topEdit_;
+    QLineEdit* widthEdit_;
+    QLineEdit* heightEdit_;
+    QLabel* opacityLabel_;
+    QLineEdit* opacityEdit_;
+};

@@ -1,0 +1,119 @@
+#pragma once
+// The edit dialog's text watermark page: a text laid over the output video in a font and colour
+// of the user's choice, placed with number fields or by dragging its rectangle in the output view.
+// The page renders the text for the text filter's live preview. Apply writes the working values
+// to the edits, the rendered text as PNG, a BMP of it at the watermark's size and the mask of its
+// alpha into the program folder's "temp" folder (names made once per page from fresh GUIDs).
+// UI thread only.
+
+#include <QImage>
+#include <string>
+
+#include "edit_settings.h"
+#include "preview_page_base.h"
+
+class CAlphaButton;
+class IFilterBase;
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+
+class CTextWatermarkPropertyPage : public CPreviewPageBase {
+    Q_OBJECT
+public:
+    enum {
+        IDC_FONT = 1009,
+        IDC_COLOR = 1011,
+        IDC_LEFT = 1059,
+        IDC_TOP = 1060,
+        IDC_ENABLE = 1075,
+        IDC_TEXT = 1080,
+    };
+
+    CTextWatermarkPropertyPage(EditSettings* settings, QWidget* parent);
+
+    // The text filter of the output graph (borrowed; null for none). Set before InitDialog.
+    void SetFilter(IFilterBase* filter) { filter_ = filter; }
+    // Tells the filter the live crop area the watermark is placed in.
+    void UpdateFilterCropArea();
+
+    // Stores the working values and writes the three pictures. False when the rendered text could
+    // not be written: the stored picture paths are cleared then (the old picture must not show at
+    // the new place) and the page stays modified.
+    bool SaveToSettings() override;
+
+    PreviewView GetEditView() const override { return PreviewView::Output; }
+    // Clipped to the crop area; empty while the watermark is off or has no text.
+    QRect GetObjectRect() const override;
+
+    void DragLeft(int dx) override;
+    void DragRight(int dx) override;
+    void DragTop(int dy) override;
+    void DragBottom(int dy) override;
+    void DragTopLeft(int dx, int dy) override;
+    void DragTopRight(int dy, int dx) override;
+    void DragBottomRight(int dx, int dy) override;
+    void DragBottomLeft(int dx, int dy) override;
+    void DragMove(int dx, int dy) override;
+
+    // The working values (left and top relative to the crop area).
+    QRect watermarkRect() const { return QRect(left_, top_, width_, height_); }
+    const QImage& renderedImage() const { return image_; }
+    const WatermarkFont& font() const { return font_; }
+    int pointSize() const { return pointSize_; }
+    RgbColor color() const { return color_; }
+    const std::string& pngPath() const { return pngPath_; }
+    const std::string& bmpPath() const { return bmpPath_; }
+    const std::string& maskPath() const { return maskPath_; }
+
+    // Page size.
+    static constexpr int kWidth = 724;
+    static constexpr int kHeight = 96;
+
+protected:
+    void OnInitDialog() override;
+
+private:
+    void LoadSkin();
+    void LayoutControls();
+    void LoadFromSettings();
+    void EnableControls(bool on);
+    void ReadEdits();
+    void WriteEdits();
+    // Renders the text in the page's font and colour; gives the measured size.
+    QSize Render();
+    void PassBitmap();
+    void ApplyDrag(DragZone zone, int dx, int dy);
+
+    void OnEnChangeText();
+    void OnEnChangeLeft();
+    void OnEnChangeTop();
+    void OnBnClickedEnable();
+    void OnBnClickedColor();
+    void OnBnClickedFont();
+    void OnTextDragged();
+
+    QSize CropSize() const;
+
+    QString text_;
+    int left_ = 0;
+    int top_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    std::string faceName_;
+    RgbColor color_;
+    int pointSize_ = 15;
+    WatermarkFont font_;
+    QImage image_;  // null while there is no text
+    IFilterBase* filter_ = nullptr;
+    std::string pngPath_;
+    std::string bmpPath_;
+    std::string maskPath_;
+
+    QCheckBox* enable_;
+    QPlainTextEdit* textEdit_;
+    QLineEdit* leftEdit_;
+    QLineEdit* topEdit_;
+    CAlphaButton* fontButton_;
+    CAlphaButton* colorButton_;
+};
