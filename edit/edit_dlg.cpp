@@ -64,8 +64,9 @@ bool SkinPath(const char* relative, QString& path)
 
 CEditDlg::CEditDlg(EditSettings* settings, const std::string& sourcePath, const std::string& scriptPath,
                    QWidget* parent, PreviewPlayerFactory playerFactory)
-    : CSkinnedDialog({.size = QSize(), .captionStrip = kCaptionStrip, .cornerEllipse = kCornerEllipse, .fill = kStaticBackground},
-                     parent, Qt::Dialog),
+    : CSkinnedDialog(
+          {.size = QSize(), .captionStrip = kCaptionStrip, .cornerEllipse = kCornerEllipse, .fill = kStaticBackground},
+          parent, Qt::Dialog),
       settings_(settings),
       sourcePath_(sourcePath),
       scriptPath_(scriptPath),
@@ -202,9 +203,9 @@ bool CEditDlg::InitButtons()
         CAlphaButton* button;
         const char* file;
     } strips[] = {
-        {play_, "images/edit_button_play.png"}, {pause_, "images/edit_button_pause.png"},
-        {stop_, "images/edit_button_stop.png"}, {ok_, "images/button_ok.png"},
-        {cancel_, "images/button_cancel.png"},  {apply_, "images/button_Apply.png"},
+        {play_, "images/edit_button_play.png"},   {pause_, "images/edit_button_pause.png"},
+        {stop_, "images/edit_button_stop.png"},   {ok_, "images/button_ok.png"},
+        {cancel_, "images/button_cancel.png"},    {apply_, "images/button_Apply.png"},
         {close_, "images/button_close_edit.png"}, {volumeButton_, "images/button_volume.png"},
     };
     for (const auto& strip : strips) {
@@ -218,18 +219,18 @@ bool CEditDlg::InitButtons()
 bool CEditDlg::InitSliders()
 {
     QString channel, active, thumb, startMarker, endMarker;
-    if (!SkinPath("images/slider_effect/slider_channel_edit.bmp", channel)
-        || !SkinPath("images/slider_effect/slider_play_progress_active.bmp", active)
-        || !SkinPath("images/slider_effect/thumb.png", thumb)
-        || !SkinPath("images/slider_effect/slider_left_drag.bmp", startMarker)
-        || !SkinPath("images/slider_effect/slider_right_drag.bmp", endMarker))
+    if (!SkinPath("images/slider_effect/slider_channel_edit.bmp", channel) ||
+        !SkinPath("images/slider_effect/slider_play_progress_active.bmp", active) ||
+        !SkinPath("images/slider_effect/thumb.png", thumb) ||
+        !SkinPath("images/slider_effect/slider_left_drag.bmp", startMarker) ||
+        !SkinPath("images/slider_effect/slider_right_drag.bmp", endMarker))
         return false;
-    if (!progress_->SetChannelBitmap(channel) || !progress_->SetActiveChannelBitmap(active)
-        || !progress_->LoadThumbStrip(thumb) || !progress_->SetStartMarkerBitmap(startMarker)
-        || !progress_->SetEndMarkerBitmap(endMarker))
+    if (!progress_->SetChannelBitmap(channel) || !progress_->SetActiveChannelBitmap(active) ||
+        !progress_->LoadThumbStrip(thumb) || !progress_->SetStartMarkerBitmap(startMarker) ||
+        !progress_->SetEndMarkerBitmap(endMarker))
         return false;
-    if (!volumeSlider_->SetChannelBitmap(channel) || !volumeSlider_->SetActiveChannelBitmap(channel)
-        || !volumeSlider_->LoadThumbStrip(thumb))
+    if (!volumeSlider_->SetChannelBitmap(channel) || !volumeSlider_->SetActiveChannelBitmap(channel) ||
+        !volumeSlider_->LoadThumbStrip(thumb))
         return false;
 
     progress_->setRange(0, 100);

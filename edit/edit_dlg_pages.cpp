@@ -9,12 +9,8 @@
 #if __has_include("trim_page.h")
 #include "trim_page.h"
 #endif
-#if __has_include("text_watermark_page.h")
-#include "text_watermark_page.h"
-#endif
-#if __has_include("image_watermark_page.h")
 #include "image_watermark_page.h"
-#endif
+#include "text_watermark_page.h"
 #if __has_include("effect_page.h")
 #include "effect_page.h"
 #endif
@@ -28,12 +24,8 @@ void CEditDlg::CreatePages()
 #if __has_include("trim_page.h")
     pages_[kTrimTab] = trimPage_ = new CTrimPropertyPage(settings_, this);
 #endif
-#if __has_include("text_watermark_page.h")
     pages_[kTextTab] = textPage_ = new CTextWatermarkPropertyPage(settings_, this);
-#endif
-#if __has_include("image_watermark_page.h")
     pages_[kImageTab] = imagePage_ = new CImageWatermarkPropertyPage(settings_, this);
-#endif
 #if __has_include("effect_page.h")
     pages_[kEffectTab] = effectPage_ = new CEffectPropertyPage(settings_, this);
 #endif
@@ -44,12 +36,8 @@ void CEditDlg::HandFiltersToPages()
 #if __has_include("crop_page.h")
     cropPage_->SetFilters(cropFilter_, cropFrameFilter_);
 #endif
-#if __has_include("text_watermark_page.h")
     textPage_->SetFilter(textFilter_);
-#endif
-#if __has_include("image_watermark_page.h")
     imagePage_->SetFilter(imageFilter_);
-#endif
 #if __has_include("effect_page.h")
     effectPage_->SetFilter(effectFilter_);
 #endif
@@ -98,10 +86,6 @@ void CEditDlg::SetTrimEndFromSlider([[maybe_unused]] int64_t ms)
 
 void CEditDlg::UpdateWatermarkCropAreas()
 {
-#if __has_include("image_watermark_page.h")
     imagePage_->UpdateFilterCropArea();
-#endif
-#if __has_include("text_watermark_page.h")
     textPage_->UpdateFilterCropArea();
-#endif
 }

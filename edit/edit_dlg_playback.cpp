@@ -8,6 +8,7 @@
 #include "control_id.h"
 #include "drag_slider_ctrl.h"
 #include "duration_text.h"
+#include "dvd_source.h"
 #include "edit_dlg.h"
 #include "message_box.h"
 #include "preview_position.h"
@@ -21,17 +22,15 @@ namespace {
 
 constexpr const char* kPreviewErrorText = "Error at previewing, please reinstall to recover this error.";
 
-// The view as the player draws into it; null for a view that cannot show frames.
-IPreviewTarget* PreviewTargetOf(CStaticPreview* view)
-{
-    return dynamic_cast<IPreviewTarget*>(view);
-}
-
 }  // namespace
 
 PreviewPlayerFactory DefaultPreviewPlayerFactory()
 {
-    return [] { return std::unique_ptr<IPreviewPlayer>(); };
+    return []() -> std::unique_ptr<IPreviewPlayer> {
+        auto player = std::make_unique<CPreviewPlayer>();
+        player->SetDvdTitleLookup(DvdTitleOfTitleSet);
+        return player;
+    };
 }
 
 IFilterBase* CEditDlg::filter(FILTER_ID id) const
@@ -84,10 +83,8 @@ void CEditDlg::StartPreviewGraphs()
             outputGraph_->AddFilter(filter);
     }
     player_->PT_Init(100);
-    if (IPreviewTarget* view = PreviewTargetOf(sourceView_))
-        player_->PT_InitVideoOrg(view, sourceView_->rect(), sourceGraph_);
-    if (IPreviewTarget* view = PreviewTargetOf(outputView_))
-        player_->PT_InitVideoPreview(view, outputView_->rect(), outputGraph_);
+    player_->PT_InitVideoOrg(sourceView_, sourceView_->rect(), sourceGraph_);
+    player_->PT_InitVideoPreview(outputView_, outputView_->rect(), outputGraph_);
 }
 
 bool CEditDlg::WritePreviewScript()
@@ -170,8 +167,8 @@ void CEditDlg::OnTimer(int id)
         if (settleCounter_ > 0 && ++settleCounter_ == 3)
             settleCounter_ = 0;
         if (settleCounter_ == 0) {
-            if (const std::optional<int> position =
-                    SliderPositionOfTime(start, end, current, progress_->minimum(), progress_->maximum()))
+            if (const std::optional<int> position = SliderPositionOfTime(start, end, current, progress_->minimum(),
+                                                                         progress_->maximum()))
                 progress_->SetPosRedraw(*position);
         }
         timeText_->setText(QString::fromStdString(FormatDuration(current / 1000) + "/" + FormatDuration(end / 1000)));
@@ -220,8 +217,8 @@ void CEditDlg::OnMarkerMoved(intptr_t id, intptr_t value, bool start)
     tab_->SelectTab(kTrimTab);
     const int64_t startTime = player_ ? player_->PT_GetStartTime() : 0;
     const int64_t endTime = player_ ? player_->PT_GetTotalTime() : 0;
-    const std::optional<int64_t> time =
-        SliderSeekTime(startTime, endTime, static_cast<int>(value), progress_->minimum(), progress_->maximum());
+    const std::optional<int64_t> time = SliderSeekTime(startTime, endTime, static_cast<int>(value),
+                                                       progress_->minimum(), progress_->maximum());
     if (!time)
         return;
     if (start)

@@ -24,8 +24,9 @@ std::optional<int64_t> SliderSeekTime(int64_t start, int64_t end, int value, int
     int64_t span = 0;
     int64_t product = 0;
     int64_t time = 0;
-    if (__builtin_sub_overflow(end, start, &span) || __builtin_mul_overflow(span, static_cast<int64_t>(value), &product)
-        || __builtin_add_overflow(start, product / range, &time)) {
+    if (__builtin_sub_overflow(end, start, &span) ||
+        __builtin_mul_overflow(span, static_cast<int64_t>(value), &product) ||
+        __builtin_add_overflow(start, product / range, &time)) {
         const int sign = (end >= start ? 1 : -1) * (value >= 0 ? 1 : -1) * (range > 0 ? 1 : -1);
         return sign > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
     }
