@@ -99,20 +99,13 @@ TEST_F(EditDialogTest, OpensSizedFromTheSkinWithTheLayoutTable)
     // Buttons take one frame of their strips: 40 x 30 play buttons, 84 x 28 dialog buttons,
     // 24 x 18 close box, 16 x 18 volume.
     const Place places[] = {
-        {CEditDlg::IDC_X, QRect(750 - 24 - 10, 4, 24, 18)},
-        {CEditDlg::IDC_SOURCE_VIEW, QRect(29, 60, 339, 219)},
-        {CEditDlg::IDC_OUTPUT_VIEW, QRect(383, 60, 339, 219)},
-        {CEditDlg::IDC_PLAY, QRect(21, 286, 40, 30)},
-        {CEditDlg::IDC_PAUSE, QRect(71, 286, 40, 30)},
-        {CEditDlg::IDC_STOP, QRect(120, 286, 40, 30)},
-        {CEditDlg::IDC_VOLUME, QRect(605, 298, 16, 18)},
-        {CEditDlg::IDC_OK, QRect(458, 463, 84, 28)},
-        {CEditDlg::IDC_CANCEL, QRect(551, 463, 84, 28)},
-        {CEditDlg::IDC_APPLY, QRect(644, 463, 84, 28)},
-        {CEditDlg::IDC_PROGRESS, QRect(176, 287, 296, 33)},
-        {CEditDlg::IDC_TIME_TEXT, QRect(473, 296, 101, 16)},
-        {CEditDlg::IDC_VOLUME_SLIDER, QRect(615, 292, 111, 23)},
-        {CEditDlg::IDC_TAB, QRect(13, 330, 724, 21)},
+        {CEditDlg::IDC_X, QRect(750 - 24 - 10, 4, 24, 18)},      {CEditDlg::IDC_SOURCE_VIEW, QRect(29, 60, 339, 219)},
+        {CEditDlg::IDC_OUTPUT_VIEW, QRect(383, 60, 339, 219)},   {CEditDlg::IDC_PLAY, QRect(21, 286, 40, 30)},
+        {CEditDlg::IDC_PAUSE, QRect(71, 286, 40, 30)},           {CEditDlg::IDC_STOP, QRect(120, 286, 40, 30)},
+        {CEditDlg::IDC_VOLUME, QRect(605, 298, 16, 18)},         {CEditDlg::IDC_OK, QRect(458, 463, 84, 28)},
+        {CEditDlg::IDC_CANCEL, QRect(551, 463, 84, 28)},         {CEditDlg::IDC_APPLY, QRect(644, 463, 84, 28)},
+        {CEditDlg::IDC_PROGRESS, QRect(176, 287, 296, 33)},      {CEditDlg::IDC_TIME_TEXT, QRect(473, 296, 101, 16)},
+        {CEditDlg::IDC_VOLUME_SLIDER, QRect(615, 292, 111, 23)}, {CEditDlg::IDC_TAB, QRect(13, 330, 724, 21)},
     };
     for (const Place& place : places) {
         SCOPED_TRACE(place.id);
@@ -156,7 +149,8 @@ TEST_F(EditDialogTest, MissingSkinPictureGivesTheResourcesMessageAndAQuitRequest
         Open();
         SetSkinFailureReporter(previous);
         ASSERT_EQ(messages.requests.size(), 1u);
-        EXPECT_EQ(messages.requests[0].text, QStringLiteral("Fail to load necessary resources,Application will be exit."));
+        EXPECT_EQ(messages.requests[0].text,
+                  QStringLiteral("Fail to load necessary resources,Application will be exit."));
         // A quit has been asked for: an event loop started now ends at once instead of running.
         QCoreApplication::processEvents();
         QEventLoop loop;
@@ -202,7 +196,8 @@ TEST_F(EditDialogTest, PlayerThatCannotPlayShowsThePreviewError)
     player.playResult = -1;
     Open();
     ASSERT_EQ(messages.requests.size(), 1u);
-    EXPECT_EQ(messages.requests[0].text, QStringLiteral("Error at previewing, please reinstall to recover this error."));
+    EXPECT_EQ(messages.requests[0].text,
+              QStringLiteral("Error at previewing, please reinstall to recover this error."));
     EXPECT_EQ(messages.requests[0].caption, QStringLiteral("Quorvan Video Converter Standard"));
     EXPECT_EQ(messages.requests[0].icon, MessageIcon::Critical);
     EXPECT_EQ(messages.requests[0].parent, dialog.get());
@@ -356,16 +351,18 @@ TEST_F(EditDialogTest, AMarkerSelectsTheTrimTabAndSeeksOnlyWhilePlaying)
         player.Clear();
         SendControlEvent(dialog.get(), WM_DRAGSLIDER_STARTMOVED, CEditDlg::IDC_PROGRESS, 30);
         EXPECT_EQ(dialog->tab()->GetCurSel(), CEditDlg::kTrimTab);
-        const std::vector<std::string> seeks =
-            state == PLAYSTATE_PLAYING ? std::vector<std::string>{"PT_SetPosEx(3000000)"} : std::vector<std::string>{};
+        const std::vector<std::string> seeks = state == PLAYSTATE_PLAYING
+                                                   ? std::vector<std::string>{"PT_SetPosEx(3000000)"}
+                                                   : std::vector<std::string>{};
         EXPECT_EQ(player.CallsOf("PT_SetPosEx"), seeks);
 
         dialog->tab()->SelectTab(CEditDlg::kEffectTab);
         player.Clear();
         SendControlEvent(dialog.get(), WM_DRAGSLIDER_ENDMOVED, CEditDlg::IDC_PROGRESS, 70);
         EXPECT_EQ(dialog->tab()->GetCurSel(), CEditDlg::kTrimTab);
-        const std::vector<std::string> endSeeks =
-            state == PLAYSTATE_PLAYING ? std::vector<std::string>{"PT_SetPosEx(7000000)"} : std::vector<std::string>{};
+        const std::vector<std::string> endSeeks = state == PLAYSTATE_PLAYING
+                                                      ? std::vector<std::string>{"PT_SetPosEx(7000000)"}
+                                                      : std::vector<std::string>{};
         EXPECT_EQ(player.CallsOf("PT_SetPosEx"), endSeeks);
     }
 }
@@ -408,19 +405,32 @@ TEST_F(EditDialogTest, VolumeAndMuteReachThePlayerInEveryState)
     };
     const Step steps[] = {
         {"mute while stopped", PLAYSTATE_STOPPED, [&] { volume->click(); }, {"PT_SetVolume(0)"}, false},
-        {"a change while muted stays silent", PLAYSTATE_STOPPED,
+        {"a change while muted stays silent",
+         PLAYSTATE_STOPPED,
          [&] { SendControlEvent(dialog.get(), WM_XSLIDER_POSCHANGED, CEditDlg::IDC_VOLUME_SLIDER, 250); },
-         {"PT_SetVolume(0)"}, false},
+         {"PT_SetVolume(0)"},
+         false},
         {"unmute gives the stored volume", PLAYSTATE_PAUSED, [&] { volume->click(); }, {"PT_SetVolume(250)"}, true},
-        {"a change while paused", PLAYSTATE_PAUSED,
+        {"a change while paused",
+         PLAYSTATE_PAUSED,
          [&] { SendControlEvent(dialog.get(), WM_XSLIDER_POSCHANGED, CEditDlg::IDC_VOLUME_SLIDER, 40); },
-         {"PT_SetVolume(40)"}, true},
-        {"another control's value is stored, not sent", PLAYSTATE_PLAYING,
-         [&] { SendControlEvent(dialog.get(), WM_XSLIDER_POSCHANGED, CEditDlg::IDC_PROGRESS, 60); }, {}, true},
-        {"a new start sends the volume", PLAYSTATE_STOPPED, [&] { dialog->OnBnClickedPlay(); },
-         {"PT_SetVolume(60)"}, true},
+         {"PT_SetVolume(40)"},
+         true},
+        {"another control's value is stored, not sent",
+         PLAYSTATE_PLAYING,
+         [&] { SendControlEvent(dialog.get(), WM_XSLIDER_POSCHANGED, CEditDlg::IDC_PROGRESS, 60); },
+         {},
+         true},
+        {"a new start sends the volume",
+         PLAYSTATE_STOPPED,
+         [&] { dialog->OnBnClickedPlay(); },
+         {"PT_SetVolume(60)"},
+         true},
         {"mute while playing", PLAYSTATE_PLAYING, [&] { volume->click(); }, {"PT_SetVolume(0)"}, false},
-        {"a new start keeps the mute", PLAYSTATE_STOPPED, [&] { dialog->OnBnClickedPlay(); }, {"PT_SetVolume(0)"},
+        {"a new start keeps the mute",
+         PLAYSTATE_STOPPED,
+         [&] { dialog->OnBnClickedPlay(); },
+         {"PT_SetVolume(0)"},
          false},
     };
     for (const Step& step : steps) {

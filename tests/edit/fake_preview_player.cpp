@@ -18,8 +18,8 @@ namespace {
 
 std::string RectText(const QRect& rect)
 {
-    return std::to_string(rect.x()) + "," + std::to_string(rect.y()) + "," + std::to_string(rect.width()) + ","
-           + std::to_string(rect.height());
+    return std::to_string(rect.x()) + "," + std::to_string(rect.y()) + "," + std::to_string(rect.width()) + "," +
+           std::to_string(rect.height());
 }
 
 }  // namespace
