@@ -27,7 +27,8 @@ CEditFilter* Own(IFilterBase* filter)
 
 TEST(EditGraph, FiltersAreMadeForEveryKindAndStartDisabled)
 {
-    for (FILTER_ID id : {FILTER_CROP, FILTER_TEXT_WATERMARK, FILTER_IMAGE_WATERMARK, FILTER_EFFECT, FILTER_CROP_FRAME}) {
+    for (FILTER_ID id :
+         {FILTER_CROP, FILTER_TEXT_WATERMARK, FILTER_IMAGE_WATERMARK, FILTER_EFFECT, FILTER_CROP_FRAME}) {
         std::unique_ptr<IFilterBase> filter(CreateFilter(id));
         ASSERT_NE(Own(filter.get()), nullptr);
         EXPECT_EQ(filter->Kind(), id);
@@ -101,9 +102,8 @@ TEST(EditGraph, EffectValuesStayInTheirRanges)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const Case cases[] = {
-        {2.5f, 2.5f, 2.5f, 2.5f},  {-1, 0, -1, 0},  {20, 10, 20, 10},
-        {-300, 0, -255, 0},        {300, 10, 255, 10}, {nan, 1, 0, 1},
-        {inf, 1, 0, 1},
+        {2.5f, 2.5f, 2.5f, 2.5f}, {-1, 0, -1, 0}, {20, 10, 20, 10}, {-300, 0, -255, 0},
+        {300, 10, 255, 10},       {nan, 1, 0, 1}, {inf, 1, 0, 1},
     };
     std::unique_ptr<IFilterBase> effect(CreateFilter(FILTER_EFFECT));
     const EditFilterState& s = Own(effect.get())->state();
