@@ -276,6 +276,9 @@ void CPreviewPlayer::PT_Pause()
     int pause = userPaused_ ? 0 : 1;
     if (mpv_set_property(core_->handle(), "pause", MPV_FORMAT_FLAG, &pause) >= 0)
         userPaused_ = pause != 0;
+    // The position events still queued are older than the pause.
+    if (loaded_ && seekReply_ == 0)
+        timePos_ = ReadDouble(core_->handle(), "time-pos", timePos_);
 }
 
 void CPreviewPlayer::PT_Stop()

@@ -81,9 +81,9 @@ std::string PreviewTest::Clip(const std::string& name, const char* options)
     return path;
 }
 
-std::string PreviewTest::Script(const std::string& source)
+std::string PreviewTest::Script(const std::string& source, const std::string& name)
 {
-    const std::string path = dir_.file("preview.tas");
+    const std::string path = dir_.file(name);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     const std::string text = "DirectShowSource(\"" + source + "\")\r\r\n";
     out.write(text.c_str(), static_cast<std::streamsize>(text.size() + 1));
@@ -113,9 +113,7 @@ int PreviewTest::Start(const std::string& source)
 bool PreviewTest::WaitShown()
 {
     return ServeEventsUntil(
-        [this] {
-            return !sourceView_.frame().isNull() && !outputView_.frame().isNull() && !player_->EditsPending();
-        },
+        [this] { return !sourceView_.frame().isNull() && !outputView_.frame().isNull() && !player_->EditsPending(); },
         kPreviewWaitMs);
 }
 

@@ -80,7 +80,7 @@ protected:
 
     std::string Clip(const std::string& name, const char* options);
     // The preview script for a source: its one line, CR CR LF, NUL.
-    std::string Script(const std::string& source);
+    std::string Script(const std::string& source, const std::string& name = "preview.tas");
     // A picture file of a colour; alpha below 255 makes it see-through.
     std::string Picture(const std::string& name, QSize size, QColor colour);
 
