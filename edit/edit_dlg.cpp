@@ -377,6 +377,9 @@ bool CEditDlg::event(QEvent* event)
     case WM_EDITPAGE_MODIFIED:
         control->setResult(OnPageModified());
         return true;
+    case WM_PREVIEW_NOTIFY:
+        OnPreviewNotify(control->wparam());
+        return true;
     default:
         return CSkinnedDialog::event(event);
     }

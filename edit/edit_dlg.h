@@ -92,6 +92,8 @@ public:
     void OnVolumeChanged(intptr_t id, intptr_t value);
     // A page changed something; 1.
     intptr_t OnPageModified();
+    // The player's news: PREVIEW_ENDED or PREVIEW_FAILED.
+    void OnPreviewNotify(intptr_t code);
 
     // Writes the preview script for the source; false when the file cannot be written.
     bool WritePreviewScript();
@@ -150,6 +152,7 @@ private:
     void StartPreviewGraphs();
     void StopPreview();
     void ApplyVolume();
+    void ShowPreviewError();
     void UpdatePlayButtons(PlayState state);
     PlayState CurrentPlayState() const;
     void OnMarkerMoved(intptr_t id, intptr_t value, bool start);

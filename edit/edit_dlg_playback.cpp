@@ -124,13 +124,26 @@ void CEditDlg::OnBnClickedPlay()
     // A script that cannot be written plays nothing, without a message.
     if (WritePreviewScript()) {
         if (player_->PT_Play(scriptPath_, this) < 0) {
-            ShowMessageBox(this, QString::fromUtf8(kPreviewErrorText), MessageIcon::Critical, MessageButtons::Ok,
-                           QString::fromUtf8(kProductName));
+            ShowPreviewError();
         } else {
             ApplyVolume();
         }
     }
     progress_->SetPosRedraw(0);
+}
+
+void CEditDlg::ShowPreviewError()
+{
+    ShowMessageBox(this, QString::fromUtf8(kPreviewErrorText), MessageIcon::Critical, MessageButtons::Ok,
+                   QString::fromUtf8(kProductName));
+}
+
+void CEditDlg::OnPreviewNotify(intptr_t code)
+{
+    // A source that fails after PT_Play has returned is a failure to play as well; once the
+    // dialog is closing, nobody is shown it. The end of playback shows at the next tick.
+    if (code == PREVIEW_FAILED && isVisible())
+        ShowPreviewError();
 }
 
 void CEditDlg::OnBnClickedPause()

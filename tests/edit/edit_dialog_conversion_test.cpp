@@ -170,8 +170,7 @@ TEST_F(EditDialogConversionTest, TheConvertedFrameMatchesThePreviewedFrame)
     const int64_t shownBefore = player->FramesShown();
     player->PT_SetPosEx(2'000'000);
     ASSERT_TRUE(ServeEventsUntil(
-        [&] { return !player->Seeking() && !player->EditsPending() && player->FramesShown() > shownBefore; },
-        kWaitMs))
+        [&] { return !player->Seeking() && !player->EditsPending() && player->FramesShown() > shownBefore; }, kWaitMs))
         << player->LastError();
     ServeEventsFor(300);
     ASSERT_TRUE(player->LastError().empty()) << player->LastError();

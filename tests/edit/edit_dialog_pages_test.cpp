@@ -140,8 +140,7 @@ TEST_F(EditDialogPagesTest, EditsAreWrittenOnlyOnApplyAndOk)
              t.PageControl<QAbstractButton>(CEditDlg::kImageTab, CImageWatermarkPropertyPage::IDC_BROWSE)->click();
          },
          [](const EditSettings& e) { return e.image_watermark.enabled && e.image_watermark.source_image == picture; }},
-        {"brightness",
-         [](EditDialogPagesTest& t) { t.Slide(CEffectPropertyPage::IDC_BRIGHTNESS, 50); },
+        {"brightness", [](EditDialogPagesTest& t) { t.Slide(CEffectPropertyPage::IDC_BRIGHTNESS, 50); },
          [](const EditSettings& e) { return e.brightness > 0; }},
     };
     enum class End { Apply, Ok, Cancel };

@@ -203,6 +203,31 @@ TEST_F(EditDialogTest, PlayerThatCannotPlayShowsThePreviewError)
     EXPECT_EQ(messages.requests[0].parent, dialog.get());
 }
 
+TEST_F(EditDialogTest, APlayerThatFailsLaterShowsThePreviewErrorWhileTheDialogIsOpen)
+{
+    Open();
+    struct Case {
+        int code;
+        bool open;
+        int messages;
+    };
+    const Case cases[] = {{PREVIEW_ENDED, true, 0}, {PREVIEW_FAILED, true, 1}, {PREVIEW_FAILED, false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.code << " open " << c.open);
+        messages.requests.clear();
+        if (!c.open)
+            dialog->reject();
+        // Queued, as the player posts it.
+        PostControlEvent(dialog.get(), WM_PREVIEW_NOTIFY, c.code, 0);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(static_cast<int>(messages.requests.size()), c.messages);
+        if (c.messages) {
+            EXPECT_EQ(messages.requests[0].text,
+                      QStringLiteral("Error at previewing, please reinstall to recover this error."));
+        }
+    }
+}
+
 TEST_F(EditDialogTest, PlayResumesWhenPausedDoesNothingWhilePlayingAndStartsWhenStopped)
 {
     struct Case {
