@@ -289,6 +289,9 @@ bool SaveEditDialog(CLumMediaDlg& window, const QDir& out)
     // The position timer's tick while playing, then paused there.
     dialog.OnTimer(TIMER_PREVIEW_POSITION);
     dialog.OnBnClickedPause();
+    ServeUntil([&dialog] { return dialog.player()->PT_PlayState() == PLAYSTATE_PAUSED; });
+    // The buttons follow the state at the next tick.
+    dialog.OnTimer(TIMER_PREVIEW_POSITION);
     ServeUntil([] { return false; }, 300);
     const bool ok = Save(dialog, out, "edit_dialog.png");
     dialog.reject();
