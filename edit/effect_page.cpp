@@ -17,8 +17,8 @@ namespace {
 // The row: label, slider, the next group after a gap, then Reset.
 constexpr QPoint kFirstLabel(23, 39);
 constexpr int kSliderGap = 6;
-constexpr QSize kSliderSize(120, 26);
-constexpr int kSliderRaise = 7;
+// Tall enough for the value over the thumb and the range under the channel.
+constexpr QSize kSliderSize(120, 44);
 constexpr int kGroupGap = 24;
 constexpr int kResetGap = 20;
 
@@ -84,7 +84,8 @@ bool CEffectPropertyPage::LoadSliderSkins()
         return false;
     for (CXSliderCtrl* slider : {brightnessSlider_, contrastSlider_, saturationSlider_}) {
         if (!slider->SetChannelBitmap(folder + QStringLiteral("images/slider_effect/slider_channel.bmp")) ||
-            !slider->SetActiveChannelBitmap(folder + QStringLiteral("images/slider_effect/slider_channel_active.bmp")) ||
+            !slider->SetActiveChannelBitmap(folder +
+                                            QStringLiteral("images/slider_effect/slider_channel_active.bmp")) ||
             !slider->LoadThumbStrip(folder + QStringLiteral("images/slider_effect/thumb.png")))
             return false;
         slider->SetLabelColour(kLabelColour);
@@ -95,14 +96,15 @@ bool CEffectPropertyPage::LoadSliderSkins()
 
 bool CEffectPropertyPage::LoadSkin()
 {
-    bool loaded = LoadSliderSkins();
+    const bool sliders = LoadSliderSkins();
     // The range and the positions do not depend on the pictures: without them the sliders still
-    // work, drawn plainly, and must not clip the values to a default range.
+    // take input and must not clip the values to a default range. Reset keeps its own picture
+    // likewise.
     for (CXSliderCtrl* slider : {brightnessSlider_, contrastSlider_, saturationSlider_})
         slider->setRange(kSliderMinimum, kSliderMaximum);
-    loaded = loaded && LoadResetSkin(reset_);
+    const bool reset = LoadResetSkin(reset_);
     UpdateSliders();
-    return loaded;
+    return sliders && reset;
 }
 
 void CEffectPropertyPage::LayoutControls()
@@ -114,11 +116,13 @@ void CEffectPropertyPage::LayoutControls()
     for (int i = 0; i < 3; ++i) {
         const QRect label(QPoint(labelLeft, kFirstLabel.y()), labelSize);
         labels_[i]->setGeometry(label);
-        slider = QRect(QPoint(label.x() + label.width() + kSliderGap, label.y() - kSliderRaise), kSliderSize);
+        const int centre = label.y() + label.height() / 2;
+        slider = QRect(QPoint(label.x() + label.width() + kSliderGap, centre - kSliderSize.height() / 2), kSliderSize);
         sliders[i]->setGeometry(slider);
         labelLeft = slider.x() + slider.width() + kGroupGap;
     }
-    reset_->MoveTo(slider.x() + slider.width() + kResetGap, slider.y() + (slider.height() - 24) / 2);
+    const QSize resetSize = reset_->strip().GetFrameSize();
+    reset_->MoveTo(slider.x() + slider.width() + kResetGap, slider.y() + (slider.height() - resetSize.height()) / 2);
 }
 
 void CEffectPropertyPage::UpdateSliders()

@@ -14,8 +14,8 @@
 #include "edit_graph.h"
 #include "edit_settings.h"
 #include "file_dialog.h"
-#include "number_edit.h"
 #include "program_file.h"
+#include "signed_number_edit.h"
 #include "skin_failure.h"
 #include "watermark_bitmaps.h"
 
@@ -27,10 +27,10 @@ constexpr QRect kPathLabelRect(12, 32, 40, 20);
 constexpr QRect kPathRect(56, 30, 400, 22);
 constexpr QPoint kBrowsePos(462, 29);
 constexpr int kRowTop = 60;
-constexpr int kLabelWidth = 44;
+constexpr int kLabelWidth = 50;
 constexpr int kEditWidth = 56;
 constexpr int kEditHeight = 22;
-constexpr int kColumns[] = {12, 124, 236, 348};  // Left, Top, Width, Height
+constexpr int kColumns[] = {12, 130, 248, 366};  // Left, Top, Width, Height
 constexpr QRect kOpacityLabelRect(460, 62, 56, 20);
 constexpr QRect kOpacityRect(520, 60, 40, 22);
 
@@ -177,8 +177,10 @@ void CImageWatermarkPropertyPage::ReadEdits()
 {
     // A field that holds no whole number keeps the working value until it does.
     sourcePath_ = pathEdit_->text().toStdString();
-    const std::pair<QLineEdit*, int*> fields[] = {
-        {leftEdit_, &left_}, {topEdit_, &top_}, {widthEdit_, &width_}, {heightEdit_, &height_}};
+    const std::pair<QLineEdit*, int*> fields[] = {{leftEdit_, &left_},
+                                                  {topEdit_, &top_},
+                                                  {widthEdit_, &width_},
+                                                  {heightEdit_, &height_}};
     for (const auto& [edit, value] : fields) {
         if (const auto number = ReadNumberEdit(edit))
             *value = *number;
@@ -378,8 +380,8 @@ bool CImageWatermarkPropertyPage::SaveToSettings()
     if (!sourcePath_.empty() && !bmpPath_.empty())
         QDir().mkpath(QString::fromStdString(bmpPath_).section(QLatin1Char('/'), 0, -2));
     bool bmpWritten = false;
-    const bool masked =
-        !sourcePath_.empty() && SaveImageAsBmpWithMask(maskPath_, sourcePath_, bmpPath_, width_, height_, &bmpWritten);
+    const bool masked = !sourcePath_.empty() &&
+                        SaveImageAsBmpWithMask(maskPath_, sourcePath_, bmpPath_, width_, height_, &bmpWritten);
     if (bmpWritten)
         m.image_path = bmpPath_;
     if (masked)

@@ -7,7 +7,6 @@
 #include <QStyleOption>
 #include <algorithm>
 
-#include "control_id.h"
 #include "message_box.h"
 
 namespace {
@@ -140,30 +139,4 @@ bool CSpinButtonCtrl::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
-}
-
-QLineEdit* NewNumberEdit(QWidget* parent, int id)
-{
-    auto* edit = new QLineEdit(parent);
-    SetControlId(edit, id);
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,10}")), edit));
-    return edit;
-}
-
-std::optional<int> ReadNumberEdit(const QLineEdit* edit)
-{
-    bool ok = false;
-    const int value = edit->text().trimmed().toInt(&ok);
-    if (!ok)
-        return std::nullopt;
-    return value;
-}
-
-void WriteNumberEdit(QLineEdit* edit, int value)
-{
-    const QString text = QString::number(value);
-    if (edit->text() == text)
-        return;
-    const QSignalBlocker blocker(edit);
-    edit->setText(text);
 }

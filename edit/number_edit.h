@@ -55,15 +55,3 @@ private:
     int held_ = 0;  // +1 upper button held, -1 lower, 0 none
     QTimer repeat_;
 };
-
-class QLineEdit;
-
-// The watermark pages' plain number fields: a line edit that takes an optional minus and digits.
-QLineEdit* NewNumberEdit(QWidget* parent, int id);
-
-// The field's number; nothing while it holds no whole number (empty, a lone minus, too large).
-std::optional<int> ReadNumberEdit(const QLineEdit* edit);
-
-// Shows the number without a change signal; a field that shows it already is left alone, so its
-// cursor stays where the user types.
-void WriteNumberEdit(QLineEdit* edit, int value);

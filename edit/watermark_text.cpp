@@ -80,8 +80,8 @@ WatermarkFont WatermarkFontFromDialog(const QFont& chosen)
 {
     WatermarkFont font;
     font.face = chosen.family().toStdString();
-    const double pixels =
-        chosen.pointSizeF() > 0 ? chosen.pointSizeF() * kPixelsPerPoint : static_cast<double>(chosen.pixelSize());
+    const double pixels = chosen.pointSizeF() > 0 ? chosen.pointSizeF() * kPixelsPerPoint
+                                                  : static_cast<double>(chosen.pixelSize());
     font.height = -std::max(1, static_cast<int>(std::lround(pixels)));
     font.weight = chosen.weight();
     font.italic = chosen.italic();

@@ -8,8 +8,8 @@
 
 #include "control_id.h"
 #include "conversion_script.h"
-#include "filter_call_recorder.h"
 #include "image_watermark_page.h"
+#include "recording_filter.h"
 #include "ui_recorders.h"
 #include "watermark_page_fixture.h"
 
@@ -20,8 +20,8 @@ using Page = CImageWatermarkPropertyPage;
 bool Same(const ImageWatermarkSettings& a, const ImageWatermarkSettings& b)
 {
     return a.enabled == b.enabled && a.image_path == b.image_path && a.mask_path == b.mask_path &&
-           a.source_image == b.source_image && a.x == b.x && a.y == b.y && a.width == b.width &&
-           a.height == b.height && a.opacity == b.opacity;
+           a.source_image == b.source_image && a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height &&
+           a.opacity == b.opacity;
 }
 
 class ImageWatermarkPageTest : public WatermarkPageTest {
@@ -49,7 +49,7 @@ protected:
         if (withFilter)
             page->SetFilter(&filter);
         page->InitDialog();
-        filter.clear();
+        filter.ClearCalls();
         return *page;
     }
 
@@ -68,7 +68,7 @@ protected:
     QPushButton* Button() const { return qobject_cast<QPushButton*>(FindControlById(page.get(), Page::IDC_BROWSE)); }
     QCheckBox* Enable() const { return qobject_cast<QCheckBox*>(FindControlById(page.get(), Page::IDC_ENABLE)); }
 
-    FilterCallRecorder filter;
+    RecordingFilter filter;
     std::unique_ptr<Page> page;
     std::string alphaPng;
     std::string largeJpeg;
@@ -83,8 +83,8 @@ TEST_F(ImageWatermarkPageTest, LoadsTheStoredValuesAndSetsUpTheFilter)
     page->SetFilter(&filter);
     page->InitDialog();
     EXPECT_TRUE(skins.failures.empty());
-    EXPECT_EQ(filter.calls, (std::vector<std::string>{"Enable(1)", "SetImage(" + alphaPng + ")",
-                                                      "SetRect(5,6,70,30)", "SetCropArea(10,20,600,420)"}));
+    EXPECT_EQ(filter.calls, (std::vector<std::string>{"Enable(1)", "SetImage(" + alphaPng + ")", "SetRect(5,6,70,30)",
+                                                      "SetCropArea(10,20,600,420)"}));
     EXPECT_EQ(Edit(Page::IDC_PATH)->text(), Q(alphaPng));
     EXPECT_TRUE(Edit(Page::IDC_PATH)->isReadOnly());
     EXPECT_EQ(Edit(Page::IDC_WIDTH)->text(), QStringLiteral("70"));
@@ -139,7 +139,7 @@ TEST_F(ImageWatermarkPageTest, BrowseSizesToThePictureWithinTheCropArea)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        filter.clear();
+        filter.ClearCalls();
         Browse(c.path);
         EXPECT_EQ(page->sourcePath(), c.path);
         EXPECT_EQ(Edit(Page::IDC_PATH)->text(), Q(c.path));
@@ -153,7 +153,7 @@ TEST_F(ImageWatermarkPageTest, BrowseSizesToThePictureWithinTheCropArea)
         EXPECT_TRUE(page->IsModified());
     }
     // Cancelled: nothing changes.
-    filter.clear();
+    filter.ClearCalls();
     Browse("");
     EXPECT_TRUE(filter.calls.empty());
     EXPECT_TRUE(Same(settings.image_watermark, before)) << "the edits change only on Apply";
@@ -170,16 +170,16 @@ TEST_F(ImageWatermarkPageTest, FieldsKeepLeftAndTopInsideButNotTheSize)
         QRect rect;
     };
     const Case cases[] = {
-        {Page::IDC_LEFT, "600", QRect(599, 0, 0, 0)},  {Page::IDC_LEFT, "-3", QRect(0, 0, 0, 0)},
-        {Page::IDC_TOP, "500", QRect(0, 419, 0, 0)},   {Page::IDC_TOP, "12", QRect(0, 12, 0, 0)},
+        {Page::IDC_LEFT, "600", QRect(599, 0, 0, 0)},     {Page::IDC_LEFT, "-3", QRect(0, 0, 0, 0)},
+        {Page::IDC_TOP, "500", QRect(0, 419, 0, 0)},      {Page::IDC_TOP, "12", QRect(0, 12, 0, 0)},
         {Page::IDC_WIDTH, "5000", QRect(0, 12, 5000, 0)}, {Page::IDC_HEIGHT, "900", QRect(0, 12, 5000, 900)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        filter.clear();
+        filter.ClearCalls();
         Edit(c.id)->setText(QString::fromUtf8(c.typed));
         EXPECT_EQ(page->watermarkRect(), c.rect);
-        ASSERT_EQ(filter.names(), (std::vector<std::string>{"SetRect", "SetCropArea"}));
+        ASSERT_EQ(CallNames(filter), (std::vector<std::string>{"SetRect", "SetCropArea"}));
         EXPECT_EQ(filter.rect, c.rect);
     }
     // Past the crop area, the zones are clipped to it.
@@ -191,13 +191,13 @@ TEST_F(ImageWatermarkPageTest, EnableSwitchesTheFilterOnlyWithAPicture)
     Open();
     Enable()->click();
     EXPECT_TRUE(filter.calls.empty()) << "no picture yet";
-    for (int id : {Page::IDC_BROWSE, Page::IDC_PATH, Page::IDC_LEFT, Page::IDC_TOP, Page::IDC_WIDTH,
-                   Page::IDC_HEIGHT, Page::IDC_OPACITY})
+    for (int id : {Page::IDC_BROWSE, Page::IDC_PATH, Page::IDC_LEFT, Page::IDC_TOP, Page::IDC_WIDTH, Page::IDC_HEIGHT,
+                   Page::IDC_OPACITY})
         EXPECT_TRUE(FindControlById(page.get(), id)->isEnabled()) << id;
     EXPECT_TRUE(page->GetObjectRect().isEmpty()) << "no zones without a picture";
     Browse(alphaPng);
     EXPECT_EQ(page->GetObjectRect(), QRect(10, 20, 80, 40));
-    filter.clear();
+    filter.ClearCalls();
     Enable()->click();
     EXPECT_EQ(filter.calls, (std::vector<std::string>{"Enable(0)"}));
     EXPECT_FALSE(Button()->isEnabled());
@@ -257,8 +257,8 @@ TEST_F(ImageWatermarkPageTest, ApplyWritesTheBmpAndMaskOfAnAlphaPicture)
     EXPECT_EQ(bmp.pixel(5, 20), qRgb(255, 0, 0));
     EXPECT_EQ(mask.pixel(5, 20), qRgb(255, 255, 255));
     EXPECT_EQ(mask.pixel(35, 20), qRgb(0, 0, 0));
-    EXPECT_EQ(MakeImageWatermarkLines(settings), "img = ImageSource(\"" + m.image_path + "\")\r\nimgMask = ImageSource(\"" +
-                                                     m.mask_path +
+    EXPECT_EQ(MakeImageWatermarkLines(settings), "img = ImageSource(\"" + m.image_path +
+                                                     "\")\r\nimgMask = ImageSource(\"" + m.mask_path +
                                                      "\")\r\nOverlay(img,mask=imgMask, x=17, y=20, opacity=1.0)\r\n");
 }
 

@@ -9,7 +9,7 @@
 
 #include "control_id.h"
 #include "conversion_script.h"
-#include "filter_call_recorder.h"
+#include "recording_filter.h"
 #include "text_watermark_page.h"
 #include "ui_recorders.h"
 #include "watermark_page_fixture.h"
@@ -37,8 +37,8 @@ bool SameFont(const WatermarkFont& a, const WatermarkFont& b)
 bool Same(const TextWatermarkSettings& a, const TextWatermarkSettings& b)
 {
     return a.enabled == b.enabled && a.text == b.text && a.font_face == b.font_face && a.font_size == b.font_size &&
-           a.color.red == b.color.red && a.color.green == b.color.green && a.color.blue == b.color.blue &&
-           a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height && SameFont(a.font, b.font) &&
+           a.color.red == b.color.red && a.color.green == b.color.green && a.color.blue == b.color.blue && a.x == b.x &&
+           a.y == b.y && a.width == b.width && a.height == b.height && SameFont(a.font, b.font) &&
            a.image_path == b.image_path && a.mask_path == b.mask_path;
 }
 
@@ -66,7 +66,7 @@ protected:
         if (withFilter)
             page->SetFilter(&filter);
         page->InitDialog();
-        filter.clear();
+        filter.ClearCalls();
         return *page;
     }
 
@@ -78,7 +78,7 @@ protected:
     QLineEdit* Edit(int id) const { return Control<QLineEdit>(id); }
     QPlainTextEdit* TextEdit() const { return Control<QPlainTextEdit>(Page::IDC_TEXT); }
 
-    FilterCallRecorder filter;
+    RecordingFilter filter;
     std::unique_ptr<Page> page;
 };
 
@@ -90,8 +90,8 @@ TEST_F(TextWatermarkPageTest, LoadsTheStoredValuesAndSetsUpTheFilter)
     page->SetFilter(&filter);
     page->InitDialog();
     EXPECT_TRUE(skins.failures.empty());
-    EXPECT_EQ(filter.names(), (std::vector<std::string>{"Enable", "SetText", "SetFont", "SetColor", "SetRect",
-                                                        "SetBitmap", "SetCropArea"}));
+    EXPECT_EQ(CallNames(filter), (std::vector<std::string>{"Enable", "SetText", "SetFont", "SetColor", "SetRect",
+                                                           "SetBitmap", "SetCropArea"}));
     EXPECT_TRUE(filter.enabled);
     EXPECT_EQ(filter.text, "abc");
     EXPECT_EQ(filter.rect, QRect(40, 30, 70, 33));
@@ -133,9 +133,7 @@ TEST_F(TextWatermarkPageTest, TypingRendersAtTheMeasuredSize)
     EXPECT_EQ(filter.rect, QRect(QPoint(40, 30), measured));
     EXPECT_EQ(filter.bitmap.size(), measured);
     EXPECT_EQ(filter.bitmapSize, measured);
-    EXPECT_EQ(filter.calls.back(), "SetBitmap(" + std::to_string(measured.width()) + "x" +
-                                       std::to_string(measured.height()) + "," + std::to_string(measured.width()) +
-                                       "," + std::to_string(measured.height()) + ")");
+    EXPECT_EQ(CallNames(filter).back(), "SetBitmap");
     EXPECT_TRUE(page->IsModified());
     EXPECT_EQ(dialog.modified, 3);
     EXPECT_TRUE(Same(settings.text_watermark, before)) << "the edits change only on Apply";
@@ -191,7 +189,7 @@ TEST_F(TextWatermarkPageTest, FontDialogAlwaysTakesFaceSizeAndTheMeasuredSize)
     EXPECT_EQ(page->pointSize(), 36);
     EXPECT_EQ(page->watermarkRect(), QRect(QPoint(40, 30), measured));
     EXPECT_GT(measured.height(), 48);
-    EXPECT_EQ(filter.names(), (std::vector<std::string>{"SetFont", "SetRect", "SetBitmap"}));
+    EXPECT_EQ(CallNames(filter), (std::vector<std::string>{"SetFont", "SetRect", "SetBitmap"}));
     EXPECT_EQ(filter.bitmapSize, measured);
     EXPECT_EQ(filter.bitmap.size(), measured);
     const QRgb ink = filter.bitmap.pixel(measured.width() / 2, measured.height() / 2);
@@ -214,7 +212,7 @@ TEST_F(TextWatermarkPageTest, ColourDialogRerendersAtTheSameSize)
     Control<QPushButton>(Page::IDC_COLOR)->click();
     ASSERT_EQ(dialogs.colorRequests.size(), 1u);
     EXPECT_EQ(dialogs.colorRequests[0], QColor(0, 0, 255));
-    EXPECT_EQ(filter.names(), (std::vector<std::string>{"SetColor", "SetBitmap"}));
+    EXPECT_EQ(CallNames(filter), (std::vector<std::string>{"SetColor", "SetBitmap"}));
     EXPECT_EQ(page->watermarkRect(), QRect(40, 30, 70, 33));
     const QRgb pixel = filter.bitmap.pixel(0, 0);
     EXPECT_EQ(qRgb(qRed(pixel), qGreen(pixel), qBlue(pixel)), qRgb(10, 200, 30));
@@ -265,8 +263,9 @@ TEST_F(TextWatermarkPageTest, DragWritesTheFieldsAndTellsTheFilter)
         EXPECT_TRUE(page->IsModified());
         EXPECT_EQ(dialog.modified, 1);
         if (withFilter) {
-            EXPECT_EQ(filter.calls, (std::vector<std::string>{"SetTextAttributes(abc,DejaVu Sans,45,37,0,0,255)",
-                                                              "SetRect(45,37,70,33)", "SetCropArea(10,20,600,420)"}));
+            EXPECT_EQ(filter.calls,
+                      (std::vector<std::string>{"SetTextAttributes(abc,DejaVu Sans,-24,400,000,45,37,0,0,255)",
+                                                "SetRect(45,37,70,33)", "SetCropArea(10,20,600,420)"}));
         }
         EXPECT_TRUE(Same(settings.text_watermark, before)) << "the edits change only on Apply";
         page->SaveToSettings();

@@ -66,10 +66,11 @@ TEST(WatermarkBitmaps, TempNamesLieInTheProgramFoldersTemp)
     const std::string png = NewTempImagePath(".png");
     const std::string bmp = NewTempImagePath(".bmp");
     SetAppPathOverride("");
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^%1/temp/\\{[-0-9A-F]{36}\\}\\.png$")
-                                       .arg(QRegularExpression::escape(Q(dir.path()))))
-                    .match(Q(png))
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(
+            QStringLiteral("^%1/temp/\\{[-0-9A-F]{36}\\}\\.png$").arg(QRegularExpression::escape(Q(dir.path()))))
+            .match(Q(png))
+            .hasMatch())
         << png;
     EXPECT_NE(png.substr(0, png.size() - 4), bmp.substr(0, bmp.size() - 4));
 }
@@ -177,8 +178,7 @@ TEST(WatermarkBitmaps, UnwritableBmpWritesNothing)
     const std::string png = dir.file("alpha.png");
     ASSERT_TRUE(AlphaPicture().save(Q(png), "PNG"));
     bool bmpWritten = true;
-    EXPECT_FALSE(
-        SaveImageAsBmpWithMask(dir.file("mask.bmp"), png, dir.file("missing/out.bmp"), 4, 2, &bmpWritten));
+    EXPECT_FALSE(SaveImageAsBmpWithMask(dir.file("mask.bmp"), png, dir.file("missing/out.bmp"), 4, 2, &bmpWritten));
     EXPECT_FALSE(bmpWritten);
     EXPECT_FALSE(Exists(dir.file("mask.bmp")));
 }

@@ -9,13 +9,24 @@
 #include <QWidget>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app_path.h"
 #include "control_event.h"
 #include "edit_settings.h"
 #include "preview_page_base.h"
+#include "recording_filter.h"
 #include "skin_failure_recorder.h"
 #include "temp_dir.h"
+
+// The names of the calls the filter got, in order.
+inline std::vector<std::string> CallNames(const RecordingFilter& filter)
+{
+    std::vector<std::string> names;
+    for (const std::string& call : filter.calls)
+        names.push_back(call.substr(0, call.find('(')));
+    return names;
+}
 
 class ModifiedCounter : public QWidget {
 public:
