@@ -354,6 +354,8 @@ intptr_t CEditDlg::OnPageModified()
 
 void CEditDlg::done(int result)
 {
+    // The dialog is over: the position is not followed any more.
+    positionTimer_.stop();
     StopPreview();
     CSkinnedDialog::done(result);
 }

@@ -2,10 +2,10 @@
 // position timer, seeking from the progress slider and its markers, volume and mute.
 
 #include <QLabel>
-#include <cstdio>
 
 #include "alpha_button.h"
 #include "control_id.h"
+#include "conversion_script.h"
 #include "drag_slider_ctrl.h"
 #include "duration_text.h"
 #include "dvd_source.h"
@@ -89,17 +89,9 @@ void CEditDlg::StartPreviewGraphs()
 
 bool CEditDlg::WritePreviewScript()
 {
-    // The conversion script's first line, as the encoder front reads it: the line end is stored
-    // as CR CR LF, and the text ends with its zero byte.
-    const std::string text = "DirectShowSource(\"" + sourcePath_ + "\")\r\r\n";
-    if (scriptPath_.empty())
-        return false;
-    std::FILE* file = std::fopen(scriptPath_.c_str(), "wb");
-    if (!file)
-        return false;
-    const bool written = std::fwrite(text.c_str(), 1, text.size() + 1, file) == text.size() + 1;
-    const bool closed = std::fclose(file) == 0;
-    return written && closed;
+    // The one line that opens the source, its path quoted as the conversion script quotes it; the
+    // line end is stored as CR CR LF, and the text ends with its zero byte.
+    return WriteScriptFile(scriptPath_, "DirectShowSource(" + QuoteScriptPath(sourcePath_) + ")\r\r\n");
 }
 
 PlayState CEditDlg::CurrentPlayState() const

@@ -211,4 +211,29 @@ TEST_F(EditDialogConversionTest, TheConvertedFrameMatchesThePreviewedFrame)
     EXPECT_GT(uneditedDifference, 5 * sameDifference);
 }
 
+TEST_F(EditDialogConversionTest, ClosingWhileThePreviewStartsIsSafe)
+{
+    const std::string clip = MakeMediaFixture(clips_, "moving.avi", kMovingClip);
+    ASSERT_FALSE(clip.empty());
+    CallbackRecorder recorder;
+    std::unique_ptr<IVideoTask> task = run_.Prepare(*catalogue_, clip, "AVI", &recorder);
+    // Closed at once, and closed after a Stop and a new start, both before the source has loaded;
+    // the player's news arriving afterwards finds no dialog.
+    for (const bool restart : {false, true}) {
+        SCOPED_TRACE(restart);
+        auto dialog = std::make_unique<CEditDlg>(task->GetEditSettings(), task->GetSourcePath(), task->GetScriptPath(),
+                                                 nullptr, [] { return std::make_unique<CPreviewPlayer>("null"); });
+        dialog->show();
+        if (restart) {
+            dialog->OnBnClickedStop();
+            dialog->OnBnClickedPlay();
+        }
+        qobject_cast<QAbstractButton*>(FindControlById(dialog.get(), CEditDlg::IDC_X))->click();
+        EXPECT_EQ(dialog->player()->PT_PlayState(), PLAYSTATE_STOPPED);
+        dialog.reset();
+        ServeEventsFor(500);
+    }
+    EXPECT_TRUE(messages_.requests.empty()) << messages_.texts().join(" | ").toStdString();
+}
+
 }  // namespace

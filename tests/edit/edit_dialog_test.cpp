@@ -181,6 +181,13 @@ TEST_F(EditDialogTest, OpeningWritesThePreviewScriptAndStartsPlaying)
     EXPECT_TRUE(messages.requests.empty());
 }
 
+TEST_F(EditDialogTest, APathWithQuotesIsQuotedAsTheConversionScriptQuotesIt)
+{
+    source = "/media/say \"cheese\".avi";
+    Open();
+    EXPECT_EQ(player.script, std::string("DirectShowSource(\"\"\"/media/say \"cheese\".avi\"\"\")\r\r\n") + '\0');
+}
+
 TEST_F(EditDialogTest, ScriptThatCannotBeWrittenPlaysNothingAndSaysNothing)
 {
     script = work.file("no such folder/item.tas");
@@ -527,6 +534,7 @@ TEST_F(EditDialogTest, EveryWayOutStopsThePreviewFirst)
         EXPECT_EQ(player.calls, std::vector<std::string>{"PT_Stop"});
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_EQ(dialog->result(), c.result);
+        EXPECT_FALSE(dialog->positionTimerActive());
     }
 }
 
