@@ -24,8 +24,8 @@ const QEvent::Type kWakeUpEvent = static_cast<QEvent::Type>(QEvent::registerEven
 enum ObservedProperty : uint64_t { kTimePos = 1, kDuration, kEofReached };
 constexpr uint64_t kPreloadedHook = 100;
 
-// A rebuild whose picture never comes (a source that stalls) does not hold the next one back longer.
-constexpr int kInFlightLimitMs = 3000;
+// A rebuild whose picture never comes, or shows no difference, holds the next one back no longer.
+constexpr int kInFlightLimitMs = 1500;
 
 constexpr double kMicroseconds = 1'000'000.0;
 
@@ -569,6 +569,7 @@ void CPreviewPlayer::Rebuild()
     rebuildPending_ = false;
     if (ApplyGraph()) {
         rebuildInFlight_ = true;
+        shownAtRebuild_ = composite_;
         inFlightLimit_.start();
     }
     Deliver();
@@ -664,8 +665,12 @@ void CPreviewPlayer::TakeFrame()
             return;
         sourcePicture_ = layout.sourceView.isEmpty() ? QImage() : composite_.copy(SourceHalf(layout));
         outputPicture_ = layout.outputView.isEmpty() ? QImage() : composite_.copy(OutputHalf(layout));
-        if (rebuildInFlight_) {
+        // Paused, mpv first shows the old picture again, then the one it decodes anew through the
+        // new graph; playing, the next picture is the new graph's.
+        const bool paused = userPaused_ || phase_ == Phase::Ended;
+        if (rebuildInFlight_ && (!paused || composite_ != shownAtRebuild_)) {
             rebuildInFlight_ = false;
+            shownAtRebuild_ = QImage();
             inFlightLimit_.stop();
             if (rebuildPending_)
                 rebuildTimer_.start();
