@@ -192,7 +192,8 @@ private:
     std::unique_ptr<PreviewPictures> pictures_;
 
     QImage composite_;
-    QImage sourcePicture_;  // the views' last pictures as mpv drew them
+    QImage shownAtRebuild_;  // the picture in mpv when the graph in flight was set
+    QImage sourcePicture_;   // the views' last pictures as mpv drew them
     QImage outputPicture_;
     int64_t framesShown_ = 0;
 };
