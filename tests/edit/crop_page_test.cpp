@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <QLabel>
+#include <QTest>
 #include <memory>
 
 #include "alpha_button.h"
@@ -205,6 +206,12 @@ TEST_F(CropPageTest, SpinsStepWithinTheirRangeAndThePageClamps)
     Press(top, QPoint(top->width() / 2, top->height() - 2));
     Release(top, QPoint(top->width() / 2, top->height() - 2));
     EXPECT_EQ(page->GetObjectRect().top(), 0);
+
+    // The arrow keys in a field step it like its spin.
+    QTest::keyClick(Edit(CCropProgertyPage::IDC_TOP), Qt::Key_Up);
+    QTest::keyClick(Edit(CCropProgertyPage::IDC_TOP), Qt::Key_Up);
+    QTest::keyClick(Edit(CCropProgertyPage::IDC_TOP), Qt::Key_Down);
+    EXPECT_EQ(page->GetObjectRect(), QRect(100, 1, 220, 238));
     EXPECT_TRUE(boxes.requests.empty());
 }
 

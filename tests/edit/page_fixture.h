@@ -9,6 +9,7 @@
 #include <string>
 
 #include "edit_settings.h"
+#include "qt_printers.h"
 #include "scripted_task.h"
 #include "test_program_folder.h"
 #include "ui_recorders.h"
