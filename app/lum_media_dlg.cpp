@@ -123,7 +123,7 @@ CLumMediaDlg::CLumMediaDlg(QWidget* parent)
     connect(addDvd_, &QPushButton::clicked, this, &CLumMediaDlg::OnAddDvd);
     connect(remove_, &QPushButton::clicked, this, &CLumMediaDlg::OnBnClickedRemove);
     connect(clear_, &QPushButton::clicked, this, &CLumMediaDlg::OnBnClickedClear);
-    connect(edit_, &QPushButton::clicked, this, &CLumMediaDlg::OnCustomize);
+    connect(edit_, &QPushButton::clicked, this, &CLumMediaDlg::OnBnClickedEdit);
     connect(setting_, &QPushButton::clicked, this, &CLumMediaDlg::OnSetting);
     connect(settingLarge_, &QPushButton::clicked, this, &CLumMediaDlg::OnSetting);
     connect(format_, &QPushButton::clicked, this, &CLumMediaDlg::OnBnClickedSelectFormat);
@@ -452,7 +452,7 @@ void CLumMediaDlg::OnCommand(int commandId)
         break;
     case ID_TOOLS_CUSTOMIZE:
     case ID_LIST_CUSTOMIZE:
-        OnCustomize();
+        OnBnClickedEdit();
         break;
     case ID_TOOLS_SETTING:
     case ID_LIST_SETTING:

@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QStringList>
 #include <QUrl>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ class CListCtrl_ToolTip;
 class CLoadDialog;
 class CPlayerDlg;
 class CXMenuDlg;
+class IPreviewPlayer;
 class QDragEnterEvent;
 class QDropEvent;
 class QLabel;
@@ -62,6 +64,9 @@ public:
     // own a panel given here.
     void SetPlayerPanel(IPlayerPanel* panel);
     IPlayerPanel& playerPanel() const { return *player_; }
+
+    // The player the edit dialog previews with; empty restores the program's own.
+    void SetPreviewPlayerFactory(std::function<std::unique_ptr<IPreviewPlayer>()> factory);
 
     // IVideoTaskCallback. Progress may arrive on an encoder's reader thread: the title it sets is
     // handed to the UI thread.
@@ -145,7 +150,9 @@ private:
     void SetDefaultOutputFolder();
     bool OnBrowseOutputFolder();
     void OnStopAllTasks();
-    void OnCustomize();
+
+    // The edit command (lum_media_dlg_edit.cpp): the edit dialog for the only selected item.
+    void OnBnClickedEdit();
 
     // The settings command (lum_media_dlg_settings.cpp): the settings dialog for the first
     // selected item, then its format and profile for every selected item.
@@ -199,6 +206,7 @@ private:
     IPlayerPanel* player_ = &playerStandIn_;
     CXMenuDlg* picker_ = nullptr;
     std::unique_ptr<CLoadDialog> loadWindow_;
+    std::function<std::unique_ptr<IPreviewPlayer>()> previewPlayerFactory_;
 
     bool destroyed_ = false;
 };

@@ -214,8 +214,6 @@ void CLumMediaDlg::OnBnClickedClear()
     UpdateButtons();
 }
 
-void CLumMediaDlg::OnCustomize() {}
-
 void CLumMediaDlg::OnBnClickedGo()
 {
     GoHooks hooks;

@@ -14,7 +14,7 @@
 #include "control_id.h"
 #include "control_messages.h"
 #include "duration_text.h"
-#include "dvd_folder.h"
+#include "dvd_source.h"
 #include "gui_font.h"
 #include "product_info.h"
 #include "program_file.h"
@@ -34,16 +34,6 @@ constexpr int kTimeTextTop = 85;
 constexpr int kTimeTextBottom = 67;
 
 const QColor kPanelFill(40, 40, 40);
-
-// The DVD title whose title set the information file of a DVD item describes.
-int DvdTitleOfTitleSet(const std::string& ifoPath)
-{
-    std::string root;
-    if (!GetDvdRoot(ifoPath, root))
-        return -1;
-    const std::optional<int> title = FindFirstTitleSetTitle(root);
-    return title ? *title : -1;
-}
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "static_preview.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 
 #include "live_crop.h"
 #include "preview_drag_page.h"
@@ -22,6 +23,22 @@ std::optional<PaneMapping> CStaticPreview::Mapping() const
     if (!settings_)
         return std::nullopt;
     return PaneMappingFor(rect(), SourceFrameSize(*settings_), LiveCropArea(*settings_), fitToCrop_);
+}
+
+void CStaticPreview::SetPreviewFrame(const QImage& frame)
+{
+    frame_ = frame;
+    update();
+}
+
+void CStaticPreview::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (frame_.isNull() || frame_.size() != size())
+        painter.fillRect(rect(), QColor(56, 56, 56));
+    if (!frame_.isNull())
+        painter.drawImage(QRect(QPoint(0, 0), frame_.size().boundedTo(size())), frame_,
+                          QRect(QPoint(0, 0), frame_.size().boundedTo(size())));
 }
 
 bool CStaticPreview::Accepts() const

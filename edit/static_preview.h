@@ -3,16 +3,19 @@
 // bound to it when that page drags its object in this pane, and shows the cursor the page gives.
 // The source view maps the whole frame over the pane; the output view maps the crop area over
 // its fitted rectangle and ignores moves outside it. Only the left button drags; other buttons go
-// on to the parent. The player draws the picture.
+// on to the parent. The preview player hands it the pictures to show; without one it shows its
+// background, RGB(56,56,56).
 
+#include <QImage>
 #include <QWidget>
 
 #include "preview_mapping.h"
+#include "preview_player.h"
 
 struct EditSettings;
 class PreviewDragPage;
 
-class CStaticPreview : public QWidget {
+class CStaticPreview : public QWidget, public IPreviewTarget {
     Q_OBJECT
 public:
     explicit CStaticPreview(PreviewView view, QWidget* parent = nullptr);
@@ -29,7 +32,12 @@ public:
     // size is unknown or the pane has no area.
     std::optional<PaneMapping> Mapping() const;
 
+    // Keeps the picture (a copy shares its data) and repaints; null shows the background.
+    void SetPreviewFrame(const QImage& frame) override;
+    const QImage& frame() const { return frame_; }
+
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -41,4 +49,5 @@ private:
     bool fitToCrop_ = false;
     PreviewDragPage* page_ = nullptr;
     const EditSettings* settings_ = nullptr;
+    QImage frame_;
 };

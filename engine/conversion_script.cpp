@@ -12,14 +12,6 @@ namespace {
 
 constexpr const char* kEnd = "\r\n";
 
-// A path with a '"' goes between triple quotes, which end at the first '"""' (a run of more quotes
-// ends with its last three, so a path may end in '"').
-std::string Quoted(const std::string& path)
-{
-    const char* quote = path.find('"') == std::string::npos ? "\"" : "\"\"\"";
-    return quote + path + quote;
-}
-
 // Frames from milliseconds at fps. The slack keeps a product that is a whole number of frames but
 // computes a hair off it from moving to the next frame.
 constexpr double kFrameSlack = 1e-6;
@@ -41,7 +33,7 @@ int64_t FramesUp(double fps, int64_t ms)
 
 std::string ImageSourceLine(const char* variable, const std::string& path)
 {
-    return std::string(variable) + " = ImageSource(" + Quoted(path) + ")" + kEnd;
+    return std::string(variable) + " = ImageSource(" + QuoteScriptPath(path) + ")" + kEnd;
 }
 
 std::string Number(int64_t value)
@@ -154,14 +146,15 @@ std::optional<std::string> MakeVobSubLines(const std::string& subtitle_path)
     const std::string plugin = folder + "/VSFilter.dll";
     if (!CanWriteScriptPath(plugin) || !CanWriteScriptPath(subtitle_path))
         return std::nullopt;
-    return "LoadPlugin(" + Quoted(plugin) + ")" + kEnd + "VobSub(" + Quoted(subtitle_path) + ")" + kEnd;
+    return "LoadPlugin(" + QuoteScriptPath(plugin) + ")" + kEnd + "VobSub(" + QuoteScriptPath(subtitle_path) + ")" +
+           kEnd;
 }
 
 std::optional<std::string> MakeConversionScript(const ScriptSource& source, const EditSettings& settings)
 {
     if (!CanWriteScriptPath(source.source_path))
         return std::nullopt;
-    std::string text = "DirectShowSource(" + Quoted(source.source_path) + ")" + kEnd;
+    std::string text = "DirectShowSource(" + QuoteScriptPath(source.source_path) + ")" + kEnd;
     const auto subtitles = source.with_subtitles ? MakeVobSubLines(source.subtitle_path) : std::string();
     const auto image = MakeImageWatermarkLines(settings);
     const auto watermark_text = MakeTextWatermarkLines(settings);
@@ -176,6 +169,14 @@ std::optional<std::string> MakeConversionScript(const ScriptSource& source, cons
     text += *watermark_text;
     text += MakeCropLine(settings);
     return text;
+}
+
+// Triple quotes end at the first '"""' (a run of more quotes ends with its last three, so a path
+// may end in '"').
+std::string QuoteScriptPath(const std::string& path)
+{
+    const char* quote = path.find('"') == std::string::npos ? "\"" : "\"\"\"";
+    return quote + path + quote;
 }
 
 bool WriteScriptFile(const std::string& path, const std::string& text)

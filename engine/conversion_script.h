@@ -15,6 +15,8 @@
 // Whether the path can stand in a script: no '"""', CR, LF or NUL. Files whose path fails this
 // are refused when added, so no conversion is left that could never start.
 bool CanWriteScriptPath(const std::string& path);
+// The path as a script names it: between double quotes, or triple ones when it holds a '"'.
+std::string QuoteScriptPath(const std::string& path);
 
 // Crop(x, y, w, h) from the crop margins and the source size: x and y even, w a multiple of 4,
 // h even.

@@ -1,6 +1,9 @@
 #include "dvd_source.h"
 
 #include <cctype>
+#include <optional>
+
+#include "dvd_folder.h"
 
 bool IsDvdTitleSetPath(const std::string& path)
 {
@@ -19,4 +22,13 @@ DvdPlayback DvdPlaybackFor(const std::string& ifoPath, int title)
     playback.device = slash == std::string::npos ? "." : slash == 0 ? "/" : ifoPath.substr(0, slash);
     playback.url = "dvd://" + std::to_string(title);
     return playback;
+}
+
+int DvdTitleOfTitleSet(const std::string& ifoPath)
+{
+    std::string root;
+    if (!GetDvdRoot(ifoPath, root))
+        return -1;
+    const std::optional<int> title = FindFirstTitleSetTitle(root);
+    return title ? *title : -1;
 }

@@ -15,3 +15,7 @@ struct DvdPlayback {
 
 // title: 0-based.
 DvdPlayback DvdPlaybackFor(const std::string& ifoPath, int title);
+
+// The 0-based DVD title whose title set an information file describes (the first title of that
+// set on the disc); -1 when the disc or the title cannot be found.
+int DvdTitleOfTitleSet(const std::string& ifoPath);

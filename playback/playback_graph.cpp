@@ -10,6 +10,7 @@
 #include "control_event.h"
 #include "dvd_source.h"
 #include "mpv_core.h"
+#include "mpv_properties.h"
 #include "mpv_volume.h"
 #include "video_view.h"
 
@@ -37,34 +38,6 @@ double DoubleValue(const mpv_event_property& property, double otherwise)
 bool FlagValue(const mpv_event_property& property, bool otherwise)
 {
     return property.format == MPV_FORMAT_FLAG ? *static_cast<const int*>(property.data) != 0 : otherwise;
-}
-
-double ReadDouble(mpv_handle* handle, const char* name, double otherwise)
-{
-    double value = 0;
-    return mpv_get_property(handle, name, MPV_FORMAT_DOUBLE, &value) >= 0 ? value : otherwise;
-}
-
-int64_t ReadInt(mpv_handle* handle, const char* name, int64_t otherwise)
-{
-    int64_t value = 0;
-    return mpv_get_property(handle, name, MPV_FORMAT_INT64, &value) >= 0 ? value : otherwise;
-}
-
-bool ReadFlag(mpv_handle* handle, const char* name)
-{
-    int value = 0;
-    return mpv_get_property(handle, name, MPV_FORMAT_FLAG, &value) >= 0 && value != 0;
-}
-
-std::string ReadText(mpv_handle* handle, const char* name)
-{
-    char* value = mpv_get_property_string(handle, name);
-    if (!value)
-        return "";
-    std::string text = value;
-    mpv_free(value);
-    return text;
 }
 
 int64_t ToUnits(double seconds)

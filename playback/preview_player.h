@@ -4,12 +4,26 @@
 // graph in the output view. UI thread only; PT_Play returns at once. Times are microseconds.
 
 #include <QImage>
+#include <QObject>
+#include <QPointer>
 #include <QRect>
+#include <QTimer>
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
-class IEditGraph;
-class QObject;
+#include "edit_filters.h"
+#include "preview_graph.h"
+
+class MpvCore;
+class PreviewPictures;
+class QTemporaryDir;
+struct mpv_event;
+
+// The 0-based DVD title whose title set an information file describes; negative when none.
+using DvdTitleLookup = std::function<int(const std::string& ifoPath)>;
 
 enum PlayState {
     PLAYSTATE_PLAYING = 0,
@@ -49,4 +63,137 @@ public:
     virtual void PT_SetVolume(int volume) = 0;
     // Why the last start or graph change failed; empty when it did not.
     virtual std::string LastError() const = 0;
+};
+
+// Posted to PT_Play's notify object: wparam PREVIEW_ENDED when playback reached the end by itself,
+// PREVIEW_FAILED when the source could not be played after PT_Play had returned or the edits could
+// not be shown (LastError says why); lparam is not used.
+inline constexpr int WM_PREVIEW_NOTIFY = 0x0400 + 240;
+inline constexpr int PREVIEW_ENDED = 1;
+inline constexpr int PREVIEW_FAILED = 2;
+
+// The preview player on one libmpv player (preview_player.cpp, preview_player_events.cpp).
+class CPreviewPlayer : public QObject, public IPreviewPlayer, private IEditGraphListener {
+public:
+    // audioOutput: an mpv audio output name ("null" plays silently); empty for the system's.
+    explicit CPreviewPlayer(std::string audioOutput = {});
+    // Stops and frees the player, also while a source is still loading; posts nothing afterwards.
+    ~CPreviewPlayer() override;
+    CPreviewPlayer(const CPreviewPlayer&) = delete;
+    CPreviewPlayer& operator=(const CPreviewPlayer&) = delete;
+
+    // How a DVD title set's information file finds its 0-based title; without it such sources do
+    // not play.
+    void SetDvdTitleLookup(DvdTitleLookup lookup) { dvdTitleLookup_ = std::move(lookup); }
+
+    // Forgets the views and graphs; the PT_InitVideo calls that follow set them again.
+    void PT_Init(int value) override;
+    void PT_InitVideoOrg(IPreviewTarget* view, const QRect& rect, IEditGraph* graph) override;
+    void PT_InitVideoPreview(IPreviewTarget* view, const QRect& rect, IEditGraph* graph) override;
+    int PT_Play(const std::string& scriptPath, QObject* notify) override;
+    void PT_Pause() override;
+    // Unloads the source; the views are handed null pictures.
+    void PT_Stop() override;
+    // Stopped also after the end was reached (the last picture stays).
+    PlayState PT_PlayState() override;
+    int64_t PT_GetStartTime() override;
+    int64_t PT_GetTotalTime() override;
+    int64_t PT_GetCurentTime() override;
+    // An exact seek; until it has landed the current time reads as the one asked for.
+    void PT_SetPosEx(int64_t time) override;
+    // Kept and applied at once and at every start.
+    void PT_SetVolume(int volume) override;
+    std::string LastError() const override { return lastError_; }
+
+    // For tests and benchmarks: whether the last seek has yet to land, how many graphs were handed
+    // to mpv since the last start, the graph text in place, mpv's volume percentage, the pictures
+    // drawn since the last start, and whether edits wait to be shown.
+    bool Seeking() const { return seekReply_ != 0; }
+    int GraphBuilds() const { return graphBuilds_; }
+    const std::string& AppliedGraph() const { return appliedGraph_; }
+    double MpvVolume() const;
+    int64_t FramesShown() const { return framesShown_; }
+    bool EditsPending() const { return rebuildPending_ || rebuildInFlight_; }
+
+protected:
+    void customEvent(QEvent* event) override;
+
+private:
+    enum class Phase { Idle, Loading, Playing, Ended };
+    struct View {
+        IPreviewTarget* target = nullptr;
+        QSize size;
+        CEditGraph* graph = nullptr;
+    };
+
+    void OnGraphChanged(CEditGraph* graph, const CEditFilter* filter) override;
+    void OnGraphDestroyed(CEditGraph* graph) override;
+    void SetView(View& view, IPreviewTarget* target, const QRect& rect, IEditGraph* graph);
+
+    bool MakeCore();
+    void WakeUp();
+    void HandleEvents();
+    void Dispatch(const mpv_event& event);
+    void OnPreloaded();
+    void OnFileLoaded();
+    void Fail(const std::string& message);
+    void Notify(int code);
+    void ResetSource();
+
+    PreviewLayout Layout() const;
+    OutputEdits CurrentEdits(std::string& message);
+    void ScheduleRebuild();
+    void Rebuild();
+    bool ApplyGraph();
+    bool SetVf(const std::string& text);
+    void ApplyVolume();
+
+    void TakeFrame();
+    void Deliver();
+    QImage SourcePicture() const;
+    QImage OutputPicture() const;
+
+    std::string audioOutput_;
+    DvdTitleLookup dvdTitleLookup_;
+    std::unique_ptr<MpvCore> core_;
+    std::atomic<bool> wakePending_{false};
+    QPointer<QObject> notify_;
+
+    View source_;
+    View output_;
+
+    Phase phase_ = Phase::Idle;
+    bool userPaused_ = false;
+    uint64_t loadReply_ = 0;
+    bool loadReplied_ = false;
+    int64_t entryId_ = -1;
+    bool loaded_ = false;
+    bool hasVideo_ = false;
+    QSize frame_;
+    double duration_ = 0;
+    double timePos_ = 0;
+    uint64_t seekReply_ = 0;
+    bool seekAcknowledged_ = false;
+    double seekTarget_ = 0;
+    int volume_ = 100;
+    std::string lastError_;
+
+    // The graph in mpv, and the rebuilds: at most one waits for its first picture; changes made
+    // meanwhile are merged into the next.
+    std::string appliedGraph_;
+    bool rebuildPending_ = false;
+    bool rebuildInFlight_ = false;
+    bool graphFailed_ = false;
+    QTimer rebuildTimer_;
+    QTimer inFlightLimit_;
+    int graphBuilds_ = 0;
+
+    std::unique_ptr<QTemporaryDir> pictureDir_;
+    std::unique_ptr<PreviewPictures> pictures_;
+
+    QImage composite_;
+    QImage shownAtRebuild_;  // the picture in mpv when the graph in flight was set
+    QImage sourcePicture_;   // the views' last pictures as mpv drew them
+    QImage outputPicture_;
+    int64_t framesShown_ = 0;
 };

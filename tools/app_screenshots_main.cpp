@@ -3,8 +3,8 @@
 // progress_dialog_finished.png (as the closing message finds it) and,
 // given a folder of media files, main_window_filled.png with those files dropped on the window and
 // one selected, main_window_filled_sizes.png with the list scrolled to its last columns, and
-// settings_dialog.png with the settings dialog of the first file, and main_window_playing.png with the
-// selected file paused in the player panel.
+// settings_dialog.png with the settings dialog of the first file, main_window_playing.png with the
+// selected file paused in the player panel, and edit_dialog.png with the edit dialog previewing it.
 // app_screenshots <program folder> <output folder> [media folder]
 
 #include <QApplication>
@@ -31,6 +31,7 @@
 #include "app_path.h"
 #include "control_id.h"
 #include "control_messages.h"
+#include "edit_dlg.h"
 #include "list_ctrl_tooltip.h"
 #include "load_dialog.h"
 #include "lum_media_dlg.h"
@@ -40,7 +41,9 @@
 #include "options_dlg.h"
 #include "playback_graph.h"
 #include "player_dlg.h"
+#include "preview_player.h"
 #include "progress_dlg.h"
+#include "static_preview.h"
 #include "tick_clock.h"
 #include "video_task_base.h"
 #include "video_view.h"
@@ -262,6 +265,39 @@ bool SavePlaying(CLumMediaDlg& window, const QDir& out)
     return Save(window, out, "main_window_playing.png");
 }
 
+// The edit dialog of the selected item, previewing it a while in, paused.
+bool SaveEditDialog(CLumMediaDlg& window, const QDir& out)
+{
+    auto* list = qobject_cast<CListCtrl_ToolTip*>(FindControlById(&window, 1014));
+    IVideoTask* task = nullptr;
+    if (list && list->GetSelectedRows().size() == 1)
+        task = static_cast<IVideoTask*>(list->GetItemData(list->GetSelectedRows().first()));
+    if (!task || !task->GetEditSettings()) {
+        std::fprintf(stderr, "no editable item selected\n");
+        return false;
+    }
+    CEditDlg dialog(task->GetEditSettings(), task->GetSourcePath(), task->GetScriptPath(), &window,
+                    [] { return std::make_unique<CPreviewPlayer>("null"); });
+    dialog.show();
+    if (!ServeUntil([&dialog] { return !dialog.outputView()->frame().isNull(); })) {
+        std::fprintf(stderr, "the edit dialog's preview shows nothing\n");
+        return false;
+    }
+    dialog.player()->PT_SetPosEx(int64_t{12} * 1'000'000);
+    ServeUntil([&dialog] { return dialog.player()->PT_GetCurentTime() >= int64_t{12} * 1'000'000; });
+    ServeUntil([] { return false; }, 500);
+    // The position timer's tick while playing, then paused there.
+    dialog.OnTimer(TIMER_PREVIEW_POSITION);
+    dialog.OnBnClickedPause();
+    ServeUntil([&dialog] { return dialog.player()->PT_PlayState() == PLAYSTATE_PAUSED; });
+    // The buttons follow the state at the next tick.
+    dialog.OnTimer(TIMER_PREVIEW_POSITION);
+    ServeUntil([] { return false; }, 300);
+    const bool ok = Save(dialog, out, "edit_dialog.png");
+    dialog.reject();
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -320,6 +356,7 @@ int main(int argc, char** argv)
             list->horizontalScrollBar()->setValue(0);
         }
         ok &= SavePlaying(mainWindow, out);
+        ok &= SaveEditDialog(mainWindow, out);
     }
 
     // The window is set up but was not loaded from a remembered run: keep the shipped file as it is.

@@ -187,4 +187,28 @@ TEST_F(StaticPreviewTest, UnknownFrameSizeOrEmptyPaneStartsNoDrag)
     Release(pane, {20, 20});
 }
 
+TEST_F(StaticPreviewTest, ShowsThePlayersPictureOrItsBackground)
+{
+    const EditSettings settings = Frame(640, 480);
+    CropTestPage crop(PreviewView::Source, {0, 0, 100, 100}, {640, 480});
+    CStaticPreview* pane = MakePane(PreviewView::Source, crop, settings);
+    const QColor background(56, 56, 56);
+    EXPECT_EQ(pane->grab().toImage().pixelColor(100, 100), background);
+
+    QImage picture(kPaneSize, QImage::Format_RGB32);
+    picture.fill(QColor(10, 200, 30));
+    static_cast<IPreviewTarget*>(pane)->SetPreviewFrame(picture);
+    const QImage shown = pane->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(0, 0), QColor(10, 200, 30));
+    EXPECT_EQ(shown.pixelColor(338, 218), QColor(10, 200, 30));
+
+    // A smaller picture leaves the background around it; null clears it.
+    pane->SetPreviewFrame(picture.copy(0, 0, 100, 50));
+    const QImage partly = pane->grab().toImage();
+    EXPECT_EQ(partly.pixelColor(50, 25), QColor(10, 200, 30));
+    EXPECT_EQ(partly.pixelColor(200, 150), background);
+    pane->SetPreviewFrame(QImage());
+    EXPECT_EQ(pane->grab().toImage().pixelColor(50, 25), background);
+}
+
 }  // namespace

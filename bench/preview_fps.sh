@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The edit preview on a generated 720p clip in the two 339x219 views with crop, image watermark and
+# colour on: its frame rate against the clip's (and against the preview without edits, in the same
+# run), and the time from a filter change to the changed picture, paused and playing. Prints each
+# round, the medians and the ratios (targets: at least the clip's frame rate, change under 600 ms).
+#
+# Usage: bench/preview_fps.sh [build folder] [rounds] [play seconds] [frame rate] [key frame interval]
+#        (default: build 3 5 25 250, x264's own interval)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD=$(realpath "${1:-build}")
+ROUNDS="${2:-3}"
+PLAY="${3:-5}"
+RATE="${4:-25}"
+KEYINT="${5:-250}"
+cmake --build "$BUILD" --target bench_preview_fps >/dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+LENGTH=$(( (PLAY + 3) * 2 + 2 ))
+ffmpeg -nostdin -v error -y -f lavfi -i "testsrc2=size=1280x720:rate=$RATE:d=$LENGTH" \
+  -f lavfi -i "sine=f=440:d=$LENGTH" -c:v libx264 -preset veryfast -g "$KEYINT" -pix_fmt yuv420p -c:a aac \
+  "$work/clip720.mp4"
+
+echo "720p H.264 clip at $RATE fps, a key frame every $KEYINT: the edit preview (offscreen, null audio), $ROUNDS rounds"
+QT_QPA_PLATFORM=offscreen ${BENCH_WRAP:-} "$BUILD/bench/bench_preview_fps" "$work/clip720.mp4" "$RATE" "$ROUNDS" "$PLAY"

@@ -1,0 +1,14 @@
+#pragma once
+// Reading one of mpv's properties, with a value to use when mpv has none (no file, no such track).
+
+#include <mpv/client.h>
+
+#include <cstdint>
+#include <string>
+
+double ReadDouble(mpv_handle* handle, const std::string& name, double otherwise);
+int64_t ReadInt(mpv_handle* handle, const std::string& name, int64_t otherwise);
+// False when missing.
+bool ReadFlag(mpv_handle* handle, const std::string& name);
+// Empty when missing.
+std::string ReadText(mpv_handle* handle, const std::string& name);

@@ -1,0 +1,479 @@
+// The preview player's playback: starting, pausing, seeking and stopping the source, the volume, and
+// mpv's events.
+#include "preview_player.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "control_event.h"
+#include "dvd_source.h"
+#include "mpv_core.h"
+#include "mpv_properties.h"
+#include "mpv_volume.h"
+#include "preview_pictures.h"
+#include "script_parser.h"
+
+namespace {
+
+const QEvent::Type kWakeUpEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+enum ObservedProperty : uint64_t { kTimePos = 1, kDuration, kEofReached };
+constexpr uint64_t kPreloadedHook = 100;
+
+// A rebuild whose picture never comes, or shows no difference, holds the next one back no longer.
+constexpr int kInFlightLimitMs = 1500;
+
+constexpr double kMicroseconds = 1'000'000.0;
+
+int64_t ToMicroseconds(double seconds)
+{
+    return std::isfinite(seconds) ? std::llround(seconds * kMicroseconds) : 0;
+}
+
+// The first video track that is not a cover picture: its index in the track list, or -1. Only
+// selected ones count once the tracks are chosen.
+int64_t VideoTrack(mpv_handle* handle, bool selectedOnly)
+{
+    const int64_t tracks = ReadInt(handle, "track-list/count", 0);
+    for (int64_t i = 0; i < tracks; ++i) {
+        const std::string prefix = "track-list/" + std::to_string(i) + "/";
+        if (ReadText(handle, prefix + "type") != "video" || ReadFlag(handle, prefix + "albumart"))
+            continue;
+        if (selectedOnly && !ReadFlag(handle, prefix + "selected"))
+            continue;
+        return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+CPreviewPlayer::CPreviewPlayer(std::string audioOutput) : audioOutput_(std::move(audioOutput))
+{
+    rebuildTimer_.setSingleShot(true);
+    rebuildTimer_.setInterval(0);
+    connect(&rebuildTimer_, &QTimer::timeout, this, [this] { Rebuild(); });
+    inFlightLimit_.setSingleShot(true);
+    inFlightLimit_.setInterval(kInFlightLimitMs);
+    connect(&inFlightLimit_, &QTimer::timeout, this, [this] {
+        rebuildInFlight_ = false;
+        if (rebuildPending_)
+            ScheduleRebuild();
+    });
+}
+
+CPreviewPlayer::~CPreviewPlayer()
+{
+    notify_ = nullptr;
+    phase_ = Phase::Idle;
+    for (CEditGraph* graph : {source_.graph, output_.graph})
+        if (graph)
+            graph->RemoveListener(this);
+    // mpv lets go of the hook of a source still loading when it is destroyed.
+    core_.reset();
+    pictures_.reset();
+    pictureDir_.reset();
+}
+
+// ---- views and graphs
+
+void CPreviewPlayer::PT_Init(int)
+{
+    SetView(source_, nullptr, {}, nullptr);
+    SetView(output_, nullptr, {}, nullptr);
+}
+
+void CPreviewPlayer::PT_InitVideoOrg(IPreviewTarget* view, const QRect& rect, IEditGraph* graph)
+{
+    SetView(source_, view, rect, graph);
+}
+
+void CPreviewPlayer::PT_InitVideoPreview(IPreviewTarget* view, const QRect& rect, IEditGraph* graph)
+{
+    SetView(output_, view, rect, graph);
+}
+
+void CPreviewPlayer::SetView(View& view, IPreviewTarget* target, const QRect& rect, IEditGraph* graph)
+{
+    auto* own = dynamic_cast<CEditGraph*>(graph);
+    if (view.graph && view.graph != own && view.graph != (&view == &source_ ? output_.graph : source_.graph))
+        view.graph->RemoveListener(this);
+    view.target = target;
+    view.size = target && rect.width() > 0 && rect.height() > 0 ? rect.size() : QSize();
+    view.graph = own;
+    if (own)
+        own->AddListener(this);
+    if (phase_ != Phase::Idle)
+        ScheduleRebuild();
+}
+
+void CPreviewPlayer::OnGraphChanged(CEditGraph* graph, const CEditFilter*)
+{
+    if (graph == output_.graph)
+        ScheduleRebuild();
+    // The crop frame and the watermarks' outlines follow at once, before mpv's next picture.
+    Deliver();
+}
+
+void CPreviewPlayer::OnGraphDestroyed(CEditGraph* graph)
+{
+    if (source_.graph == graph)
+        source_.graph = nullptr;
+    if (output_.graph == graph) {
+        output_.graph = nullptr;
+        ScheduleRebuild();
+    }
+}
+
+// ---- playback control
+
+bool CPreviewPlayer::MakeCore()
+{
+    if (core_ && core_->ok())
+        return true;
+    core_.reset();
+    auto core = std::make_unique<MpvCore>(audioOutput_, [this] { WakeUp(); });
+    if (!core->ok())
+        return false;
+    mpv_handle* handle = core->handle();
+    // The graph's picture is drawn at its own size into the views: nothing is stretched twice.
+    mpv_set_property_string(handle, "keepaspect", "no");
+    double volumeMax = std::ceil(MpvVolumeForPreviewMax());
+    mpv_set_property(handle, "volume-max", MPV_FORMAT_DOUBLE, &volumeMax);
+    mpv_observe_property(handle, kTimePos, "time-pos", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(handle, kDuration, "duration", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(handle, kEofReached, "eof-reached", MPV_FORMAT_FLAG);
+    // The graph needs the frame size, known once the file is open and before anything is decoded.
+    mpv_hook_add(handle, kPreloadedHook, "on_preloaded", 0);
+    core_ = std::move(core);
+    if (!pictureDir_ || !pictureDir_->isValid()) {
+        pictures_.reset();
+        pictureDir_ = std::make_unique<QTemporaryDir>();
+        if (pictureDir_->isValid())
+            pictures_ = std::make_unique<PreviewPictures>(pictureDir_->path().toStdString());
+    }
+    return true;
+}
+
+void CPreviewPlayer::ResetSource()
+{
+    phase_ = Phase::Idle;
+    userPaused_ = false;
+    loadReply_ = 0;
+    loadReplied_ = false;
+    entryId_ = -1;
+    loaded_ = false;
+    hasVideo_ = false;
+    frame_ = QSize();
+    duration_ = 0;
+    timePos_ = 0;
+    seekReply_ = 0;
+    seekAcknowledged_ = false;
+    seekTarget_ = 0;
+    rebuildPending_ = false;
+    rebuildInFlight_ = false;
+    graphFailed_ = false;
+    rebuildTimer_.stop();
+    inFlightLimit_.stop();
+    sourcePicture_ = QImage();
+    outputPicture_ = QImage();
+}
+
+int CPreviewPlayer::PT_Play(const std::string& scriptPath, QObject* notify)
+{
+    PT_Stop();
+    lastError_.clear();
+    notify_ = notify;
+    graphBuilds_ = 0;
+    framesShown_ = 0;
+
+    encoder::Script script;
+    std::string message;
+    if (!encoder::ReadScriptFile(scriptPath, script, message)) {
+        lastError_ = message;
+        return -1;
+    }
+    const encoder::ClipSource& source = *script.result->source;
+    if (source.kind == encoder::ClipSource::Kind::Image) {
+        lastError_ = "the preview script names a picture, not a video: " + source.path;
+        return -1;
+    }
+    std::error_code error;
+    std::string target = std::filesystem::absolute(source.path, error).string();
+    if (error || !std::filesystem::exists(target, error)) {
+        lastError_ = "the source cannot be found: " + source.path;
+        return -1;
+    }
+    std::string device;
+    if (source.kind == encoder::ClipSource::Kind::DvdTitleSet || IsDvdTitleSetPath(target)) {
+        const int title = dvdTitleLookup_ ? dvdTitleLookup_(target) : -1;
+        if (title < 0) {
+            lastError_ = "no DVD title is found for " + source.path;
+            return -1;
+        }
+        const DvdPlayback dvd = DvdPlaybackFor(target, title);
+        target = dvd.url;
+        device = dvd.device;
+    }
+    if (!MakeCore()) {
+        lastError_ = "the player cannot start";
+        return -2;
+    }
+    mpv_handle* handle = core_->handle();
+    // vf outlives the file: the last source's graph goes before the next source loads.
+    SetVf("");
+    appliedGraph_.clear();
+    mpv_set_property_string(handle, "dvd-device", device.c_str());
+    int pause = 0;
+    mpv_set_property(handle, "pause", MPV_FORMAT_FLAG, &pause);
+    ApplyVolume();
+    const uint64_t reply = core_->CommandAsync({MpvCore::Text("loadfile"), MpvCore::Text(target.c_str())});
+    if (reply == 0) {
+        lastError_ = "the player cannot open " + source.path;
+        return -1;
+    }
+    phase_ = Phase::Loading;
+    loadReply_ = reply;
+    return 0;
+}
+
+void CPreviewPlayer::PT_Pause()
+{
+    if (!core_ || (phase_ != Phase::Loading && phase_ != Phase::Playing))
+        return;
+    int pause = userPaused_ ? 0 : 1;
+    if (mpv_set_property(core_->handle(), "pause", MPV_FORMAT_FLAG, &pause) >= 0)
+        userPaused_ = pause != 0;
+    // The position events still queued are older than the pause.
+    if (loaded_ && seekReply_ == 0)
+        timePos_ = ReadDouble(core_->handle(), "time-pos", timePos_);
+}
+
+void CPreviewPlayer::PT_Stop()
+{
+    if (phase_ == Phase::Idle)
+        return;
+    // Unloads the source, also one still loading; its end is told apart by its entry id.
+    if (core_)
+        core_->CommandAsync({MpvCore::Text("stop")});
+    ResetSource();
+    if (source_.target)
+        source_.target->SetPreviewFrame(QImage());
+    if (output_.target)
+        output_.target->SetPreviewFrame(QImage());
+}
+
+PlayState CPreviewPlayer::PT_PlayState()
+{
+    if (phase_ == Phase::Loading || phase_ == Phase::Playing)
+        return userPaused_ ? PLAYSTATE_PAUSED : PLAYSTATE_PLAYING;
+    return PLAYSTATE_STOPPED;
+}
+
+int64_t CPreviewPlayer::PT_GetStartTime()
+{
+    // mpv counts every source from 0.
+    return 0;
+}
+
+int64_t CPreviewPlayer::PT_GetTotalTime()
+{
+    return duration_ > 0 ? ToMicroseconds(duration_) : 0;
+}
+
+int64_t CPreviewPlayer::PT_GetCurentTime()
+{
+    if (phase_ == Phase::Idle)
+        return 0;
+    return ToMicroseconds(seekReply_ != 0 ? seekTarget_ : timePos_);
+}
+
+void CPreviewPlayer::PT_SetPosEx(int64_t time)
+{
+    if (!core_ || !loaded_)
+        return;
+    // mpv counts a negative absolute position from the end.
+    const double seconds = time > 0 ? static_cast<double>(time) / kMicroseconds : 0.0;
+    const uint64_t reply = core_->CommandAsync(
+        {MpvCore::Text("seek"), MpvCore::Number(seconds), MpvCore::Text("absolute+exact")});
+    if (reply == 0)
+        return;
+    seekReply_ = reply;
+    seekAcknowledged_ = false;
+    seekTarget_ = seconds;
+}
+
+void CPreviewPlayer::PT_SetVolume(int volume)
+{
+    volume_ = std::clamp(volume, 0, kPreviewVolumeMax);
+    ApplyVolume();
+}
+
+void CPreviewPlayer::ApplyVolume()
+{
+    if (!core_)
+        return;
+    double percent = MpvVolumeFromPreviewVolume(volume_);
+    mpv_set_property(core_->handle(), "volume", MPV_FORMAT_DOUBLE, &percent);
+}
+
+double CPreviewPlayer::MpvVolume() const
+{
+    return core_ ? ReadDouble(core_->handle(), "volume", -1) : -1;
+}
+
+// ---- mpv's events
+
+void CPreviewPlayer::WakeUp()
+{
+    if (!wakePending_.exchange(true))
+        QCoreApplication::postEvent(this, new QEvent(kWakeUpEvent));
+}
+
+void CPreviewPlayer::customEvent(QEvent* event)
+{
+    if (event->type() == kWakeUpEvent)
+        HandleEvents();
+    else
+        QObject::customEvent(event);
+}
+
+void CPreviewPlayer::HandleEvents()
+{
+    // Cleared first: news that comes while the queue drains posts the next wake-up.
+    wakePending_ = false;
+    while (core_) {
+        const mpv_event* event = core_->NextEvent(0);
+        if (!event)
+            break;
+        Dispatch(*event);
+    }
+    TakeFrame();
+}
+
+void CPreviewPlayer::Dispatch(const mpv_event& event)
+{
+    switch (event.event_id) {
+    case MPV_EVENT_HOOK: {
+        const auto& hook = *static_cast<const mpv_event_hook*>(event.data);
+        if (event.reply_userdata == kPreloadedHook && phase_ == Phase::Loading && entryId_ >= 0)
+            OnPreloaded();
+        mpv_hook_continue(core_->handle(), hook.id);
+        break;
+    }
+    case MPV_EVENT_COMMAND_REPLY:
+        if (loadReply_ != 0 && event.reply_userdata == loadReply_) {
+            loadReply_ = 0;
+            if (event.error < 0)
+                Fail("the player cannot open the source");
+            else
+                loadReplied_ = true;
+        } else if (seekReply_ != 0 && event.reply_userdata == seekReply_) {
+            if (event.error < 0)
+                seekReply_ = 0;  // refused: the position stays where it was
+            else
+                seekAcknowledged_ = true;
+        }
+        break;
+    case MPV_EVENT_START_FILE:
+        // Only a start that follows this load's reply is this source's.
+        if (phase_ == Phase::Loading && loadReplied_ && entryId_ < 0)
+            entryId_ = static_cast<const mpv_event_start_file*>(event.data)->playlist_entry_id;
+        break;
+    case MPV_EVENT_FILE_LOADED:
+        if (phase_ == Phase::Loading && entryId_ >= 0)
+            OnFileLoaded();
+        break;
+    case MPV_EVENT_END_FILE: {
+        const auto& end = *static_cast<const mpv_event_end_file*>(event.data);
+        if (entryId_ < 0 || end.playlist_entry_id != entryId_)
+            break;
+        if (end.reason == MPV_END_FILE_REASON_ERROR) {
+            Fail(std::string("the source cannot be played: ") + mpv_error_string(end.error));
+        } else if (end.reason == MPV_END_FILE_REASON_EOF && phase_ == Phase::Playing) {
+            phase_ = Phase::Ended;
+            Notify(PREVIEW_ENDED);
+        }
+        break;
+    }
+    case MPV_EVENT_PLAYBACK_RESTART:
+        // Only the restart after the last seek's reply shows where that seek landed.
+        if (seekReply_ != 0 && seekAcknowledged_) {
+            seekReply_ = 0;
+            seekAcknowledged_ = false;
+            timePos_ = ReadDouble(core_->handle(), "time-pos", seekTarget_);
+        }
+        break;
+    case MPV_EVENT_PROPERTY_CHANGE: {
+        if (!loaded_)
+            break;
+        const auto& property = *static_cast<const mpv_event_property*>(event.data);
+        if (event.reply_userdata == kTimePos && property.format == MPV_FORMAT_DOUBLE)
+            timePos_ = *static_cast<const double*>(property.data);
+        else if (event.reply_userdata == kDuration && property.format == MPV_FORMAT_DOUBLE)
+            duration_ = *static_cast<const double*>(property.data);
+        else if (event.reply_userdata == kEofReached && property.format == MPV_FORMAT_FLAG &&
+                 *static_cast<const int*>(property.data) != 0 && phase_ == Phase::Playing) {
+            // keep-open holds the last picture and pauses there: that is the end.
+            phase_ = Phase::Ended;
+            userPaused_ = false;
+            Notify(PREVIEW_ENDED);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CPreviewPlayer::OnPreloaded()
+{
+    mpv_handle* handle = core_->handle();
+    const int64_t track = VideoTrack(handle, false);
+    if (track < 0)
+        return;  // no video: no graph
+    const std::string prefix = "track-list/" + std::to_string(track) + "/";
+    frame_ = QSize(static_cast<int>(ReadInt(handle, prefix + "demux-w", 0)),
+                   static_cast<int>(ReadInt(handle, prefix + "demux-h", 0)));
+    // Set before the first picture is decoded, so that no picture goes by unsplit.
+    rebuildPending_ = false;
+    ApplyGraph();
+}
+
+void CPreviewPlayer::OnFileLoaded()
+{
+    mpv_handle* handle = core_->handle();
+    loaded_ = true;
+    phase_ = Phase::Playing;
+    duration_ = ReadDouble(handle, "duration", 0);
+    timePos_ = ReadDouble(handle, "time-pos", 0);
+    hasVideo_ = VideoTrack(handle, true) >= 0;
+    ApplyVolume();
+    if (!hasVideo_) {
+        // Nothing to show: the views keep their background.
+        if (source_.target)
+            source_.target->SetPreviewFrame(QImage());
+        if (output_.target)
+            output_.target->SetPreviewFrame(QImage());
+    }
+}
+
+void CPreviewPlayer::Fail(const std::string& message)
+{
+    lastError_ = message;
+    if (core_)
+        core_->CommandAsync({MpvCore::Text("stop")});
+    ResetSource();
+    Notify(PREVIEW_FAILED);
+}
+
+void CPreviewPlayer::Notify(int code)
+{
+    if (notify_)
+        PostControlEvent(notify_, WM_PREVIEW_NOTIFY, code, 0);
+}

@@ -1,0 +1,255 @@
+// The preview player's output side: the edits' graph handed to mpv, and the pictures handed to the
+// views.
+#include "preview_player.h"
+
+#include <QPainter>
+
+#include "mpv_core.h"
+#include "mpv_properties.h"
+#include "preview_mapping.h"
+#include "preview_pictures.h"
+
+PreviewLayout CPreviewPlayer::Layout() const
+{
+    return {source_.target ? source_.size : QSize(), output_.target ? output_.size : QSize(), frame_};
+}
+
+OutputEdits CPreviewPlayer::CurrentEdits(std::string& message)
+{
+    OutputEdits edits;
+    if (!output_.graph)
+        return edits;
+    const CEditGraph& graph = *output_.graph;
+    if (const CEditFilter* effect = graph.Enabled(FILTER_EFFECT)) {
+        const EditFilterState& s = effect->state();
+        if (s.saturation != 1 || s.brightness != 0 || s.contrast != 1)
+            edits.tweak = encoder::TweakEdit{0, s.saturation, s.brightness, s.contrast};
+    }
+    const auto place = [](const EditFilterState& s) { return s.rect.topLeft() + s.cropArea.topLeft(); };
+    if (const CEditFilter* image = graph.Enabled(FILTER_IMAGE_WATERMARK); image && pictures_) {
+        const EditFilterState& s = image->state();
+        if (!s.image.empty() && !s.rect.isEmpty()) {
+            const auto files = pictures_->Files(
+                PreviewPictures::kImage, s.pictureRevision, s.rect.size(),
+                [&s] { return QImage(QString::fromStdString(s.image)); }, message);
+            if (files)
+                edits.overlays.push_back({files->picture, files->mask, place(s)});
+        }
+    }
+    if (const CEditFilter* text = graph.Enabled(FILTER_TEXT_WATERMARK); text && pictures_) {
+        const EditFilterState& s = text->state();
+        const QSize size = s.bitmapSize.isEmpty() ? s.rect.size() : s.bitmapSize;
+        if (!s.bitmap.isNull() && !size.isEmpty()) {
+            const auto files = pictures_->Files(
+                PreviewPictures::kText, s.pictureRevision, size, [&s] { return s.bitmap; }, message);
+            if (files)
+                edits.overlays.push_back({files->picture, files->mask, place(s)});
+        }
+    }
+    if (const CEditFilter* crop = graph.Enabled(FILTER_CROP); crop && !crop->state().rect.isEmpty())
+        edits.crop = crop->state().rect;
+    return edits;
+}
+
+void CPreviewPlayer::ScheduleRebuild()
+{
+    rebuildPending_ = true;
+    if (!rebuildInFlight_)
+        rebuildTimer_.start();
+}
+
+void CPreviewPlayer::Rebuild()
+{
+    // Before the source is open the hook builds the graph; a rebuild in flight takes the changes
+    // along when its picture has come.
+    if (!core_ || (phase_ != Phase::Playing && phase_ != Phase::Ended) || !hasVideo_) {
+        rebuildPending_ = false;
+        return;
+    }
+    if (rebuildInFlight_)
+        return;
+    rebuildPending_ = false;
+    if (ApplyGraph()) {
+        rebuildInFlight_ = true;
+        shownAtRebuild_ = composite_;
+        inFlightLimit_.start();
+    }
+    Deliver();
+}
+
+bool CPreviewPlayer::ApplyGraph()
+{
+    std::string message;
+    OutputEdits edits = CurrentEdits(message);
+    std::string text;
+    std::string failure;
+    if (!ComposePreviewGraph(Layout(), edits, text, failure)) {
+        // The views still show the source.
+        message = failure;
+        ComposePreviewGraph(Layout(), {}, text, failure);
+    }
+    lastError_ = message;
+    // mpv does not rebuild for an unchanged value.
+    if (text == appliedGraph_)
+        return false;
+    if (!SetVf(text)) {
+        lastError_ = "the player refused the preview's filter graph";
+        return false;
+    }
+    appliedGraph_ = text;
+    graphFailed_ = false;
+    ++graphBuilds_;
+    if (pictures_)
+        pictures_->DeleteReplaced();
+    return true;
+}
+
+bool CPreviewPlayer::SetVf(const std::string& text)
+{
+    if (!core_)
+        return false;
+    // A node list, not lavfi-complex: that one is global, outlives the file and breaks sources
+    // without video.
+    mpv_node graphText = MpvCore::Text(text.c_str());
+    char graphKey[] = "graph";
+    char* paramKeys[] = {graphKey};
+    mpv_node_list params{1, &graphText, paramKeys};
+    mpv_node paramsNode;
+    paramsNode.format = MPV_FORMAT_NODE_MAP;
+    paramsNode.u.list = &params;
+    mpv_node entryValues[] = {MpvCore::Text("lavfi"), paramsNode};
+    char nameKey[] = "name";
+    char paramsKey[] = "params";
+    char* entryKeys[] = {nameKey, paramsKey};
+    mpv_node_list entry{2, entryValues, entryKeys};
+    mpv_node entryNode;
+    entryNode.format = MPV_FORMAT_NODE_MAP;
+    entryNode.u.list = &entry;
+    mpv_node_list filters{text.empty() ? 0 : 1, &entryNode, nullptr};
+    mpv_node value;
+    value.format = MPV_FORMAT_NODE_ARRAY;
+    value.u.list = &filters;
+    return mpv_set_property(core_->handle(), "vf", MPV_FORMAT_NODE, &value) >= 0;
+}
+
+// ---- pictures
+
+void CPreviewPlayer::TakeFrame()
+{
+    if (!core_ || !core_->FrameWaiting())
+        return;
+    const QSize composite = CompositeSize(Layout());
+    if (!loaded_ || !hasVideo_ || composite.isEmpty()) {
+        QImage none;
+        core_->Render(none);
+        return;
+    }
+    mpv_handle* handle = core_->handle();
+    const QSize out(static_cast<int>(ReadInt(handle, "video-out-params/w", 0)),
+                    static_cast<int>(ReadInt(handle, "video-out-params/h", 0)));
+    if (out.isEmpty()) {
+        QImage none;
+        core_->Render(none);
+        return;
+    }
+    if (frame_.isEmpty()) {
+        // The container did not tell the size: take the decoder's and build again.
+        frame_ = QSize(static_cast<int>(ReadInt(handle, "video-params/w", 0)),
+                       static_cast<int>(ReadInt(handle, "video-params/h", 0)));
+        if (!frame_.isEmpty())
+            ScheduleRebuild();
+    }
+    const PreviewLayout layout = Layout();
+    if (out == composite) {
+        if (composite_.size() != composite)
+            composite_ = QImage(composite, QImage::Format_RGB32);
+        if (!core_->Render(composite_))
+            return;
+        sourcePicture_ = layout.sourceView.isEmpty() ? QImage() : composite_.copy(SourceHalf(layout));
+        outputPicture_ = layout.outputView.isEmpty() ? QImage() : composite_.copy(OutputHalf(layout));
+        // Paused, mpv first shows the old picture again, then the one it decodes anew through the
+        // new graph; playing, the next picture is the new graph's.
+        const bool paused = userPaused_ || phase_ == Phase::Ended;
+        if (rebuildInFlight_ && (!paused || composite_ != shownAtRebuild_)) {
+            rebuildInFlight_ = false;
+            shownAtRebuild_ = QImage();
+            inFlightLimit_.stop();
+            if (rebuildPending_)
+                rebuildTimer_.start();
+        }
+    } else {
+        // mpv dropped a graph that failed and shows the plain source.
+        if (!graphFailed_) {
+            graphFailed_ = true;
+            lastError_ = "the preview's filter graph failed; the edits cannot be shown";
+            Notify(PREVIEW_FAILED);
+        }
+        QImage plain(out, QImage::Format_RGB32);
+        if (!core_->Render(plain))
+            return;
+        sourcePicture_ = layout.sourceView.isEmpty()
+                             ? QImage()
+                             : plain.scaled(layout.sourceView, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        outputPicture_ = QImage();
+        rebuildInFlight_ = false;
+        inFlightLimit_.stop();
+    }
+    ++framesShown_;
+    Deliver();
+}
+
+QImage CPreviewPlayer::SourcePicture() const
+{
+    const CEditFilter* frameFilter = source_.graph ? source_.graph->Enabled(FILTER_CROP_FRAME) : nullptr;
+    if (sourcePicture_.isNull() || !frameFilter || frame_.isEmpty())
+        return sourcePicture_;
+    const auto marked = MapSourceRectToDisplay(QRect(QPoint(0, 0), frame_), sourcePicture_.rect(),
+                                               frameFilter->state().rect);
+    if (!marked)
+        return sourcePicture_;
+    QImage picture = sourcePicture_.copy();
+    QPainter painter(&picture);
+    painter.setPen(QPen(QColor(255, 255, 0), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(marked->adjusted(0, 0, -1, -1));
+    return picture;
+}
+
+QImage CPreviewPlayer::OutputPicture() const
+{
+    // While mpv builds the next graph, the watermarks' new places are outlined at once.
+    if (outputPicture_.isNull() || !output_.graph || !(rebuildPending_ || rebuildInFlight_) || frame_.isEmpty())
+        return outputPicture_;
+    const CEditFilter* crop = output_.graph->Enabled(FILTER_CROP);
+    const QRect shown = crop && !crop->state().rect.isEmpty() ? crop->state().rect : QRect(QPoint(0, 0), frame_);
+    const auto display = FitDisplayRect(outputPicture_.rect(), shown, frame_);
+    if (!display)
+        return outputPicture_;
+    QImage picture;
+    for (FILTER_ID kind : {FILTER_IMAGE_WATERMARK, FILTER_TEXT_WATERMARK}) {
+        const CEditFilter* mark = output_.graph->Enabled(kind);
+        if (!mark || mark->state().rect.isEmpty())
+            continue;
+        const QRect place = mark->state().rect.translated(mark->state().cropArea.topLeft());
+        const auto outline = MapSourceRectToDisplay(shown, *display, place);
+        if (!outline)
+            continue;
+        if (picture.isNull())
+            picture = outputPicture_.copy();
+        QPainter painter(&picture);
+        painter.setPen(QPen(QColor(255, 255, 255), 1, Qt::DashLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(outline->adjusted(0, 0, -1, -1));
+    }
+    return picture.isNull() ? outputPicture_ : picture;
+}
+
+void CPreviewPlayer::Deliver()
+{
+    if (phase_ == Phase::Idle)
+        return;
+    if (source_.target && !sourcePicture_.isNull())
+        source_.target->SetPreviewFrame(SourcePicture());
+    if (output_.target && !outputPicture_.isNull())
+        output_.target->SetPreviewFrame(OutputPicture());
+}

@@ -1,0 +1,239 @@
+// The edit dialog end to end: a generated clip edited through the pages with the real preview
+// player (crop, trim, a text and an image watermark, brightness), OK, then converted by the
+// media-file task through the encoder program; the output's frame matches the preview's.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "control_id.h"
+#include "control_messages.h"
+#include "crop_page.h"
+#include "edit_dlg.h"
+#include "edit_settings.h"
+#include "effect_page.h"
+#include "event_wait.h"
+#include "image_watermark_page.h"
+#include "media_fixtures.h"
+#include "media_tools.h"
+#include "preview_mapping.h"
+#include "preview_player.h"
+#include "shipped_run_fixture.h"
+#include "skin_failure_recorder.h"
+#include "static_preview.h"
+#include "task_callback_recorder.h"
+#include "text_watermark_page.h"
+#include "trim_page.h"
+#include "ui_recorders.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Generous: the machine may be loaded by other builds.
+constexpr int kWaitMs = 60000;
+constexpr auto kRunLimit = std::chrono::milliseconds(300s);
+
+// Four seconds of a moving test picture with a tone, 320x240 at 25 frames per second.
+constexpr const char* kMovingClip =
+    "-f lavfi -i testsrc=size=320x240:rate=25:duration=4 -f lavfi -i sine=frequency=440:sample_rate=44100:duration=4 "
+    "-c:v mpeg4 -q:v 1 -c:a mp2 -b:a 128k";
+
+// Mean absolute difference per channel between a picture and rgb24 bytes of the same size.
+double MeanDifference(const QImage& picture, const std::vector<uint8_t>& rgb)
+{
+    const int width = picture.width();
+    const int height = picture.height();
+    if (rgb.size() != static_cast<size_t>(width) * height * 3)
+        return 255;
+    double sum = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const QRgb p = picture.pixel(x, y);
+            const uint8_t* e = rgb.data() + (static_cast<size_t>(y) * width + x) * 3;
+            sum += std::abs(qRed(p) - e[0]) + std::abs(qGreen(p) - e[1]) + std::abs(qBlue(p) - e[2]);
+        }
+    }
+    return sum / static_cast<double>(rgb.size());
+}
+
+// A frame of the source cut to the area, as rgb24 bytes.
+std::vector<uint8_t> CroppedFrame(const std::string& path, int index, const QRect& area)
+{
+    int width = 0, height = 0;
+    const std::vector<uint8_t> frame = DecodeFrame(path, index, true, width, height);
+    std::vector<uint8_t> cut;
+    if (width < area.right() + 1 || height < area.bottom() + 1)
+        return cut;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto row = frame.begin() + (static_cast<ptrdiff_t>(y) * width + area.left()) * 3;
+        cut.insert(cut.end(), row, row + static_cast<ptrdiff_t>(area.width()) * 3);
+    }
+    return cut;
+}
+
+class EditDialogConversionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        run_.SetUp();
+        // The dialog's skin beside the encoder program, and the pages' picture folder.
+        fs::create_directory_symlink(BuiltProgramDir() + "/images", run_.program().file("images"));
+        fs::create_directory(run_.program().file("temp"));
+        catalogue_ = LoadShippedCatalogue();
+        ASSERT_NE(catalogue_, nullptr);
+    }
+    void TearDown() override { run_.TearDown(); }
+
+    template <typename T = QWidget>
+    T* PageControl(CEditDlg& dialog, int tab, int id) const
+    {
+        return qobject_cast<T*>(FindControlById(dialog.page(tab), id));
+    }
+    void Type(CEditDlg& dialog, int tab, int id, const char* text)
+    {
+        PageControl<QLineEdit>(dialog, tab, id)->setText(QString::fromUtf8(text));
+    }
+
+    ShippedRunFolders run_;
+    std::unique_ptr<FormatCatalogue> catalogue_;
+    TempDir clips_;
+    SkinFailureRecorder failures_;
+    MessageBoxRecorder messages_;
+    FileDialogRecorder files_;
+};
+
+TEST_F(EditDialogConversionTest, TheConvertedFrameMatchesThePreviewedFrame)
+{
+    const std::string clip = MakeMediaFixture(clips_, "moving.avi", kMovingClip);
+    ASSERT_FALSE(clip.empty());
+    QImage logo(48, 32, QImage::Format_RGB32);
+    logo.fill(QColor(20, 220, 60));
+    QPainter(&logo).fillRect(0, 0, 24, 16, QColor(250, 240, 10));
+    const std::string logoPath = clips_.file("logo.png");
+    ASSERT_TRUE(logo.save(QString::fromStdString(logoPath), "PNG"));
+
+    CallbackRecorder recorder;
+    std::unique_ptr<IVideoTask> task = run_.Prepare(*catalogue_, clip, "AVI", &recorder);
+    ASSERT_EQ(task->GetEditSettings()->owner, task.get());
+    // The output keeps the cropped size, at a rate that keeps the picture close to the source.
+    task->GetProfile().vresolution.clear();
+    task->GetProfile().vbitrate = "8000000";
+
+    CPreviewPlayer* player = nullptr;
+    CEditDlg dialog(task->GetEditSettings(), task->GetSourcePath(), task->GetScriptPath(), nullptr, [&player] {
+        auto made = std::make_unique<CPreviewPlayer>("null");
+        player = made.get();
+        return made;
+    });
+    dialog.show();
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(ServeEventsUntil([&] { return !dialog.outputView()->frame().isNull(); }, kWaitMs))
+        << player->LastError();
+
+    // Crop to the middle, keep seconds 1 to 3, a text and a picture over the cropped frame, brighter.
+    Type(dialog, CEditDlg::kCropTab, CCropProgertyPage::IDC_LEFT, "32");
+    Type(dialog, CEditDlg::kCropTab, CCropProgertyPage::IDC_TOP, "24");
+    Type(dialog, CEditDlg::kCropTab, CCropProgertyPage::IDC_WIDTH, "256");
+    Type(dialog, CEditDlg::kCropTab, CCropProgertyPage::IDC_HEIGHT, "192");
+    Type(dialog, CEditDlg::kTrimTab, CTrimPropertyPage::IDC_START, "0:0:1");
+    Type(dialog, CEditDlg::kTrimTab, CTrimPropertyPage::IDC_END, "0:0:3");
+    PageControl<QCheckBox>(dialog, CEditDlg::kTextTab, CTextWatermarkPropertyPage::IDC_ENABLE)->click();
+    PageControl<QPlainTextEdit>(dialog, CEditDlg::kTextTab, CTextWatermarkPropertyPage::IDC_TEXT)
+        ->setPlainText(QStringLiteral("Quorvan"));
+    PageControl<QCheckBox>(dialog, CEditDlg::kImageTab, CImageWatermarkPropertyPage::IDC_ENABLE)->click();
+    files_.openAnswers.push_back({QString::fromStdString(logoPath)});
+    PageControl<QAbstractButton>(dialog, CEditDlg::kImageTab, CImageWatermarkPropertyPage::IDC_BROWSE)->click();
+    Type(dialog, CEditDlg::kImageTab, CImageWatermarkPropertyPage::IDC_LEFT, "150");
+    Type(dialog, CEditDlg::kImageTab, CImageWatermarkPropertyPage::IDC_TOP, "120");
+    QWidget* effect = dialog.page(CEditDlg::kEffectTab);
+    qobject_cast<QAbstractSlider*>(FindControlById(effect, CEffectPropertyPage::IDC_BRIGHTNESS))->setValue(40);
+    SendControlEvent(effect, WM_XSLIDER_POSCHANGED, CEffectPropertyPage::IDC_BRIGHTNESS, 40);
+
+    // Two seconds in, paused, with every edit shown.
+    dialog.OnBnClickedPause();
+    ASSERT_EQ(player->PT_PlayState(), PLAYSTATE_PAUSED);
+    const int64_t shownBefore = player->FramesShown();
+    player->PT_SetPosEx(2'000'000);
+    ASSERT_TRUE(ServeEventsUntil(
+        [&] { return !player->Seeking() && !player->EditsPending() && player->FramesShown() > shownBefore; }, kWaitMs))
+        << player->LastError();
+    ServeEventsFor(300);
+    ASSERT_TRUE(player->LastError().empty()) << player->LastError();
+    const QRect cropArea(32, 24, 256, 192);
+    const auto fitted = FitDisplayRect(QRect(0, 0, 339, 219), cropArea, QSize(320, 240));
+    ASSERT_TRUE(fitted);
+    const QImage preview = dialog.outputView()->frame().copy(*fitted).convertToFormat(QImage::Format_RGB32);
+
+    qobject_cast<QAbstractButton*>(FindControlById(&dialog, CEditDlg::IDC_OK))->click();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(messages_.requests.empty()) << messages_.texts().join(" | ").toStdString();
+    const EditSettings& edits = *task->GetEditSettings();
+    EXPECT_EQ(edits.crop_left, 32);
+    EXPECT_EQ(edits.crop_bottom, 24);
+    EXPECT_EQ(edits.trim_start, 1000);
+    EXPECT_EQ(edits.trim_end, 3000);
+    EXPECT_TRUE(edits.text_watermark.enabled);
+    EXPECT_TRUE(edits.image_watermark.enabled);
+    EXPECT_GT(edits.brightness, 0);
+
+    ASSERT_TRUE(task->Start()) << run_.Log();
+    ASSERT_TRUE(recorder.WaitFinished(kRunLimit));
+    ASSERT_EQ(recorder.events().back().value, 1.0f) << run_.Log();
+
+    // Source second 2 is the output's frame 25; frames apart differ far more than the same one.
+    const std::string out = task->GetOutputPath();
+    int width = 0, height = 0;
+    const std::vector<uint8_t> same = DecodeFrame(out, 25, true, width, height);
+    ASSERT_EQ(width, 256);
+    ASSERT_EQ(height, 192);
+    const QImage scaled = preview.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const double sameDifference = MeanDifference(scaled, same);
+    const double otherDifference = MeanDifference(scaled, DecodeFrame(out, 40, true, width, height));
+    // Without the edits the picture is far off: they show in both.
+    const double uneditedDifference = MeanDifference(scaled, CroppedFrame(clip, 50, cropArea));
+    EXPECT_LT(sameDifference, 8.0);
+    EXPECT_GT(otherDifference, 2 * sameDifference);
+    EXPECT_GT(uneditedDifference, 5 * sameDifference);
+}
+
+TEST_F(EditDialogConversionTest, ClosingWhileThePreviewStartsIsSafe)
+{
+    const std::string clip = MakeMediaFixture(clips_, "moving.avi", kMovingClip);
+    ASSERT_FALSE(clip.empty());
+    CallbackRecorder recorder;
+    std::unique_ptr<IVideoTask> task = run_.Prepare(*catalogue_, clip, "AVI", &recorder);
+    // Closed at once, and closed after a Stop and a new start, both before the source has loaded;
+    // the player's news arriving afterwards finds no dialog.
+    for (const bool restart : {false, true}) {
+        SCOPED_TRACE(restart);
+        auto dialog = std::make_unique<CEditDlg>(task->GetEditSettings(), task->GetSourcePath(), task->GetScriptPath(),
+                                                 nullptr, [] { return std::make_unique<CPreviewPlayer>("null"); });
+        dialog->show();
+        if (restart) {
+            dialog->OnBnClickedStop();
+            dialog->OnBnClickedPlay();
+        }
+        qobject_cast<QAbstractButton*>(FindControlById(dialog.get(), CEditDlg::IDC_X))->click();
+        EXPECT_EQ(dialog->player()->PT_PlayState(), PLAYSTATE_STOPPED);
+        dialog.reset();
+        ServeEventsFor(500);
+    }
+    EXPECT_TRUE(messages_.requests.empty()) << messages_.texts().join(" | ").toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// What the two views show of a generated clip: the whole source, the edited crop area fitted and
+// padded, colour, and watermarks at their mapped places.
+
+#include <QPainter>
+
+#include "preview_fixture.h"
+#include "preview_mapping.h"
+
+namespace {
+
+const QColor kBackground(56, 56, 56);
+const QRect kPane(0, 0, kPaneWidth, kPaneHeight);
+
+TEST_F(PreviewTest, SourceViewShowsTheWholeFrameStretchedOverThePane)
+{
+    ASSERT_TRUE(StartPaused(Clip("redblue.mp4", kRedBlue))) << player_->LastError();
+    const QImage& source = sourceView_.frame();
+    ASSERT_EQ(source.size(), QSize(kPaneWidth, kPaneHeight));
+    // The halves meet at x = 169.5; a few columns either side are blended by scaling.
+    EXPECT_TRUE(AllNear(source, QRect(2, 2, 160, 215), Qt::red, 40));
+    EXPECT_TRUE(AllNear(source, QRect(176, 2, 160, 215), Qt::blue, 40));
+    // Without a crop the output view shows the same.
+    EXPECT_TRUE(AllNear(outputView_.frame(), QRect(2, 2, 160, 215), Qt::red, 40));
+    EXPECT_TRUE(AllNear(outputView_.frame(), QRect(176, 2, 160, 215), Qt::blue, 40));
+    EXPECT_EQ(player_->LastError(), "");
+}
+
+TEST_F(PreviewTest, RightHalfCropShowsBlueInTheFittedRectangleAndPaddingAround)
+{
+    crop_->Enable(true);
+    crop_->SetRect(160, 0, 160, 240);
+    ASSERT_TRUE(StartPaused(Clip("redblue.mp4", kRedBlue))) << player_->LastError();
+    const auto fitted = FitDisplayRect(kPane, QRect(160, 0, 160, 240), QSize(320, 240));
+    ASSERT_TRUE(fitted);
+    const QImage& output = outputView_.frame();
+    ASSERT_EQ(output.size(), QSize(kPaneWidth, kPaneHeight));
+    EXPECT_TRUE(AllNear(output, fitted->adjusted(2, 2, -2, -2), Qt::blue, 40));
+    EXPECT_TRUE(AllNear(output, QRect(0, 0, fitted->left(), kPaneHeight), kBackground, 0));
+    EXPECT_TRUE(AllNear(output, QRect(fitted->right() + 1, 0, kPaneWidth, kPaneHeight), kBackground, 0));
+    // The source view still shows the whole frame.
+    EXPECT_TRUE(AllNear(sourceView_.frame(), QRect(2, 2, 160, 215), Qt::red, 40));
+}
+
+TEST_F(PreviewTest, CropFrameIsDrawnOverTheSourceViewAtOnce)
+{
+    cropFrame_->Enable(true);
+    cropFrame_->SetRect(0, 0, 320, 240);
+    ASSERT_TRUE(StartPaused(Clip("redblue.mp4", kRedBlue))) << player_->LastError();
+    const int builds = player_->GraphBuilds();
+    cropFrame_->SetRect(160, 120, 80, 60);
+    // Handed over within the call, without waiting for mpv.
+    const auto marked = MapSourceRectToDisplay(QRect(0, 0, 320, 240), kPane, QRect(160, 120, 80, 60));
+    ASSERT_TRUE(marked);
+    const QImage& source = sourceView_.frame();
+    EXPECT_TRUE(AllNear(source, QRect(marked->left(), marked->top() + 5, 1, 10), Qt::yellow, 0));
+    EXPECT_TRUE(AllNear(source, QRect(marked->left() + 5, marked->top() + 5, 10, 10), Qt::blue, 40));
+    EXPECT_EQ(player_->GraphBuilds(), builds);
+}
+
+TEST_F(PreviewTest, BrightnessRaisesLumaOfTheOutputViewOnly)
+{
+    ASSERT_TRUE(StartPaused(Clip("grey.mp4", kGrey))) << player_->LastError();
+    const double before = Mean(outputView_.frame(), kPane, 3);
+    effect_->Enable(true);
+    effect_->SetBrightness(60);
+    ASSERT_TRUE(WaitFresh());
+    EXPECT_GT(Mean(outputView_.frame(), kPane, 3), before + 40);
+    EXPECT_NEAR(Mean(sourceView_.frame(), kPane, 3), before, 3);
+    // Neutral again.
+    effect_->SetBrightness(0);
+    ASSERT_TRUE(WaitFresh());
+    EXPECT_NEAR(Mean(outputView_.frame(), kPane, 3), before, 3);
+}
+
+TEST_F(PreviewTest, WatermarksAppearAtTheirMappedPlacesInTheCropArea)
+{
+    // The output view shows the right half; the watermarks' rectangles count from its corner.
+    crop_->Enable(true);
+    crop_->SetRect(160, 0, 160, 240);
+    image_->Enable(true);
+    image_->SetCropArea(160, 0, 160, 240);
+    image_->SetImage(Picture("green.png", {20, 20}, Qt::green));
+    image_->SetRect(40, 40, 60, 60);
+    // Opaque yellow on the left, see-through on the right.
+    QImage text(60, 30, QImage::Format_ARGB32);
+    text.fill(Qt::transparent);
+    QPainter(&text).fillRect(0, 0, 30, 30, Qt::yellow);
+    text_->Enable(true);
+    text_->SetCropArea(160, 0, 160, 240);
+    text_->SetRect(40, 160, 60, 30);
+    text_->SetBitmap(&text, 60, 30);
+    ASSERT_TRUE(StartPaused(Clip("redblue.mp4", kRedBlue))) << player_->LastError();
+
+    const QRect shown(160, 0, 160, 240);
+    const auto fitted = FitDisplayRect(kPane, shown, QSize(320, 240));
+    ASSERT_TRUE(fitted);
+    const auto place = [&](QRect rect) { return *MapSourceRectToDisplay(shown, *fitted, rect); };
+    const QImage& output = outputView_.frame();
+    EXPECT_TRUE(AllNear(output, place({200, 40, 60, 60}).adjusted(3, 3, -3, -3), Qt::green, 40));
+    EXPECT_TRUE(AllNear(output, place({200, 110, 60, 40}).adjusted(3, 3, -3, -3), Qt::blue, 40));
+    EXPECT_TRUE(AllNear(output, place({200, 160, 30, 30}).adjusted(3, 3, -3, -3), Qt::yellow, 40));
+    EXPECT_TRUE(AllNear(output, place({230, 160, 30, 30}).adjusted(3, 3, -3, -3), Qt::blue, 40));
+    EXPECT_EQ(player_->LastError(), "");
+
+    // Moved: shown at the new place once mpv has the new graph.
+    image_->SetRect(40, 100, 60, 60);
+    ASSERT_TRUE(WaitFresh());
+    EXPECT_TRUE(AllNear(output, place({200, 100, 60, 60}).adjusted(3, 3, -3, -3), Qt::green, 40));
+    EXPECT_TRUE(AllNear(output, place({200, 40, 60, 50}).adjusted(3, 3, -3, -3), Qt::blue, 40));
+}
+
+TEST_F(PreviewTest, AChangedPictureUnderTheSameNameIsShownAnew)
+{
+    // mpv keeps a graph whose text is unchanged, so the picture must reach it under a fresh name.
+    const std::string path = Picture("mark.png", {40, 40}, Qt::green);
+    image_->Enable(true);
+    image_->SetCropArea(0, 0, 320, 240);
+    image_->SetImage(path);
+    image_->SetRect(200, 80, 80, 80);
+    ASSERT_TRUE(StartPaused(Clip("redblue.mp4", kRedBlue))) << player_->LastError();
+    const auto place = *MapSourceRectToDisplay(QRect(0, 0, 320, 240), kPane, QRect(200, 80, 80, 80));
+    EXPECT_TRUE(AllNear(outputView_.frame(), place.adjusted(3, 3, -3, -3), Qt::green, 40));
+
+    Picture("mark.png", {40, 40}, Qt::white);
+    image_->SetImage(path);
+    ASSERT_TRUE(WaitFresh());
+    EXPECT_TRUE(AllNear(outputView_.frame(), place.adjusted(3, 3, -3, -3), Qt::white, 40));
+}
+
+}  // namespace
