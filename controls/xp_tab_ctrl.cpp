@@ -121,11 +121,23 @@ void CXPTabCtrl::ChangeSelection(int index)
     emit selectionChanged(current_);
 }
 
+int CXPTabCtrl::ItemWidth(int index) const
+{
+    // An item is as wide as the set size, or wider where its text needs more room than that leaves
+    // inside the tab (4 px inset, the two keyed edges), so that no text is cut short.
+    const QFontMetrics metrics(DefaultGuiFont());
+    const int text = metrics.horizontalAdvance(items_[index].text.left(kMaxTextLength));
+    return std::max(itemSize_.width(), text + 4 + 2 * kTabEdge);
+}
+
 QRect CXPTabCtrl::GetItemRect(int index) const
 {
     if (index < 0 || index >= GetItemCount())
         return {};
-    return QRect(kFirstItemLeft + index * itemSize_.width(), kItemTop, itemSize_.width(), itemSize_.height());
+    int left = kFirstItemLeft;
+    for (int i = 0; i < index; ++i)
+        left += ItemWidth(i);
+    return QRect(left, kItemTop, ItemWidth(index), itemSize_.height());
 }
 
 QRect CXPTabCtrl::TabRect(int index) const

@@ -43,6 +43,7 @@ public:
     // Geometry in client pixels. The item rectangle is the tab's slot; the tab drawn for it is
     // widened 2 px to the left for the first tab and starts 4 px in for the others (a gap between
     // tabs), and takes the client's full height.
+    // An item's slot: the set item size, widened to its text where the text needs more.
     QRect GetItemRect(int index) const;
     QRect TabRect(int index) const;
     QRect CloseBoxRect(int index) const;
@@ -61,6 +62,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    int ItemWidth(int index) const;
     struct Item {
         QString text;
         QPointer<QWidget> page;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QSignalSpy>
 
 #include "control_event_log.h"
 #include "control_messages.h"
+#include "gui_font.h"
 #include "mouse_input.h"
 #include "temp_dir.h"
 #include "test_images.h"
@@ -59,15 +61,22 @@ TEST_F(TabTest, Rectangles)
     // The first tab widened 2 px to the left, the others 4 px in; all take the client's height.
     EXPECT_EQ(tabs_->TabRect(0), QRect(0, 0, 102, 21));
     EXPECT_EQ(tabs_->TabRect(1), QRect(106, 0, 96, 21));
-    EXPECT_EQ(tabs_->TabRect(2), QRect(206, 0, 96, 21));
+    // An item takes the set width, or more where its text needs more room inside the tab (4 px inset,
+    // the two 3 px edges), so that the text is never cut short.
+    const int text = QFontMetrics(DefaultGuiFont()).horizontalAdvance(QStringLiteral("  Text Watermark  "));
+    const int third = std::max(100, text + 10);
+    EXPECT_EQ(tabs_->TabRect(2), QRect(206, 0, third - 4, 21));
+    EXPECT_GE(tabs_->TabRect(2).width() - 6, text);
     EXPECT_EQ(tabs_->CloseBoxRect(1), QRect(188, 9, 12, 12));
     EXPECT_EQ(tabs_->TabRect(3), QRect());
     struct Case {
         QPoint point;
         int tab;
     };
-    const Case cases[] = {{{1, 5}, -1},   {{2, 5}, 0},     {{101, 20}, 0}, {{102, 0}, 1},
-                          {{301, 10}, 2}, {{302, 10}, -1}, {{50, 21}, -1}, {{50, -1}, -1}};
+    const Case cases[] = {{{1, 5}, -1},           {{2, 5}, 0},
+                          {{101, 20}, 0},         {{102, 0}, 1},
+                          {{201 + third, 10}, 2}, {{202 + third, 10}, -1},
+                          {{50, 21}, -1},         {{50, -1}, -1}};
     for (const Case& c : cases)
         EXPECT_EQ(tabs_->HitTest(c.point), c.tab) << c.point.x() << "," << c.point.y();
 }
