@@ -354,6 +354,9 @@ int main(int argc, char** argv)
                 settings.hide();
             }
             list->horizontalScrollBar()->setValue(0);
+            // The player and the edit dialog take the selected item: the first one.
+            if (list->GetSelectedRows().isEmpty() && list->rowCount() > 0)
+                list->selectRow(0);
         }
         ok &= SavePlaying(mainWindow, out);
         ok &= SaveEditDialog(mainWindow, out);
