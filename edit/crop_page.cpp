@@ -220,51 +220,6 @@ void CCropProgertyPage::OnCropDragged()
     NotifyModified();
 }
 
-void CCropProgertyPage::DragLeft(int dx)
-{
-    ApplyDrag(DragZone::Left, dx, 0);
-}
-
-void CCropProgertyPage::DragRight(int dx)
-{
-    ApplyDrag(DragZone::Right, dx, 0);
-}
-
-void CCropProgertyPage::DragTop(int dy)
-{
-    ApplyDrag(DragZone::Top, 0, dy);
-}
-
-void CCropProgertyPage::DragBottom(int dy)
-{
-    ApplyDrag(DragZone::Bottom, 0, dy);
-}
-
-void CCropProgertyPage::DragTopLeft(int dx, int dy)
-{
-    ApplyDrag(DragZone::TopLeft, dx, dy);
-}
-
-void CCropProgertyPage::DragTopRight(int dy, int dx)
-{
-    ApplyDrag(DragZone::TopRight, dx, dy);
-}
-
-void CCropProgertyPage::DragBottomRight(int dx, int dy)
-{
-    ApplyDrag(DragZone::BottomRight, dx, dy);
-}
-
-void CCropProgertyPage::DragBottomLeft(int dx, int dy)
-{
-    ApplyDrag(DragZone::BottomLeft, dx, dy);
-}
-
-void CCropProgertyPage::DragMove(int dx, int dy)
-{
-    ApplyDrag(DragZone::Body, dx, dy);
-}
-
 bool CCropProgertyPage::SaveToSettings()
 {
     if (!IsModified())

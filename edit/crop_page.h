@@ -43,16 +43,6 @@ public:
     PreviewView GetEditView() const override { return PreviewView::Source; }
     QRect GetObjectRect() const override;
 
-    void DragLeft(int dx) override;
-    void DragRight(int dx) override;
-    void DragTop(int dy) override;
-    void DragBottom(int dy) override;
-    void DragTopLeft(int dx, int dy) override;
-    void DragTopRight(int dy, int dx) override;
-    void DragBottomRight(int dx, int dy) override;
-    void DragBottomLeft(int dx, int dy) override;
-    void DragMove(int dx, int dy) override;
-
 protected:
     void OnInitDialog() override;
 
@@ -67,7 +57,7 @@ private:
     void WriteEdits();
     void OnEnChange(Field field);
     void OnBnClickedReset();
-    void ApplyDrag(DragZone zone, int dx, int dy);
+    void ApplyDrag(DragZone zone, int dx, int dy) override;
     void OnCropDragged();
 
     int srcW() const;

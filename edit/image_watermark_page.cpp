@@ -297,51 +297,6 @@ void CImageWatermarkPropertyPage::OnImageDragged()
     NotifyModified();
 }
 
-void CImageWatermarkPropertyPage::DragLeft(int dx)
-{
-    ApplyDrag(DragZone::Left, dx, 0);
-}
-
-void CImageWatermarkPropertyPage::DragRight(int dx)
-{
-    ApplyDrag(DragZone::Right, dx, 0);
-}
-
-void CImageWatermarkPropertyPage::DragTop(int dy)
-{
-    ApplyDrag(DragZone::Top, 0, dy);
-}
-
-void CImageWatermarkPropertyPage::DragBottom(int dy)
-{
-    ApplyDrag(DragZone::Bottom, 0, dy);
-}
-
-void CImageWatermarkPropertyPage::DragTopLeft(int dx, int dy)
-{
-    ApplyDrag(DragZone::TopLeft, dx, dy);
-}
-
-void CImageWatermarkPropertyPage::DragTopRight(int dy, int dx)
-{
-    ApplyDrag(DragZone::TopRight, dx, dy);
-}
-
-void CImageWatermarkPropertyPage::DragBottomRight(int dx, int dy)
-{
-    ApplyDrag(DragZone::BottomRight, dx, dy);
-}
-
-void CImageWatermarkPropertyPage::DragBottomLeft(int dx, int dy)
-{
-    ApplyDrag(DragZone::BottomLeft, dx, dy);
-}
-
-void CImageWatermarkPropertyPage::DragMove(int dx, int dy)
-{
-    ApplyDrag(DragZone::Body, dx, dy);
-}
-
 QRect CImageWatermarkPropertyPage::GetObjectRect() const
 {
     if (!enable_->isChecked() || sourcePath_.empty())

@@ -48,16 +48,6 @@ public:
     // Clipped to the crop area; empty while the watermark is off or has no picture.
     QRect GetObjectRect() const override;
 
-    void DragLeft(int dx) override;
-    void DragRight(int dx) override;
-    void DragTop(int dy) override;
-    void DragBottom(int dy) override;
-    void DragTopLeft(int dx, int dy) override;
-    void DragTopRight(int dy, int dx) override;
-    void DragBottomRight(int dx, int dy) override;
-    void DragBottomLeft(int dx, int dy) override;
-    void DragMove(int dx, int dy) override;
-
     // The working values (left and top relative to the crop area; opacity in tenths).
     QRect watermarkRect() const { return QRect(left_, top_, width_, height_); }
     const std::string& sourcePath() const { return sourcePath_; }
@@ -80,7 +70,7 @@ private:
     void ReadEdits();
     void WriteEdits();
     void PassRect();
-    void ApplyDrag(DragZone zone, int dx, int dy);
+    void ApplyDrag(DragZone zone, int dx, int dy) override;
 
     void OnBnClickedEnable();
     void OnBnClickedBrowse();

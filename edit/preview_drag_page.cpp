@@ -1,14 +1,51 @@
 #include "preview_drag_page.h"
 
-void PreviewDragPage::DragLeft(int) {}
-void PreviewDragPage::DragRight(int) {}
-void PreviewDragPage::DragTop(int) {}
-void PreviewDragPage::DragBottom(int) {}
-void PreviewDragPage::DragTopLeft(int, int) {}
-void PreviewDragPage::DragTopRight(int, int) {}
-void PreviewDragPage::DragBottomRight(int, int) {}
-void PreviewDragPage::DragBottomLeft(int, int) {}
-void PreviewDragPage::DragMove(int, int) {}
+void PreviewDragPage::ApplyDrag(DragZone, int, int) {}
+
+void PreviewDragPage::DragLeft(int dx)
+{
+    ApplyDrag(DragZone::Left, dx, 0);
+}
+
+void PreviewDragPage::DragRight(int dx)
+{
+    ApplyDrag(DragZone::Right, dx, 0);
+}
+
+void PreviewDragPage::DragTop(int dy)
+{
+    ApplyDrag(DragZone::Top, 0, dy);
+}
+
+void PreviewDragPage::DragBottom(int dy)
+{
+    ApplyDrag(DragZone::Bottom, 0, dy);
+}
+
+void PreviewDragPage::DragTopLeft(int dx, int dy)
+{
+    ApplyDrag(DragZone::TopLeft, dx, dy);
+}
+
+void PreviewDragPage::DragTopRight(int dy, int dx)
+{
+    ApplyDrag(DragZone::TopRight, dx, dy);
+}
+
+void PreviewDragPage::DragBottomRight(int dx, int dy)
+{
+    ApplyDrag(DragZone::BottomRight, dx, dy);
+}
+
+void PreviewDragPage::DragBottomLeft(int dx, int dy)
+{
+    ApplyDrag(DragZone::BottomLeft, dx, dy);
+}
+
+void PreviewDragPage::DragMove(int dx, int dy)
+{
+    ApplyDrag(DragZone::Body, dx, dy);
+}
 
 Qt::CursorShape PreviewDragPage::OnPreviewButtonDown(const QRect& display, QPoint point)
 {

@@ -19,7 +19,7 @@ public:
     // The object in absolute source pixels; empty when the page has none, which gives no zones.
     virtual QRect GetObjectRect() const = 0;
 
-    // The drag operations do nothing here; pages with an object apply their drag family.
+    // Each drag operation hands its zone and move to ApplyDrag.
     void DragLeft(int dx) override;
     void DragRight(int dx) override;
     void DragTop(int dy) override;
@@ -48,6 +48,10 @@ public:
     DragZone dragZone() const { return zone_; }
     QPoint lastDragPoint() const { return last_; }
     QRect displayRect() const { return display_; }
+
+protected:
+    // One drag step of the object: nothing here; pages with an object apply their drag family.
+    virtual void ApplyDrag(DragZone zone, int dx, int dy);
 
 private:
     DragZone zone_ = DragZone::None;

@@ -306,51 +306,6 @@ void CTextWatermarkPropertyPage::OnTextDragged()
     NotifyModified();
 }
 
-void CTextWatermarkPropertyPage::DragLeft(int dx)
-{
-    ApplyDrag(DragZone::Left, dx, 0);
-}
-
-void CTextWatermarkPropertyPage::DragRight(int dx)
-{
-    ApplyDrag(DragZone::Right, dx, 0);
-}
-
-void CTextWatermarkPropertyPage::DragTop(int dy)
-{
-    ApplyDrag(DragZone::Top, 0, dy);
-}
-
-void CTextWatermarkPropertyPage::DragBottom(int dy)
-{
-    ApplyDrag(DragZone::Bottom, 0, dy);
-}
-
-void CTextWatermarkPropertyPage::DragTopLeft(int dx, int dy)
-{
-    ApplyDrag(DragZone::TopLeft, dx, dy);
-}
-
-void CTextWatermarkPropertyPage::DragTopRight(int dy, int dx)
-{
-    ApplyDrag(DragZone::TopRight, dx, dy);
-}
-
-void CTextWatermarkPropertyPage::DragBottomRight(int dx, int dy)
-{
-    ApplyDrag(DragZone::BottomRight, dx, dy);
-}
-
-void CTextWatermarkPropertyPage::DragBottomLeft(int dx, int dy)
-{
-    ApplyDrag(DragZone::BottomLeft, dx, dy);
-}
-
-void CTextWatermarkPropertyPage::DragMove(int dx, int dy)
-{
-    ApplyDrag(DragZone::Body, dx, dy);
-}
-
 QRect CTextWatermarkPropertyPage::GetObjectRect() const
 {
     if (!enable_->isChecked() || text_.isEmpty())

@@ -46,16 +46,6 @@ public:
     // Clipped to the crop area; empty while the watermark is off or has no text.
     QRect GetObjectRect() const override;
 
-    void DragLeft(int dx) override;
-    void DragRight(int dx) override;
-    void DragTop(int dy) override;
-    void DragBottom(int dy) override;
-    void DragTopLeft(int dx, int dy) override;
-    void DragTopRight(int dy, int dx) override;
-    void DragBottomRight(int dx, int dy) override;
-    void DragBottomLeft(int dx, int dy) override;
-    void DragMove(int dx, int dy) override;
-
     // The working values (left and top relative to the crop area).
     QRect watermarkRect() const { return QRect(left_, top_, width_, height_); }
     const QImage& renderedImage() const { return image_; }
@@ -83,7 +73,7 @@ private:
     // Renders the text in the page's font and colour; gives the measured size.
     QSize Render();
     void PassBitmap();
-    void ApplyDrag(DragZone zone, int dx, int dy);
+    void ApplyDrag(DragZone zone, int dx, int dy) override;
 
     void OnEnChangeText();
     void OnEnChangeLeft();
