@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "dvd_disc_maker.h"
 #include "preview_fixture.h"
 
 namespace {
@@ -234,6 +235,27 @@ TEST_F(PreviewTest, FiltersMayGoBeforeTheirGraphs)
     ServeEventsFor(100);
     EXPECT_TRUE(ServeEventsUntil([&] { return !player_->EditsPending(); }, kPreviewWaitMs));
     EXPECT_EQ(player_->AppliedGraph().find("lutyuv"), std::string::npos);
+}
+
+TEST_F(PreviewTest, ADvdTitleSetPlaysThroughTheTitleLookUp)
+{
+    const std::string disc = MakeDvdDisc(dir_, "disc", {DvdTitleContent{}});
+    ASSERT_FALSE(disc.empty()) << "the DVD tools could not make the disc";
+    const std::string ifo = disc + "/VIDEO_TS/VTS_01_0.IFO";
+
+    EXPECT_LT(Start(ifo), 0);  // which title is not known
+    EXPECT_NE(player_->LastError(), "");
+
+    std::string asked;
+    player_->SetDvdTitleLookup([&asked](const std::string& path) {
+        asked = path;
+        return 0;
+    });
+    ASSERT_TRUE(StartPaused(ifo)) << player_->LastError();
+    EXPECT_EQ(asked, ifo);
+    EXPECT_NEAR(player_->PT_GetTotalTime(), 3'000'000, 300'000);
+    EXPECT_EQ(outputView_.frame().size(), QSize(kPaneWidth, kPaneHeight));
+    EXPECT_EQ(player_->LastError(), "");
 }
 
 }  // namespace
