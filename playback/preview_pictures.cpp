@@ -8,12 +8,18 @@ PreviewPictures::PreviewPictures(std::string folder) : folder_(std::move(folder)
 
 PreviewPictures::~PreviewPictures()
 {
+    Forget();
+    DeleteReplaced();
+}
+
+void PreviewPictures::Forget()
+{
     for (Entry& entry : entries_)
         if (entry.files) {
             replaced_.push_back(entry.files->picture);
             replaced_.push_back(entry.files->mask);
+            entry.files.reset();
         }
-    DeleteReplaced();
 }
 
 std::string PreviewPictures::FreshName(const char* kind)

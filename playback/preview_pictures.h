@@ -41,6 +41,8 @@ public:
         return Write(entry, revision, size, load(), message);
     }
 
+    // Every picture is written anew at its next use (its files may have gone).
+    void Forget();
     // Deletes the files that were replaced since the last call.
     void DeleteReplaced();
 

@@ -60,11 +60,7 @@ CPreviewPlayer::CPreviewPlayer(std::string audioOutput) : audioOutput_(std::move
     connect(&rebuildTimer_, &QTimer::timeout, this, [this] { Rebuild(); });
     inFlightLimit_.setSingleShot(true);
     inFlightLimit_.setInterval(kInFlightLimitMs);
-    connect(&inFlightLimit_, &QTimer::timeout, this, [this] {
-        rebuildInFlight_ = false;
-        if (rebuildPending_)
-            ScheduleRebuild();
-    });
+    connect(&inFlightLimit_, &QTimer::timeout, this, [this] { InFlightTooLong(); });
 }
 
 CPreviewPlayer::~CPreviewPlayer()
@@ -178,6 +174,7 @@ void CPreviewPlayer::ResetSource()
     rebuildPending_ = false;
     rebuildInFlight_ = false;
     graphFailed_ = false;
+    retriedAfterFailure_ = false;
     rebuildTimer_.stop();
     inFlightLimit_.stop();
     sourcePicture_ = QImage();

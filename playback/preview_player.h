@@ -148,6 +148,8 @@ private:
     bool SetVf(const std::string& text);
     void ApplyVolume();
 
+    void InFlightTooLong();
+    void GraphFailed();
     void TakeFrame();
     void Deliver();
     QImage SourcePicture() const;
@@ -184,6 +186,7 @@ private:
     bool rebuildPending_ = false;
     bool rebuildInFlight_ = false;
     bool graphFailed_ = false;
+    bool retriedAfterFailure_ = false;
     QTimer rebuildTimer_;
     QTimer inFlightLimit_;
     int graphBuilds_ = 0;

@@ -177,25 +177,56 @@ void CPreviewPlayer::TakeFrame()
             if (rebuildPending_)
                 rebuildTimer_.start();
         }
+        retriedAfterFailure_ = false;
     } else {
-        // mpv dropped a graph that failed and shows the plain source.
-        if (!graphFailed_) {
-            graphFailed_ = true;
-            lastError_ = "the preview's filter graph failed; the edits cannot be shown";
-            Notify(PREVIEW_FAILED);
-        }
+        // mpv dropped a graph that failed and shows the plain source; paused, it may also be the
+        // old picture shown again while a rebuild is in flight, which the limit judges.
         QImage plain(out, QImage::Format_RGB32);
         if (!core_->Render(plain))
             return;
+        const bool paused = userPaused_ || phase_ == Phase::Ended;
+        if (!rebuildInFlight_ || !paused) {
+            rebuildInFlight_ = false;
+            inFlightLimit_.stop();
+            GraphFailed();
+        }
         sourcePicture_ = layout.sourceView.isEmpty()
                              ? QImage()
                              : plain.scaled(layout.sourceView, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         outputPicture_ = QImage();
-        rebuildInFlight_ = false;
-        inFlightLimit_.stop();
     }
     ++framesShown_;
     Deliver();
+}
+
+void CPreviewPlayer::InFlightTooLong()
+{
+    rebuildInFlight_ = false;
+    if (core_ && loaded_ && hasVideo_) {
+        mpv_handle* handle = core_->handle();
+        const QSize out(static_cast<int>(ReadInt(handle, "video-out-params/w", 0)),
+                        static_cast<int>(ReadInt(handle, "video-out-params/h", 0)));
+        if (!out.isEmpty() && out != CompositeSize(Layout()))
+            GraphFailed();
+    }
+    if (rebuildPending_)
+        ScheduleRebuild();
+}
+
+void CPreviewPlayer::GraphFailed()
+{
+    if (graphFailed_)
+        return;
+    graphFailed_ = true;
+    lastError_ = "the preview's filter graph failed; the edits cannot be shown";
+    Notify(PREVIEW_FAILED);
+    // A picture file may have gone (a cleaner of the temporary folder): written anew, once.
+    if (!retriedAfterFailure_ && pictures_) {
+        retriedAfterFailure_ = true;
+        pictures_->Forget();
+        appliedGraph_.clear();
+        ScheduleRebuild();
+    }
 }
 
 QImage CPreviewPlayer::SourcePicture() const

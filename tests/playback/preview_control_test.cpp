@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "dvd_disc_maker.h"
 #include "preview_fixture.h"
+#include "preview_mapping.h"
 
 namespace {
 
@@ -16,7 +18,7 @@ bool Played(CPreviewPlayer& player, int64_t microseconds)
     return ServeEventsUntil([&] { return player.PT_GetCurentTime() >= microseconds; }, kPreviewWaitMs);
 }
 
-TEST_F(PreviewTest, AFailedGraphIsReportedAndTheSourceStillShows)
+TEST_F(PreviewTest, AFailedGraphIsReportedAndItsPicturesAreWrittenAnew)
 {
     image_->Enable(true);
     image_->SetCropArea(0, 0, 320, 240);
@@ -35,9 +37,46 @@ TEST_F(PreviewTest, AFailedGraphIsReportedAndTheSourceStillShows)
     ASSERT_GT(removed, 0) << graph.toStdString();
     player_->PT_SetPosEx(1'000'000);
     ASSERT_TRUE(ServeEventsUntil([&] { return notify_.Has(PREVIEW_FAILED); }, kPreviewWaitMs));
-    EXPECT_NE(player_->LastError(), "");
     EXPECT_EQ(player_->PT_PlayState(), PLAYSTATE_PAUSED);
     EXPECT_EQ(sourceView_.frame().size(), QSize(kPaneWidth, kPaneHeight));
+
+    // Written anew under fresh names, the watermark shows again.
+    const QRect place = *MapSourceRectToDisplay(QRect(0, 0, 320, 240), kPane, QRect(200, 80, 80, 80));
+    EXPECT_TRUE(ServeEventsUntil(
+        [&] {
+            return !outputView_.frame().isNull() &&
+                   AllNear(outputView_.frame(), place.adjusted(3, 3, -3, -3), Qt::green, 40);
+        },
+        kPreviewWaitMs));
+    EXPECT_EQ(player_->LastError(), "");
+    EXPECT_NE(player_->AppliedGraph(), graph.toStdString());
+}
+
+TEST_F(PreviewTest, WatermarkPicturesThatCannotBeShownAreReportedAndTheRestShows)
+{
+    struct Case {
+        const char* name;
+        std::string picture;
+        QRect rect;
+    };
+    const Case cases[] = {
+        {"not a picture", dir_.write("notes.png", "not a picture"), {10, 10, 40, 40}},
+        {"too large", Picture("big.png", {20, 20}, Qt::green), {0, 0, 20000, 40}},
+    };
+    effect_->Enable(true);
+    effect_->SetBrightness(40);
+    image_->Enable(true);
+    image_->SetCropArea(0, 0, 320, 240);
+    ASSERT_TRUE(StartPaused(Clip("grey.mp4", kGrey)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        image_->SetImage(c.picture);
+        image_->SetRect(c.rect.x(), c.rect.y(), c.rect.width(), c.rect.height());
+        ASSERT_TRUE(ServeEventsUntil([&] { return !player_->EditsPending(); }, kPreviewWaitMs));
+        EXPECT_NE(player_->LastError(), "");
+        EXPECT_EQ(player_->AppliedGraph().find("movie="), std::string::npos);
+        EXPECT_NE(player_->AppliedGraph().find("lutyuv"), std::string::npos);
+    }
 }
 
 TEST_F(PreviewTest, PlayPauseStopAndTheEnd)
@@ -234,6 +273,27 @@ TEST_F(PreviewTest, FiltersMayGoBeforeTheirGraphs)
     ServeEventsFor(100);
     EXPECT_TRUE(ServeEventsUntil([&] { return !player_->EditsPending(); }, kPreviewWaitMs));
     EXPECT_EQ(player_->AppliedGraph().find("lutyuv"), std::string::npos);
+}
+
+TEST_F(PreviewTest, ADvdTitleSetPlaysThroughTheTitleLookUp)
+{
+    const std::string disc = MakeDvdDisc(dir_, "disc", {DvdTitleContent{}});
+    ASSERT_FALSE(disc.empty()) << "the DVD tools could not make the disc";
+    const std::string ifo = disc + "/VIDEO_TS/VTS_01_0.IFO";
+
+    EXPECT_LT(Start(ifo), 0);  // which title is not known
+    EXPECT_NE(player_->LastError(), "");
+
+    std::string asked;
+    player_->SetDvdTitleLookup([&asked](const std::string& path) {
+        asked = path;
+        return 0;
+    });
+    ASSERT_TRUE(StartPaused(ifo)) << player_->LastError();
+    EXPECT_EQ(asked, ifo);
+    EXPECT_NEAR(player_->PT_GetTotalTime(), 3'000'000, 300'000);
+    EXPECT_EQ(outputView_.frame().size(), QSize(kPaneWidth, kPaneHeight));
+    EXPECT_EQ(player_->LastError(), "");
 }
 
 }  // namespace

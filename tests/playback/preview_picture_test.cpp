@@ -102,10 +102,19 @@ TEST_F(PreviewTest, WatermarksAppearAtTheirMappedPlacesInTheCropArea)
     EXPECT_TRUE(AllNear(output, place({230, 160, 30, 30}).adjusted(3, 3, -3, -3), Qt::blue, 40));
     EXPECT_EQ(player_->LastError(), "");
 
-    // Moved: shown at the new place once mpv has the new graph.
+    // Moved: outlined at once at the new place, shown there once mpv has the new graph.
     image_->SetRect(40, 100, 60, 60);
+    const QRect outline = place({200, 100, 60, 60});
+    int white = 0;
+    for (int x = outline.left(); x < outline.right(); ++x)
+        white += outputView_.frame().pixelColor(x, outline.top()) == QColor(Qt::white);
+    EXPECT_GT(white, outline.width() / 3);
     ASSERT_TRUE(WaitFresh());
     EXPECT_TRUE(AllNear(output, place({200, 100, 60, 60}).adjusted(3, 3, -3, -3), Qt::green, 40));
+    white = 0;
+    for (int x = outline.left(); x < outline.right(); ++x)
+        white += output.pixelColor(x, outline.top()) == QColor(Qt::white);
+    EXPECT_EQ(white, 0);  // the outline goes with the picture that shows the change
     EXPECT_TRUE(AllNear(output, place({200, 40, 60, 50}).adjusted(3, 3, -3, -3), Qt::blue, 40));
 }
 
