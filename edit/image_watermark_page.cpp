@@ -14,8 +14,8 @@
 #include "edit_graph.h"
 #include "edit_settings.h"
 #include "file_dialog.h"
+#include "number_edit.h"
 #include "program_file.h"
-#include "signed_number_edit.h"
 #include "skin_failure.h"
 #include "watermark_bitmaps.h"
 
@@ -98,10 +98,11 @@ CImageWatermarkPropertyPage::CImageWatermarkPropertyPage(EditSettings* settings,
 
     const char* const labels[] = {"Left:", "Top:", "Width:", "Height:"};
     const int ids[] = {IDC_LEFT, IDC_TOP, IDC_WIDTH, IDC_HEIGHT};
-    QLineEdit** edits[] = {&leftEdit_, &topEdit_, &widthEdit_, &heightEdit_};
+    CNumberEdit** edits[] = {&leftEdit_, &topEdit_, &widthEdit_, &heightEdit_};
     for (int i = 0; i < 4; ++i) {
         (new QLabel(QString::fromUtf8(labels[i]), this))->setGeometry(kColumns[i], kRowTop + 2, kLabelWidth, 20);
-        *edits[i] = NewNumberEdit(this, ids[i]);
+        *edits[i] = new CNumberEdit(this, CNumberEdit::Signed);
+        SetControlId(*edits[i], ids[i]);
         (*edits[i])->setGeometry(kColumns[i] + kLabelWidth, kRowTop, kEditWidth, kEditHeight);
     }
     connect(leftEdit_, &QLineEdit::textChanged, this, &CImageWatermarkPropertyPage::OnEnChangeLeft);
@@ -113,7 +114,8 @@ CImageWatermarkPropertyPage::CImageWatermarkPropertyPage(EditSettings* settings,
     opacityLabel_ = new QLabel(QStringLiteral("Opacity:"), this);
     opacityLabel_->setGeometry(kOpacityLabelRect);
     opacityLabel_->hide();
-    opacityEdit_ = NewNumberEdit(this, IDC_OPACITY);
+    opacityEdit_ = new CNumberEdit(this);
+    SetControlId(opacityEdit_, IDC_OPACITY);
     opacityEdit_->setGeometry(kOpacityRect);
     opacityEdit_->hide();
 }
@@ -177,15 +179,15 @@ void CImageWatermarkPropertyPage::ReadEdits()
 {
     // A field that holds no whole number keeps the working value until it does.
     sourcePath_ = pathEdit_->text().toStdString();
-    const std::pair<QLineEdit*, int*> fields[] = {{leftEdit_, &left_},
-                                                  {topEdit_, &top_},
-                                                  {widthEdit_, &width_},
-                                                  {heightEdit_, &height_}};
+    const std::pair<CNumberEdit*, int*> fields[] = {{leftEdit_, &left_},
+                                                    {topEdit_, &top_},
+                                                    {widthEdit_, &width_},
+                                                    {heightEdit_, &height_}};
     for (const auto& [edit, value] : fields) {
-        if (const auto number = ReadNumberEdit(edit))
+        if (const auto number = edit->Value())
             *value = *number;
     }
-    if (const auto opacity = ReadNumberEdit(opacityEdit_))
+    if (const auto opacity = opacityEdit_->Value())
         opacity_ = std::clamp(*opacity, 0, kMaxOpacity);
 }
 
@@ -196,11 +198,11 @@ void CImageWatermarkPropertyPage::WriteEdits()
         const QSignalBlocker blocker(pathEdit_);
         pathEdit_->setText(path);
     }
-    WriteNumberEdit(leftEdit_, left_);
-    WriteNumberEdit(topEdit_, top_);
-    WriteNumberEdit(widthEdit_, width_);
-    WriteNumberEdit(heightEdit_, height_);
-    WriteNumberEdit(opacityEdit_, opacity_);
+    leftEdit_->SetValue(left_);
+    topEdit_->SetValue(top_);
+    widthEdit_->SetValue(width_);
+    heightEdit_->SetValue(height_);
+    opacityEdit_->SetValue(opacity_);
 }
 
 void CImageWatermarkPropertyPage::UpdateFilterCropArea()

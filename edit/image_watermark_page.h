@@ -13,6 +13,7 @@ class CAlphaButton;
 class IFilterBase;
 class QCheckBox;
 class QLabel;
+class CNumberEdit;
 class QLineEdit;
 
 class CImageWatermarkPropertyPage : public CPreviewPageBase {
@@ -94,10 +95,10 @@ private:
     QCheckBox* enable_;
     QLineEdit* pathEdit_;
     CAlphaButton* browse_;
-    QLineEdit* leftEdit_;
-    QLineEdit* topEdit_;
-    QLineEdit* widthEdit_;
-    QLineEdit* heightEdit_;
+    CNumberEdit* leftEdit_;
+    CNumberEdit* topEdit_;
+    CNumberEdit* widthEdit_;
+    CNumberEdit* heightEdit_;
     QLabel* opacityLabel_;
-    QLineEdit* opacityEdit_;
+    CNumberEdit* opacityEdit_;
 };

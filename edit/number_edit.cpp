@@ -17,9 +17,10 @@ constexpr int kRepeatIntervalMs = 60;
 
 }  // namespace
 
-CNumberEdit::CNumberEdit(QWidget* parent) : QLineEdit(parent)
+CNumberEdit::CNumberEdit(QWidget* parent, Sign sign) : QLineEdit(parent)
 {
-    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
+    const QString pattern = sign == Signed ? QStringLiteral("-?[0-9]{0,10}") : QStringLiteral("[0-9]*");
+    setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), this));
 }
 
 std::optional<int> CNumberEdit::Value() const

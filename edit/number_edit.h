@@ -1,5 +1,5 @@
 #pragma once
-// The edit pages' number fields: an edit that takes digits only, and the spin buttons that step
+// The edit pages' number fields: an edit that takes digits only (or a minus and digits), and the spin buttons that step
 // the number in it. A spin writes its number as plain digits (no thousands separators) into the
 // edit, which raises the edit's change handling like typing; the page's own writes do not.
 
@@ -12,7 +12,10 @@ inline constexpr const char* kEnterIntegerText = "Enter an integer.";
 class CNumberEdit : public QLineEdit {
     Q_OBJECT
 public:
-    explicit CNumberEdit(QWidget* parent);
+    // Signed edits also take a leading minus (a watermark placed before the crop area is moved back
+    // inside it by its page).
+    enum Sign { Unsigned, Signed };
+    explicit CNumberEdit(QWidget* parent, Sign sign = Unsigned);
 
     // The integer the text holds; nothing for an empty text or one past the int range.
     std::optional<int> Value() const;

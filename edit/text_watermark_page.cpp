@@ -12,8 +12,8 @@
 #include "control_id.h"
 #include "edit_graph.h"
 #include "font_color_dialog.h"
+#include "number_edit.h"
 #include "program_file.h"
-#include "signed_number_edit.h"
 #include "skin_failure.h"
 #include "watermark_bitmaps.h"
 #include "watermark_text.h"
@@ -77,12 +77,14 @@ CTextWatermarkPropertyPage::CTextWatermarkPropertyPage(EditSettings* settings, Q
     connect(textEdit_, &QPlainTextEdit::textChanged, this, &CTextWatermarkPropertyPage::OnEnChangeText);
 
     AddLabel(this, "Left:", kLeftLabelRect);
-    leftEdit_ = NewNumberEdit(this, IDC_LEFT);
+    leftEdit_ = new CNumberEdit(this, CNumberEdit::Signed);
+    SetControlId(leftEdit_, IDC_LEFT);
     leftEdit_->setGeometry(kLeftRect);
     connect(leftEdit_, &QLineEdit::textChanged, this, &CTextWatermarkPropertyPage::OnEnChangeLeft);
 
     AddLabel(this, "Top:", kTopLabelRect);
-    topEdit_ = NewNumberEdit(this, IDC_TOP);
+    topEdit_ = new CNumberEdit(this, CNumberEdit::Signed);
+    SetControlId(topEdit_, IDC_TOP);
     topEdit_->setGeometry(kTopRect);
     connect(topEdit_, &QLineEdit::textChanged, this, &CTextWatermarkPropertyPage::OnEnChangeTop);
 
@@ -169,17 +171,17 @@ void CTextWatermarkPropertyPage::EnableControls(bool on)
 void CTextWatermarkPropertyPage::ReadEdits()
 {
     // A field that holds no whole number keeps the working value until it does.
-    if (const auto top = ReadNumberEdit(topEdit_))
+    if (const auto top = topEdit_->Value())
         top_ = *top;
-    if (const auto left = ReadNumberEdit(leftEdit_))
+    if (const auto left = leftEdit_->Value())
         left_ = *left;
     text_ = textEdit_->toPlainText();
 }
 
 void CTextWatermarkPropertyPage::WriteEdits()
 {
-    WriteNumberEdit(topEdit_, top_);
-    WriteNumberEdit(leftEdit_, left_);
+    topEdit_->SetValue(top_);
+    leftEdit_->SetValue(left_);
     if (textEdit_->toPlainText() != text_) {
         const QSignalBlocker blocker(textEdit_);
         textEdit_->setPlainText(text_);

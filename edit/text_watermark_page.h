@@ -15,7 +15,7 @@
 class CAlphaButton;
 class IFilterBase;
 class QCheckBox;
-class QLineEdit;
+class CNumberEdit;
 class QPlainTextEdit;
 
 class CTextWatermarkPropertyPage : public CPreviewPageBase {
@@ -102,8 +102,8 @@ private:
 
     QCheckBox* enable_;
     QPlainTextEdit* textEdit_;
-    QLineEdit* leftEdit_;
-    QLineEdit* topEdit_;
+    CNumberEdit* leftEdit_;
+    CNumberEdit* topEdit_;
     CAlphaButton* fontButton_;
     CAlphaButton* colorButton_;
 };
