@@ -4,7 +4,8 @@
 // given a folder of media files, main_window_filled.png with those files dropped on the window and
 // one selected, main_window_filled_sizes.png with the list scrolled to its last columns, and
 // settings_dialog.png with the settings dialog of the first file, main_window_playing.png with the
-// selected file paused in the player panel, and edit_dialog.png with the edit dialog previewing it.
+// selected file paused in the player panel, and edit_dialog*.png with the edit dialog previewing it
+// on each of its pages.
 // app_screenshots <program folder> <output folder> [media folder]
 
 #include <QApplication>
@@ -48,6 +49,7 @@
 #include "video_task_base.h"
 #include "video_view.h"
 #include "xmenu_dlg.h"
+#include "xp_tab_ctrl.h"
 
 namespace {
 
@@ -293,7 +295,15 @@ bool SaveEditDialog(CLumMediaDlg& window, const QDir& out)
     // The buttons follow the state at the next tick.
     dialog.OnTimer(TIMER_PREVIEW_POSITION);
     ServeUntil([] { return false; }, 300);
-    const bool ok = Save(dialog, out, "edit_dialog.png");
+    bool ok = Save(dialog, out, "edit_dialog.png");
+    // The other pages, each over the same paused picture.
+    const char* const pages[] = {"edit_dialog_trim.png", "edit_dialog_text.png", "edit_dialog_image.png",
+                                 "edit_dialog_effect.png"};
+    for (int tab = 1; tab <= 4; ++tab) {
+        dialog.tab()->SelectTab(tab);
+        ServeUntil([] { return false; }, 100);
+        ok &= Save(dialog, out, pages[tab - 1]);
+    }
     dialog.reject();
     return ok;
 }
