@@ -34,6 +34,7 @@ const std::pair<const char*, const char*> kEmbeddedOptions[] = {
     {"audio-display", "no"},
     {"sub-auto", "no"},
     {"audio-fallback-to-null", "yes"},
+    {"video-rotate", "no"},
 };
 
 void OnMpvWakeUp(void* context)

@@ -12,6 +12,7 @@
 #include "mpv_core.h"
 #include "mpv_properties.h"
 #include "mpv_volume.h"
+#include "video_rotation.h"
 #include "video_view.h"
 
 namespace {
@@ -24,6 +25,8 @@ std::string& DefaultAudioOutput()
 
 // Reply ids of the observed properties.
 enum ObservedProperty : uint64_t { kTimePos = 1, kDuration, kEofReached, kPause };
+// Called once a file is open, before its first picture is decoded.
+constexpr uint64_t kPreloadedHook = 100;
 
 // An open that has not loaded after this long gives up (a stalled network share, for one).
 constexpr int kOpenLimitMs = 60000;
@@ -109,6 +112,7 @@ bool PlaybackGraph::MakePlayer()
     mpv_observe_property(handle, kDuration, "duration", MPV_FORMAT_DOUBLE);
     mpv_observe_property(handle, kEofReached, "eof-reached", MPV_FORMAT_FLAG);
     mpv_observe_property(handle, kPause, "pause", MPV_FORMAT_FLAG);
+    mpv_hook_add(handle, kPreloadedHook, "on_preloaded", 0);
     core_ = std::move(core);
     return true;
 }
@@ -195,6 +199,9 @@ HRESULT PlaybackGraph::WaitForLoad(uint64_t loadReply)
                 return VFW_E_CANNOT_RENDER;
             break;
         }
+        case MPV_EVENT_HOOK:
+            OnHook(*event);
+            break;
         case MPV_EVENT_FILE_LOADED:
             if (entryId_ >= 0)
                 return S_OK;
@@ -222,21 +229,28 @@ void PlaybackGraph::ReadLoadedFile()
 
     hasAudio_ = false;
     hasVideo_ = false;
+    QSize stored;
     const int64_t tracks = ReadInt(handle, "track-list/count", 0);
     for (int64_t i = 0; i < tracks; ++i) {
         const std::string prefix = "track-list/" + std::to_string(i) + "/";
         if (!ReadFlag(handle, (prefix + "selected").c_str()))
             continue;
         const std::string type = ReadText(handle, (prefix + "type").c_str());
-        if (type == "audio")
+        if (type == "audio") {
             hasAudio_ = true;
-        else if (type == "video" && !ReadFlag(handle, (prefix + "albumart").c_str()))
+        } else if (type == "video" && !ReadFlag(handle, (prefix + "albumart").c_str())) {
             hasVideo_ = true;
+            stored = QSize(static_cast<int>(ReadInt(handle, prefix + "demux-w", 0)),
+                           static_cast<int>(ReadInt(handle, prefix + "demux-h", 0)));
+        }
     }
     if (hasVideo_) {
-        const int64_t width = ReadInt(handle, "width", 0);
-        const int64_t height = ReadInt(handle, "height", 0);
-        videoSize_ = QSize(static_cast<int>(width), static_cast<int>(height));
+        // The container's size; the decoder's when the container does not tell (its filters may
+        // not have seen a picture yet).
+        if (stored.isEmpty())
+            stored = QSize(static_cast<int>(ReadInt(handle, "width", 0)),
+                           static_cast<int>(ReadInt(handle, "height", 0)));
+        videoSize_ = UprightSize(stored, rotation_);
     }
 
     capabilities_ = AM_SEEKING_CanGetCurrentPos;
@@ -366,9 +380,32 @@ HRESULT PlaybackGraph::HandleEvents(GraphEventCallback* callback)
     return S_OK;
 }
 
+void PlaybackGraph::OnHook(const mpv_event& event)
+{
+    const auto& hook = *static_cast<const mpv_event_hook*>(event.data);
+    if (event.reply_userdata == kPreloadedHook) {
+        // Sideways pictures are turned upright by a filter; the graph of the file before is dropped.
+        mpv_handle* handle = core_->handle();
+        int64_t video = -1;
+        const int64_t tracks = ReadInt(handle, "track-list/count", 0);
+        for (int64_t i = 0; i < tracks && video < 0; ++i) {
+            const std::string prefix = "track-list/" + std::to_string(i) + "/";
+            if (ReadText(handle, prefix + "type") == "video" && !ReadFlag(handle, prefix + "albumart"))
+                video = i;
+        }
+        rotation_ = TrackRotation(handle, video);
+        SetLavfiGraph(handle, UprightFilter(rotation_));
+    }
+    // mpv waits for every hook to be continued.
+    mpv_hook_continue(core_->handle(), hook.id);
+}
+
 bool PlaybackGraph::Dispatch(const mpv_event& event, long& code, intptr_t& first)
 {
     switch (event.event_id) {
+    case MPV_EVENT_HOOK:
+        OnHook(event);
+        return false;
     case MPV_EVENT_PROPERTY_CHANGE: {
         // Values seen before this file loaded belong to the one before.
         if (!loaded_)

@@ -117,6 +117,8 @@ private:
     void WakeUp();
     HRESULT WaitForLoad(uint64_t loadReply);
     void ReadLoadedFile();
+    // Answers mpv's hooks; on a file's preloading, sets the filter that turns its pictures upright.
+    void OnHook(const mpv_event& event);
     HRESULT ApplyVolume();
     // One event; true when it gives a graph event (code and first parameter set).
     bool Dispatch(const mpv_event& event, long& code, intptr_t& first);
@@ -138,6 +140,7 @@ private:
     bool hasAudio_ = false;
     bool hasVideo_ = false;
     QSize videoSize_;
+    int rotation_ = 0;  // clockwise degrees the pictures are turned to stand upright
     int32_t volume_ = 0;
     bool mute_ = false;
 

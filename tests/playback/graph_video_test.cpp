@@ -68,6 +68,31 @@ TEST_F(GraphVideo, AWideViewLetterboxesThePicture)
     EXPECT_NEAR(whole.red, 255, 12);
 }
 
+TEST_F(GraphVideo, APictureStoredSidewaysIsShownUpright)
+{
+    // Stored 160x120, red left and blue right, tagged to be turned a quarter: upright it is 120x160
+    // with one colour above the other, as the conversion writes it. Turned a second time, or not
+    // at all, the colours would stand side by side.
+    view_->resize(120, 160);
+    const std::string stored =
+        Clip("stored.mp4",
+             "-f lavfi -i color=c=red:size=160x120:rate=25:duration=2,drawbox=x=80:y=0:w=80:h=120:color=blue:t=fill "
+             "-c:v mpeg4 -q:v 1");
+    // The tag survives only a copy: an encoding run consumes it.
+    const std::string clip = Clip("sideways.mp4", ("-i " + stored + " -c copy -metadata:s:v:0 rotate=90").c_str());
+    ASSERT_EQ(graph_->OpenFile(clip), S_OK);
+    EXPECT_EQ(graph_->videoSize(), QSize(120, 160));
+    ASSERT_TRUE(ServeUntil([this] { return !view_->frame().isNull(); }));
+
+    const QImage shown = view_->grab().toImage();
+    const MeanColour top = MeanOf(shown, QRect(10, 10, 100, 60));
+    const MeanColour bottom = MeanOf(shown, QRect(10, 90, 100, 60));
+    EXPECT_NEAR(top.blue, 255, 20);
+    EXPECT_NEAR(top.red, 0, 20);
+    EXPECT_NEAR(bottom.red, 255, 20);
+    EXPECT_NEAR(bottom.blue, 0, 20);
+}
+
 TEST_F(GraphVideo, DrawingWhilePlayingDoesNotWaitForTheFramesTime)
 {
     // Video timed to audio comes ahead of its display time; a draw that waited for that time
