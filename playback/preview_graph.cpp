@@ -6,6 +6,7 @@
 
 #include "filter_graph.h"
 #include "preview_mapping.h"
+#include "video_rotation.h"
 
 namespace {
 
@@ -145,5 +146,8 @@ bool ComposePreviewGraph(const PreviewLayout& layout, const OutputEdits& edits, 
         text = sourceChain;
     else
         text = "null[pvin];" + outputChain;
+    const std::string upright = UprightFilter(layout.rotation);
+    if (!upright.empty())
+        text = upright + "," + text;
     return true;
 }

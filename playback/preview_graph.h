@@ -16,11 +16,14 @@
 
 inline constexpr unsigned kPreviewBackground = 0x383838;  // RGB(56,56,56)
 
-// The views' sizes (empty: that view is not shown) and the source frame's (empty while unknown).
+// The views' sizes (empty: that view is not shown) and the source frame's (empty while unknown),
+// upright; rotation is the clockwise turn the stored pictures take to stand upright (0, 90, 180,
+// 270), made first in the graph, so the edits see the frame as the conversion does.
 struct PreviewLayout {
     QSize sourceView;
     QSize outputView;
     QSize frame;
+    int rotation = 0;
 };
 
 // Both views side by side, as tall as the taller; empty when neither view is shown.

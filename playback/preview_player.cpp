@@ -17,6 +17,7 @@
 #include "mpv_volume.h"
 #include "preview_pictures.h"
 #include "script_parser.h"
+#include "video_rotation.h"
 
 namespace {
 
@@ -166,6 +167,7 @@ void CPreviewPlayer::ResetSource()
     loaded_ = false;
     hasVideo_ = false;
     frame_ = QSize();
+    rotation_ = 0;
     duration_ = 0;
     timePos_ = 0;
     seekReply_ = 0;
@@ -435,8 +437,10 @@ void CPreviewPlayer::OnPreloaded()
     if (track < 0)
         return;  // no video: no graph
     const std::string prefix = "track-list/" + std::to_string(track) + "/";
-    frame_ = QSize(static_cast<int>(ReadInt(handle, prefix + "demux-w", 0)),
-                   static_cast<int>(ReadInt(handle, prefix + "demux-h", 0)));
+    rotation_ = TrackRotation(handle, track);
+    frame_ = UprightSize(QSize(static_cast<int>(ReadInt(handle, prefix + "demux-w", 0)),
+                               static_cast<int>(ReadInt(handle, prefix + "demux-h", 0))),
+                         rotation_);
     // Set before the first picture is decoded, so that no picture goes by unsplit.
     rebuildPending_ = false;
     ApplyGraph();

@@ -171,7 +171,8 @@ private:
     int64_t entryId_ = -1;
     bool loaded_ = false;
     bool hasVideo_ = false;
-    QSize frame_;
+    QSize frame_;       // upright
+    int rotation_ = 0;  // clockwise degrees the stored pictures are turned
     double duration_ = 0;
     double timePos_ = 0;
     uint64_t seekReply_ = 0;

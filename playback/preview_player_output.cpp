@@ -8,10 +8,11 @@
 #include "mpv_properties.h"
 #include "preview_mapping.h"
 #include "preview_pictures.h"
+#include "video_rotation.h"
 
 PreviewLayout CPreviewPlayer::Layout() const
 {
-    return {source_.target ? source_.size : QSize(), output_.target ? output_.size : QSize(), frame_};
+    return {source_.target ? source_.size : QSize(), output_.target ? output_.size : QSize(), frame_, rotation_};
 }
 
 OutputEdits CPreviewPlayer::CurrentEdits(std::string& message)
@@ -106,30 +107,7 @@ bool CPreviewPlayer::ApplyGraph()
 
 bool CPreviewPlayer::SetVf(const std::string& text)
 {
-    if (!core_)
-        return false;
-    // A node list, not lavfi-complex: that one is global, outlives the file and breaks sources
-    // without video.
-    mpv_node graphText = MpvCore::Text(text.c_str());
-    char graphKey[] = "graph";
-    char* paramKeys[] = {graphKey};
-    mpv_node_list params{1, &graphText, paramKeys};
-    mpv_node paramsNode;
-    paramsNode.format = MPV_FORMAT_NODE_MAP;
-    paramsNode.u.list = &params;
-    mpv_node entryValues[] = {MpvCore::Text("lavfi"), paramsNode};
-    char nameKey[] = "name";
-    char paramsKey[] = "params";
-    char* entryKeys[] = {nameKey, paramsKey};
-    mpv_node_list entry{2, entryValues, entryKeys};
-    mpv_node entryNode;
-    entryNode.format = MPV_FORMAT_NODE_MAP;
-    entryNode.u.list = &entry;
-    mpv_node_list filters{text.empty() ? 0 : 1, &entryNode, nullptr};
-    mpv_node value;
-    value.format = MPV_FORMAT_NODE_ARRAY;
-    value.u.list = &filters;
-    return mpv_set_property(core_->handle(), "vf", MPV_FORMAT_NODE, &value) >= 0;
+    return core_ && SetLavfiGraph(core_->handle(), text);
 }
 
 // ---- pictures
@@ -154,8 +132,9 @@ void CPreviewPlayer::TakeFrame()
     }
     if (frame_.isEmpty()) {
         // The container did not tell the size: take the decoder's and build again.
-        frame_ = QSize(static_cast<int>(ReadInt(handle, "video-params/w", 0)),
-                       static_cast<int>(ReadInt(handle, "video-params/h", 0)));
+        frame_ = UprightSize(QSize(static_cast<int>(ReadInt(handle, "video-params/w", 0)),
+                                   static_cast<int>(ReadInt(handle, "video-params/h", 0))),
+                             rotation_);
         if (!frame_.isEmpty())
             ScheduleRebuild();
     }

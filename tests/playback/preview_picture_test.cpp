@@ -41,6 +41,25 @@ TEST_F(PreviewTest, RightHalfCropShowsBlueInTheFittedRectangleAndPaddingAround)
     EXPECT_TRUE(AllNear(sourceView_.frame(), QRect(2, 2, 160, 215), Qt::red, 40));
 }
 
+TEST_F(PreviewTest, APictureStoredSidewaysIsEditedUpright)
+{
+    // Stored 320x240 red left, blue right, tagged to be turned a quarter: upright it is 240x320 with
+    // blue above red, and the crop, in upright pixels as the pages give it, takes the lower half.
+    const std::string stored = Clip("stored.mp4", kRedBlue);
+    const std::string sideways = Clip("sideways.mp4", ("-i " + stored + " -c copy -metadata:s:v:0 rotate=90").c_str());
+    crop_->Enable(true);
+    crop_->SetRect(0, 160, 240, 160);
+    ASSERT_TRUE(StartPaused(sideways)) << player_->LastError();
+    EXPECT_EQ(player_->LastError(), "");
+    const QImage& source = sourceView_.frame();
+    ASSERT_EQ(source.size(), QSize(kPaneWidth, kPaneHeight));
+    EXPECT_TRUE(AllNear(source, QRect(2, 2, kPaneWidth - 4, 100), Qt::blue, 40));
+    EXPECT_TRUE(AllNear(source, QRect(2, 117, kPaneWidth - 4, 100), Qt::red, 40));
+    const auto fitted = FitDisplayRect(kPane, QRect(0, 160, 240, 160), QSize(240, 320));
+    ASSERT_TRUE(fitted);
+    EXPECT_TRUE(AllNear(outputView_.frame(), fitted->adjusted(2, 2, -2, -2), Qt::red, 40));
+}
+
 TEST_F(PreviewTest, CropFrameIsDrawnOverTheSourceViewAtOnce)
 {
     cropFrame_->Enable(true);
