@@ -244,14 +244,9 @@ void PlaybackGraph::ReadLoadedFile()
                            static_cast<int>(ReadInt(handle, prefix + "demux-h", 0)));
         }
     }
-    if (hasVideo_) {
-        // The container's size; the decoder's when the container does not tell (its filters may
-        // not have seen a picture yet).
-        if (stored.isEmpty())
-            stored = QSize(static_cast<int>(ReadInt(handle, "width", 0)),
-                           static_cast<int>(ReadInt(handle, "height", 0)));
+    // The container's size; without it, the decoder's, asked for when wanted.
+    if (hasVideo_)
         videoSize_ = UprightSize(stored, rotation_);
-    }
 
     capabilities_ = AM_SEEKING_CanGetCurrentPos;
     if (ReadFlag(handle, "seekable"))
@@ -378,6 +373,15 @@ HRESULT PlaybackGraph::HandleEvents(GraphEventCallback* callback)
     }
     TakeFrame();
     return S_OK;
+}
+
+QSize PlaybackGraph::videoSize() const
+{
+    if (!hasVideo_ || !videoSize_.isEmpty() || !core_)
+        return videoSize_;
+    mpv_handle* handle = core_->handle();
+    const QSize decoded(static_cast<int>(ReadInt(handle, "width", 0)), static_cast<int>(ReadInt(handle, "height", 0)));
+    return UprightSize(decoded, rotation_);
 }
 
 void PlaybackGraph::OnHook(const mpv_event& event)

@@ -77,8 +77,9 @@ public:
     bool hasAudio() const { return hasAudio_; }
     // Whether the open file shows video (and so can be snapshot).
     bool hasVideo() const { return hasVideo_; }
-    // The video's own size; empty without video.
-    QSize videoSize() const { return videoSize_; }
+    // The video's own size, upright; empty without video, and while neither the container nor a
+    // decoded picture has told it.
+    QSize videoSize() const;
 
     // Hundredths of a decibel, -10000 (silent) to 0 (full); applied at once when a file with
     // audio is open, and at every open.

@@ -81,8 +81,9 @@ TEST_F(GraphVideo, APictureStoredSidewaysIsShownUpright)
     // The tag survives only a copy: an encoding run consumes it.
     const std::string clip = Clip("sideways.mp4", ("-i " + stored + " -c copy -metadata:s:v:0 rotate=90").c_str());
     ASSERT_EQ(graph_->OpenFile(clip), S_OK);
-    EXPECT_EQ(graph_->videoSize(), QSize(120, 160));
     ASSERT_TRUE(ServeUntil([this] { return !view_->frame().isNull(); }));
+    // This container does not tell the size: the decoder's, turned upright.
+    EXPECT_EQ(graph_->videoSize(), QSize(120, 160));
 
     const QImage shown = view_->grab().toImage();
     const MeanColour top = MeanOf(shown, QRect(10, 10, 100, 60));
