@@ -14,6 +14,7 @@
 #include "edit_graph.h"
 #include "edit_settings.h"
 #include "file_dialog.h"
+#include "live_crop.h"
 #include "number_edit.h"
 #include "program_file.h"
 #include "skin_failure.h"
@@ -142,9 +143,7 @@ void CImageWatermarkPropertyPage::LayoutControls()
 
 QSize CImageWatermarkPropertyPage::CropSize() const
 {
-    const EditSettings& s = *settings();
-    return QSize(s.source_width - s.live_crop_left - s.live_crop_right,
-                 s.source_height - s.live_crop_top - s.live_crop_bottom);
+    return LiveCropSize(*settings());
 }
 
 void CImageWatermarkPropertyPage::LoadFromSettings()
@@ -303,13 +302,7 @@ QRect CImageWatermarkPropertyPage::GetObjectRect() const
 {
     if (!enable_->isChecked() || sourcePath_.empty())
         return {};
-    const EditSettings& s = *settings();
-    const QSize crop = CropSize();
-    const int width = std::min(width_, crop.width() - left_);
-    const int height = std::min(height_, crop.height() - top_);
-    if (width <= 0 || height <= 0)
-        return {};
-    return QRect(s.live_crop_left + left_, s.live_crop_top + top_, width, height);
+    return WatermarkObjectRect(*settings(), watermarkRect());
 }
 
 bool CImageWatermarkPropertyPage::SaveToSettings()

@@ -11,3 +11,10 @@ QSize SourceFrameSize(const EditSettings& settings);
 
 // The live crop margins as a rectangle in the frame; empty when the margins leave no area.
 QRect LiveCropArea(const EditSettings& settings);
+
+// The size the live crop margins leave, as they leave it (0 or less where they leave nothing).
+QSize LiveCropSize(const EditSettings& settings);
+
+// A watermark placed relative to the live crop area, in the frame's pixels and clipped to the crop
+// area's right and bottom; empty when nothing of it is left.
+QRect WatermarkObjectRect(const EditSettings& settings, const QRect& watermark);

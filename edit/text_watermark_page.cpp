@@ -12,6 +12,7 @@
 #include "control_id.h"
 #include "edit_graph.h"
 #include "font_color_dialog.h"
+#include "live_crop.h"
 #include "number_edit.h"
 #include "program_file.h"
 #include "skin_failure.h"
@@ -126,9 +127,7 @@ void CTextWatermarkPropertyPage::LayoutControls()
 
 QSize CTextWatermarkPropertyPage::CropSize() const
 {
-    const EditSettings& s = *settings();
-    return QSize(s.source_width - s.live_crop_left - s.live_crop_right,
-                 s.source_height - s.live_crop_top - s.live_crop_bottom);
+    return LiveCropSize(*settings());
 }
 
 void CTextWatermarkPropertyPage::LoadFromSettings()
@@ -312,13 +311,7 @@ QRect CTextWatermarkPropertyPage::GetObjectRect() const
 {
     if (!enable_->isChecked() || text_.isEmpty())
         return {};
-    const EditSettings& s = *settings();
-    const QSize crop = CropSize();
-    const int width = std::min(width_, crop.width() - left_);
-    const int height = std::min(height_, crop.height() - top_);
-    if (width <= 0 || height <= 0)
-        return {};
-    return QRect(s.live_crop_left + left_, s.live_crop_top + top_, width, height);
+    return WatermarkObjectRect(*settings(), watermarkRect());
 }
 
 bool CTextWatermarkPropertyPage::SaveToSettings()
