@@ -362,8 +362,11 @@ void CEditDlg::done(int result)
 
 bool CEditDlg::event(QEvent* event)
 {
+    const int message = ControlMessage(event);
+    if (message == 0)
+        return CSkinnedDialog::event(event);
     auto* control = static_cast<ControlEvent*>(event);
-    switch (ControlMessage(event)) {
+    switch (message) {
     case WM_DRAGSLIDER_POSCHANGED:
         OnProgressThumbMoved(control->wparam(), control->lparam());
         return true;
