@@ -68,6 +68,21 @@ void CPreviewPlayer::Rebuild()
     }
     if (rebuildInFlight_)
         return;
+    if (StillPossible()) {
+        StartStill();
+        if (stillDecoding_)
+            return;  // the change is shown on the picture being decoded
+        if (still_ && ShowStill()) {
+            rebuildPending_ = false;
+            Deliver();
+            return;
+        }
+    }
+    RebuildInMpv();
+}
+
+void CPreviewPlayer::RebuildInMpv()
+{
     rebuildPending_ = false;
     if (ApplyGraph()) {
         rebuildInFlight_ = true;
@@ -90,13 +105,23 @@ bool CPreviewPlayer::ApplyGraph()
     }
     lastError_ = message;
     // mpv does not rebuild for an unchanged value.
-    if (text == appliedGraph_)
+    if (text == mpvGraph_) {
+        // Paused on a picture filtered here: mpv's own is the right one again.
+        if (appliedGraph_ != mpvGraph_ && Paused() && !mpvComposite_.isNull()) {
+            appliedGraph_ = mpvGraph_;
+            composite_ = mpvComposite_;
+            ShowComposite();
+        }
+        appliedGraph_ = mpvGraph_;
+        mpvComposite_ = QImage();
         return false;
+    }
     if (!SetVf(text)) {
         lastError_ = "the player refused the preview's filter graph";
         return false;
     }
-    appliedGraph_ = text;
+    appliedGraph_ = mpvGraph_ = text;
+    mpvComposite_ = QImage();
     graphFailed_ = false;
     ++graphBuilds_;
     if (pictures_)
@@ -152,6 +177,14 @@ void CPreviewPlayer::TakeFrame()
         core_->Render(none);
         return;
     }
+    if (appliedGraph_ != mpvGraph_) {
+        // A picture filtered here is shown; mpv's, of its older graph, is only kept.
+        if (mpvComposite_.size() != out)
+            mpvComposite_ = QImage(out, QImage::Format_RGB32);
+        if (!core_->Render(mpvComposite_) || out != composite)
+            mpvComposite_ = QImage();
+        return;
+    }
     if (frame_.isEmpty()) {
         // The container did not tell the size: take the decoder's and build again.
         frame_ = QSize(static_cast<int>(ReadInt(handle, "video-params/w", 0)),
@@ -165,12 +198,9 @@ void CPreviewPlayer::TakeFrame()
             composite_ = QImage(composite, QImage::Format_RGB32);
         if (!core_->Render(composite_))
             return;
-        sourcePicture_ = layout.sourceView.isEmpty() ? QImage() : composite_.copy(SourceHalf(layout));
-        outputPicture_ = layout.outputView.isEmpty() ? QImage() : composite_.copy(OutputHalf(layout));
         // Paused, mpv first shows the old picture again, then the one it decodes anew through the
         // new graph; playing, the next picture is the new graph's.
-        const bool paused = userPaused_ || phase_ == Phase::Ended;
-        if (rebuildInFlight_ && (!paused || composite_ != shownAtRebuild_)) {
+        if (rebuildInFlight_ && (!Paused() || composite_ != shownAtRebuild_)) {
             rebuildInFlight_ = false;
             shownAtRebuild_ = QImage();
             inFlightLimit_.stop();
@@ -178,23 +208,32 @@ void CPreviewPlayer::TakeFrame()
                 rebuildTimer_.start();
         }
         retriedAfterFailure_ = false;
-    } else {
-        // mpv dropped a graph that failed and shows the plain source; paused, it may also be the
-        // old picture shown again while a rebuild is in flight, which the limit judges.
-        QImage plain(out, QImage::Format_RGB32);
-        if (!core_->Render(plain))
-            return;
-        const bool paused = userPaused_ || phase_ == Phase::Ended;
-        if (!rebuildInFlight_ || !paused) {
-            rebuildInFlight_ = false;
-            inFlightLimit_.stop();
-            GraphFailed();
-        }
-        sourcePicture_ = layout.sourceView.isEmpty()
-                             ? QImage()
-                             : plain.scaled(layout.sourceView, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        outputPicture_ = QImage();
+        ShowComposite();
+        return;
     }
+    // mpv dropped a graph that failed and shows the plain source; paused, it may also be the old
+    // picture shown again while a rebuild is in flight, which the limit judges.
+    QImage plain(out, QImage::Format_RGB32);
+    if (!core_->Render(plain))
+        return;
+    if (!rebuildInFlight_ || !Paused()) {
+        rebuildInFlight_ = false;
+        inFlightLimit_.stop();
+        GraphFailed();
+    }
+    sourcePicture_ = layout.sourceView.isEmpty()
+                         ? QImage()
+                         : plain.scaled(layout.sourceView, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    outputPicture_ = QImage();
+    ++framesShown_;
+    Deliver();
+}
+
+void CPreviewPlayer::ShowComposite()
+{
+    const PreviewLayout layout = Layout();
+    sourcePicture_ = layout.sourceView.isEmpty() ? QImage() : composite_.copy(SourceHalf(layout));
+    outputPicture_ = layout.outputView.isEmpty() ? QImage() : composite_.copy(OutputHalf(layout));
     ++framesShown_;
     Deliver();
 }
@@ -225,6 +264,7 @@ void CPreviewPlayer::GraphFailed()
         retriedAfterFailure_ = true;
         pictures_->Forget();
         appliedGraph_.clear();
+        mpvGraph_.clear();
         ScheduleRebuild();
     }
 }
