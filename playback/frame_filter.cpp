@@ -62,8 +62,8 @@ bool FilterFrame(const AVFrame& frame, const std::string& graphText, QImage& pic
     AVFilterContext* sink = nullptr;
     if (avfilter_graph_create_filter(&source, avfilter_get_by_name("buffer"), "in", sourceArgs.c_str(), nullptr,
                                      graph.get()) < 0 ||
-        avfilter_graph_create_filter(&sink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
-                                     graph.get()) < 0) {
+        avfilter_graph_create_filter(&sink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr, graph.get()) <
+            0) {
         message = "the picture's filters cannot be made";
         return false;
     }
@@ -91,8 +91,7 @@ bool FilterFrame(const AVFrame& frame, const std::string& graphText, QImage& pic
         return false;
     }
     input->pts = 0;
-    if (av_buffersrc_add_frame(source, input.get()) < 0 ||
-        av_buffersrc_add_frame(source, nullptr) < 0) {
+    if (av_buffersrc_add_frame(source, input.get()) < 0 || av_buffersrc_add_frame(source, nullptr) < 0) {
         message = "the picture cannot be filtered";
         return false;
     }

@@ -178,6 +178,7 @@ void CPreviewPlayer::ResetSource()
     retriedAfterFailure_ = false;
     rebuildTimer_.stop();
     inFlightLimit_.stop();
+    redrawOwed_ = false;
     DropStill();
     sourcePicture_ = QImage();
     outputPicture_ = QImage();
@@ -190,6 +191,7 @@ int CPreviewPlayer::PT_Play(const std::string& scriptPath, QObject* notify)
     notify_ = notify;
     graphBuilds_ = 0;
     framesShown_ = 0;
+    stillPictures_ = 0;
 
     encoder::Script script;
     std::string message;

@@ -227,4 +227,5 @@ private:
     QImage sourcePicture_;   // the views' last pictures as mpv drew them
     QImage outputPicture_;
     int64_t framesShown_ = 0;
+    bool redrawOwed_ = false;  // a picture was taken without being shown
 };

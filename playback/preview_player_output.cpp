@@ -161,12 +161,20 @@ bool CPreviewPlayer::SetVf(const std::string& text)
 
 void CPreviewPlayer::TakeFrame()
 {
-    if (!core_ || !core_->FrameWaiting())
+    if (!core_)
         return;
+    const bool waiting = core_->FrameWaiting();
+    if (!waiting && !redrawOwed_)
+        return;
+    // A picture that comes before the source is known loaded, or before its output size, is taken
+    // so that playback goes on, and drawn again once it can be shown: paused, no other comes.
+    redrawOwed_ = false;
     const QSize composite = CompositeSize(Layout());
     if (!loaded_ || !hasVideo_ || composite.isEmpty()) {
         QImage none;
-        core_->Render(none);
+        if (waiting)
+            core_->Render(none);
+        redrawOwed_ = !loaded_ && phase_ == Phase::Loading && !composite.isEmpty();
         return;
     }
     mpv_handle* handle = core_->handle();
@@ -174,7 +182,9 @@ void CPreviewPlayer::TakeFrame()
                     static_cast<int>(ReadInt(handle, "video-out-params/h", 0)));
     if (out.isEmpty()) {
         QImage none;
-        core_->Render(none);
+        if (waiting)
+            core_->Render(none);
+        redrawOwed_ = true;
         return;
     }
     if (appliedGraph_ != mpvGraph_) {

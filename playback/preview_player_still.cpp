@@ -127,7 +127,8 @@ void CPreviewPlayer::DropStill()
 void CPreviewPlayer::CatchUpMpvGraph()
 {
     DropStill();
-    if (appliedGraph_ == mpvGraph_)
+    // A change that waited for the picture goes to mpv now as well.
+    if (appliedGraph_ == mpvGraph_ && !rebuildPending_)
         return;
     if (rebuildInFlight_) {
         rebuildPending_ = true;

@@ -42,6 +42,56 @@ void GuessColour(AVFrame& frame)
         frame.color_range = AVCOL_RANGE_MPEG;
 }
 
+enum class Outcome { Found, Late, Cancelled, OutOfMemory };
+
+// Decodes from where the file stands up to the last picture not after target (or the first one).
+// Late: that first picture lies after target.
+Outcome DecodeUpTo(AVFormatContext& format, AVCodecContext& decoder, int stream, int64_t target, int64_t slack,
+                   const std::atomic<bool>& cancel, AVPacket& packet, AVFrame& decoded, Frame& best)
+{
+    bool draining = false;
+    bool first = true;
+    for (;;) {
+        if (cancel)
+            return Outcome::Cancelled;
+        if (!draining) {
+            if (av_read_frame(&format, &packet) < 0) {
+                draining = true;
+                avcodec_send_packet(&decoder, nullptr);
+            } else {
+                if (packet.stream_index == stream)
+                    avcodec_send_packet(&decoder, &packet);
+                av_packet_unref(&packet);
+            }
+        }
+        for (;;) {
+            const int received = avcodec_receive_frame(&decoder, &decoded);
+            if (received == AVERROR_EOF)
+                return Outcome::Found;
+            if (received < 0) {
+                if (draining)  // a decoder that fails while draining has nothing more
+                    return Outcome::Found;
+                break;
+            }
+            const int64_t at = decoded.best_effort_timestamp;
+            const bool late = at != AV_NOPTS_VALUE && at > target + slack;
+            if (late && !first) {
+                av_frame_unref(&decoded);
+                return Outcome::Found;
+            }
+            best.reset(av_frame_clone(&decoded));
+            av_frame_unref(&decoded);
+            if (!best)
+                return Outcome::OutOfMemory;
+            if (late)
+                return Outcome::Late;
+            first = false;
+            if (at != AV_NOPTS_VALUE && at >= target - slack)
+                return Outcome::Found;
+        }
+    }
+}
+
 }  // namespace
 
 SourceFrame DecodeSourceFrame(const std::string& path, int stream, double seconds, const std::atomic<bool>& cancel,
@@ -88,60 +138,40 @@ SourceFrame DecodeSourceFrame(const std::string& path, int stream, double second
     const int64_t target = std::llround((seconds + start) / base);
     // Timestamps are rounded to the stream's time base: a millisecond's slack keeps the picture shown.
     const int64_t slack = std::max<int64_t>(1, std::llround(0.001 / base));
-    if (seconds > 0)
-        av_seek_frame(format.get(), stream, target, AVSEEK_FLAG_BACKWARD);
-
     std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
     Frame decoded(av_frame_alloc());
-    Frame best;
     if (!packet || !decoded) {
         message = "out of memory";
         return nullptr;
     }
-    bool draining = false;
-    bool done = false;
-    while (!done) {
-        if (cancel) {
+    Frame best;
+    // Some containers (MPEG-TS) land a seek after the position asked for: seek further back until
+    // the first picture is not after it, at last to the very start.
+    double back = 0;
+    for (bool seeked = false;; seeked = true) {
+        const bool fromStart = seconds - back <= 0;
+        if (fromStart && seeked) {
+            if (av_seek_frame(format.get(), stream, 0, AVSEEK_FLAG_BYTE) < 0)
+                av_seek_frame(format.get(), -1, format->start_time != AV_NOPTS_VALUE ? format->start_time : 0,
+                              AVSEEK_FLAG_BACKWARD);
+        } else if (!fromStart) {
+            av_seek_frame(format.get(), stream, target - std::llround(back / base), AVSEEK_FLAG_BACKWARD);
+        }
+        if (seeked)
+            avcodec_flush_buffers(decoder.get());
+        best.reset();
+        const Outcome outcome = DecodeUpTo(*format, *decoder, stream, target, slack, cancel, *packet, *decoded, best);
+        if (outcome == Outcome::Cancelled) {
             message = "cancelled";
             return nullptr;
         }
-        if (!draining) {
-            const int read = av_read_frame(format.get(), packet.get());
-            if (read < 0) {
-                draining = true;
-                avcodec_send_packet(decoder.get(), nullptr);
-            } else {
-                if (packet->stream_index == stream)
-                    avcodec_send_packet(decoder.get(), packet.get());
-                av_packet_unref(packet.get());
-            }
+        if (outcome == Outcome::OutOfMemory) {
+            message = "out of memory";
+            return nullptr;
         }
-        for (;;) {
-            const int received = avcodec_receive_frame(decoder.get(), decoded.get());
-            if (received == AVERROR_EOF) {
-                done = true;
-                break;
-            }
-            if (received < 0) {
-                done = draining;  // a decoder that fails while draining has nothing more
-                break;
-            }
-            const int64_t at = decoded->best_effort_timestamp;
-            if (best && at != AV_NOPTS_VALUE && at > target + slack) {
-                done = true;
-                break;
-            }
-            best.reset(av_frame_clone(decoded.get()));
-            av_frame_unref(decoded.get());
-            if (!best) {
-                message = "out of memory";
-                return nullptr;
-            }
-            if (at != AV_NOPTS_VALUE && at >= target - slack && at <= target + slack) {
-                done = true;
-                break;
-            }
-        }
+        if (outcome != Outcome::Late || fromStart)
+            break;
+        back = back == 0 ? 1 : back * 2;
     }
     if (!best) {
         message = "no picture could be decoded at the position";
