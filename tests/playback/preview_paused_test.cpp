@@ -72,7 +72,7 @@ TEST_F(PausedPreviewTest, AChangeWhilePausedIsShownWithoutARebuildAsMpvWouldShow
         const char* name;
         const char* clip;
         const char* options;
-        int64_t at;  // between two frames: mpv shows the later one
+        int64_t at;            // between two frames: mpv shows the later one
         bool mpvSeeksExactly;  // in MPEG-TS mpv's own seek to the same time may land a frame later
     };
     const Case cases[] = {
@@ -172,16 +172,20 @@ TEST_F(PausedPreviewTest, ResumingSeekingAndClosingWhileThePictureDecodesAreSafe
         ASSERT_TRUE(PausedAt(9'500'000));
         effect_->Enable(true);
         effect_->SetBrightness(then == Then::Seek ? 40 : 20);
+        ServeEventsFor(5);  // the change waits for the picture
         switch (then) {
         case Then::Resume:
+            // The waiting change goes to mpv.
             player_->PT_Pause();
             ASSERT_TRUE(WaitFresh(2));
             EXPECT_EQ(player_->PT_PlayState(), PLAYSTATE_PLAYING);
+            EXPECT_NE(player_->AppliedGraph().find("lutyuv"), std::string::npos);
             player_->PT_Pause();
             break;
         case Then::Seek:
             ASSERT_TRUE(PausedAt(400'000));
             EXPECT_NEAR(player_->PT_GetCurentTime(), 400'000, 40'000);
+            EXPECT_NE(player_->AppliedGraph().find("lutyuv"), std::string::npos);
             break;
         case Then::Stop:
             player_->PT_Stop();
