@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The edit preview on a generated 720p clip in the two 339x219 views with crop, image watermark and
 # colour on: its frame rate against the clip's (and against the preview without edits, in the same
-# run), and the time from a filter change to the changed picture, paused and playing. Prints each
-# round, the medians and the ratios (targets: at least the clip's frame rate, change under 600 ms).
+# run), and the time from a filter change to the changed picture, paused (also at once after
+# pausing) and playing, with how the paused changes were shown. Prints each round, the medians and
+# the ratios (targets: at least the clip's frame rate, change under 600 ms).
 #
 # Usage: bench/preview_fps.sh [build folder] [rounds] [play seconds] [frame rate] [key frame interval]
 #        (default: build 3 5 25 250, x264's own interval)

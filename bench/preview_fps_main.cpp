@@ -2,7 +2,9 @@
 //  - frame rate: pictures handed to the output view per second of playing, against the clip's own
 //    frame rate, and the same without edits in the same run;
 //  - change to frame: from a brightness change to the first output picture that shows it, while
-//    paused and while playing.
+//    paused (300 ms after pausing, and at once after pausing, while the paused picture is still
+//    being decoded) and while playing; paused, also how the change was shown (filtered here over
+//    the picture on screen, or by mpv rebuilding its graph).
 // Prints each round, then the medians and the ratios.
 // bench_preview_fps <clip> <clip frame rate> [rounds] [play seconds]
 
@@ -134,16 +136,21 @@ struct Preview {
         return (outputView.count() - first) / (clock.elapsed() / 1000.0);
     }
 
-    // Milliseconds from a brightness change to the first output picture showing it.
-    double ChangeToFrame(float brightness)
+    // Milliseconds from a brightness change to the first output picture showing it; whether mpv
+    // rebuilt its graph for it.
+    double ChangeToFrame(float brightness, bool* rebuilt = nullptr)
     {
         const double before = MeanGrey(outputView.frame());
+        const int builds = player->GraphBuilds();
         QElapsedTimer clock;
         clock.start();
         effect->SetBrightness(brightness);
         if (!Serve([&] { return std::abs(MeanGrey(outputView.frame()) - before) > 15; }, 10000))
             return -1;
-        return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        if (rebuilt)
+            *rebuilt = player->GraphBuilds() != builds;
+        return ms;
     }
 };
 
@@ -177,11 +184,13 @@ int main(int argc, char** argv)
         mark.save(QString::fromStdString(picture), "PNG");
     }
 
-    std::vector<double> edited, plain, paused, playing;
-    std::printf("%-6s %12s %12s %16s %17s\n", "round", "edited fps", "plain fps", "paused change ms",
-                "playing change ms");
+    std::vector<double> edited, plain, paused, justPaused, playing;
+    int pausedRebuilds = 0;
+    std::printf("%-6s %12s %12s %16s %21s %17s  %s\n", "round", "edited fps", "plain fps", "paused change ms",
+                "just paused change ms", "playing change ms", "paused changes shown by");
     for (int round = 0; round < rounds; ++round) {
-        double e = 0, p = 0, cp = 0, cg = 0;
+        double e = 0, p = 0, cp = 0, cj = 0, cg = 0;
+        bool rebuilt = false;
         {
             Preview preview;
             if (!preview.Start(script)) {
@@ -201,19 +210,29 @@ int main(int argc, char** argv)
             cg = preview.ChangeToFrame(90);
             preview.player->PT_Pause();
             Serve([] { return false; }, 300);
-            cp = preview.ChangeToFrame(-40);
+            cp = preview.ChangeToFrame(-40, &rebuilt);
+            preview.player->PT_Pause();
+            Serve([] { return false; }, 1000);
+            preview.player->PT_Pause();
+            bool rebuiltJustPaused = false;
+            cj = preview.ChangeToFrame(60, &rebuiltJustPaused);
+            rebuilt = rebuilt || rebuiltJustPaused;
         }
         edited.push_back(e);
         plain.push_back(p);
         paused.push_back(cp);
+        justPaused.push_back(cj);
         playing.push_back(cg);
-        std::printf("%-6d %12.2f %12.2f %16.0f %17.0f\n", round + 1, e, p, cp, cg);
+        pausedRebuilds += rebuilt;
+        std::printf("%-6d %12.2f %12.2f %16.0f %21.0f %17.0f  %s\n", round + 1, e, p, cp, cj, cg,
+                    rebuilt ? "mpv rebuild" : "in-process filter");
     }
     const double e = Median(edited);
     std::printf("median: edited %.2f fps, plain %.2f fps, clip %.2f fps\n", e, Median(plain), clipRate);
     std::printf("ratio edited / clip frame rate: %.3f (target >= 1.0 within measuring noise)\n", e / clipRate);
     std::printf("ratio edited / plain: %.3f\n", e / Median(plain));
-    std::printf("change to frame: paused %.0f ms, playing %.0f ms (target < 600 ms)\n", Median(paused),
-                Median(playing));
+    std::printf("change to frame: paused %.0f ms, just paused %.0f ms, playing %.0f ms (target < 600 ms)\n",
+                Median(paused), Median(justPaused), Median(playing));
+    std::printf("rounds whose paused changes mpv rebuilt for: %d of %d\n", pausedRebuilds, rounds);
     return 0;
 }

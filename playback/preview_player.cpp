@@ -67,6 +67,7 @@ CPreviewPlayer::CPreviewPlayer(std::string audioOutput) : audioOutput_(std::move
 CPreviewPlayer::~CPreviewPlayer()
 {
     notify_ = nullptr;
+    DropStill();
     phase_ = Phase::Idle;
     for (CEditGraph* graph : {source_.graph, output_.graph})
         if (graph)
@@ -179,6 +180,8 @@ void CPreviewPlayer::ResetSource()
     retriedAfterFailure_ = false;
     rebuildTimer_.stop();
     inFlightLimit_.stop();
+    redrawOwed_ = false;
+    DropStill();
     sourcePicture_ = QImage();
     outputPicture_ = QImage();
 }
@@ -190,6 +193,7 @@ int CPreviewPlayer::PT_Play(const std::string& scriptPath, QObject* notify)
     notify_ = notify;
     graphBuilds_ = 0;
     framesShown_ = 0;
+    stillPictures_ = 0;
 
     encoder::Script script;
     std::string message;
@@ -209,6 +213,7 @@ int CPreviewPlayer::PT_Play(const std::string& scriptPath, QObject* notify)
         return -1;
     }
     std::string device;
+    stillSource_ = target;
     if (source.kind == encoder::ClipSource::Kind::DvdTitleSet || IsDvdTitleSetPath(target)) {
         const int title = dvdTitleLookup_ ? dvdTitleLookup_(target) : -1;
         if (title < 0) {
@@ -218,6 +223,7 @@ int CPreviewPlayer::PT_Play(const std::string& scriptPath, QObject* notify)
         const DvdPlayback dvd = DvdPlaybackFor(target, title);
         target = dvd.url;
         device = dvd.device;
+        stillSource_.clear();
     }
     if (!MakeCore()) {
         lastError_ = "the player cannot start";
@@ -227,6 +233,7 @@ int CPreviewPlayer::PT_Play(const std::string& scriptPath, QObject* notify)
     // vf outlives the file: the last source's graph goes before the next source loads.
     SetVf("");
     appliedGraph_.clear();
+    mpvGraph_.clear();
     mpv_set_property_string(handle, "dvd-device", device.c_str());
     int pause = 0;
     mpv_set_property(handle, "pause", MPV_FORMAT_FLAG, &pause);
@@ -251,6 +258,11 @@ void CPreviewPlayer::PT_Pause()
     // The position events still queued are older than the pause.
     if (loaded_ && seekReply_ == 0)
         timePos_ = ReadDouble(core_->handle(), "time-pos", timePos_);
+    // Playing again, mpv takes the edits shown meanwhile (without decoding the picture again).
+    if (userPaused_)
+        StartStill();
+    else
+        CatchUpMpvGraph();
 }
 
 void CPreviewPlayer::PT_Stop()
@@ -298,6 +310,8 @@ void CPreviewPlayer::PT_SetPosEx(int64_t time)
         return;
     // mpv counts a negative absolute position from the end.
     const double seconds = time > 0 ? static_cast<double>(time) / kMicroseconds : 0.0;
+    // Before the seek: mpv's own refresh for a new graph would otherwise replace it.
+    CatchUpMpvGraph();
     const uint64_t reply = core_->CommandAsync(
         {MpvCore::Text("seek"), MpvCore::Number(seconds), MpvCore::Text("absolute+exact")});
     if (reply == 0)
@@ -406,6 +420,7 @@ void CPreviewPlayer::Dispatch(const mpv_event& event)
             seekReply_ = 0;
             seekAcknowledged_ = false;
             timePos_ = ReadDouble(core_->handle(), "time-pos", seekTarget_);
+            StartStill();
         }
         break;
     case MPV_EVENT_PROPERTY_CHANGE: {

@@ -16,6 +16,7 @@
 
 #include "edit_filters.h"
 #include "preview_graph.h"
+#include "source_frame_worker.h"
 
 class MpvCore;
 class PreviewPictures;
@@ -72,7 +73,8 @@ inline constexpr int WM_PREVIEW_NOTIFY = 0x0400 + 240;
 inline constexpr int PREVIEW_ENDED = 1;
 inline constexpr int PREVIEW_FAILED = 2;
 
-// The preview player on one libmpv player (preview_player.cpp, preview_player_events.cpp).
+// The preview player on one libmpv player (preview_player.cpp; the graph and the pictures in
+// preview_player_output.cpp; edits shown while paused in preview_player_still.cpp).
 class CPreviewPlayer : public QObject, public IPreviewPlayer, private IEditGraphListener {
 public:
     // audioOutput: an mpv audio output name ("null" plays silently); empty for the system's.
@@ -106,13 +108,15 @@ public:
     std::string LastError() const override { return lastError_; }
 
     // For tests and benchmarks: whether the last seek has yet to land, how many graphs were handed
-    // to mpv since the last start, the graph text in place, mpv's volume percentage, the pictures
-    // drawn since the last start, and whether edits wait to be shown.
+    // to mpv since the last start, the graph text whose pictures the views show, mpv's volume
+    // percentage, the pictures drawn since the last start (and how many of them were filtered here
+    // while paused), and whether edits wait to be shown.
     bool Seeking() const { return seekReply_ != 0; }
     int GraphBuilds() const { return graphBuilds_; }
     const std::string& AppliedGraph() const { return appliedGraph_; }
     double MpvVolume() const;
     int64_t FramesShown() const { return framesShown_; }
+    int64_t StillPictures() const { return stillPictures_; }
     bool EditsPending() const { return rebuildPending_ || rebuildInFlight_; }
 
 protected:
@@ -144,6 +148,7 @@ private:
     OutputEdits CurrentEdits(std::string& message);
     void ScheduleRebuild();
     void Rebuild();
+    void RebuildInMpv();
     bool ApplyGraph();
     bool SetVf(const std::string& text);
     void ApplyVolume();
@@ -151,11 +156,21 @@ private:
     void InFlightTooLong();
     void GraphFailed();
     void TakeFrame();
+    void ShowComposite();
     void Deliver();
     QImage SourcePicture() const;
     QImage OutputPicture() const;
 
+    bool Paused() const;
+    bool StillPossible() const;
+    void StartStill();
+    void OnStillDecoded(uint64_t ticket, double at, SourceFrame frame);
+    bool ShowStill();
+    void DropStill();
+    void CatchUpMpvGraph();
+
     std::string audioOutput_;
+    std::string stillSource_;  // the file the paused picture is decoded from; empty for DVD titles
     DvdTitleLookup dvdTitleLookup_;
     std::unique_ptr<MpvCore> core_;
     std::atomic<bool> wakePending_{false};
@@ -181,9 +196,10 @@ private:
     int volume_ = 100;
     std::string lastError_;
 
-    // The graph in mpv, and the rebuilds: at most one waits for its first picture; changes made
-    // meanwhile are merged into the next.
+    // The graph whose pictures the views show, the one in mpv, and the rebuilds: at most one waits
+    // for its first picture; changes made meanwhile are merged into the next.
     std::string appliedGraph_;
+    std::string mpvGraph_;
     bool rebuildPending_ = false;
     bool rebuildInFlight_ = false;
     bool graphFailed_ = false;
@@ -195,9 +211,22 @@ private:
     std::unique_ptr<QTemporaryDir> pictureDir_;
     std::unique_ptr<PreviewPictures> pictures_;
 
+    // While paused, mpv would decode again from the key frame before for every new graph; instead the
+    // picture on screen is decoded here once and the edits run over it in-process. mpv's graph
+    // catches up when playback resumes or seeks.
+    SourceFrameWorker stillWorker_;
+    uint64_t stillTicket_ = 0;
+    bool stillDecoding_ = false;
+    bool stillFailed_ = false;  // at this position: mpv rebuilds instead
+    double stillAt_ = 0;
+    SourceFrame still_;
+    QImage mpvComposite_;  // mpv's last picture while an in-process one is shown
+    int64_t stillPictures_ = 0;
+
     QImage composite_;
     QImage shownAtRebuild_;  // the picture in mpv when the graph in flight was set
     QImage sourcePicture_;   // the views' last pictures as mpv drew them
     QImage outputPicture_;
     int64_t framesShown_ = 0;
+    bool redrawOwed_ = false;  // a picture was taken without being shown
 };

@@ -69,6 +69,21 @@ void CPreviewPlayer::Rebuild()
     }
     if (rebuildInFlight_)
         return;
+    if (StillPossible()) {
+        StartStill();
+        if (stillDecoding_)
+            return;  // the change is shown on the picture being decoded
+        if (still_ && ShowStill()) {
+            rebuildPending_ = false;
+            Deliver();
+            return;
+        }
+    }
+    RebuildInMpv();
+}
+
+void CPreviewPlayer::RebuildInMpv()
+{
     rebuildPending_ = false;
     if (ApplyGraph()) {
         rebuildInFlight_ = true;
@@ -91,13 +106,23 @@ bool CPreviewPlayer::ApplyGraph()
     }
     lastError_ = message;
     // mpv does not rebuild for an unchanged value.
-    if (text == appliedGraph_)
+    if (text == mpvGraph_) {
+        // Paused on a picture filtered here: mpv's own is the right one again.
+        if (appliedGraph_ != mpvGraph_ && Paused() && !mpvComposite_.isNull()) {
+            appliedGraph_ = mpvGraph_;
+            composite_ = mpvComposite_;
+            ShowComposite();
+        }
+        appliedGraph_ = mpvGraph_;
+        mpvComposite_ = QImage();
         return false;
+    }
     if (!SetVf(text)) {
         lastError_ = "the player refused the preview's filter graph";
         return false;
     }
-    appliedGraph_ = text;
+    appliedGraph_ = mpvGraph_ = text;
+    mpvComposite_ = QImage();
     graphFailed_ = false;
     ++graphBuilds_;
     if (pictures_)
@@ -114,12 +139,20 @@ bool CPreviewPlayer::SetVf(const std::string& text)
 
 void CPreviewPlayer::TakeFrame()
 {
-    if (!core_ || !core_->FrameWaiting())
+    if (!core_)
         return;
+    const bool waiting = core_->FrameWaiting();
+    if (!waiting && !redrawOwed_)
+        return;
+    // A picture that comes before the source is known loaded, or before its output size, is taken
+    // so that playback goes on, and drawn again once it can be shown: paused, no other comes.
+    redrawOwed_ = false;
     const QSize composite = CompositeSize(Layout());
     if (!loaded_ || !hasVideo_ || composite.isEmpty()) {
         QImage none;
-        core_->Render(none);
+        if (waiting)
+            core_->Render(none);
+        redrawOwed_ = !loaded_ && phase_ == Phase::Loading && !composite.isEmpty();
         return;
     }
     mpv_handle* handle = core_->handle();
@@ -127,7 +160,17 @@ void CPreviewPlayer::TakeFrame()
                     static_cast<int>(ReadInt(handle, "video-out-params/h", 0)));
     if (out.isEmpty()) {
         QImage none;
-        core_->Render(none);
+        if (waiting)
+            core_->Render(none);
+        redrawOwed_ = true;
+        return;
+    }
+    if (appliedGraph_ != mpvGraph_) {
+        // A picture filtered here is shown; mpv's, of its older graph, is only kept.
+        if (mpvComposite_.size() != out)
+            mpvComposite_ = QImage(out, QImage::Format_RGB32);
+        if (!core_->Render(mpvComposite_) || out != composite)
+            mpvComposite_ = QImage();
         return;
     }
     if (frame_.isEmpty()) {
@@ -144,12 +187,9 @@ void CPreviewPlayer::TakeFrame()
             composite_ = QImage(composite, QImage::Format_RGB32);
         if (!core_->Render(composite_))
             return;
-        sourcePicture_ = layout.sourceView.isEmpty() ? QImage() : composite_.copy(SourceHalf(layout));
-        outputPicture_ = layout.outputView.isEmpty() ? QImage() : composite_.copy(OutputHalf(layout));
         // Paused, mpv first shows the old picture again, then the one it decodes anew through the
         // new graph; playing, the next picture is the new graph's.
-        const bool paused = userPaused_ || phase_ == Phase::Ended;
-        if (rebuildInFlight_ && (!paused || composite_ != shownAtRebuild_)) {
+        if (rebuildInFlight_ && (!Paused() || composite_ != shownAtRebuild_)) {
             rebuildInFlight_ = false;
             shownAtRebuild_ = QImage();
             inFlightLimit_.stop();
@@ -157,23 +197,32 @@ void CPreviewPlayer::TakeFrame()
                 rebuildTimer_.start();
         }
         retriedAfterFailure_ = false;
-    } else {
-        // mpv dropped a graph that failed and shows the plain source; paused, it may also be the
-        // old picture shown again while a rebuild is in flight, which the limit judges.
-        QImage plain(out, QImage::Format_RGB32);
-        if (!core_->Render(plain))
-            return;
-        const bool paused = userPaused_ || phase_ == Phase::Ended;
-        if (!rebuildInFlight_ || !paused) {
-            rebuildInFlight_ = false;
-            inFlightLimit_.stop();
-            GraphFailed();
-        }
-        sourcePicture_ = layout.sourceView.isEmpty()
-                             ? QImage()
-                             : plain.scaled(layout.sourceView, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        outputPicture_ = QImage();
+        ShowComposite();
+        return;
     }
+    // mpv dropped a graph that failed and shows the plain source; paused, it may also be the old
+    // picture shown again while a rebuild is in flight, which the limit judges.
+    QImage plain(out, QImage::Format_RGB32);
+    if (!core_->Render(plain))
+        return;
+    if (!rebuildInFlight_ || !Paused()) {
+        rebuildInFlight_ = false;
+        inFlightLimit_.stop();
+        GraphFailed();
+    }
+    sourcePicture_ = layout.sourceView.isEmpty()
+                         ? QImage()
+                         : plain.scaled(layout.sourceView, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    outputPicture_ = QImage();
+    ++framesShown_;
+    Deliver();
+}
+
+void CPreviewPlayer::ShowComposite()
+{
+    const PreviewLayout layout = Layout();
+    sourcePicture_ = layout.sourceView.isEmpty() ? QImage() : composite_.copy(SourceHalf(layout));
+    outputPicture_ = layout.outputView.isEmpty() ? QImage() : composite_.copy(OutputHalf(layout));
     ++framesShown_;
     Deliver();
 }
@@ -204,6 +253,7 @@ void CPreviewPlayer::GraphFailed()
         retriedAfterFailure_ = true;
         pictures_->Forget();
         appliedGraph_.clear();
+        mpvGraph_.clear();
         ScheduleRebuild();
     }
 }
