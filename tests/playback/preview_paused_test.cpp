@@ -160,6 +160,25 @@ TEST_F(PausedPreviewTest, CropWatermarkAndColourChangedWhilePausedShowAtTheirPla
     EXPECT_FALSE(notify_.Has(PREVIEW_FAILED));
 }
 
+TEST_F(PausedPreviewTest, APictureStoredSidewaysIsCroppedUprightWhilePaused)
+{
+    // Red left, blue right, tagged to be turned a quarter: upright, blue stands above red. The
+    // paused picture is decoded as stored, so the graph run over it must turn it first too.
+    const std::string stored = Clip("stored.mp4", kRedBlueLongGop);
+    ASSERT_TRUE(StartPaused(Clip("sideways.mp4", ("-i " + stored + " -c copy -metadata:s:v:0 rotate=90").c_str())))
+        << player_->LastError();
+    ASSERT_TRUE(PausedAt(1'000'000));
+    const int builds = player_->GraphBuilds();
+    crop_->Enable(true);
+    crop_->SetRect(0, 0, 240, 160);
+    ASSERT_TRUE(OutputChanged());
+    EXPECT_EQ(player_->GraphBuilds(), builds);
+    const auto fitted = FitDisplayRect(kPane, QRect(0, 0, 240, 160), QSize(240, 320));
+    ASSERT_TRUE(fitted);
+    EXPECT_TRUE(AllNear(outputView_.frame(), fitted->adjusted(3, 3, -3, -3), Qt::blue, 40));
+    EXPECT_EQ(player_->LastError(), "");
+}
+
 TEST_F(PausedPreviewTest, ResumingSeekingAndClosingWhileThePictureDecodesAreSafe)
 {
     const std::string clip = Clip("moving.mp4", kMovingLong);

@@ -42,15 +42,13 @@ TEST_F(SourceFrameTest, TheFrameShownAtAPositionIsTheLastOneNotAfterIt)
         int frame;
     };
     const Case cases[] = {
-        {"mp4", 0, 0},     {"mp4", 0.035, 0},  {"mp4", 0.04, 1},  {"mp4", 2.33, 58},
-        {"mp4", 3.96, 99}, {"mp4", 60, 99},    {"mkv", 2.33, 58}, {"ts", 0.04, 1},
-        {"ts", 1.45, 36},  {"ts", 1.68, 42},   {"ts", 3.5, 87},
+        {"mp4", 0, 0},     {"mp4", 0.035, 0}, {"mp4", 0.04, 1}, {"mp4", 2.33, 58}, {"mp4", 3.96, 99}, {"mp4", 60, 99},
+        {"mkv", 2.33, 58}, {"ts", 0.04, 1},   {"ts", 1.45, 36}, {"ts", 1.68, 42},  {"ts", 3.5, 87},
     };
     std::atomic<bool> cancel{false};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.container) + " at " + std::to_string(c.seconds));
-        const std::string clip =
-            MakeMediaFixture(dir_, std::string("grey.") + c.container, kGreyPerFrame);
+        const std::string clip = MakeMediaFixture(dir_, std::string("grey.") + c.container, kGreyPerFrame);
         ASSERT_FALSE(clip.empty());
         std::string message;
         const SourceFrame frame = DecodeSourceFrame(clip, 0, c.seconds, cancel, message);
@@ -101,8 +99,9 @@ TEST_F(SourceFrameTest, APreviewGraphRunsOverThePictureOrFailsCleanly)
     ASSERT_TRUE(frame) << message;
 
     QImage picture;
-    ASSERT_TRUE(FilterFrame(*frame, "split=2[a][b];[a]scale=w=30:h=20,format=bgr0[l];[b]scale=w=30:h=20,"
-                                    "lutyuv=y=val-100,format=bgr0[r];[l][r]hstack=inputs=2",
+    ASSERT_TRUE(FilterFrame(*frame,
+                            "split=2[a][b];[a]scale=w=30:h=20,format=bgr0[l];[b]scale=w=30:h=20,"
+                            "lutyuv=y=val-100,format=bgr0[r];[l][r]hstack=inputs=2",
                             picture, message))
         << message;
     ASSERT_EQ(picture.size(), QSize(60, 20));
