@@ -42,6 +42,9 @@ void GuessColour(AVFrame& frame)
         frame.color_range = AVCOL_RANGE_MPEG;
 }
 
+// Longer than any media file (about 11.6 days), short enough for timestamps in any time base.
+constexpr double kLongestSeconds = 1e6;
+
 enum class Outcome { Found, Late, Cancelled, OutOfMemory };
 
 // Decodes from where the file stands up to the last picture not after target (or the first one).
@@ -98,6 +101,11 @@ SourceFrame DecodeSourceFrame(const std::string& path, int stream, double second
                               std::string& message)
 {
     message.clear();
+    // A position that is no number would never let the search below reach the file's start.
+    if (!std::isfinite(seconds) || std::fabs(seconds) > kLongestSeconds) {
+        message = "the position is not one of the source's";
+        return nullptr;
+    }
     AVFormatContext* opened = avformat_alloc_context();
     if (!opened) {
         message = "out of memory";
@@ -135,6 +143,10 @@ SourceFrame DecodeSourceFrame(const std::string& path, int stream, double second
     // mpv's position counts from the file's start time.
     const double start = format->start_time != AV_NOPTS_VALUE ? format->start_time / double(AV_TIME_BASE) : 0.0;
     const double base = av_q2d(video.time_base);
+    if (!(base > 0)) {
+        message = "the source's video has no time base";
+        return nullptr;
+    }
     const int64_t target = std::llround((seconds + start) / base);
     // Timestamps are rounded to the stream's time base: a millisecond's slack keeps the picture shown.
     const int64_t slack = std::max<int64_t>(1, std::llround(0.001 / base));

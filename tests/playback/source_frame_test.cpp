@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 extern "C" {
 #include <libavutil/frame.h>
 }
@@ -72,6 +75,7 @@ TEST_F(SourceFrameTest, WhatCannotBeDecodedFailsWithAMessage)
         std::string path;
         int stream;
         bool cancelled;
+        double seconds = 1.0;
     };
     const Case cases[] = {
         {"missing file", dir_.file("none.mp4"), 0, false},
@@ -79,12 +83,15 @@ TEST_F(SourceFrameTest, WhatCannotBeDecodedFailsWithAMessage)
         {"no such stream", clip, 5, false},
         {"not a video stream", tone, 0, false},
         {"cancelled", clip, 0, true},
+        {"no position", clip, 0, false, std::nan("")},
+        {"endless position", clip, 0, false, std::numeric_limits<double>::infinity()},
+        {"position far past any file", clip, 0, false, 1e300},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::atomic<bool> cancel{c.cancelled};
         std::string message;
-        EXPECT_FALSE(DecodeSourceFrame(c.path, c.stream, 1.0, cancel, message));
+        EXPECT_FALSE(DecodeSourceFrame(c.path, c.stream, c.seconds, cancel, message));
         EXPECT_NE(message, "");
     }
 }
