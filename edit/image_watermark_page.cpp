@@ -76,7 +76,7 @@ const QStringList& CImageWatermarkPropertyPage::PictureFilters()
 }
 
 CImageWatermarkPropertyPage::CImageWatermarkPropertyPage(EditSettings* settings, QWidget* parent)
-    : CPreviewPageBase(settings, parent), bmpPath_(NewTempImagePath(".bmp")), maskPath_(NewTempImagePath(".bmp"))
+    : CWatermarkPageBase(settings, parent), bmpPath_(NewTempImagePath(".bmp")), maskPath_(NewTempImagePath(".bmp"))
 {
     resize(kWidth, kHeight);
 
@@ -141,11 +141,6 @@ void CImageWatermarkPropertyPage::LayoutControls()
     browse_->MoveTo(kBrowsePos.x(), kBrowsePos.y());
 }
 
-QSize CImageWatermarkPropertyPage::CropSize() const
-{
-    return LiveCropSize(*settings());
-}
-
 void CImageWatermarkPropertyPage::LoadFromSettings()
 {
     const ImageWatermarkSettings& m = settings()->image_watermark;
@@ -202,15 +197,6 @@ void CImageWatermarkPropertyPage::WriteEdits()
     widthEdit_->SetValue(width_);
     heightEdit_->SetValue(height_);
     opacityEdit_->SetValue(opacity_);
-}
-
-void CImageWatermarkPropertyPage::UpdateFilterCropArea()
-{
-    if (!filter_)
-        return;
-    const EditSettings& s = *settings();
-    const QSize crop = CropSize();
-    filter_->SetCropArea(s.live_crop_left, s.live_crop_top, crop.width(), crop.height());
 }
 
 void CImageWatermarkPropertyPage::PassRect()
@@ -280,17 +266,7 @@ void CImageWatermarkPropertyPage::OnEnChangeSize()
     PassRect();
 }
 
-void CImageWatermarkPropertyPage::ApplyDrag(DragZone zone, int dx, int dy)
-{
-    const QRect moved = ApplyWatermarkDrag(watermarkRect(), zone, dx, dy, CropSize());
-    left_ = moved.x();
-    top_ = moved.y();
-    width_ = moved.width();
-    height_ = moved.height();
-    OnImageDragged();
-}
-
-void CImageWatermarkPropertyPage::OnImageDragged()
+void CImageWatermarkPropertyPage::OnWatermarkDragged()
 {
     // The edits always follow the drag, with or without a filter, so that Apply stores it.
     WriteEdits();
@@ -298,11 +274,9 @@ void CImageWatermarkPropertyPage::OnImageDragged()
     NotifyModified();
 }
 
-QRect CImageWatermarkPropertyPage::GetObjectRect() const
+bool CImageWatermarkPropertyPage::ShowsWatermark() const
 {
-    if (!enable_->isChecked() || sourcePath_.empty())
-        return {};
-    return WatermarkObjectRect(*settings(), watermarkRect());
+    return enable_->isChecked() && !sourcePath_.empty();
 }
 
 bool CImageWatermarkPropertyPage::SaveToSettings()

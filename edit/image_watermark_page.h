@@ -7,16 +7,15 @@
 
 #include <string>
 
-#include "preview_page_base.h"
+#include "watermark_page_base.h"
 
 class CAlphaButton;
-class IFilterBase;
 class QCheckBox;
 class QLabel;
 class CNumberEdit;
 class QLineEdit;
 
-class CImageWatermarkPropertyPage : public CPreviewPageBase {
+class CImageWatermarkPropertyPage : public CWatermarkPageBase {
     Q_OBJECT
 public:
     enum {
@@ -35,22 +34,12 @@ public:
 
     CImageWatermarkPropertyPage(EditSettings* settings, QWidget* parent);
 
-    // The image filter of the output graph (borrowed; null for none). Set before InitDialog.
-    void SetFilter(IFilterBase* filter) { filter_ = filter; }
-    // Tells the filter the live crop area the watermark is placed in.
-    void UpdateFilterCropArea();
-
     // Stores the working values and writes the BMP (and mask). The files of the last commit are
     // removed first; a path is stored only for a file that was written, so a picture that cannot
     // be read or a size of 0 leaves no overlay.
     bool SaveToSettings() override;
 
-    PreviewView GetEditView() const override { return PreviewView::Output; }
-    // Clipped to the crop area; empty while the watermark is off or has no picture.
-    QRect GetObjectRect() const override;
-
-    // The working values (left and top relative to the crop area; opacity in tenths).
-    QRect watermarkRect() const { return QRect(left_, top_, width_, height_); }
+    // The working values besides the rectangle (opacity in tenths).
     const std::string& sourcePath() const { return sourcePath_; }
     int opacityTenths() const { return opacity_; }
     const std::string& bmpPath() const { return bmpPath_; }
@@ -71,25 +60,18 @@ private:
     void ReadEdits();
     void WriteEdits();
     void PassRect();
-    void ApplyDrag(DragZone zone, int dx, int dy) override;
 
     void OnBnClickedEnable();
     void OnBnClickedBrowse();
     void OnEnChangeLeft();
     void OnEnChangeTop();
     void OnEnChangeSize();
-    void OnImageDragged();
-
-    QSize CropSize() const;
+    bool ShowsWatermark() const override;
+    void OnWatermarkDragged() override;
 
     std::string bmpPath_;
     std::string maskPath_;
     std::string sourcePath_;
-    IFilterBase* filter_ = nullptr;
-    int left_ = 0;
-    int top_ = 0;
-    int width_ = 0;
-    int height_ = 0;
     int opacity_ = 10;  // tenths
 
     QCheckBox* enable_;

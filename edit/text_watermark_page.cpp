@@ -59,7 +59,7 @@ void AddLabel(QWidget* parent, const char* text, const QRect& rect)
 }  // namespace
 
 CTextWatermarkPropertyPage::CTextWatermarkPropertyPage(EditSettings* settings, QWidget* parent)
-    : CPreviewPageBase(settings, parent),
+    : CWatermarkPageBase(settings, parent),
       pngPath_(NewTempImagePath(".png")),
       bmpPath_(NewTempImagePath(".bmp")),
       maskPath_(NewTempImagePath(".bmp"))
@@ -123,11 +123,6 @@ void CTextWatermarkPropertyPage::LayoutControls()
 {
     fontButton_->MoveTo(kFontPos.x(), kFontPos.y());
     colorButton_->MoveTo(kColorPos.x(), kColorPos.y());
-}
-
-QSize CTextWatermarkPropertyPage::CropSize() const
-{
-    return LiveCropSize(*settings());
 }
 
 void CTextWatermarkPropertyPage::LoadFromSettings()
@@ -197,15 +192,6 @@ QSize CTextWatermarkPropertyPage::Render()
 void CTextWatermarkPropertyPage::PassBitmap()
 {
     filter_->SetBitmap(image_.isNull() ? nullptr : &image_, width_, height_);
-}
-
-void CTextWatermarkPropertyPage::UpdateFilterCropArea()
-{
-    if (!filter_)
-        return;
-    const EditSettings& s = *settings();
-    const QSize crop = CropSize();
-    filter_->SetCropArea(s.live_crop_left, s.live_crop_top, crop.width(), crop.height());
 }
 
 void CTextWatermarkPropertyPage::OnEnChangeText()
@@ -286,17 +272,7 @@ void CTextWatermarkPropertyPage::OnBnClickedFont()
     NotifyModified();
 }
 
-void CTextWatermarkPropertyPage::ApplyDrag(DragZone zone, int dx, int dy)
-{
-    const QRect moved = ApplyWatermarkDrag(watermarkRect(), zone, dx, dy, CropSize());
-    left_ = moved.x();
-    top_ = moved.y();
-    width_ = moved.width();
-    height_ = moved.height();
-    OnTextDragged();
-}
-
-void CTextWatermarkPropertyPage::OnTextDragged()
+void CTextWatermarkPropertyPage::OnWatermarkDragged()
 {
     WriteEdits();
     if (filter_) {
@@ -307,11 +283,9 @@ void CTextWatermarkPropertyPage::OnTextDragged()
     NotifyModified();
 }
 
-QRect CTextWatermarkPropertyPage::GetObjectRect() const
+bool CTextWatermarkPropertyPage::ShowsWatermark() const
 {
-    if (!enable_->isChecked() || text_.isEmpty())
-        return {};
-    return WatermarkObjectRect(*settings(), watermarkRect());
+    return enable_->isChecked() && !text_.isEmpty();
 }
 
 bool CTextWatermarkPropertyPage::SaveToSettings()

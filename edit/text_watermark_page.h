@@ -10,15 +10,14 @@
 #include <string>
 
 #include "edit_settings.h"
-#include "preview_page_base.h"
+#include "watermark_page_base.h"
 
 class CAlphaButton;
-class IFilterBase;
 class QCheckBox;
 class CNumberEdit;
 class QPlainTextEdit;
 
-class CTextWatermarkPropertyPage : public CPreviewPageBase {
+class CTextWatermarkPropertyPage : public CWatermarkPageBase {
     Q_OBJECT
 public:
     enum {
@@ -32,22 +31,12 @@ public:
 
     CTextWatermarkPropertyPage(EditSettings* settings, QWidget* parent);
 
-    // The text filter of the output graph (borrowed; null for none). Set before InitDialog.
-    void SetFilter(IFilterBase* filter) { filter_ = filter; }
-    // Tells the filter the live crop area the watermark is placed in.
-    void UpdateFilterCropArea();
-
     // Stores the working values and writes the three pictures. False when the rendered text could
     // not be written: the stored picture paths are cleared then (the old picture must not show at
     // the new place) and the page stays modified.
     bool SaveToSettings() override;
 
-    PreviewView GetEditView() const override { return PreviewView::Output; }
-    // Clipped to the crop area; empty while the watermark is off or has no text.
-    QRect GetObjectRect() const override;
-
-    // The working values (left and top relative to the crop area).
-    QRect watermarkRect() const { return QRect(left_, top_, width_, height_); }
+    // The working values besides the rectangle.
     const QImage& renderedImage() const { return image_; }
     const WatermarkFont& font() const { return font_; }
     int pointSize() const { return pointSize_; }
@@ -73,7 +62,6 @@ private:
     // Renders the text in the page's font and colour; gives the measured size.
     QSize Render();
     void PassBitmap();
-    void ApplyDrag(DragZone zone, int dx, int dy) override;
 
     void OnEnChangeText();
     void OnEnChangeLeft();
@@ -81,21 +69,15 @@ private:
     void OnBnClickedEnable();
     void OnBnClickedColor();
     void OnBnClickedFont();
-    void OnTextDragged();
-
-    QSize CropSize() const;
+    bool ShowsWatermark() const override;
+    void OnWatermarkDragged() override;
 
     QString text_;
-    int left_ = 0;
-    int top_ = 0;
-    int width_ = 0;
-    int height_ = 0;
     std::string faceName_;
     RgbColor color_;
     int pointSize_ = 15;
     WatermarkFont font_;
     QImage image_;  // null while there is no text
-    IFilterBase* filter_ = nullptr;
     std::string pngPath_;
     std::string bmpPath_;
     std::string maskPath_;

@@ -1,0 +1,41 @@
+#include "watermark_page_base.h"
+
+#include "drag_rules.h"
+#include "edit_graph.h"
+#include "edit_settings.h"
+#include "live_crop.h"
+
+CWatermarkPageBase::CWatermarkPageBase(EditSettings* settings, QWidget* parent) : CPreviewPageBase(settings, parent)
+{
+}
+
+QSize CWatermarkPageBase::CropSize() const
+{
+    return LiveCropSize(*settings());
+}
+
+void CWatermarkPageBase::UpdateFilterCropArea()
+{
+    if (!filter_)
+        return;
+    const EditSettings& s = *settings();
+    const QSize crop = CropSize();
+    filter_->SetCropArea(s.live_crop_left, s.live_crop_top, crop.width(), crop.height());
+}
+
+QRect CWatermarkPageBase::GetObjectRect() const
+{
+    if (!ShowsWatermark())
+        return {};
+    return WatermarkObjectRect(*settings(), watermarkRect());
+}
+
+void CWatermarkPageBase::ApplyDrag(DragZone zone, int dx, int dy)
+{
+    const QRect moved = ApplyWatermarkDrag(watermarkRect(), zone, dx, dy, CropSize());
+    left_ = moved.x();
+    top_ = moved.y();
+    width_ = moved.width();
+    height_ = moved.height();
+    OnWatermarkDragged();
+}
