@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -16,6 +15,7 @@
 #include "file_dialog.h"
 #include "live_crop.h"
 #include "number_edit.h"
+#include "picture_file.h"
 #include "program_file.h"
 #include "skin_failure.h"
 #include "watermark_bitmaps.h"
@@ -50,20 +50,6 @@ int OpacityTenths(float opacity)
         return kMaxOpacity;
     // Rounded: 0.7f is a shade under 0.7 and must not come back as 6 tenths.
     return static_cast<int>(std::clamp<long>(std::lround(opacity * 10.0), 0, kMaxOpacity));
-}
-
-// The picture's size from its header; 0 x 0 when it cannot be read.
-QSize PictureSize(const std::string& path)
-{
-    QImageReader reader(QString::fromStdString(path));
-    const QSize size = reader.size();
-    if (size.isValid() && !size.isEmpty())
-        return size;
-    // Some formats tell their size only by decoding.
-    QImage image;
-    if (reader.read(&image))
-        return image.size();
-    return QSize(0, 0);
 }
 
 }  // namespace
@@ -227,7 +213,7 @@ void CImageWatermarkPropertyPage::OnBnClickedBrowse()
     ReadEdits();
     sourcePath_ = chosen.first().toStdString();
     // Sized to the picture, but no larger than the crop area.
-    const QSize picture = PictureSize(sourcePath_);
+    const QSize picture = PictureFileSize(sourcePath_);
     const QSize crop = CropSize();
     width_ = std::min(picture.width(), crop.width());
     height_ = std::min(picture.height(), crop.height());

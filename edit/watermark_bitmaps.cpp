@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QImage>
-#include <QImageReader>
 #include <QUuid>
 #include <algorithm>
 
@@ -66,12 +65,11 @@ bool SaveImageAsBmpWithMask(const std::string& maskPath, const std::string& sour
         *bmpWritten = false;
     if (width <= 0 || height <= 0 || bmpPath.empty())
         return false;
-    QImageReader reader(Path(sourcePath));
-    QImage source;
-    if (!reader.read(&source) || source.isNull())
+    const QImage source = ReadPictureFile(sourcePath);
+    if (source.isNull())
         return false;
     const bool hasAlpha = source.hasAlphaChannel();
-    const QSize size(std::min(width, kMaxWatermarkSide), std::min(height, kMaxWatermarkSide));
+    const QSize size(std::min(width, kMaxPictureSide), std::min(height, kMaxPictureSide));
     // Scaled with alpha weighting, then back to straight colours.
     QImage scaled = source.convertToFormat(QImage::Format_ARGB32_Premultiplied)
                         .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)

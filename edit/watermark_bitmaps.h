@@ -5,8 +5,7 @@
 
 #include <string>
 
-// Larger watermark sides are cut to this: a typed 100000 x 100000 must not ask for gigabytes.
-inline constexpr int kMaxWatermarkSide = 8192;
+#include "picture_file.h"
 
 // A new GUID in its registry form with braces and upper-case digits, 38 characters.
 std::string NewGuidString();
@@ -15,7 +14,7 @@ std::string NewGuidString();
 std::string NewTempImagePath(const char* extension);
 
 // Loads the picture at sourcePath, scales it to width x height (high-quality filtering, each
-// side capped at kMaxWatermarkSide) and writes it as a 24-bit BMP with straight colours to
+// side capped at kMaxPictureSide) and writes it as a 24-bit BMP with straight colours to
 // bmpPath; when the picture has alpha, also the grey mask of that alpha to maskPath. A width or
 // height of 0 or less means no overlay: nothing is written. True only when the mask was written;
 // bmpWritten (optional) tells whether the BMP was.

@@ -5,9 +5,7 @@
 #include "edit_settings.h"
 #include "live_crop.h"
 
-CWatermarkPageBase::CWatermarkPageBase(EditSettings* settings, QWidget* parent) : CPreviewPageBase(settings, parent)
-{
-}
+CWatermarkPageBase::CWatermarkPageBase(EditSettings* settings, QWidget* parent) : CPreviewPageBase(settings, parent) {}
 
 QSize CWatermarkPageBase::CropSize() const
 {

@@ -37,7 +37,7 @@ int PixelHeight(int32_t height)
     if (height == 0)
         return kDefaultPixelHeight;
     // Far beyond any picture the watermark can have.
-    return std::clamp<int64_t>(std::llabs(int64_t{height}), 1, 4 * kMaxWatermarkSide);
+    return std::clamp<int64_t>(std::llabs(int64_t{height}), 1, 4 * kMaxPictureSide);
 }
 
 }  // namespace
@@ -96,9 +96,7 @@ QSize MeasureWatermarkText(const WatermarkFont& font, const QString& text)
         return QSize(0, 0);
     const QFontMetricsF metrics = Metrics(MakeWatermarkFont(font));
     const QSizeF size = metrics.size(kTextFlags, text);
-    const auto side = [](qreal value) {
-        return static_cast<int>(std::min<qreal>(std::ceil(value), kMaxWatermarkSide));
-    };
+    const auto side = [](qreal value) { return static_cast<int>(std::min<qreal>(std::ceil(value), kMaxPictureSide)); };
     return QSize(side(size.width()), side(size.height()));
 }
 
@@ -106,7 +104,7 @@ QImage RenderWatermarkText(const WatermarkFont& font, const QString& text, RgbCo
 {
     if (text.isEmpty() || size.isEmpty())
         return {};
-    size = size.boundedTo(QSize(kMaxWatermarkSide, kMaxWatermarkSide));
+    size = size.boundedTo(QSize(kMaxPictureSide, kMaxPictureSide));
     QImage coverage(size, QImage::Format_ARGB32_Premultiplied);
     if (coverage.isNull())
         return {};

@@ -21,7 +21,7 @@ WatermarkFont WatermarkFontFromDialog(const QFont& chosen);
 int WatermarkPointSize(const QFont& chosen);
 
 // The size the text takes: the widest line by the lines' height. Empty text takes no room.
-// Neither side exceeds kMaxWatermarkSide.
+// Neither side exceeds kMaxPictureSide.
 QSize MeasureWatermarkText(const WatermarkFont& font, const QString& text);
 
 // The text in straight ARGB (Format_ARGB32) of the given size: every pixel carries the colour,

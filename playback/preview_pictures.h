@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-// Larger pictures are refused rather than allocated.
-inline constexpr int kMaxPictureSide = 8192;
+#include "picture_file.h"
 
 struct PictureFiles {
     std::string picture;

@@ -31,8 +31,8 @@ OutputEdits CPreviewPlayer::CurrentEdits(std::string& message)
         const EditFilterState& s = image->state();
         if (!s.image.empty() && !s.rect.isEmpty()) {
             const auto files = pictures_->Files(
-                PreviewPictures::kImage, s.pictureRevision, s.rect.size(),
-                [&s] { return QImage(QString::fromStdString(s.image)); }, message);
+                PreviewPictures::kImage, s.pictureRevision, s.rect.size(), [&s] { return ReadPictureFile(s.image); },
+                message);
             if (files)
                 edits.overlays.push_back({files->picture, files->mask, place(s)});
         }

@@ -8,7 +8,10 @@
 #include <QRegularExpression>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "app_path.h"
+#include "fifo_guard.h"
 #include "temp_dir.h"
 #include "watermark_bitmaps.h"
 
@@ -153,7 +156,7 @@ TEST(WatermarkBitmaps, WhatEachSourceAndSizeWrites)
         {"width 0", png, 0, 4, false, false, QSize()},
         {"height 0", png, 8, 0, false, false, QSize()},
         {"negative", png, -8, 4, false, false, QSize()},
-        {"absurd width is capped", jpeg, 1000000, 2, true, false, QSize(kMaxWatermarkSide, 2)},
+        {"absurd width is capped", jpeg, 1000000, 2, true, false, QSize(kMaxPictureSide, 2)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,6 +173,31 @@ TEST(WatermarkBitmaps, WhatEachSourceAndSizeWrites)
             EXPECT_EQ(QImage(Q(bmp)).size(), c.written);
         }
     }
+}
+
+TEST(WatermarkBitmaps, APipeOrFolderChosenAsThePictureIsRefusedWithoutWaiting)
+{
+    // Reading a FIFO would wait for a writer for good and hang the window; a folder holds nothing.
+    TempDir dir;
+    const std::string fifo = dir.file("picture.png");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = dir.file("pictures.png");
+    std::filesystem::create_directory(folder);
+    for (const std::string& path : {fifo, folder}) {
+        SCOPED_TRACE(path);
+        FifoGuard guard(fifo);
+        EXPECT_TRUE(ReadPictureFile(path).isNull());
+        EXPECT_EQ(PictureFileSize(path), QSize(0, 0));
+        bool bmpWritten = true;
+        EXPECT_FALSE(SaveImageAsBmpWithMask(dir.file("mask.bmp"), path, dir.file("out.bmp"), 8, 4, &bmpWritten));
+        EXPECT_FALSE(bmpWritten);
+        EXPECT_FALSE(guard.opened());
+    }
+    // A regular picture still reads through the same way.
+    const std::string png = dir.file("alpha.png");
+    ASSERT_TRUE(AlphaPicture().save(Q(png), "PNG"));
+    EXPECT_EQ(ReadPictureFile(png).size(), AlphaPicture().size());
+    EXPECT_EQ(PictureFileSize(png), AlphaPicture().size());
 }
 
 TEST(WatermarkBitmaps, UnwritableBmpWritesNothing)

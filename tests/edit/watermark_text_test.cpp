@@ -51,7 +51,7 @@ TEST(WatermarkText, FontFieldsMapToPixelSizedFont)
     EXPECT_GT(cell, 20);
     EXPECT_GT(MakeWatermarkFont(Sans(0)).pixelSize(), 0);
     // An absurd height does not reach the renderer as such.
-    EXPECT_LE(MakeWatermarkFont(Sans(-2000000000)).pixelSize(), 4 * kMaxWatermarkSide);
+    EXPECT_LE(MakeWatermarkFont(Sans(-2000000000)).pixelSize(), 4 * kMaxPictureSide);
 }
 
 TEST(WatermarkText, DialogFontRoundTripsAtNinetySixPixelsPerInch)
@@ -125,6 +125,6 @@ TEST(WatermarkText, HugeTextIsCapped)
 {
     const QString text(20000, QLatin1Char('W'));
     const QSize size = MeasureWatermarkText(Sans(-100), text);
-    EXPECT_EQ(size.width(), kMaxWatermarkSide);
-    EXPECT_LE(size.height(), kMaxWatermarkSide);
+    EXPECT_EQ(size.width(), kMaxPictureSide);
+    EXPECT_LE(size.height(), kMaxPictureSide);
 }

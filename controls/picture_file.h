@@ -1,0 +1,16 @@
+#pragma once
+// Pictures the user chose (watermark pictures), read without ever blocking: a FIFO opened for
+// reading waits for a writer that may never come, so only a regular file is read.
+
+#include <QImage>
+#include <QSize>
+#include <string>
+
+// Larger sides are capped where a picture is drawn at a size of the user's choosing.
+inline constexpr int kMaxPictureSide = 8192;
+
+// The picture; null when the path is no regular file or holds no picture this program reads.
+QImage ReadPictureFile(const std::string& path);
+
+// The picture's size, from its header where the format tells it there; 0 x 0 when it cannot be read.
+QSize PictureFileSize(const std::string& path);
