@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 
 #include "app_path.h"
+#include "file_replace.h"
 #include "number_text.h"
+#include "source_file.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ std::optional<std::string> MakeImageWatermarkLines(const EditSettings& s)
 
 std::optional<std::string> MakeVobSubLines(const std::string& subtitle_path)
 {
-    if (subtitle_path.empty() || !std::ifstream(subtitle_path))
+    if (subtitle_path.empty() || !SourceFile(subtitle_path, SourceFile::Kinds::RegularOnly).is_open())
         return std::string();
     std::string folder;
     GetAppPath(folder);
@@ -183,10 +184,9 @@ bool WriteScriptFile(const std::string& path, const std::string& text)
 {
     if (path.empty())
         return false;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
-    out.write(text.c_str(), static_cast<std::streamsize>(text.size() + 1));
-    out.close();
-    return static_cast<bool>(out);
+    // Never into a FIFO, a device or a folder that stands where the script goes: opening a FIFO for
+    // writing would wait for a reader for good.
+    std::string content = text;
+    content.push_back('\0');
+    return ReplaceFileContent(path, content);
 }

@@ -45,5 +45,6 @@ struct ScriptSource {
 // The whole script text (without its closing NUL); nothing when a path cannot be written.
 std::optional<std::string> MakeConversionScript(const ScriptSource& source, const EditSettings& settings);
 
-// Writes the text and its closing NUL byte, exactly as given.
+// Writes the text and its closing NUL byte, exactly as given, over a regular file only (false where
+// something else stands at the path).
 bool WriteScriptFile(const std::string& path, const std::string& text);

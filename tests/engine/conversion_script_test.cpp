@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "app_path.h"
 #include "comma_locale.h"
 #include "conversion_script.h"
+#include "fifo_guard.h"
 #include "script_parser.h"
 #include "temp_dir.h"
 
@@ -171,6 +175,14 @@ TEST(ConversionScript, SubtitleLinesOnlyForAFileThatExists)
     TempDir dir;
     SetAppPathOverride(dir.path());
     EXPECT_EQ(MakeVobSubLines(dir.file("{G}.sub")), "");
+    // A FIFO standing there is no subtitle file, and it is not waited on.
+    const std::string fifo = dir.file("{F}.sub");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    {
+        FifoGuard guard(fifo);
+        EXPECT_EQ(MakeVobSubLines(fifo), "");
+        EXPECT_FALSE(guard.opened());
+    }
     const std::string sub = dir.write("{G}.sub", "subtitles");
     EXPECT_EQ(MakeVobSubLines(sub), "LoadPlugin(\"" + dir.path() + "/VSFilter.dll\")\r\nVobSub(\"" + sub + "\")\r\n");
     SetAppPathOverride("");
@@ -283,6 +295,16 @@ TEST(ConversionScript, UnwritableScriptFails)
     TempDir dir;
     EXPECT_FALSE(WriteScriptFile("", "x"));
     EXPECT_FALSE(WriteScriptFile(dir.file("no/such/folder/a.tas"), "x"));
+    // A FIFO or a folder standing where the script goes is left alone, without waiting for a reader.
+    const std::string fifo = dir.file("fifo.tas");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = dir.file("folder.tas");
+    std::filesystem::create_directory(folder);
+    for (const std::string& path : {fifo, folder}) {
+        FifoGuard guard(fifo);
+        EXPECT_FALSE(WriteScriptFile(path, "x")) << path;
+        EXPECT_FALSE(guard.opened()) << path;
+    }
 }
 
 }  // namespace
