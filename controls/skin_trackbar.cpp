@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QWheelEvent>
 #include <algorithm>
 #include <climits>
 
@@ -233,8 +234,7 @@ void CSkinTrackbar::sliderChange(SliderChange change)
 
 void CSkinTrackbar::keyPressEvent(QKeyEvent* event)
 {
-    // The directions of a horizontal trackbar: left and up decrease, Page Up decreases too. The
-    // parent hears nothing of key moves.
+    // The directions of a horizontal trackbar: left and up decrease, Page Up decreases too.
     SliderAction action = SliderNoAction;
     switch (event->key()) {
     case Qt::Key_Left:
@@ -261,9 +261,24 @@ void CSkinTrackbar::keyPressEvent(QKeyEvent* event)
         event->ignore();
         return;
     }
+    const int before = value();
     triggerAction(action);
     update();
+    if (value() != before)
+        OnStepMoved(value());
 }
+
+void CSkinTrackbar::wheelEvent(QWheelEvent* event)
+{
+    const int before = value();
+    QAbstractSlider::wheelEvent(event);
+    if (value() != before) {
+        update();
+        OnStepMoved(value());
+    }
+}
+
+void CSkinTrackbar::OnStepMoved(int) {}
 
 void CSkinTrackbar::TrackHover(QPoint point)
 {

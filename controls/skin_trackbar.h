@@ -1,7 +1,7 @@
 #pragma once
 // What the two skinned trackbars share: the range and position (QAbstractSlider), the geometry of
 // channel and thumb, the drawing from a channel bitmap, an active-channel bitmap and a 4-frame
-// thumb strip, the value labels, hover tracking and the keys.
+// thumb strip, the value labels, hover tracking, the keys and the wheel.
 //
 // Geometry, in client pixels, with W the client width and tw the thumb width (the strip's frame
 // width rounded down to even): the channel runs from tw/2 to W - tw/2, so the thumb's centre
@@ -91,9 +91,13 @@ protected:
     // The value under the point, clamped to the range.
     int ClampedPointToPos(QPoint point) const;
 
+    // A key or the wheel moved the position to `value`; the base tells nobody.
+    virtual void OnStepMoved(int value);
+
     void sliderChange(SliderChange change) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void leaveEvent(QEvent* event) override;
     // Repaints the thumb when the pointer enters or leaves it, without a button down.
     void TrackHover(QPoint point);

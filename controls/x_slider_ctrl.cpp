@@ -35,3 +35,8 @@ void CXSliderCtrl::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton)
         SetPressed(false);
 }
+
+void CXSliderCtrl::OnStepMoved(int value)
+{
+    Notify(WM_XSLIDER_POSCHANGED, value);
+}

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QWheelEvent>
 
 #include "control_event_log.h"
 #include "control_id.h"
@@ -80,6 +81,14 @@ protected:
     {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
         QCoreApplication::sendEvent(widget, &press);
+    }
+    // One wheel turn of `angle` eighths of a degree over the control's centre.
+    void Wheel(QWidget* widget, int angle)
+    {
+        const QPointF centre = QRectF(widget->rect()).center();
+        QWheelEvent wheel(centre, widget->mapToGlobal(centre), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(widget, &wheel);
     }
     void Markers(int startValue, int endValue)
     {
@@ -336,7 +345,9 @@ TEST_F(TrackbarTest, PlainSliderReportsPressAndDrag)
     EXPECT_EQ(owner.Take(), expected);
 }
 
-TEST_F(TrackbarTest, KeysMoveSilently)
+// Keys and the wheel move both trackbars alike. The plain one tells its owner of each move, as a
+// press does, so that the owner follows; the playback slider stays silent.
+TEST_F(TrackbarTest, KeyAndWheelMovesReachThePlainSlidersOwner)
 {
     struct Case {
         int key, expected;
@@ -344,10 +355,18 @@ TEST_F(TrackbarTest, KeysMoveSilently)
     const Case cases[] = {{Qt::Key_Left, 49},   {Qt::Key_Up, 49},       {Qt::Key_Right, 51}, {Qt::Key_Down, 51},
                           {Qt::Key_PageUp, 30}, {Qt::Key_PageDown, 70}, {Qt::Key_Home, 0},   {Qt::Key_End, 100}};
     auto* effect = new CXSliderCtrl(&owner);
+    SetControlId(effect, 1072);
+    effect->setGeometry(10, 50, 150, 40);
     effect->setRange(-100, 100);
+    effect->show();
+    // What the owner hears of a move to `value`.
+    const auto heard = [&](CSkinTrackbar* trackbar, int value) {
+        return trackbar == effect ? Events{{WM_XSLIDER_POSCHANGED, 1072, value}} : Events{};
+    };
     for (CSkinTrackbar* trackbar : {static_cast<CSkinTrackbar*>(slider), static_cast<CSkinTrackbar*>(effect)}) {
         const int page = (trackbar->maximum() - trackbar->minimum()) / 5;
         for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << trackbar->metaObject()->className() << " key " << c.key);
             trackbar->setValue(50);
             Key(trackbar, c.key);
             int expected = c.expected;
@@ -355,10 +374,24 @@ TEST_F(TrackbarTest, KeysMoveSilently)
                 expected = 50 + (c.key == Qt::Key_PageUp ? -page : page);
             if (c.key == Qt::Key_Home)
                 expected = trackbar->minimum();
-            EXPECT_EQ(trackbar->value(), std::min(expected, trackbar->maximum())) << c.key;
+            EXPECT_EQ(trackbar->value(), std::min(expected, trackbar->maximum()));
+            EXPECT_EQ(owner.Take(), heard(trackbar, trackbar->value()));
         }
+        SCOPED_TRACE(trackbar->metaObject()->className());
+        trackbar->setValue(50);
+        Wheel(trackbar, 120);
+        EXPECT_GT(trackbar->value(), 50);
+        EXPECT_EQ(owner.Take(), heard(trackbar, trackbar->value()));
+        Wheel(trackbar, -240);
+        EXPECT_LT(trackbar->value(), 50);
+        EXPECT_EQ(owner.Take(), heard(trackbar, trackbar->value()));
+        // A move that leaves the position where it is tells nothing.
+        trackbar->setValue(trackbar->minimum());
+        Key(trackbar, Qt::Key_Home);
+        Wheel(trackbar, -120);
+        EXPECT_EQ(trackbar->value(), trackbar->minimum());
+        EXPECT_TRUE(owner.Take().empty());
     }
-    EXPECT_TRUE(owner.Take().empty());
 }
 
 TEST_F(TrackbarTest, LabelsInTheirColours)

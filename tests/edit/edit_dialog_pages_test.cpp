@@ -9,8 +9,10 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QWheelEvent>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,18 +23,22 @@
 #include "crop_page.h"
 #include "drag_slider_ctrl.h"
 #include "edit_dlg.h"
+#include "edit_filters.h"
 #include "edit_settings.h"
+#include "effect_mapping.h"
 #include "effect_page.h"
 #include "fake_preview_player.h"
 #include "general_task.h"
 #include "image_watermark_page.h"
 #include "media_fixtures.h"
+#include "mouse_input.h"
 #include "qt_printers.h"
 #include "skin_failure_recorder.h"
 #include "test_program_folder.h"
 #include "text_watermark_page.h"
 #include "trim_page.h"
 #include "ui_recorders.h"
+#include "x_slider_ctrl.h"
 #include "xp_tab_ctrl.h"
 
 namespace {
@@ -96,6 +102,7 @@ public:
         SendControlEvent(page, WM_XSLIDER_POSCHANGED, id, position);
     }
     CAlphaButton* Button(int id) const { return qobject_cast<CAlphaButton*>(FindControlById(dialog.get(), id)); }
+    QString TrimText(int id) const { return PageControl<QLineEdit>(CEditDlg::kTrimTab, id)->text(); }
 
     static inline std::unique_ptr<TempDir> clips;
     static inline std::string clip;
@@ -245,6 +252,93 @@ TEST_F(EditDialogPagesTest, MarkersFollowATypedTrimAndSetTheTrimPage)
     Button(CEditDlg::IDC_APPLY)->click();
     EXPECT_EQ(edits().trim_start, 3000);
     EXPECT_EQ(edits().trim_end, 9000);
+}
+
+// The ways a user moves a slider other than dragging its thumb, delivered to the real control.
+struct SliderMove {
+    const char* name;
+    std::function<void(QWidget*)> move;
+};
+
+const SliderMove kSliderMoves[] = {
+    {"click at the right end",
+     [](QWidget* s) {
+         Press(s, {s->width() - 1, s->height() / 2});
+         Release(s, {s->width() - 1, s->height() / 2});
+     }},
+    {"wheel",
+     [](QWidget* s) {
+         const QPointF centre = QRectF(s->rect()).center();
+         QWheelEvent wheel(centre, s->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                           Qt::NoScrollPhase, false);
+         QCoreApplication::sendEvent(s, &wheel);
+     }},
+    {"right arrow",
+     [](QWidget* s) {
+         QKeyEvent key(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+         QCoreApplication::sendEvent(s, &key);
+     }},
+    {"page down",
+     [](QWidget* s) {
+         QKeyEvent key(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+         QCoreApplication::sendEvent(s, &key);
+     }},
+};
+
+// However an effect slider moves, the preview's effect filter and the values OK stores are those
+// of the thumb's new place.
+TEST_F(EditDialogPagesTest, EffectSliderMovesReachTheFilterAndTheStoredValuesAlike)
+{
+    const struct {
+        int id;
+        EffectValue value;
+        float EditFilterState::*inFilter;
+        float EditSettings::*stored;
+    } sliders[] = {
+        {CEffectPropertyPage::IDC_BRIGHTNESS, EffectValue::Brightness, &EditFilterState::brightness,
+         &EditSettings::brightness},
+        {CEffectPropertyPage::IDC_CONTRAST, EffectValue::Contrast, &EditFilterState::contrast, &EditSettings::contrast},
+        {CEffectPropertyPage::IDC_SATURATION, EffectValue::Saturation, &EditFilterState::saturation,
+         &EditSettings::saturation},
+    };
+    for (const auto& slider : sliders) {
+        for (const SliderMove& move : kSliderMoves) {
+            SCOPED_TRACE(std::string(move.name) + " on " + std::to_string(slider.id));
+            NewTask();
+            Open();
+            dialog->tab()->SelectTab(CEditDlg::kEffectTab);
+            auto* control = PageControl<QAbstractSlider>(CEditDlg::kEffectTab, slider.id);
+            const int before = control->value();
+            move.move(control);
+            ASSERT_NE(control->value(), before);
+            const float shown = SliderToStored(slider.value, static_cast<float>(control->value()));
+
+            const EditFilterState& effect = static_cast<CEditFilter*>(dialog->filter(FILTER_EFFECT))->state();
+            EXPECT_TRUE(effect.enabled);
+            EXPECT_FLOAT_EQ(effect.*slider.inFilter, shown);
+            EXPECT_TRUE(Button(CEditDlg::IDC_APPLY)->isEnabled());
+
+            Button(CEditDlg::IDC_OK)->click();
+            EXPECT_FLOAT_EQ(edits().*slider.stored, shown);
+        }
+    }
+}
+
+// The volume slider: whatever moves it, the player plays at the volume shown.
+TEST_F(EditDialogPagesTest, VolumeSliderMovesReachThePlayer)
+{
+    for (const SliderMove& move : kSliderMoves) {
+        SCOPED_TRACE(move.name);
+        NewTask();
+        Open();
+        CXSliderCtrl* volume = dialog->volumeSlider();
+        player.Clear();
+        move.move(volume);
+        ASSERT_NE(volume->value(), 100);
+        EXPECT_EQ(player.CallsOf("PT_SetVolume"),
+                  std::vector<std::string>{"PT_SetVolume(" + std::to_string(volume->value()) + ")"});
+        EXPECT_EQ(dialog->volume(), volume->value());
+    }
 }
 
 }  // namespace
