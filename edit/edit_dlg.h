@@ -137,6 +137,8 @@ private:
     bool TrimTyped() const;
     void SetTrimStartFromSlider(int64_t ms);
     void SetTrimEndFromSlider(int64_t ms);
+    // The item's duration in milliseconds; 0 when it has none.
+    int64_t ItemDuration() const;
     void UpdateWatermarkCropAreas();
 
     bool InitTabPages();

@@ -51,6 +51,11 @@ void CEditDlg::SetTrimEndFromSlider(int64_t ms)
     trimPage_->SetTrimEndFromSlider(ms);
 }
 
+int64_t CEditDlg::ItemDuration() const
+{
+    return trimPage_->Duration();
+}
+
 void CEditDlg::UpdateWatermarkCropAreas()
 {
     imagePage_->UpdateFilterCropArea();

@@ -2,6 +2,7 @@
 // position timer, seeking from the progress slider and its markers, volume and mute.
 
 #include <QLabel>
+#include <limits>
 
 #include "alpha_button.h"
 #include "control_id.h"
@@ -21,6 +22,15 @@
 namespace {
 
 constexpr const char* kPreviewErrorText = "Error at previewing, please reinstall to recover this error.";
+
+// Milliseconds as the player's microseconds; a duration past the player's clock saturates.
+int64_t MicrosecondsOf(int64_t ms)
+{
+    int64_t us = 0;
+    if (__builtin_mul_overflow(ms, int64_t{1000}, &us))
+        return ms > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    return us;
+}
 
 }  // namespace
 
@@ -187,7 +197,8 @@ void CEditDlg::UpdatePlayButtons(PlayState state)
     play_->setEnabled(!playing);
     pause_->setEnabled(playing);
     stop_->setEnabled(playing || state == PLAYSTATE_PAUSED);
-    progress_->setEnabled(playing);
+    // The progress slider stays enabled: its markers set the trim in every state, and only the
+    // seek waits for playback.
 }
 
 void CEditDlg::OnProgressThumbMoved(intptr_t id, intptr_t value)
@@ -220,8 +231,14 @@ void CEditDlg::OnMarkerMoved(intptr_t id, intptr_t value, bool start)
         return;
     // The views stay bound to the page they show.
     tab_->SelectTab(kTrimTab);
-    const int64_t startTime = player_ ? player_->PT_GetStartTime() : 0;
-    const int64_t endTime = player_ ? player_->PT_GetTotalTime() : 0;
+    int64_t startTime = player_ ? player_->PT_GetStartTime() : 0;
+    int64_t endTime = player_ ? player_->PT_GetTotalTime() : 0;
+    // Until the player knows the clip's length (and without a player), the slider spans the
+    // item's own duration.
+    if (endTime == 0 || endTime <= startTime) {
+        startTime = 0;
+        endTime = MicrosecondsOf(ItemDuration());
+    }
     const std::optional<int64_t> time = SliderSeekTime(startTime, endTime, static_cast<int>(value),
                                                        progress_->minimum(), progress_->maximum());
     if (!time)

@@ -50,6 +50,9 @@ public:
     void SetTrimStartFromSlider(int64_t ms);
     void SetTrimEndFromSlider(int64_t ms);
 
+    // The item's duration in milliseconds; 0 for a record without a task.
+    int64_t Duration() const;
+
 protected:
     void OnInitDialog() override;
 
@@ -59,7 +62,6 @@ private:
     void OnBnClickedReset();
     void OnEnChangeTime();
     void SetTimeText(QLineEdit* edit, int64_t ms);
-    int64_t Duration() const;
 
     QLineEdit* start_ = nullptr;
     QLineEdit* end_ = nullptr;

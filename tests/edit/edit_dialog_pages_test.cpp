@@ -37,6 +37,7 @@
 #include "test_program_folder.h"
 #include "text_watermark_page.h"
 #include "trim_page.h"
+#include "trim_time_text.h"
 #include "ui_recorders.h"
 #include "x_slider_ctrl.h"
 #include "xp_tab_ctrl.h"
@@ -338,6 +339,68 @@ TEST_F(EditDialogPagesTest, VolumeSliderMovesReachThePlayer)
         EXPECT_EQ(player.CallsOf("PT_SetVolume"),
                   std::vector<std::string>{"PT_SetVolume(" + std::to_string(volume->value()) + ")"});
         EXPECT_EQ(dialog->volume(), volume->value());
+    }
+}
+
+// A trim marker dragged on the progress slider sets the trim page in every playback state, also
+// before the player knows the clip's length: the slider then spans the item's own ten seconds.
+TEST_F(EditDialogPagesTest, MarkersDraggedInEveryStateAndBeforeTheLengthIsKnownSetTheTrim)
+{
+    const struct {
+        const char* name;
+        PlayState state;
+        int64_t total;
+        bool start;
+    } cases[] = {
+        {"end, playing, length unknown", PLAYSTATE_PLAYING, 0, false},
+        {"start, playing, length unknown", PLAYSTATE_PLAYING, 0, true},
+        {"end, stopped", PLAYSTATE_STOPPED, 10 * kSecond, false},
+        {"start, paused", PLAYSTATE_PAUSED, 10 * kSecond, true},
+        {"end, stopped, length unknown", PLAYSTATE_STOPPED, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewTask();
+        Open();
+        player.state = c.state;
+        player.start = 0;
+        player.total = c.total;
+        player.current = 0;
+        dialog->OnTimer(TIMER_PREVIEW_POSITION);
+        player.Clear();
+
+        CDragSliderCtrl* progress = dialog->progress();
+        const QRect marker = c.start ? progress->startMarkerRect() : progress->endMarkerRect();
+        ASSERT_FALSE(marker.isEmpty());
+        const QPoint grab = marker.center();
+        // A third of the slider inwards.
+        const QPoint to = grab + QPoint((c.start ? 1 : -1) * progress->width() / 3, 0);
+        Press(progress, grab);
+        Drag(progress, to);
+        Release(progress, to);
+
+        // The thumb stands on the marker's value; the time is that share of ten seconds.
+        const int value = progress->value();
+        ASSERT_GT(value, 20);
+        ASSERT_LT(value, 80);
+        const int64_t ms = 10'000LL * value / 100;
+        EXPECT_EQ(dialog->tab()->GetCurSel(), CEditDlg::kTrimTab);
+        EXPECT_EQ(TrimText(CTrimPropertyPage::IDC_START), QString::fromStdString(FormatTimeHms(c.start ? ms : 0)));
+        EXPECT_EQ(TrimText(CTrimPropertyPage::IDC_END), QString::fromStdString(FormatTimeHms(c.start ? 10'000 : ms)));
+        const std::vector<std::string> seeks = player.CallsOf("PT_SetPosEx");
+        if (c.state == PLAYSTATE_PLAYING) {
+            ASSERT_FALSE(seeks.empty());
+            EXPECT_EQ(seeks.back(), "PT_SetPosEx(" + std::to_string(ms * 1000) + ")");
+        } else {
+            EXPECT_TRUE(seeks.empty());
+        }
+
+        // The texts hold whole seconds, and so does the stored trim.
+        Button(CEditDlg::IDC_OK)->click();
+        const int64_t shown = ms / 1000 * 1000;
+        EXPECT_EQ(edits().trim_start, c.start ? shown : 0);
+        EXPECT_EQ(edits().trim_end, c.start ? 10'000 : shown);
+        EXPECT_TRUE(messages.requests.empty()) << messages.texts().join(" | ").toStdString();
     }
 }
 

@@ -303,8 +303,8 @@ TEST_F(EditDialogTest, ButtonsFollowThePlayerStateAtEachTick)
     };
     const Case cases[] = {
         {PLAYSTATE_PLAYING, false, true, true, true},
-        {PLAYSTATE_PAUSED, true, false, true, false},
-        {PLAYSTATE_STOPPED, true, false, false, false},
+        {PLAYSTATE_PAUSED, true, false, true, true},
+        {PLAYSTATE_STOPPED, true, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
