@@ -115,6 +115,11 @@ void CDragSliderCtrl::resizeEvent(QResizeEvent* event)
     CSkinTrackbar::resizeEvent(event);
 }
 
+void CDragSliderCtrl::OnStepMoved(int value)
+{
+    Notify(WM_DRAGSLIDER_POSCHANGED, value);
+}
+
 void CDragSliderCtrl::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)

@@ -3,7 +3,7 @@
 // start and end) standing on its bottom edge. A press jumps the thumb and sends
 // WM_DRAGSLIDER_POSCHANGED; a drag that began on a marker moves the marker (the thumb follows it)
 // and sends WM_DRAGSLIDER_STARTMOVED or _ENDMOVED; one that began on the thumb moves the thumb.
-// Keys and the wheel move only the thumb, without a message to the owner.
+// Keys and the wheel move the thumb and send WM_DRAGSLIDER_POSCHANGED, as a press does.
 //
 // A marker is half a thumb wide, the width the channel is inset by: the start marker's right edge
 // and the end marker's left edge stand on their values, so a marker placed at a value reads back
@@ -45,6 +45,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void OnStepMoved(int value) override;
 
 private:
     bool MarkersActive() const;

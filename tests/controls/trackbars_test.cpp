@@ -345,9 +345,9 @@ TEST_F(TrackbarTest, PlainSliderReportsPressAndDrag)
     EXPECT_EQ(owner.Take(), expected);
 }
 
-// Keys and the wheel move both trackbars alike. The plain one tells its owner of each move, as a
-// press does, so that the owner follows; the playback slider stays silent.
-TEST_F(TrackbarTest, KeyAndWheelMovesReachThePlainSlidersOwner)
+// Keys and the wheel move both trackbars alike, and each tells its owner of the move with the
+// message a press sends, so that the owner follows.
+TEST_F(TrackbarTest, KeyAndWheelMovesReachTheOwner)
 {
     struct Case {
         int key, expected;
@@ -361,7 +361,8 @@ TEST_F(TrackbarTest, KeyAndWheelMovesReachThePlainSlidersOwner)
     effect->show();
     // What the owner hears of a move to `value`.
     const auto heard = [&](CSkinTrackbar* trackbar, int value) {
-        return trackbar == effect ? Events{{WM_XSLIDER_POSCHANGED, 1072, value}} : Events{};
+        return trackbar == effect ? Events{{WM_XSLIDER_POSCHANGED, 1072, value}}
+                                  : Events{{WM_DRAGSLIDER_POSCHANGED, kId, value}};
     };
     for (CSkinTrackbar* trackbar : {static_cast<CSkinTrackbar*>(slider), static_cast<CSkinTrackbar*>(effect)}) {
         const int page = (trackbar->maximum() - trackbar->minimum()) / 5;
