@@ -1,6 +1,7 @@
 #pragma once
 // Readers of the three catalogue tables and the reader and writer of profile files.
 
+#include <cstddef>
 #include <string>
 
 #include "conversion_profile.h"
@@ -22,6 +23,9 @@ enum class ProfileLoadStatus {
 const char* ProfileLoadMessage(ProfileLoadStatus status);
 
 ProfileLoadStatus LoadUserProfile(std::string& name, const std::string& path, ConversionProfile& profile);
+
+// The largest table or profile file read; a larger one is refused unread (NotLoaded for a profile).
+inline constexpr size_t kMaxXmlFileBytes = 16 * 1024 * 1024;
 // Stores the path for the save at exit, then reads the file into the current name and profile.
 ProfileLoadStatus LoadCurrentFormat(FormatCatalogue& catalogue, const std::string& path);
 
