@@ -172,5 +172,6 @@ void COptionsDlg::OnBnClickedLoad()
     profile_ = std::move(loaded);
     format_ = std::move(record);
     ShowFormatName(item.name);
+    CheckPresetOfBitrate();
     RefreshControls();
 }

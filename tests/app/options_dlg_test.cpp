@@ -296,6 +296,32 @@ TEST_F(OptionsDlgTest, PresetsPickBitRatesAndTypingGoesBackToCustomize)
     EXPECT_TRUE(Radio(IDC_PRESET_CUSTOMIZE)->isChecked());
 }
 
+TEST_F(OptionsDlgTest, PickingAFormatKeepsTheCheckedPresetAndTakesItsBitRate)
+{
+    const struct {
+        const char* from;
+        int preset;
+        const char* to;
+        const char* kbps;
+    } cases[] = {
+        {"Full", IDC_PRESET_LOW, "Silent", "800"},
+        {"Full", IDC_PRESET_HIGH, "Silent", "1600"},
+        {"Silent", IDC_PRESET_MID, "Full", "800"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " to " + c.to);
+        Open(c.from, [](ConversionProfile&) {});
+        Radio(c.preset)->click();
+        ASSERT_EQ(dialog->chosenPreset(), c.preset);
+        dialog->ApplyPickedFormat(catalogue.FindFormatItemByName(c.to));
+        EXPECT_EQ(dialog->chosenPreset(), c.preset);
+        EXPECT_TRUE(Radio(c.preset)->isChecked());
+        EXPECT_FALSE(Radio(IDC_PRESET_CUSTOMIZE)->isChecked());
+        EXPECT_EQ(Selected(COptionsDlg::IDC_VIDEO_BITRATE), QString::fromUtf8(c.kbps));
+        EXPECT_EQ(dialog->profile().vbitrate, std::string(c.kbps) + "000");
+    }
+}
+
 TEST_F(OptionsDlgTest, FixedFormatsShowListsAndPickingAnotherFormatGivesTheEditFieldsBack)
 {
     Open("Fixed", [](ConversionProfile&) {});
@@ -543,6 +569,41 @@ TEST_F(OptionsDlgTest, LoadChangesOnlyWhatTheFileHolds)
             EXPECT_EQ(OptionValue(args, "-acodec"), "aac");
             EXPECT_EQ(OptionValue(args, "-ab"), std::to_string(c.abitrate));
         }
+    }
+}
+
+TEST_F(OptionsDlgTest, LoadShowsTheFilesBitRateAndTheRadioThatMatchesIt)
+{
+    TempDir dir;
+    const struct {
+        int checked;  // before Load
+        const char* vbitrate;
+        const char* shown;
+        int matching;
+    } cases[] = {
+        {IDC_PRESET_HIGH, "500000", "500", IDC_PRESET_LOW},
+        {IDC_PRESET_MID, "800000", "800", IDC_PRESET_MID},
+        {IDC_PRESET_LOW, "1300000", "1300", IDC_PRESET_CUSTOMIZE},
+        {IDC_PRESET_HIGH, "original", "original", IDC_PRESET_CUSTOMIZE},
+        {IDC_PRESET_CUSTOMIZE, "1000000", "1000", IDC_PRESET_HIGH},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.vbitrate);
+        Open("Full", [](ConversionProfile& profile) { profile.vbitrate = "800000"; });
+        Radio(c.checked)->click();
+        ConversionProfile saved = dialog->profile();
+        saved.vbitrate = c.vbitrate;
+        const std::string path = dir.file("rate" + std::to_string(n++) + ".xml");
+        ASSERT_TRUE(SaveUserProfile(saved, path, "Full"));
+        files.openAnswers.push_back({QString::fromStdString(path)});
+        Click(COptionsDlg::IDC_LOAD);
+        EXPECT_EQ(Selected(COptionsDlg::IDC_VIDEO_BITRATE), QString::fromUtf8(c.shown));
+        EXPECT_EQ(dialog->profile().vbitrate, c.vbitrate);
+        EXPECT_EQ(dialog->chosenPreset(), c.matching);
+        EXPECT_TRUE(Radio(c.matching)->isChecked());
+        Click(COptionsDlg::IDC_OK);
+        EXPECT_EQ(task.GetProfile().vbitrate, std::string(c.vbitrate) == "original" ? "2500000" : c.vbitrate);
     }
 }
 
