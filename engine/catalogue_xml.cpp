@@ -39,7 +39,7 @@ void IntAttr(const TiXmlElement* element, const char* name, int32_t& field)
     }
 }
 
-// The tables are tens of kilobytes and nest a few elements deep.
+// The tables nest a few elements deep.
 constexpr int kMaxXmlDepth = 256;
 
 // The whole file, when it is a regular file of at most limit bytes. A profile path the user picked

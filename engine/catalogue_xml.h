@@ -7,6 +7,10 @@
 #include "conversion_profile.h"
 #include "format_catalogue.h"
 
+// The largest table or profile file that is read (the tables are tens of kilobytes); a larger one
+// is refused unread, as a malformed one is.
+inline constexpr size_t kMaxXmlFileBytes = 16 * 1024 * 1024;
+
 bool LoadAudioParameters(FormatCatalogue& catalogue, const std::string& path);
 bool LoadVideoFrameRates(FormatCatalogue& catalogue, const std::string& path);
 bool LoadVideoFormats(FormatCatalogue& catalogue, const std::string& path);
@@ -23,9 +27,6 @@ enum class ProfileLoadStatus {
 const char* ProfileLoadMessage(ProfileLoadStatus status);
 
 ProfileLoadStatus LoadUserProfile(std::string& name, const std::string& path, ConversionProfile& profile);
-
-// The largest table or profile file read; a larger one is refused unread (NotLoaded for a profile).
-inline constexpr size_t kMaxXmlFileBytes = 16 * 1024 * 1024;
 // Stores the path for the save at exit, then reads the file into the current name and profile.
 ProfileLoadStatus LoadCurrentFormat(FormatCatalogue& catalogue, const std::string& path);
 
