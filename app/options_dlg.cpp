@@ -49,9 +49,12 @@ QString Text(const std::string& text)
     return QString::fromStdString(text);
 }
 
-// Appends the text unless the list holds it already.
+// Appends the text unless the list holds it already. The first entry of an empty list becomes
+// its current one, which an editable field would report as typed text: a refill is no choice of
+// the user's.
 void AddUnique(QComboBox* combo, const QString& text)
 {
+    const QSignalBlocker blocker(combo);
     if (combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
         AddComboString(combo, text);
 }
@@ -364,6 +367,25 @@ void COptionsDlg::OnPresetClicked(int preset)
     preset_ = preset;
     ApplyQualityPreset(preset_, format_.video_bit_rates, profile_);
     SelectComboString(videoBitrate_, Text(BpsTextToKbps(profile_.vbitrate)));
+}
+
+void COptionsDlg::CheckPresetOfBitrate()
+{
+    int matching = IDC_PRESET_CUSTOMIZE;
+    // Without a choice of bit rates the radios are disabled and Customize stays. The chosen preset
+    // is tried first: two presets may pick the same entry.
+    if (format_.video_bit_rates.size() > 1) {
+        for (int preset : {preset_, IDC_PRESET_LOW, IDC_PRESET_MID, IDC_PRESET_HIGH}) {
+            ConversionProfile picked = profile_;
+            ApplyQualityPreset(preset, format_.video_bit_rates, picked);
+            if (preset != IDC_PRESET_CUSTOMIZE && picked.vbitrate == profile_.vbitrate) {
+                matching = preset;
+                break;
+            }
+        }
+    }
+    preset_ = matching;
+    radios_[preset_ - IDC_PRESET_CUSTOMIZE]->setChecked(true);
 }
 
 void COptionsDlg::OnBnClickedCustomize()

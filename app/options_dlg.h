@@ -102,6 +102,8 @@ private:
     void ShowFormatName(const std::string& name);
 
     void OnPresetClicked(int preset);
+    // Checks the radio whose preset gives the working profile's bit rate, or Customize.
+    void CheckPresetOfBitrate();
     void OnBnClickedCustomize();
     void OnCbnChangeVideoBitrate();
     void OnFormatPicked(const FormatItem* item);

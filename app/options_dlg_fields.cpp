@@ -145,8 +145,9 @@ void COptionsDlg::OnBnClickedLoad()
     if (paths.isEmpty())
         return;
 
-    // Read into a copy: a file refused at any step leaves the dialog as it was.
-    ConversionProfile loaded;
+    // A file carries only some of the fields: the rest of the working profile stays. Read into a
+    // copy, so that a file refused at any step leaves the dialog as it was.
+    ConversionProfile loaded = profile_;
     std::string loadedName;
     const ProfileLoadStatus status = LoadUserProfile(loadedName, paths.front().toStdString(), loaded);
     if (status != ProfileLoadStatus::Loaded) {
@@ -161,11 +162,16 @@ void COptionsDlg::OnBnClickedLoad()
     FormatItem record;
     if (!catalogue_.ResolveFormatOptions(loadedName, record, item.vcodec, item.acodec))
         return;
-    // The tracks belong to this item's source, not to the one the file was saved for.
-    loaded.audio_tracks = std::move(profile_.audio_tracks);
-    loaded.subtitle_tracks = std::move(profile_.subtitle_tracks);
+    // The extension, aspect and pixel format come with a format: a file that names another one
+    // brings that format's, as picking it would.
+    if (record.name != format_.name) {
+        loaded.ext = record.ext;
+        loaded.aspect = record.aspect;
+        loaded.pix_fmt = record.pix_fmt;
+    }
     profile_ = std::move(loaded);
     format_ = std::move(record);
     ShowFormatName(item.name);
+    CheckPresetOfBitrate();
     RefreshControls();
 }

@@ -39,8 +39,7 @@ void IntAttr(const TiXmlElement* element, const char* name, int32_t& field)
     }
 }
 
-// The tables are tens of kilobytes and nest a few elements deep.
-constexpr size_t kMaxXmlBytes = 16 * 1024 * 1024;
+// The tables nest a few elements deep.
 constexpr int kMaxXmlDepth = 256;
 
 // The whole file, when it is a regular file of at most limit bytes. A profile path the user picked
@@ -113,7 +112,7 @@ int ElementDepth(std::string_view text)
 bool LoadDocument(TiXmlDocument& doc, const std::string& path)
 {
     std::string text;
-    if (!ReadSmallFile(path, kMaxXmlBytes, text) || ElementDepth(text) > kMaxXmlDepth)
+    if (!ReadSmallFile(path, kMaxXmlFileBytes, text) || ElementDepth(text) > kMaxXmlDepth)
         return false;
     // As TinyXML's own loading does: CR LF and a lone CR become LF.
     std::string normal;

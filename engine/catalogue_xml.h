@@ -1,10 +1,15 @@
 #pragma once
 // Readers of the three catalogue tables and the reader and writer of profile files.
 
+#include <cstddef>
 #include <string>
 
 #include "conversion_profile.h"
 #include "format_catalogue.h"
+
+// The largest table or profile file that is read (the tables are tens of kilobytes); a larger one
+// is refused unread, as a malformed one is.
+inline constexpr size_t kMaxXmlFileBytes = 16 * 1024 * 1024;
 
 bool LoadAudioParameters(FormatCatalogue& catalogue, const std::string& path);
 bool LoadVideoFrameRates(FormatCatalogue& catalogue, const std::string& path);

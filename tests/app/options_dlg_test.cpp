@@ -10,12 +10,14 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "catalogue_xml.h"
 #include "control_id.h"
 #include "control_messages.h"
+#include "encoder_command.h"
 #include "format_button.h"
 #include "options_dlg.h"
 #include "options_fields.h"
@@ -76,6 +78,8 @@ void FillCatalogue(FormatCatalogue& catalogue)
     full.video_bit_rate_default = "original";
     full.resolutions = {"original", "320x240", "640x480"};
     full.resolution_default = "original";
+    full.aspect = "4:3";
+    full.pix_fmt = "yuv420p";
 
     FormatItem fixed = Item(20002, "Fixed", "mpeg4", "aac");
     fixed.fix_flags = kFixVideoBitRate | kFixResolution | kFixFrameRate;
@@ -94,6 +98,8 @@ void FillCatalogue(FormatCatalogue& catalogue)
     silent.vcodec_codes = {"mpeg4"};
     silent.video_bit_rates = {"800000", "1600000"};
     silent.resolutions = {"320x240"};
+    silent.aspect = "16:9";
+    silent.pix_fmt = "yuv444p";
 
     FormatCategory category;
     category.id = 1;
@@ -101,6 +107,13 @@ void FillCatalogue(FormatCatalogue& catalogue)
     for (const FormatItem& item : {full, fixed, audio, silent})
         category.items[item.name] = item;
     catalogue.categories.push_back(category);
+}
+
+// The value that follows an option in the encoder's arguments; empty when the option is absent.
+std::string OptionValue(const std::vector<std::string>& args, const std::string& option)
+{
+    const auto it = std::find(args.begin(), args.end(), option);
+    return it != args.end() && it + 1 != args.end() ? *(it + 1) : std::string();
 }
 
 QStringList Items(const QComboBox* combo)
@@ -120,6 +133,10 @@ protected:
         task.source.vbitrate = "2500000";
         task.source.vframerate = "25";
         Open("Full", [](ConversionProfile& profile) {
+            profile.aspect = "4:3";
+            profile.pix_fmt = "yuv420p";
+            profile.aspect_num = 16;
+            profile.aspect_den = 9;
             profile.vcodec = "libx264";
             profile.vresolution = "800x600";  // typed earlier: not in the format's list
             profile.vbitrate = "800000";
@@ -277,6 +294,32 @@ TEST_F(OptionsDlgTest, PresetsPickBitRatesAndTypingGoesBackToCustomize)
     Pick(COptionsDlg::IDC_VIDEO_BITRATE, QStringLiteral("800"));
     EXPECT_EQ(dialog->chosenPreset(), IDC_PRESET_CUSTOMIZE);
     EXPECT_TRUE(Radio(IDC_PRESET_CUSTOMIZE)->isChecked());
+}
+
+TEST_F(OptionsDlgTest, PickingAFormatKeepsTheCheckedPresetAndTakesItsBitRate)
+{
+    const struct {
+        const char* from;
+        int preset;
+        const char* to;
+        const char* kbps;
+    } cases[] = {
+        {"Full", IDC_PRESET_LOW, "Silent", "800"},
+        {"Full", IDC_PRESET_HIGH, "Silent", "1600"},
+        {"Silent", IDC_PRESET_MID, "Full", "800"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " to " + c.to);
+        Open(c.from, [](ConversionProfile&) {});
+        Radio(c.preset)->click();
+        ASSERT_EQ(dialog->chosenPreset(), c.preset);
+        dialog->ApplyPickedFormat(catalogue.FindFormatItemByName(c.to));
+        EXPECT_EQ(dialog->chosenPreset(), c.preset);
+        EXPECT_TRUE(Radio(c.preset)->isChecked());
+        EXPECT_FALSE(Radio(IDC_PRESET_CUSTOMIZE)->isChecked());
+        EXPECT_EQ(Selected(COptionsDlg::IDC_VIDEO_BITRATE), QString::fromUtf8(c.kbps));
+        EXPECT_EQ(dialog->profile().vbitrate, std::string(c.kbps) + "000");
+    }
 }
 
 TEST_F(OptionsDlgTest, FixedFormatsShowListsAndPickingAnotherFormatGivesTheEditFieldsBack)
@@ -444,6 +487,124 @@ TEST_F(OptionsDlgTest, SaveThenLoadRoundTripsThroughAFile)
     Click(COptionsDlg::IDC_OK);
     EXPECT_EQ(task.GetProfile().vbitrate, "1300000");
     EXPECT_EQ(task.GetProfile().vresolution, "640x480");
+}
+
+TEST_F(OptionsDlgTest, LoadChangesOnlyWhatTheFileHolds)
+{
+    TempDir dir;
+    constexpr const char* kHeader = "<file_header>This is a user profile</file_header>";
+    const struct {
+        const char* name;
+        std::string content;
+        // The working profile after Load and the task's after OK.
+        const char* formatName;
+        const char* format;
+        const char* ext;
+        const char* aspect;
+        const char* pixFmt;
+        const char* vresolution;
+        const char* vbitrate;
+        int32_t abitrate;
+    } cases[] = {
+        // Every codec, size and rate of the item stays: the file names only the container.
+        {"format_only.xml",
+         std::string(kHeader) + "<format_name>Full</format_name><profile><format>mp4</format></profile>", "Full", "mp4",
+         "Full_ext", "4:3", "yuv420p", "800x600", "800000", 128000},
+        {"values.xml",
+         std::string(kHeader) +
+             "<format_name>Full</format_name><profile><format>Full_container</format><vcodec>libx264</vcodec>"
+             "<acodec>aac</acodec><vresolution>640x480</vresolution><vbitrate>1300000</vbitrate>"
+             "<vframerate>29.97</vframerate><abitrate>96000</abitrate><asamplerate>48000</asamplerate>"
+             "<achannel>2</achannel><language_code>0x089</language_code></profile>",
+         "Full", "Full_container", "Full_ext", "4:3", "yuv420p", "640x480", "1300000", 96000},
+        // Another format brings what comes with it, as picking it would.
+        {"other_format.xml",
+         std::string(kHeader) +
+             "<format_name>Silent</format_name><profile><format>Silent_container</format><vcodec>mpeg4</vcodec>"
+             "<vresolution>320x240</vresolution><vbitrate>1600000</vbitrate><vframerate>25</vframerate></profile>",
+         "Silent", "Silent_container", "Silent_ext", "16:9", "yuv444p", "320x240", "1600000", 128000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open("Full", [](ConversionProfile& profile) {
+            profile.vcodec = "libx264";
+            profile.vresolution = "800x600";
+            profile.vbitrate = "800000";
+            profile.vframerate = "29.97";
+            profile.acodec = "aac";
+            profile.abitrate = 128000;
+            profile.achannel = 2;
+            profile.asamplerate = 48000;
+        });
+        files.openAnswers.push_back({QString::fromStdString(dir.write(c.name, c.content))});
+        Click(COptionsDlg::IDC_LOAD);
+        const ConversionProfile& loaded = dialog->profile();
+        EXPECT_EQ(loaded.format, c.format);
+        EXPECT_EQ(loaded.ext, c.ext);
+        EXPECT_EQ(loaded.aspect, c.aspect);
+        EXPECT_EQ(loaded.pix_fmt, c.pixFmt);
+        EXPECT_EQ(loaded.aspect_num, 16);
+        EXPECT_EQ(loaded.aspect_den, 9);
+        EXPECT_EQ(loaded.vresolution, c.vresolution);
+        EXPECT_EQ(loaded.vbitrate, c.vbitrate);
+        EXPECT_EQ(loaded.abitrate, c.abitrate);
+        EXPECT_EQ(loaded.audio_tracks.size(), 3u);
+        EXPECT_EQ(Selected(COptionsDlg::IDC_VIDEO_SIZE), QString::fromUtf8(c.vresolution));
+
+        messages.requests.clear();
+        Click(COptionsDlg::IDC_OK);
+        EXPECT_TRUE(messages.requests.empty()) << messages.texts().join('|').toStdString();
+        ASSERT_EQ(dialog->result(), QDialog::Accepted);
+        EXPECT_EQ(task.formatName, c.formatName);
+        const ConversionProfile& out = task.GetProfile();
+        EXPECT_EQ(out.ext, c.ext);
+        const std::vector<std::string> args = MakeCodecOptions(out);
+        EXPECT_EQ(std::count(args.begin(), args.end(), "-vn"), 0);
+        EXPECT_EQ(OptionValue(args, "-f"), c.format);
+        EXPECT_EQ(OptionValue(args, "-s"), c.vresolution);
+        EXPECT_EQ(OptionValue(args, "-b"), c.vbitrate);
+        EXPECT_EQ(OptionValue(args, "-aspect"), c.aspect);
+        EXPECT_EQ(OptionValue(args, "-pix_fmt"), c.pixFmt);
+        if (std::string(c.formatName) == "Full") {
+            EXPECT_EQ(OptionValue(args, "-acodec"), "aac");
+            EXPECT_EQ(OptionValue(args, "-ab"), std::to_string(c.abitrate));
+        }
+    }
+}
+
+TEST_F(OptionsDlgTest, LoadShowsTheFilesBitRateAndTheRadioThatMatchesIt)
+{
+    TempDir dir;
+    const struct {
+        int checked;  // before Load
+        const char* vbitrate;
+        const char* shown;
+        int matching;
+    } cases[] = {
+        {IDC_PRESET_HIGH, "500000", "500", IDC_PRESET_LOW},
+        {IDC_PRESET_MID, "800000", "800", IDC_PRESET_MID},
+        {IDC_PRESET_LOW, "1300000", "1300", IDC_PRESET_CUSTOMIZE},
+        {IDC_PRESET_HIGH, "original", "original", IDC_PRESET_CUSTOMIZE},
+        {IDC_PRESET_CUSTOMIZE, "1000000", "1000", IDC_PRESET_HIGH},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.vbitrate);
+        Open("Full", [](ConversionProfile& profile) { profile.vbitrate = "800000"; });
+        Radio(c.checked)->click();
+        ConversionProfile saved = dialog->profile();
+        saved.vbitrate = c.vbitrate;
+        const std::string path = dir.file("rate" + std::to_string(n++) + ".xml");
+        ASSERT_TRUE(SaveUserProfile(saved, path, "Full"));
+        files.openAnswers.push_back({QString::fromStdString(path)});
+        Click(COptionsDlg::IDC_LOAD);
+        EXPECT_EQ(Selected(COptionsDlg::IDC_VIDEO_BITRATE), QString::fromUtf8(c.shown));
+        EXPECT_EQ(dialog->profile().vbitrate, c.vbitrate);
+        EXPECT_EQ(dialog->chosenPreset(), c.matching);
+        EXPECT_TRUE(Radio(c.matching)->isChecked());
+        Click(COptionsDlg::IDC_OK);
+        EXPECT_EQ(task.GetProfile().vbitrate, std::string(c.vbitrate) == "original" ? "2500000" : c.vbitrate);
+    }
 }
 
 TEST_F(OptionsDlgTest, SaveAfterARefusedFieldWritesWhatWasReadBeforeIt)

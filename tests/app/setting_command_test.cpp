@@ -7,10 +7,14 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 
+#include "catalogue_xml.h"
+#include "control_messages.h"
+#include "encoder_command.h"
 #include "format_button.h"
 #include "item_list_fixture.h"
 #include "options_dlg.h"
@@ -107,6 +111,60 @@ TEST_F(SettingCommandTest, EverySelectedRowTakesTheFormatAndKeepsItsOwnTracksAnd
     ASSERT_EQ(big->GetProfile().audio_tracks.size(), 1u);
     EXPECT_EQ(big->GetProfile().audio_tracks[0].label, "[1] Francais");
     EXPECT_NE(big->GetProfile().audio_tracks[0].selected, 0);
+}
+
+TEST_F(SettingCommandTest, LoadKeepsTheFormatsExtensionAspectAndPixelFormatThroughConversionAndRetarget)
+{
+    const FormatItem& dvd = window->catalogue().FindFormatItemByName("DVD PAL 4:3");
+    const FormatItem& mkv = window->catalogue().FindFormatItemByName("MKV H.264");
+    ASSERT_NE(dvd.id, 0);
+    ASSERT_NE(mkv.id, 0);
+    ASSERT_EQ(dvd.aspect, "4:3");
+    SelectRows(*list, {0});
+    PostControlEvent(window.get(), WM_XMENU_SELECTITEM, 0, reinterpret_cast<intptr_t>(&dvd));
+    QCoreApplication::processEvents();
+    IVideoTask* task = RowTask(*list, 0);
+    ASSERT_EQ(task->GetFormatName(), "DVD PAL 4:3");
+    const ConversionProfile before = task->GetProfile();
+
+    // A profile file that names the format and holds nothing but its container.
+    TempDir dir;
+    const std::string path = dir.write("container.xml",
+                                       "<file_header>This is a user profile</file_header>"
+                                       "<format_name>DVD PAL 4:3</format_name><profile><format>dvd</format></profile>");
+    RunSetting([&](COptionsDlg& dialog) {
+        files.openAnswers.push_back({QString::fromStdString(path)});
+        Click(dialog, COptionsDlg::IDC_LOAD);
+        Click(dialog, COptionsDlg::IDC_OK);
+    });
+    EXPECT_TRUE(messages.requests.empty()) << messages.texts().join('|').toStdString();
+
+    const ConversionProfile& out = task->GetProfile();
+    EXPECT_EQ(out.ext, "vob");
+    for (auto field : {&ConversionProfile::vcodec, &ConversionProfile::vresolution, &ConversionProfile::vbitrate,
+                       &ConversionProfile::vframerate, &ConversionProfile::acodec})
+        EXPECT_EQ(out.*field, before.*field);
+    EXPECT_EQ(out.abitrate, before.abitrate);
+    EXPECT_EQ(out.asamplerate, before.asamplerate);
+    const std::vector<std::string> args = MakeEncoderCommand(task->GetScriptPath(), task->GetProfile(),
+                                                             task->GetOutputPath());
+    const auto value = [&args](const char* option) {
+        const auto it = std::find(args.begin(), args.end(), option);
+        return it != args.end() && it + 1 != args.end() ? *(it + 1) : std::string();
+    };
+    EXPECT_EQ(value("-vcodec"), "mpeg2video");
+    EXPECT_EQ(value("-acodec"), "ac3");
+    EXPECT_EQ(value("-aspect"), "4:3");
+    EXPECT_EQ(value("-pix_fmt"), "yuv420p");
+    EXPECT_EQ(args.back(), Output("video.vob"));
+
+    // Another row's new format makes every output path again.
+    SelectRows(*list, {1});
+    PostControlEvent(window.get(), WM_XMENU_SELECTITEM, 0, reinterpret_cast<intptr_t>(&mkv));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ColumnTexts(*list, 2)[1], QString::fromStdString(Output("big.mkv")));
+    EXPECT_EQ(task->GetOutputPath(), Output("video.vob"));
+    EXPECT_EQ(ColumnTexts(*list, 2)[0], QString::fromStdString(Output("video.vob")));
 }
 
 TEST_F(SettingCommandTest, TheSameFormatKeepsTheOutputsAndCancelChangesNothing)

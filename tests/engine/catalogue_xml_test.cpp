@@ -327,6 +327,29 @@ TEST(ProfileFiles, SaveLoadRoundTripAndBytes)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
 }
 
+TEST(ProfileFiles, AFileOverTheSizeLimitIsRefusedUnread)
+{
+    TempDir dir;
+    // A complete profile padded with blanks to the limit, and one byte more.
+    const std::string text = kProfile;
+    ASSERT_LT(text.size(), kMaxXmlFileBytes);
+    const std::string at_limit = dir.write("at.xml", text + std::string(kMaxXmlFileBytes - text.size(), ' '));
+    const std::string over_limit = dir.write("over.xml", text + std::string(kMaxXmlFileBytes - text.size() + 1, ' '));
+
+    std::string name = "old";
+    ConversionProfile profile;
+    profile.vresolution = "320x240";
+    EXPECT_EQ(LoadUserProfile(name, over_limit, profile), ProfileLoadStatus::NotLoaded);
+    EXPECT_STREQ(ProfileLoadMessage(ProfileLoadStatus::NotLoaded), "");
+    EXPECT_EQ(name, "old");
+    EXPECT_EQ(profile.vresolution, "320x240");
+    EXPECT_EQ(profile.acodec, "");
+
+    EXPECT_EQ(LoadUserProfile(name, at_limit, profile), ProfileLoadStatus::Loaded);
+    EXPECT_EQ(name, "MP4 H.264");
+    EXPECT_EQ(profile.vresolution, "640x480");
+}
+
 TEST(ProfileFiles, FailedSaveKeepsTheOldFile)
 {
     TempDir dir;
