@@ -158,7 +158,8 @@ private:
     // selected item, then its format and profile for every selected item.
     void OnSetting();
     // Gives every selected item the format and the profile, each keeping its own track lists and
-    // resolving "original" against its own source; false when the catalogue has no such format.
+    // source display aspect and resolving "original" against its own source; false when the
+    // catalogue has no such format.
     bool ApplyProfileToSelection(const std::string& formatName, const ConversionProfile& profile);
     void OnBnClickedSelectFormat();
     void OnBnClickedBrowse();

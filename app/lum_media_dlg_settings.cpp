@@ -1,5 +1,5 @@
 // The settings command: the settings dialog edits the first selected item, and what it produced
-// is then given to every selected item.
+// is then given to every selected item, each keeping what describes its own source.
 
 #include "format_button.h"
 #include "lum_media_dlg.h"
@@ -38,9 +38,12 @@ bool CLumMediaDlg::ApplyProfileToSelection(const std::string& formatName, const 
     std::vector<IVideoTask*> tasks;
     CollectSelectedTasks(tasks);
     for (IVideoTask* task : tasks) {
+        // The streams and the display aspect describe each row's own source.
         ConversionProfile own = profile;
         own.audio_tracks = task->GetProfile().audio_tracks;
         own.subtitle_tracks = task->GetProfile().subtitle_tracks;
+        own.aspect_num = task->GetSourceProfile().aspect_num;
+        own.aspect_den = task->GetSourceProfile().aspect_den;
         task->SetFormat(item.name, item.format, item.ext, item.vcodec, item.acodec);
         task->SetProfile(own);
         task->ResolveOriginalSettings();

@@ -45,8 +45,9 @@ public:
     static constexpr int IDC_OK = 1;
     static constexpr int IDC_CANCEL = 2;
     static constexpr int IDC_X = 1108;
-    // Item data of the "None" entry that ends each track list.
-    static constexpr int kNoTrackData = 100;
+    // Item data of the "None" entry that ends each track list: no index into a list of choices,
+    // however many streams the source has.
+    static constexpr int kNoTrackData = -1;
 
     // The task and the catalogue are borrowed and must outlive the dialog.
     COptionsDlg(IVideoTask& task, FormatCatalogue& catalogue, QWidget* parent = nullptr);

@@ -22,7 +22,8 @@ bool Refuse(QWidget* parent, const std::string& message)
     return false;
 }
 
-// Only the chosen entry's choice stays marked; the "None" entry leaves none marked.
+// Only the chosen entry's choice stays marked; the "None" entry, whose data is no index, leaves
+// none marked.
 void StoreTrackSelection(const QComboBox* combo, std::vector<TrackChoice>& choices)
 {
     if (!combo || combo->currentIndex() < 0)
@@ -70,7 +71,7 @@ bool COptionsDlg::CollectSettings()
     if (!acodec.empty()) {
         P.acodec = acodec;
         int32_t value = 0;
-        if (!CheckAudioBitrate(GetDlgItemString(IDC_AUDIO_BITRATE), value, message))
+        if (!CheckAudioBitrate(GetDlgItemString(IDC_AUDIO_BITRATE), !format_.audio_bit_rates.empty(), value, message))
             return Refuse(this, message);
         P.abitrate = value;
         if (!CheckChannels(GetDlgItemString(IDC_CHANNELS), value, message))

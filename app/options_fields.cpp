@@ -1,5 +1,6 @@
 #include "options_fields.h"
 
+#include <cmath>
 #include <string_view>
 
 #include "number_text.h"
@@ -14,6 +15,8 @@ constexpr int32_t kMaxVideoKbps = 99999;
 constexpr float kMinFrameRate = 5;
 constexpr float kMaxFrameRate = 120;
 constexpr int32_t kMaxChannels = 10;
+// The highest rate audio is recorded at; every codec of the tables stays far below it.
+constexpr int32_t kMaxSampleRate = 384000;
 
 std::string FrameRateMessage(const std::string& text, const char* what)
 {
@@ -107,7 +110,15 @@ bool CheckVideoSizeField(const std::string& text, const ConversionProfile& sourc
 {
     const std::string& size = text == kOriginal ? source.vresolution : text;
     uint32_t width = 0, height = 0;
-    return ParseVideoSize(size, width, height, message);
+    if (!ParseVideoSize(size, width, height, message))
+        return false;
+    if (width > 0 && height > 0)
+        return true;
+    // ParseVideoSize reads a missing side as 0; no encoder makes a picture without one.
+    const size_t x = size.find('x');
+    const bool sideMissing = x == 0 || x + 1 == size.size();
+    message = sideMissing ? VideoSizeNotSupported(size) : VideoSizeOutOfRange(size);
+    return false;
 }
 
 bool CheckVideoBitrate(const std::string& text, std::string& message)
@@ -142,15 +153,16 @@ bool CheckVideoFrameRate(const std::string& text, std::string& message)
     return false;
 }
 
-bool CheckAudioBitrate(const std::string& text, int32_t& bps, std::string& message)
+bool CheckAudioBitrate(const std::string& text, bool formatOffersRates, int32_t& bps, std::string& message)
 {
-    const double value = LeadingNumber(text) * 1000.0;
-    if (value > kMaxAudioBps) {
+    // Truncated toward zero. 0 leaves the rate out of the encoder's options, which only a codec
+    // without bit rates to offer (a lossless one) may do.
+    const double value = std::trunc(LeadingNumber(text) * 1000.0);
+    if (value > kMaxAudioBps || value < 0 || (value == 0 && formatOffersRates)) {
         message = kAudioBitrateMessage;
         return false;
     }
-    // Truncated toward zero; a value below the 32-bit range would not convert.
-    bps = value < INT32_MIN ? INT32_MIN : static_cast<int32_t>(value);
+    bps = static_cast<int32_t>(value);
     return true;
 }
 
@@ -167,11 +179,12 @@ bool CheckChannels(const std::string& text, int32_t& channels, std::string& mess
 
 bool CheckSampleRate(const std::string& text, int32_t& rate, std::string& message)
 {
-    if (!IsAllDigits(text)) {
+    const int32_t value = IsAllDigits(text) ? DigitsValue(text) : 0;
+    if (value < 1 || value > kMaxSampleRate) {
         message = kSampleRateMessage;
         return false;
     }
-    rate = DigitsValue(text);
+    rate = value;
     return true;
 }
 

@@ -39,7 +39,7 @@ double LeadingNumber(const std::string& text);
 bool IsDecimalNumber(const std::string& text);
 
 // Each check gives false and the text to show when the field's text is refused.
-// "original" stands for the source's size, then "WxH" below 2000x2000.
+// "original" stands for the source's size, then "WxH" with both sides from 1 to 1999.
 bool CheckVideoSizeField(const std::string& text, const ConversionProfile& source, std::string& message);
 // "original", or kbps as digits only, 1 to 99999.
 bool CheckVideoBitrate(const std::string& text, std::string& message);
@@ -47,11 +47,12 @@ bool CheckVideoBitrate(const std::string& text, std::string& message);
 bool CheckFrameRateField(const std::string& text, const ConversionProfile& source, std::string& message);
 // A decimal number of frames per second from 5 to 120.
 bool CheckVideoFrameRate(const std::string& text, std::string& message);
-// kbps (two decimals at most count) up to 1000 kbps; bps receives the value in bits per second.
-bool CheckAudioBitrate(const std::string& text, int32_t& bps, std::string& message);
+// kbps (two decimals at most count) above 0 and up to 1000 kbps; bps receives the value in bits
+// per second. 0 passes only for a format that offers no bit rates (its encoder picks its own).
+bool CheckAudioBitrate(const std::string& text, bool formatOffersRates, int32_t& bps, std::string& message);
 // Digits only, 1 to 10.
 bool CheckChannels(const std::string& text, int32_t& channels, std::string& message);
-// Digits only; an empty text is 0.
+// Digits only, 1 to 384000 Hz.
 bool CheckSampleRate(const std::string& text, int32_t& rate, std::string& message);
 
 // The display name of a codec's library name; a library the tables do not hold shows as itself.

@@ -18,12 +18,17 @@ uint32_t DigitsToNumber(const std::string& digits)
     return static_cast<uint32_t>(value);
 }
 
-std::string NotSupported(const std::string& text)
+}  // namespace
+
+std::string VideoSizeNotSupported(const std::string& text)
 {
     return "video size parameter:[" + text + "] not support,\nplease reset these parameter.";
 }
 
-}  // namespace
+std::string VideoSizeOutOfRange(const std::string& text)
+{
+    return "video size parameter:[" + text + "] should between (0x0 - 2000x2000),\nplease reset these parameter.";
+}
 
 bool IsAllDigits(const std::string& text)
 {
@@ -38,19 +43,19 @@ bool ParseVideoSize(const std::string& text, uint32_t& width, uint32_t& height, 
 {
     const auto x = text.find('x');
     if (text.empty() || x == std::string::npos) {
-        message = NotSupported(text);
+        message = VideoSizeNotSupported(text);
         return false;
     }
     const std::string w = text.substr(0, x);
     const std::string h = text.substr(x + 1);
     if (!IsAllDigits(w) || !IsAllDigits(h)) {
-        message = NotSupported(text);
+        message = VideoSizeNotSupported(text);
         return false;
     }
     width = DigitsToNumber(w);
     height = DigitsToNumber(h);
     if (width < kSizeLimit && height < kSizeLimit)
         return true;
-    message = "video size parameter:[" + text + "] should between (0x0 - 2000x2000),\nplease reset these parameter.";
+    message = VideoSizeOutOfRange(text);
     return false;
 }

@@ -38,3 +38,6 @@ bool IsAllDigits(const std::string& text);
 
 // Accepts "WxH" with both numbers below 2000. On refusal, message holds the text to show.
 bool ParseVideoSize(const std::string& text, uint32_t& width, uint32_t& height, std::string& message);
+// ParseVideoSize's two refusals of a text: it is no "WxH" of digits, or a side is out of range.
+std::string VideoSizeNotSupported(const std::string& text);
+std::string VideoSizeOutOfRange(const std::string& text);

@@ -70,6 +70,7 @@ void FillCatalogue(FormatCatalogue& catalogue)
     catalogue.video_codecs["mpeg4"] = {"MPEG-4", "mpeg4", {"15", "25"}};
     catalogue.audio_codecs["aac"] = {"AAC", "aac", {44100, 48000}, {96000, 128000}, {1, 2}};
     catalogue.audio_codecs["libmp3lame"] = {"MP3", "libmp3lame", {32000, 44100}, {64500, 192000}, {2}};
+    catalogue.audio_codecs["flac"] = {"FLAC", "flac", {44100}, {}, {2}};
 
     FormatItem full = Item(20001, "Full", "libx264", "aac");
     full.vcodec_codes = {"libx264", "mpeg4", "mystery"};
@@ -101,10 +102,13 @@ void FillCatalogue(FormatCatalogue& catalogue)
     silent.aspect = "16:9";
     silent.pix_fmt = "yuv444p";
 
+    FormatItem lossless = Item(20005, "Lossless", "", "flac");
+    lossless.acodec_codes = {"flac"};
+
     FormatCategory category;
     category.id = 1;
     category.name = "Test";
-    for (const FormatItem& item : {full, fixed, audio, silent})
+    for (const FormatItem& item : {full, fixed, audio, silent, lossless})
         category.items[item.name] = item;
     catalogue.categories.push_back(category);
 }
@@ -381,6 +385,11 @@ TEST_F(OptionsDlgTest, OkRefusesABadFieldAndAppliesValidOnes)
          "video size parameter:[640*480] not support,\nplease reset these parameter."},
         {COptionsDlg::IDC_FRAME_RATE, "4",
          "video framerate parameter:[4] should between (0-120),\nplease reset these parameter."},
+        {COptionsDlg::IDC_VIDEO_SIZE, "0x0",
+         "video size parameter:[0x0] should between (0x0 - 2000x2000),\nplease reset these parameter."},
+        {COptionsDlg::IDC_VIDEO_SIZE, "x", "video size parameter:[x] not support,\nplease reset these parameter."},
+        {COptionsDlg::IDC_VIDEO_SIZE, "640x",
+         "video size parameter:[640x] not support,\nplease reset these parameter."},
     };
     for (const auto& refusal : refusals) {
         Open("Full", [](ConversionProfile& profile) { profile.vbitrate = "800000"; });
@@ -431,6 +440,93 @@ TEST_F(OptionsDlgTest, NoneLeavesEveryTrackUnmarked)
     Click(COptionsDlg::IDC_OK);
     for (const TrackChoice& choice : task.GetProfile().audio_tracks)
         EXPECT_EQ(choice.selected, 0) << choice.label;
+}
+
+TEST_F(OptionsDlgTest, EachEntryOfALongTrackListPicksItsOwnStreamAndNoneNone)
+{
+    constexpr int kStreams = 150;
+    const struct {
+        const char* entry;
+        int stream;  // -1: none
+    } picks[] = {{"[101] Stream", 100}, {"[151] None", -1}, {"[1] Stream", 0}};
+    for (int id : {COptionsDlg::IDC_AUDIO_TRACK, COptionsDlg::IDC_SUBTITLE}) {
+        for (const auto& pick : picks) {
+            Open("Full", [](ConversionProfile& profile) {
+                std::vector<TrackChoice> choices;
+                for (int i = 0; i < kStreams; ++i)
+                    choices.push_back({i == kStreams - 1, "[" + std::to_string(i + 1) + "] Stream"});
+                profile.audio_tracks = choices;
+                profile.subtitle_tracks = choices;
+            });
+            Pick(id, QString::fromUtf8(pick.entry));
+            Click(COptionsDlg::IDC_OK);
+            ASSERT_EQ(dialog->result(), QDialog::Accepted) << pick.entry;
+            const ConversionProfile& out = task.GetProfile();
+            const std::vector<TrackChoice>& choices = id == COptionsDlg::IDC_AUDIO_TRACK ? out.audio_tracks
+                                                                                         : out.subtitle_tracks;
+            ASSERT_EQ(choices.size(), static_cast<size_t>(kStreams));
+            for (int i = 0; i < kStreams; ++i)
+                EXPECT_EQ(choices[static_cast<size_t>(i)].selected != 0, i == pick.stream)
+                    << id << " " << pick.entry << ": stream " << i + 1;
+        }
+    }
+}
+
+TEST_F(OptionsDlgTest, ValuesNoEncoderTakesFromAProfileFileAreRefusedAtOk)
+{
+    TempDir dir;
+    const char* const kSampleRate = "Error parameter at audio sample rate setting";
+    const char* const kAudioBitrate = "Error parameter at audio bit rate setting";
+    const struct {
+        const char* name;
+        void (*spoil)(ConversionProfile&);
+        const char* message;
+    } files_[] = {
+        {"no_rate.xml", [](ConversionProfile& p) { p.asamplerate = 0; }, kSampleRate},
+        {"huge_rate.xml", [](ConversionProfile& p) { p.asamplerate = 2147483647; }, kSampleRate},
+        {"no_bitrate.xml", [](ConversionProfile& p) { p.abitrate = 0; }, kAudioBitrate},
+        {"negative_bitrate.xml", [](ConversionProfile& p) { p.abitrate = -64000; }, kAudioBitrate},
+        {"no_size.xml", [](ConversionProfile& p) { p.vresolution = "0x0"; },
+         "video size parameter:[0x0] should between (0x0 - 2000x2000),\nplease reset these parameter."},
+        {"no_height.xml", [](ConversionProfile& p) { p.vresolution = "640x"; },
+         "video size parameter:[640x] not support,\nplease reset these parameter."},
+    };
+    for (const auto& file : files_) {
+        Open("Full", [](ConversionProfile&) {});
+        const ConversionProfile before = task.GetProfile();
+        ConversionProfile saved = before;
+        file.spoil(saved);
+        const std::string path = dir.file(file.name);
+        ASSERT_TRUE(SaveUserProfile(saved, path, "Full"));
+        files.openAnswers.push_back({QString::fromStdString(path)});
+        Click(COptionsDlg::IDC_LOAD);
+        messages.requests.clear();
+        Click(COptionsDlg::IDC_OK);
+        EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(file.message)}) << file.name;
+        if (!messages.requests.empty()) {
+            EXPECT_EQ(messages.requests[0].caption, QStringLiteral("Parameter is error:"));
+        }
+        EXPECT_TRUE(dialog->isVisible()) << file.name;
+        const ConversionProfile& after = task.GetProfile();
+        EXPECT_EQ(after.vresolution, before.vresolution) << file.name;
+        EXPECT_EQ(after.abitrate, before.abitrate) << file.name;
+        EXPECT_EQ(after.asamplerate, before.asamplerate) << file.name;
+    }
+}
+
+TEST_F(OptionsDlgTest, AFormatWithoutAudioBitRatesLeavesTheRateToItsEncoder)
+{
+    Open("Lossless", [](ConversionProfile& profile) {
+        profile.acodec = "flac";
+        profile.abitrate = 0;
+        profile.asamplerate = 44100;
+        profile.achannel = 2;
+    });
+    EXPECT_EQ(Items(Combo(COptionsDlg::IDC_AUDIO_BITRATE)), QStringList{"0"});
+    Click(COptionsDlg::IDC_OK);
+    EXPECT_TRUE(messages.requests.empty()) << messages.texts().join('|').toStdString();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(task.GetProfile().abitrate, 0);
 }
 
 TEST_F(OptionsDlgTest, CancelAndXLeaveTheTaskAlone)

@@ -78,6 +78,8 @@ TEST(OptionsFields, VideoChecksWithTheirMessages)
     ConversionProfile badSource;
     badSource.vresolution = "wide";
     badSource.vframerate = "200";
+    ConversionProfile zeroSource;
+    zeroSource.vresolution = "0x0";
 
     struct Case {
         const char* field;
@@ -92,6 +94,17 @@ TEST(OptionsFields, VideoChecksWithTheirMessages)
         {"size", "2000x480", &source,
          "video size parameter:[2000x480] should between (0x0 - 2000x2000),\nplease reset these parameter."},
         {"size", "original", &badSource, "video size parameter:[wide] not support,\nplease reset these parameter."},
+        // A side that is missing or 0 makes no picture.
+        {"size", "1x1", &source, ""},
+        {"size", "x", &source, "video size parameter:[x] not support,\nplease reset these parameter."},
+        {"size", "640x", &source, "video size parameter:[640x] not support,\nplease reset these parameter."},
+        {"size", "x480", &source, "video size parameter:[x480] not support,\nplease reset these parameter."},
+        {"size", "0x0", &source,
+         "video size parameter:[0x0] should between (0x0 - 2000x2000),\nplease reset these parameter."},
+        {"size", "640x00", &source,
+         "video size parameter:[640x00] should between (0x0 - 2000x2000),\nplease reset these parameter."},
+        {"size", "original", &zeroSource,
+         "video size parameter:[0x0] should between (0x0 - 2000x2000),\nplease reset these parameter."},
         {"bitrate", "original", &source, ""},
         {"bitrate", "99999", &source, ""},
         {"bitrate", "1", &source, ""},
@@ -136,6 +149,43 @@ TEST(OptionsFields, VideoChecksWithTheirMessages)
     }
 }
 
+TEST(OptionsFields, AudioBitRatesAboveZeroUnlessTheFormatOffersNone)
+{
+    const char* const refused = "Error parameter at audio bit rate setting";
+    const struct {
+        const char* text;
+        bool formatOffersRates;
+        int32_t value;  // stored when it passes
+        const char* message;
+    } cases[] = {
+        {"128", true, 128000, ""},
+        {" 64.50", true, 64500, ""},
+        {"1000", true, 1000000, ""},
+        {"0.001", true, 1, ""},
+        {"1000.5", true, 0, refused},
+        {"1e300", true, 0, refused},
+        {"0", true, 0, refused},
+        {"0.0001", true, 0, refused},
+        {"none", true, 0, refused},
+        {"-5", true, 0, refused},
+        {"-1e300", true, 0, refused},
+        // A lossless format offers no rates: 0 leaves the choice to its encoder.
+        {"0", false, 0, ""},
+        {"-5", false, 0, refused},
+        {"1000.5", false, 0, refused},
+    };
+    for (const auto& c : cases) {
+        std::string message;
+        int32_t value = -1;
+        const bool ok = CheckAudioBitrate(c.text, c.formatOffersRates, value, message);
+        EXPECT_EQ(ok, std::string(c.message).empty()) << "[" << c.text << "] " << c.formatOffersRates;
+        EXPECT_EQ(message, c.message) << "[" << c.text << "] " << c.formatOffersRates;
+        if (ok) {
+            EXPECT_EQ(value, c.value) << "[" << c.text << "]";
+        }
+    }
+}
+
 TEST(OptionsFields, AudioChecksWithTheirMessages)
 {
     struct Case {
@@ -145,12 +195,6 @@ TEST(OptionsFields, AudioChecksWithTheirMessages)
         const char* message;
     };
     const Case cases[] = {
-        {"bitrate", "128", 128000, ""},
-        {"bitrate", " 64.50", 64500, ""},
-        {"bitrate", "1000", 1000000, ""},
-        {"bitrate", "1000.5", 0, "Error parameter at audio bit rate setting"},
-        {"bitrate", "1e300", 0, "Error parameter at audio bit rate setting"},
-        {"bitrate", "none", 0, ""},
         {"channels", "1", 1, ""},
         {"channels", "10", 10, ""},
         {"channels", "0", 0, "Error parameter at audio nChannel setting"},
@@ -158,18 +202,22 @@ TEST(OptionsFields, AudioChecksWithTheirMessages)
         {"channels", "", 0, "Error parameter at audio nChannel setting"},
         {"channels", "2ch", 0, "Error parameter at audio nChannel setting"},
         {"sample rate", "44100", 44100, ""},
-        {"sample rate", "", 0, ""},
+        {"sample rate", "1", 1, ""},
+        {"sample rate", "384000", 384000, ""},
         {"sample rate", "44.1", 0, "Error parameter at audio sample rate setting"},
         {"sample rate", "-8000", 0, "Error parameter at audio sample rate setting"},
+        {"sample rate", "", 0, "Error parameter at audio sample rate setting"},
+        {"sample rate", "0", 0, "Error parameter at audio sample rate setting"},
+        {"sample rate", "384001", 0, "Error parameter at audio sample rate setting"},
+        {"sample rate", "2147483647", 0, "Error parameter at audio sample rate setting"},
+        {"sample rate", "99999999999", 0, "Error parameter at audio sample rate setting"},
     };
     for (const Case& c : cases) {
         std::string message;
         const std::string field = c.field;
         int32_t value = -1;
         bool ok = false;
-        if (field == "bitrate")
-            ok = CheckAudioBitrate(c.text, value, message);
-        else if (field == "channels")
+        if (field == "channels")
             ok = CheckChannels(c.text, value, message);
         else
             ok = CheckSampleRate(c.text, value, message);

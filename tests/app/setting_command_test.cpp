@@ -1,6 +1,6 @@
 // The Setting command: the settings dialog for the first selected row, then its format and
-// profile for every selected row, each keeping its own tracks and resolving "original" against its
-// own source; output paths are made again only when the format name changed.
+// profile for every selected row, each keeping its own tracks and source aspect and resolving
+// "original" against its own source; output paths are made again only when the format name changed.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +28,8 @@ protected:
     {
         ItemListFixture::SetUpTestSuite();
         bigClip = MakeMediaFixture(*clips, "big.avi", "-f lavfi -i testsrc=size=640x480:rate=25:duration=1 -c:v mpeg4");
+        squareClip = MakeMediaFixture(*clips, "square.avi",
+                                      "-f lavfi -i testsrc=size=480x480:rate=25:duration=1 -c:v mpeg4");
     }
 
     void SetUp() override
@@ -68,6 +70,7 @@ protected:
     QString FormatButtonText() const { return Control<CFormatButton>(IDC_SELECT_FORMAT)->text(); }
 
     static inline std::string bigClip;
+    static inline std::string squareClip;
     ScriptedModalHost host;
 };
 
@@ -165,6 +168,44 @@ TEST_F(SettingCommandTest, LoadKeepsTheFormatsExtensionAspectAndPixelFormatThrou
     EXPECT_EQ(ColumnTexts(*list, 2)[1], QString::fromStdString(Output("big.mkv")));
     EXPECT_EQ(task->GetOutputPath(), Output("video.vob"));
     EXPECT_EQ(ColumnTexts(*list, 2)[0], QString::fromStdString(Output("video.vob")));
+}
+
+// The value the encoder is given for an option, empty when the option is missing.
+std::string OptionValue(const std::vector<std::string>& options, const std::string& option)
+{
+    const auto it = std::find(options.begin(), options.end(), option);
+    return it == options.end() || it + 1 == options.end() ? std::string() : *(it + 1);
+}
+
+TEST_F(SettingCommandTest, EachSelectedRowConvertsWithItsOwnSourceAspect)
+{
+    ASSERT_FALSE(squareClip.empty());
+    AddByDialog(squareClip);
+    ASSERT_EQ(list->GetItemCount(), 4);
+    // A format that imposes no aspect: the output takes the source's.
+    const FormatItem& mkv = window->catalogue().FindFormatItemByName("MKV H.264");
+    ASSERT_NE(mkv.id, 0);
+    ASSERT_TRUE(mkv.aspect.empty());
+    SelectRows(*list, {1, 3});
+    RunSetting([&](COptionsDlg& dialog) {
+        dialog.ApplyPickedFormat(mkv);
+        Set(dialog, COptionsDlg::IDC_VIDEO_SIZE, QStringLiteral("original"));
+        Click(dialog, COptionsDlg::IDC_OK);
+    });
+    EXPECT_TRUE(messages.requests.empty()) << messages.texts().join('|').toStdString();
+
+    const struct {
+        int row;
+        const char* size;
+        const char* aspect;
+    } rows[] = {{1, "640x480", "4:3"}, {3, "480x480", "1:1"}};
+    for (const auto& row : rows) {
+        IVideoTask* task = RowTask(*list, row.row);
+        ASSERT_EQ(task->GetFormatName(), "MKV H.264") << row.row;
+        const std::vector<std::string> options = MakeCodecOptions(task->GetProfile());
+        EXPECT_EQ(OptionValue(options, "-s"), row.size) << row.row;
+        EXPECT_EQ(OptionValue(options, "-aspect"), row.aspect) << row.row;
+    }
 }
 
 TEST_F(SettingCommandTest, TheSameFormatKeepsTheOutputsAndCancelChangesNothing)
