@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "edit_settings.h"
+#include "preview_graph.h"
 
 QSize SourceFrameSize(const EditSettings& settings)
 {
@@ -32,4 +33,10 @@ QRect LiveCropArea(const EditSettings& settings)
     if (width <= 0 || height <= 0)
         return {};
     return QRect(settings.live_crop_left, settings.live_crop_top, width, height);
+}
+
+QRect ShownCropArea(const EditSettings& settings)
+{
+    const QRect area = LiveCropArea(settings);
+    return area.isEmpty() ? QRect() : ConvertedCropRect(area, SourceFrameSize(settings));
 }

@@ -12,6 +12,10 @@ QSize SourceFrameSize(const EditSettings& settings);
 // The live crop margins as a rectangle in the frame; empty when the margins leave no area.
 QRect LiveCropArea(const EditSettings& settings);
 
+// What the output view shows of the live crop area: the area the conversion keeps, its edges
+// rounded as the conversion rounds them; empty when the margins leave no area.
+QRect ShownCropArea(const EditSettings& settings);
+
 // The size the live crop margins leave, as they leave it (0 or less where they leave nothing).
 QSize LiveCropSize(const EditSettings& settings);
 

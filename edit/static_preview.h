@@ -1,10 +1,10 @@
 #pragma once
 // A preview pane of the edit dialog. It hands mouse input, mapped to source pixels, to the page
 // bound to it when that page drags its object in this pane, and shows the cursor the page gives.
-// The source view maps the whole frame over the pane; the output view maps the crop area over
-// its fitted rectangle and ignores moves outside it. Only the left button drags; other buttons go
-// on to the parent. The preview player hands it the pictures to show; without one it shows its
-// background, RGB(56,56,56).
+// The source view maps the whole frame over the pane; the output view maps the crop area, as
+// the conversion keeps it, over its fitted rectangle and ignores moves outside it. Only the left
+// button drags; other buttons go on to the parent. The preview player hands it the pictures to
+// show; without one it shows its background, RGB(56,56,56).
 
 #include <QImage>
 #include <QWidget>

@@ -192,6 +192,7 @@ QSize CTextWatermarkPropertyPage::Render()
 void CTextWatermarkPropertyPage::PassBitmap()
 {
     filter_->SetBitmap(image_.isNull() ? nullptr : &image_, width_, height_);
+    passedSize_ = QSize(width_, height_);
 }
 
 void CTextWatermarkPropertyPage::OnEnChangeText()
@@ -278,6 +279,9 @@ void CTextWatermarkPropertyPage::OnWatermarkDragged()
     if (filter_) {
         filter_->SetTextAttributes(text_.toStdString(), font_, QPoint(left_, top_), color_);
         filter_->SetRect(left_, top_, width_, height_);
+        // Resized: the filter draws the text at the size Apply writes it.
+        if (passedSize_ != QSize(width_, height_))
+            PassBitmap();
         UpdateFilterCropArea();
     }
     NotifyModified();

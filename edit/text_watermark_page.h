@@ -7,6 +7,7 @@
 // UI thread only.
 
 #include <QImage>
+#include <QSize>
 #include <string>
 
 #include "edit_settings.h"
@@ -77,7 +78,8 @@ private:
     RgbColor color_;
     int pointSize_ = 15;
     WatermarkFont font_;
-    QImage image_;  // null while there is no text
+    QImage image_;      // null while there is no text
+    QSize passedSize_;  // the size the filter draws the text at
     std::string pngPath_;
     std::string bmpPath_;
     std::string maskPath_;

@@ -50,13 +50,14 @@ bool CanWriteScriptPath(const std::string& path)
            path.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
 }
 
-std::string MakeCropLine(const EditSettings& s)
+CropArea ConvertedCropArea(int64_t left, int64_t top, int64_t right, int64_t bottom, int64_t frame_width,
+                           int64_t frame_height)
 {
     // 64-bit arithmetic: margins beyond the frame must not overflow.
-    const int64_t W = s.source_width, H = s.source_height;
-    int64_t x = s.crop_left & ~1;
-    int64_t y = s.crop_top & ~1;
-    int64_t w = W - s.crop_right - x;
+    const int64_t W = frame_width, H = frame_height;
+    int64_t x = left & ~int64_t{1};
+    int64_t y = top & ~int64_t{1};
+    int64_t w = W - right - x;
     if (w % 4 != 0) {
         if (w >= -3 && w <= 3) {
             w = 4;
@@ -66,7 +67,7 @@ std::string MakeCropLine(const EditSettings& s)
             w -= w % 4;
         }
     }
-    int64_t h = H - s.crop_bottom - y;
+    int64_t h = H - bottom - y;
     if (h % 2 != 0) {
         if (h == 1 || h == -1) {
             h = 2;
@@ -76,7 +77,14 @@ std::string MakeCropLine(const EditSettings& s)
             h -= h % 2;
         }
     }
-    return "Crop(" + Number(x) + ", " + Number(y) + ", " + Number(w) + ", " + Number(h) + ")" + kEnd;
+    return {x, y, w, h};
+}
+
+std::string MakeCropLine(const EditSettings& s)
+{
+    const CropArea a = ConvertedCropArea(s.crop_left, s.crop_top, s.crop_right, s.crop_bottom, s.source_width,
+                                         s.source_height);
+    return "Crop(" + Number(a.x) + ", " + Number(a.y) + ", " + Number(a.width) + ", " + Number(a.height) + ")" + kEnd;
 }
 
 std::string MakeTrimLine(const EditSettings& s, const std::string& frame_rate, int64_t duration_ms)

@@ -18,8 +18,17 @@ bool CanWriteScriptPath(const std::string& path);
 // The path as a script names it: between double quotes, or triple ones when it holds a '"'.
 std::string QuoteScriptPath(const std::string& path);
 
-// Crop(x, y, w, h) from the crop margins and the source size: x and y even, w a multiple of 4,
-// h even.
+// The area the conversion keeps of a frame_width x frame_height frame with the given crop margins:
+// x and y even, the width a multiple of 4, the height even. The edit preview shows the same area.
+struct CropArea {
+    int64_t x = 0;
+    int64_t y = 0;
+    int64_t width = 0;
+    int64_t height = 0;
+};
+CropArea ConvertedCropArea(int64_t left, int64_t top, int64_t right, int64_t bottom, int64_t frame_width,
+                           int64_t frame_height);
+// Crop(x, y, w, h) of ConvertedCropArea of the crop margins and the source size.
 std::string MakeCropLine(const EditSettings& settings);
 // Trim(first,last) in frames of the source frame rate (a decimal text; 0 when not a number). A trim
 // over the whole source (start 0, end at or past duration_ms) is Trim(0,0), the whole clip; any

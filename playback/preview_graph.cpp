@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <memory>
 
+#include "conversion_script.h"
 #include "filter_graph.h"
 #include "preview_mapping.h"
 #include "video_rotation.h"
@@ -90,6 +92,22 @@ encoder::Clip ClipOfEdits(const OutputEdits& edits)
         clip.edits = clip.edits.With(
             encoder::CropEdit{edits.crop->x(), edits.crop->y(), edits.crop->width(), edits.crop->height()});
     return clip;
+}
+
+QRect ConvertedCropRect(const QRect& rect, QSize frame)
+{
+    if (frame.isEmpty())
+        return rect;
+    const int64_t width = frame.width(), height = frame.height();
+    const CropArea area = ConvertedCropArea(rect.x(), rect.y(), width - rect.x() - rect.width(),
+                                            height - rect.y() - rect.height(), width, height);
+    const auto fits = [](int64_t value) {
+        return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
+    };
+    if (!fits(area.x) || !fits(area.y) || !fits(area.width) || !fits(area.height))
+        return rect;
+    return QRect(static_cast<int>(area.x), static_cast<int>(area.y), static_cast<int>(area.width),
+                 static_cast<int>(area.height));
 }
 
 QRect ShownArea(const OutputEdits& edits, QSize frame)

@@ -51,6 +51,10 @@ struct OutputEdits {
 // The clip the edits make, for the encoder front's translation.
 encoder::Clip ClipOfEdits(const OutputEdits& edits);
 
+// The area the conversion keeps of a crop rectangle on the frame, its edges rounded as the
+// conversion script rounds them; the rectangle itself while the frame size is unknown.
+QRect ConvertedCropRect(const QRect& rect, QSize frame);
+
 // The source area the output view shows: the crop, or the whole frame.
 QRect ShownArea(const OutputEdits& edits, QSize frame);
 

@@ -47,8 +47,9 @@ OutputEdits CPreviewPlayer::CurrentEdits(std::string& message)
                 edits.overlays.push_back({files->picture, files->mask, place(s)});
         }
     }
+    // Cropped as the conversion crops, so no column or row shows that the output lacks.
     if (const CEditFilter* crop = graph.Enabled(FILTER_CROP); crop && !crop->state().rect.isEmpty())
-        edits.crop = crop->state().rect;
+        edits.crop = ConvertedCropRect(crop->state().rect, frame_);
     return edits;
 }
 
@@ -281,7 +282,8 @@ QImage CPreviewPlayer::OutputPicture() const
     if (outputPicture_.isNull() || !output_.graph || !(rebuildPending_ || rebuildInFlight_) || frame_.isEmpty())
         return outputPicture_;
     const CEditFilter* crop = output_.graph->Enabled(FILTER_CROP);
-    const QRect shown = crop && !crop->state().rect.isEmpty() ? crop->state().rect : QRect(QPoint(0, 0), frame_);
+    const QRect shown = crop && !crop->state().rect.isEmpty() ? ConvertedCropRect(crop->state().rect, frame_)
+                                                              : QRect(QPoint(0, 0), frame_);
     const auto display = FitDisplayRect(outputPicture_.rect(), shown, frame_);
     if (!display)
         return outputPicture_;

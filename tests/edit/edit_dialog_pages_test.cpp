@@ -1,6 +1,7 @@
 // The edit dialog with its five pages on a real item: the edits change only on Apply and OK (the
 // live crop and the trim page's Reset at once), Apply follows the pages' changes, an invalid trim
-// does not keep OK from closing, and the trim markers and the typed trim follow each other.
+// does not keep OK from closing, the trim markers and the typed trim follow each other, and a text
+// watermark resized in the output view is drawn at the size Apply writes.
 
 #include <gtest/gtest.h>
 
@@ -32,8 +33,10 @@
 #include "image_watermark_page.h"
 #include "media_fixtures.h"
 #include "mouse_input.h"
+#include "preview_mapping.h"
 #include "qt_printers.h"
 #include "skin_failure_recorder.h"
+#include "static_preview.h"
 #include "test_program_folder.h"
 #include "text_watermark_page.h"
 #include "trim_page.h"
@@ -402,6 +405,56 @@ TEST_F(EditDialogPagesTest, MarkersDraggedInEveryStateAndBeforeTheLengthIsKnownS
         EXPECT_EQ(edits().trim_end, c.start ? 10'000 : shown);
         EXPECT_TRUE(messages.requests.empty()) << messages.texts().join(" | ").toStdString();
     }
+}
+
+TEST_F(EditDialogPagesTest, AResizedTextWatermarkIsDrawnAtTheSizeApplyWrites)
+{
+    Open();
+    PageControl<QCheckBox>(CEditDlg::kTextTab, CTextWatermarkPropertyPage::IDC_ENABLE)->click();
+    PageControl<QPlainTextEdit>(CEditDlg::kTextTab, CTextWatermarkPropertyPage::IDC_TEXT)
+        ->setPlainText(QStringLiteral("Quorvan"));
+    // Chosen by a click, so that the views take the page's drags.
+    const QPoint tab = dialog->tab()->TabRect(CEditDlg::kTextTab).center();
+    Press(dialog->tab(), tab);
+    Release(dialog->tab(), tab);
+    ASSERT_EQ(dialog->tab()->GetCurSel(), CEditDlg::kTextTab);
+    auto* page = static_cast<CTextWatermarkPropertyPage*>(dialog->page(CEditDlg::kTextTab));
+    const auto* filter = dynamic_cast<const CEditFilter*>(dialog->filter(FILTER_TEXT_WATERMARK));
+    ASSERT_NE(filter, nullptr);
+    ASSERT_EQ(filter->state().bitmapSize, page->watermarkRect().size());
+
+    // An edge, then a corner, dragged in the output view.
+    struct Resize {
+        DragZone zone;
+        QPoint by;
+    } const resizes[] = {{DragZone::Right, {30, 0}}, {DragZone::BottomRight, {-12, 20}}};
+    CStaticPreview* view = dialog->outputView();
+    for (const Resize& resize : resizes) {
+        SCOPED_TRACE(static_cast<int>(resize.zone));
+        const QRect before = page->watermarkRect();
+        const auto mapping = view->Mapping();
+        ASSERT_TRUE(mapping);
+        const auto shown = MapSourceRectToDisplay(mapping->shown, mapping->display, page->GetObjectRect());
+        ASSERT_TRUE(shown);
+        const QPoint grab = resize.zone == DragZone::Right
+                                ? QPoint(shown->x() + shown->width(), shown->center().y())
+                                : QPoint(shown->x() + shown->width(), shown->y() + shown->height());
+        Press(view, grab);
+        ASSERT_EQ(page->dragZone(), resize.zone);
+        Drag(view, grab + resize.by);
+        Release(view, grab + resize.by);
+        ASSERT_NE(page->watermarkRect().size(), before.size());
+        EXPECT_EQ(page->watermarkRect().topLeft(), before.topLeft());
+        EXPECT_EQ(filter->state().bitmapSize, page->watermarkRect().size());
+        EXPECT_EQ(filter->state().rect, page->watermarkRect());
+    }
+
+    // Apply writes the picture at the size the filter draws.
+    Button(CEditDlg::IDC_APPLY)->click();
+    const TextWatermarkSettings& stored = edits().text_watermark;
+    EXPECT_EQ(QSize(stored.width, stored.height), filter->state().bitmapSize);
+    EXPECT_EQ(QImage(QString::fromStdString(stored.image_path)).size(), filter->state().bitmapSize);
+    EXPECT_TRUE(messages.requests.empty()) << messages.texts().join(" | ").toStdString();
 }
 
 }  // namespace

@@ -125,6 +125,20 @@ TEST_F(StaticPreviewTest, OutputViewIgnoresMovesOutsideTheFittedPictureAndResume
     EXPECT_EQ(watermark.steps, 1);
 }
 
+TEST_F(StaticPreviewTest, OutputViewMapsTheCropAreaAsTheConversionKeepsIt)
+{
+    // Live crop 3, 3, 1, 1: the conversion keeps 636 x 476 at (2, 2), which the player shows.
+    EditSettings settings = Frame(640, 480);
+    settings.live_crop_left = settings.live_crop_top = 3;
+    settings.live_crop_right = settings.live_crop_bottom = 1;
+    CropTestPage watermark(PreviewView::Output, {100, 200, 200, 100}, {640, 480});
+    CStaticPreview* pane = MakePane(PreviewView::Output, watermark, settings);
+    const auto mapping = pane->Mapping();
+    ASSERT_TRUE(mapping);
+    EXPECT_EQ(mapping->shown, QRect(2, 2, 636, 476));
+    EXPECT_EQ(mapping->display, FitDisplayRect(pane->rect(), QRect(2, 2, 636, 476), {640, 480}));
+}
+
 TEST_F(StaticPreviewTest, OtherButtonsStartNoDragAndGoOnToTheParent)
 {
     const EditSettings settings = Frame(640, 480);

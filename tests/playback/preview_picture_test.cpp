@@ -1,5 +1,5 @@
-// What the two views show of a generated clip: the whole source, the edited crop area fitted and
-// padded, colour, and watermarks at their mapped places.
+// What the two views show of a generated clip: the whole source, the edited crop area (as the
+// conversion keeps it) fitted and padded, colour, and watermarks at their mapped places.
 
 #include <QPainter>
 
@@ -39,6 +39,22 @@ TEST_F(PreviewTest, RightHalfCropShowsBlueInTheFittedRectangleAndPaddingAround)
     EXPECT_TRUE(AllNear(output, QRect(fitted->right() + 1, 0, kPaneWidth, kPaneHeight), kBackground, 0));
     // The source view still shows the whole frame.
     EXPECT_TRUE(AllNear(sourceView_.frame(), QRect(2, 2, 160, 215), Qt::red, 40));
+}
+
+TEST_F(PreviewTest, AnUnalignedCropShowsTheAreaTheConversionKeeps)
+{
+    // 100..162 reaches 3 columns into the blue half; the conversion keeps a width of 60, all red.
+    crop_->Enable(true);
+    crop_->SetRect(100, 1, 63, 237);
+    ASSERT_TRUE(StartPaused(Clip("redblue.mp4", kRedBlue))) << player_->LastError();
+    EXPECT_NE(player_->AppliedGraph().find("crop=w=60:h=238:x=100:y=0"), std::string::npos) << player_->AppliedGraph();
+    const auto fitted = FitDisplayRect(kPane, QRect(100, 0, 60, 238), QSize(320, 240));
+    ASSERT_TRUE(fitted);
+    const QImage& output = outputView_.frame();
+    ASSERT_EQ(output.size(), QSize(kPaneWidth, kPaneHeight));
+    EXPECT_TRUE(AllNear(output, fitted->adjusted(1, 1, -1, -1), Qt::red, 40));
+    EXPECT_TRUE(AllNear(output, QRect(0, 0, fitted->left(), kPaneHeight), kBackground, 0));
+    EXPECT_TRUE(AllNear(output, QRect(fitted->right() + 1, 0, kPaneWidth, kPaneHeight), kBackground, 0));
 }
 
 TEST_F(PreviewTest, APictureStoredSidewaysIsEditedUpright)
