@@ -139,6 +139,8 @@ private:
     void SetTrimEndFromSlider(int64_t ms);
     void UpdateWatermarkCropAreas();
 
+    // Apply: every page commits its edits; false when a page kept edits it could not store.
+    bool CommitPages();
     bool InitTabPages();
     bool InitButtons();
     bool InitSliders();
