@@ -1,6 +1,6 @@
 #pragma once
-// The "temp" folder in the program folder, where the edit dialog's watermark pages keep their
-// pictures while the program runs. Every running instance shares it: the application clears it
+// The "temp" folder in the program folder, where the edit dialog's watermark pages and its preview
+// keep their pictures while the program runs. Every running instance shares it: the application clears it
 // only when no other instance runs (instance_lock.h).
 
 // Creates the folder. False when the program folder is unknown or lies where nothing can be
