@@ -1,7 +1,7 @@
 #pragma once
-// The "temp" folder in the program folder, where the edit dialog's watermark pages keep their
-// pictures while the program runs. Every running instance shares it: the application clears it
-// only when no other instance runs (instance_lock.h).
+// The "temp" folder in the program folder, where the edit dialog's watermark pages and its preview
+// keep their pictures while the program runs. Every running instance shares it: the application
+// clears it only when no other instance runs (instance_lock.h).
 
 // Creates the folder. False when the program folder is unknown or lies where nothing can be
 // created (it does not exist, or its file system is read-only); every other failure (the folder

@@ -32,13 +32,8 @@ QImage ReadPictureFile(const std::string& path)
 
 QSize PictureFileSize(const std::string& path)
 {
-    const QSize size = WithReader(path, [](QImageReader& reader) {
-        const QSize header = reader.size();
-        if (header.isValid() && !header.isEmpty())
-            return header;
-        // Some formats tell their size only by decoding.
-        QImage image;
-        return reader.read(&image) ? image.size() : QSize();
-    });
-    return size.isValid() ? size : QSize(0, 0);
+    // Decoded, not read from the header: a picture too large to decode, or cut short, has a
+    // header that tells a size all the same.
+    const QImage image = ReadPictureFile(path);
+    return image.isNull() ? QSize(0, 0) : image.size();
 }

@@ -12,5 +12,5 @@ inline constexpr int kMaxPictureSide = 8192;
 // The picture; null when the path is no regular file or holds no picture this program reads.
 QImage ReadPictureFile(const std::string& path);
 
-// The picture's size, from its header where the format tells it there; 0 x 0 when it cannot be read.
+// The size of the decoded picture; 0 x 0 when it cannot be read or decoded.
 QSize PictureFileSize(const std::string& path);

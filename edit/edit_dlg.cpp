@@ -322,18 +322,28 @@ void CEditDlg::OnTcnSelchangeTab()
 
 void CEditDlg::OnBnClickedApply()
 {
-    // Each page reports its own failures; the results do not keep Apply enabled.
+    CommitPages();
+}
+
+bool CEditDlg::CommitPages()
+{
+    // Each page reports its own failures; a failed check does not keep Apply enabled. A page that
+    // could not store its edits keeps them: Apply stays enabled and OK does not close.
+    bool kept = false;
     for (int i = 0; i < tab_->GetItemCount(); ++i) {
-        if (auto* page = static_cast<CPreviewPageBase*>(tab_->GetItemPage(i)))
+        if (auto* page = static_cast<CPreviewPageBase*>(tab_->GetItemPage(i))) {
             page->SaveToSettings();
+            kept = kept || page->IsModified();
+        }
     }
-    apply_->setEnabled(false);
+    apply_->setEnabled(kept);
+    return !kept;
 }
 
 void CEditDlg::OnBnClickedOk()
 {
-    OnBnClickedApply();
-    accept();
+    if (CommitPages())
+        accept();
 }
 
 void CEditDlg::OnBnClickedCancel()

@@ -141,6 +141,8 @@ private:
     int64_t ItemDuration() const;
     void UpdateWatermarkCropAreas();
 
+    // Apply: every page commits its edits; false when a page kept edits it could not store.
+    bool CommitPages();
     bool InitTabPages();
     bool InitButtons();
     bool InitSliders();

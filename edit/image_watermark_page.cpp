@@ -296,6 +296,14 @@ bool CImageWatermarkPropertyPage::SaveToSettings()
         m.image_path = bmpPath_;
     if (masked)
         m.mask_path = maskPath_;
+    // A watermark that is on would silently be left out of the conversion: the page stays
+    // modified, so that Apply can be tried again or the watermark switched off.
+    if (m.enabled && !sourcePath_.empty() && !bmpWritten) {
+        if (ReadPictureFile(sourcePath_).isNull())
+            return ReportMissingPicture(kWatermarkUnreadableText);
+        if (width_ > 0 && height_ > 0)
+            return ReportMissingPicture(kWatermarkUnwritableText);
+    }
     ClearModified();
     return true;
 }

@@ -36,7 +36,8 @@ public:
 
     // Stores the working values and writes the BMP (and mask). The files of the last commit are
     // removed first; a path is stored only for a file that was written, so a picture that cannot
-    // be read or a size of 0 leaves no overlay.
+    // be read or a size of 0 leaves no overlay. False, with a message, when the watermark is on
+    // and its picture cannot be read or written: the page then stays modified.
     bool SaveToSettings() override;
 
     // The working values besides the rectangle (opacity in tenths).

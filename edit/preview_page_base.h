@@ -29,7 +29,8 @@ public:
     bool initialised() const { return initialised_; }
 
     // Commits the working values to the edits when the page is modified, and clears the flag.
-    // False when a check failed (the page has told the user).
+    // False when a check failed (the page has told the user). A page that could not store its
+    // edits stays modified, so that the dialog stays open for another try.
     virtual bool SaveToSettings() = 0;
 
     bool IsModified() const { return modified_; }

@@ -324,14 +324,18 @@ bool CTextWatermarkPropertyPage::SaveToSettings()
     }
     if (!pngPath_.empty())
         QDir().mkpath(QString::fromStdString(pngPath_).section(QLatin1Char('/'), 0, -2));
-    if (pngPath_.empty() || !image_.save(QString::fromStdString(pngPath_), "PNG"))
-        return false;
     bool bmpWritten = false;
-    const bool masked = SaveImageAsBmpWithMask(maskPath_, pngPath_, bmpPath_, width_, height_, &bmpWritten);
+    bool masked = false;
+    if (!pngPath_.empty() && image_.save(QString::fromStdString(pngPath_), "PNG"))
+        masked = SaveImageAsBmpWithMask(maskPath_, pngPath_, bmpPath_, width_, height_, &bmpWritten);
     if (bmpWritten)
         t.image_path = bmpPath_;
     if (masked)
         t.mask_path = maskPath_;
+    // A watermark that is on would silently be left out of the conversion: the page stays
+    // modified, so that Apply can be tried again or the watermark switched off.
+    if (t.enabled && !bmpWritten && width_ > 0 && height_ > 0)
+        return ReportMissingPicture(kWatermarkUnwritableText);
     ClearModified();
     return true;
 }

@@ -32,9 +32,9 @@ public:
 
     CTextWatermarkPropertyPage(EditSettings* settings, QWidget* parent);
 
-    // Stores the working values and writes the three pictures. False when the rendered text could
-    // not be written: the stored picture paths are cleared then (the old picture must not show at
-    // the new place) and the page stays modified.
+    // Stores the working values and writes the three pictures. The stored picture paths are
+    // cleared first (the old picture must not show at the new place). False, with a message, when
+    // the watermark is on and its pictures could not be written: the page then stays modified.
     bool SaveToSettings() override;
 
     // The working values besides the rectangle.

@@ -4,12 +4,21 @@
 #include "edit_graph.h"
 #include "edit_settings.h"
 #include "live_crop.h"
+#include "message_box.h"
+#include "product_info.h"
 
 CWatermarkPageBase::CWatermarkPageBase(EditSettings* settings, QWidget* parent) : CPreviewPageBase(settings, parent) {}
 
 QSize CWatermarkPageBase::CropSize() const
 {
     return LiveCropSize(*settings());
+}
+
+bool CWatermarkPageBase::ReportMissingPicture(const char* text)
+{
+    ShowMessageBox(window(), QString::fromUtf8(text), MessageIcon::Warning, MessageButtons::Ok,
+                   QString::fromUtf8(kProductName));
+    return false;
 }
 
 void CWatermarkPageBase::UpdateFilterCropArea()

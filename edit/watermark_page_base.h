@@ -10,6 +10,14 @@
 
 class IFilterBase;
 
+// Shown when a watermark that is switched on cannot have its picture at Apply: the conversion
+// would leave it out.
+inline constexpr const char* kWatermarkUnreadableText =
+    "Can't read the watermark picture.\nPlease choose another picture, or switch the watermark off.";
+inline constexpr const char* kWatermarkUnwritableText =
+    "Can't write the watermark picture to the temp folder.\nPlease make the program folder writable, or switch "
+    "the watermark off.";
+
 class CWatermarkPageBase : public CPreviewPageBase {
     Q_OBJECT
 public:
@@ -35,6 +43,9 @@ protected:
 
     // The size the live crop leaves.
     QSize CropSize() const;
+    // Tells the user why the watermark's picture is missing (the page's own message box); false,
+    // as SaveToSettings returns then.
+    bool ReportMissingPicture(const char* text);
 
     IFilterBase* filter_ = nullptr;
     int left_ = 0;

@@ -1,5 +1,6 @@
 #include "preview_pictures.h"
 
+#include <QDir>
 #include <QUuid>
 #include <cstdio>
 #include <utility>
@@ -47,6 +48,7 @@ std::optional<PictureFiles> PreviewPictures::Write(Entry& entry, uint64_t revisi
     }
     const QImage scaled =
         image.convertToFormat(QImage::Format_ARGB32).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QDir().mkpath(QString::fromStdString(folder_));
     PictureFiles files;
     files.picture = FreshName("picture");
     bool saved = scaled.convertToFormat(QImage::Format_RGB888).save(QString::fromStdString(files.picture), "PNG");

@@ -22,7 +22,7 @@ class PreviewPictures {
 public:
     enum Slot { kImage = 0, kText = 1 };
 
-    // folder: where the files go; it must exist.
+    // folder: where the files go; made when it is missing.
     explicit PreviewPictures(std::string folder);
     ~PreviewPictures();
     PreviewPictures(const PreviewPictures&) = delete;

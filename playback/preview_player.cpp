@@ -4,12 +4,12 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
 
+#include "app_path.h"
 #include "control_event.h"
 #include "dvd_source.h"
 #include "mpv_core.h"
@@ -75,7 +75,6 @@ CPreviewPlayer::~CPreviewPlayer()
     // mpv lets go of the hook of a source still loading when it is destroyed.
     core_.reset();
     pictures_.reset();
-    pictureDir_.reset();
 }
 
 // ---- views and graphs
@@ -149,12 +148,10 @@ bool CPreviewPlayer::MakeCore()
     // The graph needs the frame size, known once the file is open and before anything is decoded.
     mpv_hook_add(handle, kPreloadedHook, "on_preloaded", 0);
     core_ = std::move(core);
-    if (!pictureDir_ || !pictureDir_->isValid()) {
-        pictures_.reset();
-        pictureDir_ = std::make_unique<QTemporaryDir>();
-        if (pictureDir_->isValid())
-            pictures_ = std::make_unique<PreviewPictures>(pictureDir_->path().toStdString());
-    }
+    // In the program folder's "temp", where the start-up sweep finds what a killed session left.
+    std::string folder;
+    if (!pictures_ && GetAppPath(folder))
+        pictures_ = std::make_unique<PreviewPictures>(folder + "/temp");
     return true;
 }
 

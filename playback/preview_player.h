@@ -20,7 +20,6 @@
 
 class MpvCore;
 class PreviewPictures;
-class QTemporaryDir;
 struct mpv_event;
 
 // The 0-based DVD title whose title set an information file describes; negative when none.
@@ -208,7 +207,6 @@ private:
     QTimer inFlightLimit_;
     int graphBuilds_ = 0;
 
-    std::unique_ptr<QTemporaryDir> pictureDir_;
     std::unique_ptr<PreviewPictures> pictures_;
 
     // While paused, mpv would decode again from the key frame before for every new graph; instead the

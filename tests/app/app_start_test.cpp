@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <filesystem>
 #include <vector>
 
@@ -20,11 +21,15 @@
 #include "control_event.h"
 #include "control_id.h"
 #include "control_messages.h"
+#include "edit_graph.h"
+#include "event_wait.h"
 #include "format_button.h"
 #include "instance_lock.h"
 #include "lum_log.h"
 #include "lum_media_app.h"
 #include "lum_media_dlg.h"
+#include "media_fixtures.h"
+#include "preview_player.h"
 #include "qt_printers.h"
 #include "test_program_folder.h"
 #include "ui_recorders.h"
@@ -243,6 +248,58 @@ TEST_F(AppStartTest, FilesOfAKilledSessionAreSweptAtStartUp)
     EXPECT_EQ(leftDuringRun, std::vector<std::string>{});
     EXPECT_TRUE(files.OthersKept());
     EXPECT_TRUE(messages.requests.empty());
+}
+
+// A view that only notes whether it was handed a picture.
+class ShownTarget : public IPreviewTarget {
+public:
+    void SetPreviewFrame(const QImage& frame) override { shown = shown || !frame.isNull(); }
+    bool shown = false;
+};
+
+TEST_F(AppStartTest, PicturesOfAPreviewKilledWhileShowingWatermarksAreSweptAtStartUp)
+{
+    const TempDir media;
+    const std::string clip = MakeMediaFixture(media, "grey.avi",
+                                              "-f lavfi -i color=c=gray:size=320x240:rate=25:duration=2 -c:v mpeg4");
+    ASSERT_FALSE(clip.empty());
+    const std::string logo = media.file("logo.png");
+    QImage picture(40, 30, QImage::Format_ARGB32);
+    picture.fill(QColor(255, 0, 0, 128));  // with alpha: a picture and a mask
+    ASSERT_TRUE(picture.save(QString::fromStdString(logo), "PNG"));
+    const std::string line = "DirectShowSource(\"" + clip + "\")\r\r\n";
+    const std::string script = media.write("preview.tas", std::string(line.c_str(), line.size() + 1));
+
+    // The edit dialog's output graph with an image watermark, playing.
+    IEditGraph* graph = CreateGraph();
+    IFilterBase* image = CreateFilter(FILTER_IMAGE_WATERMARK);
+    image->Enable(true);
+    image->SetImage(logo);
+    image->SetRect(10, 10, 40, 30);
+    image->SetCropArea(0, 0, 320, 240);
+    graph->AddFilter(image);
+    ShownTarget view;
+    auto player = std::make_unique<CPreviewPlayer>("null");
+    player->PT_Init(100);
+    player->PT_InitVideoPreview(&view, QRect(0, 0, 339, 219), graph);
+    ASSERT_EQ(player->PT_Play(script, nullptr), 0) << player->LastError();
+    ASSERT_TRUE(ServeEventsUntil([&] { return view.shown && !player->EditsPending(); }, 30000));
+
+    // The session is killed now: its pictures stay where they are until the next start.
+    std::vector<std::string> shown;
+    std::error_code error;
+    for (fs::directory_iterator it(folder.file("temp"), error), end; !error && it != end; it.increment(error))
+        shown.push_back(it->path().string());
+    EXPECT_EQ(shown.size(), 2u) << "the picture and its mask, in the program folder's temp";
+    for (const std::string& path : shown)
+        EXPECT_NE(player->AppliedGraph().find(fs::path(path).filename().string()), std::string::npos) << path;
+    ASSERT_TRUE(RunProgram([](QDialog&) {}));
+    for (const std::string& path : shown)
+        EXPECT_FALSE(fs::exists(path)) << path;
+
+    player.reset();
+    DestoryGraph(graph);
+    DestoryFilter(image);
 }
 
 TEST_F(AppStartTest, FilesAreKeptWhileAnotherInstanceRuns)

@@ -1,7 +1,8 @@
 // The edit dialog with its five pages on a real item: the edits change only on Apply and OK (the
 // live crop and the trim page's Reset at once), Apply follows the pages' changes, an invalid trim
-// does not keep OK from closing, the trim markers and the typed trim follow each other, and a text
-// watermark resized in the output view is drawn at the size Apply writes.
+// does not keep OK from closing while a watermark that loses its picture does, the trim markers
+// and the typed trim follow each other, and a text watermark resized in the output view is drawn at
+// the size Apply writes.
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QWheelEvent>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "alpha_button.h"
 #include "control_id.h"
@@ -33,6 +36,7 @@
 #include "image_watermark_page.h"
 #include "media_fixtures.h"
 #include "mouse_input.h"
+#include "picture_fixtures.h"
 #include "preview_mapping.h"
 #include "qt_printers.h"
 #include "skin_failure_recorder.h"
@@ -217,6 +221,97 @@ TEST_F(EditDialogPagesTest, OkWithAnInvalidTrimStillClosesWithTheOtherPagesStore
     EXPECT_EQ(edits().crop_top, 40);
     EXPECT_GT(edits().contrast, 1.0f);
     EXPECT_EQ(edits().trim_start, 0);
+}
+
+TEST_F(EditDialogPagesTest, WatermarkThatLosesItsPictureKeepsTheDialogOpenUntilRetriedOrSwitchedOff)
+{
+    namespace fs = std::filesystem;
+    const std::string temp = folder.file("temp");
+    const std::string huge = MakeBlackGreyPng(*clips, "huge.png", 20000, 20000);
+    ASSERT_FALSE(huge.empty());
+    const auto enable = [this](int tab, int id) { PageControl<QAbstractButton>(tab, id)->click(); };
+    const auto browse = [this](const std::string& path) {
+        files.openAnswers.push_back({QString::fromStdString(path)});
+        PageControl<QAbstractButton>(CEditDlg::kImageTab, CImageWatermarkPropertyPage::IDC_BROWSE)->click();
+    };
+    struct Cause {
+        const char* name;
+        std::function<void()> make;
+        std::vector<const char*> messages;  // in tab order
+        std::function<void()> retry;
+    };
+    const Cause causes[] = {
+        {"temp cannot be written",
+         [&] {
+             enable(CEditDlg::kTextTab, CTextWatermarkPropertyPage::IDC_ENABLE);
+             PageControl<QPlainTextEdit>(CEditDlg::kTextTab, CTextWatermarkPropertyPage::IDC_TEXT)
+                 ->setPlainText(QStringLiteral("Quorvan"));
+             enable(CEditDlg::kImageTab, CImageWatermarkPropertyPage::IDC_ENABLE);
+             browse(picture);
+             fs::remove_all(temp);
+             folder.Write("temp", "not a folder");
+         },
+         {kWatermarkUnwritableText, kWatermarkUnwritableText},
+         [&] {
+             fs::remove(temp);
+             fs::create_directory(temp);
+         }},
+        {"picture too large to decode",
+         [&] {
+             enable(CEditDlg::kImageTab, CImageWatermarkPropertyPage::IDC_ENABLE);
+             browse(huge);
+             // Sized as a picture that cannot be read: nothing to show.
+             EXPECT_EQ(PageControl<QLineEdit>(CEditDlg::kImageTab, CImageWatermarkPropertyPage::IDC_WIDTH)->text(),
+                       QStringLiteral("0"));
+             EXPECT_EQ(PageControl<QLineEdit>(CEditDlg::kImageTab, CImageWatermarkPropertyPage::IDC_HEIGHT)->text(),
+                       QStringLiteral("0"));
+         },
+         {kWatermarkUnreadableText},
+         [&] { browse(picture); }},
+    };
+    for (const Cause& cause : causes) {
+        for (const bool retried : {true, false}) {
+            SCOPED_TRACE(std::string(cause.name) + (retried ? ", retried" : ", switched off"));
+            NewTask();
+            Open();
+            cause.make();
+            messages.requests.clear();
+            for (const int button : {CEditDlg::IDC_APPLY, CEditDlg::IDC_OK}) {
+                Button(button)->click();
+                ASSERT_EQ(messages.requests.size(), cause.messages.size())
+                    << messages.texts().join(" | ").toStdString();
+                for (size_t i = 0; i < cause.messages.size(); ++i) {
+                    EXPECT_EQ(messages.requests[i].text, QString::fromUtf8(cause.messages[i]));
+                    EXPECT_EQ(messages.requests[i].parent, dialog.get());
+                }
+                messages.requests.clear();
+                EXPECT_TRUE(dialog->isVisible());
+                EXPECT_TRUE(Button(CEditDlg::IDC_APPLY)->isEnabled()) << "to be tried again";
+            }
+            if (retried) {
+                cause.retry();
+            } else {
+                if (edits().text_watermark.enabled)
+                    enable(CEditDlg::kTextTab, CTextWatermarkPropertyPage::IDC_ENABLE);
+                enable(CEditDlg::kImageTab, CImageWatermarkPropertyPage::IDC_ENABLE);
+            }
+            Button(CEditDlg::IDC_OK)->click();
+            EXPECT_EQ(dialog->result(), QDialog::Accepted);
+            EXPECT_FALSE(dialog->isVisible());
+            EXPECT_TRUE(messages.requests.empty()) << messages.texts().join(" | ").toStdString();
+            const EditSettings& e = edits();
+            EXPECT_EQ(e.image_watermark.enabled, retried);
+            if (retried) {
+                EXPECT_TRUE(fs::exists(e.image_watermark.image_path)) << "overlaid by the conversion";
+                EXPECT_TRUE(!e.text_watermark.enabled || fs::exists(e.text_watermark.image_path));
+            } else {
+                EXPECT_FALSE(e.text_watermark.enabled);
+            }
+            dialog.reset();
+            fs::remove_all(temp);
+            fs::create_directory(temp);
+        }
+    }
 }
 
 TEST_F(EditDialogPagesTest, MarkersFollowATypedTrimAndSetTheTrimPage)

@@ -9,6 +9,7 @@
 #include "control_id.h"
 #include "conversion_script.h"
 #include "image_watermark_page.h"
+#include "picture_fixtures.h"
 #include "recording_filter.h"
 #include "ui_recorders.h"
 #include "watermark_page_fixture.h"
@@ -136,6 +137,7 @@ TEST_F(ImageWatermarkPageTest, BrowseSizesToThePictureWithinTheCropArea)
         {"smaller than the crop area", alphaPng, QSize(80, 40)},
         {"larger than the crop area", largeJpeg, QSize(600, 420)},
         {"unreadable", dir.write("broken.png", "no picture"), QSize(0, 0)},
+        {"too large to decode", MakeBlackGreyPng(dir, "huge.png", 20000, 20000), QSize(0, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -286,34 +288,65 @@ TEST_F(ImageWatermarkPageTest, ApplyRemovesThePreviousPicturesAndStoresOnlyWhatW
     EXPECT_FALSE(Exists(page->maskPath()));
     EXPECT_EQ(QImage(Q(page->bmpPath())).size(), QSize(600, 420));
 
+    // A watermark that is on and loses its picture says so and stays modified for another try; a
+    // size of 0 is no overlay by choice, and a watermark switched off loses nothing.
+    const std::string huge = MakeBlackGreyPng(dir, "huge.png", 20000, 20000);
     struct Case {
         const char* name;
         std::function<void()> change;
+        const char* message;  // null: none
+        bool enabled;
     };
     const Case cases[] = {
-        {"unreadable picture", [&] { Browse(dir.write("broken.jpg", "no picture")); }},
-        {"width 0", [&] { Edit(Page::IDC_WIDTH)->setText(QStringLiteral("0")); }},
-        {"negative height", [&] { Edit(Page::IDC_HEIGHT)->setText(QStringLiteral("-4")); }},
+        {"unreadable picture", [&] { Browse(dir.write("broken.jpg", "no picture")); }, kWatermarkUnreadableText, true},
+        {"picture too large to decode",
+         [&] {
+             Browse(huge);
+             Edit(Page::IDC_WIDTH)->setText(QStringLiteral("320"));
+             Edit(Page::IDC_HEIGHT)->setText(QStringLiteral("240"));
+         },
+         kWatermarkUnreadableText, true},
+        {"width 0", [&] { Edit(Page::IDC_WIDTH)->setText(QStringLiteral("0")); }, nullptr, true},
+        {"negative height", [&] { Edit(Page::IDC_HEIGHT)->setText(QStringLiteral("-4")); }, nullptr, true},
         {"temp cannot be written",
          [&] {
              Edit(Page::IDC_LEFT)->setText(QStringLiteral("1"));
              BlockTempFolder();
-         }},
+         },
+         kWatermarkUnwritableText, true},
+        {"switched off, temp cannot be written",
+         [&] {
+             Enable()->click();
+             BlockTempFolder();
+         },
+         nullptr, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (!Enable()->isChecked())
+            Enable()->click();
         Browse(alphaPng);
         std::filesystem::remove_all(dir.file("temp"));
         std::filesystem::create_directory(dir.file("temp"));
         ASSERT_TRUE(page->SaveToSettings());
         ASSERT_TRUE(Exists(page->bmpPath()));
+        MessageBoxRecorder messages;
         c.change();
-        EXPECT_TRUE(page->SaveToSettings());
+        EXPECT_EQ(page->SaveToSettings(), c.message == nullptr);
+        EXPECT_EQ(page->IsModified(), c.message != nullptr) << "Apply can be tried again";
+        if (c.message) {
+            ASSERT_EQ(messages.requests.size(), 1u);
+            EXPECT_EQ(messages.requests[0].text, QString::fromUtf8(c.message));
+            EXPECT_EQ(messages.requests[0].parent, page->window());
+            EXPECT_EQ(messages.requests[0].caption, QStringLiteral("Quorvan Video Converter Standard"));
+        } else {
+            EXPECT_TRUE(messages.requests.empty()) << messages.texts().join(" | ").toStdString();
+        }
         EXPECT_FALSE(Exists(page->bmpPath()));
         EXPECT_FALSE(Exists(page->maskPath()));
         EXPECT_EQ(settings.image_watermark.image_path, "");
         EXPECT_EQ(settings.image_watermark.mask_path, "");
-        EXPECT_TRUE(settings.image_watermark.enabled);
+        EXPECT_EQ(settings.image_watermark.enabled, c.enabled);
         EXPECT_EQ(MakeImageWatermarkLines(settings), "") << "no overlay";
     }
 }

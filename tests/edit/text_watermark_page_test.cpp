@@ -345,7 +345,7 @@ TEST_F(TextWatermarkPageTest, EmptyTextStoresNoPicture)
     EXPECT_EQ(MakeTextWatermarkLines(settings), "");
 }
 
-TEST_F(TextWatermarkPageTest, UnwritableTempClearsTheStoredPictures)
+TEST_F(TextWatermarkPageTest, UnwritableTempClearsTheStoredPicturesAndSaysSo)
 {
     Open();
     TextEdit()->setPlainText(QStringLiteral("first"));
@@ -353,15 +353,26 @@ TEST_F(TextWatermarkPageTest, UnwritableTempClearsTheStoredPictures)
     ASSERT_FALSE(settings.text_watermark.image_path.empty());
     ASSERT_FALSE(MakeTextWatermarkLines(settings)->empty());
 
+    MessageBoxRecorder messages;
     BlockTempFolder();
     TextEdit()->setPlainText(QStringLiteral("second"));
     Edit(Page::IDC_LEFT)->setText(QStringLiteral("100"));
     EXPECT_FALSE(page->SaveToSettings());
     EXPECT_TRUE(page->IsModified()) << "Apply can be tried again";
+    ASSERT_EQ(messages.requests.size(), 1u);
+    EXPECT_EQ(messages.requests[0].text, QString::fromUtf8(kWatermarkUnwritableText));
+    EXPECT_EQ(messages.requests[0].parent, page->window());
     EXPECT_EQ(settings.text_watermark.text, "second");
     EXPECT_EQ(settings.text_watermark.x, 100);
     // The first text must not be overlaid at the new place: the script leaves the watermark out.
     EXPECT_EQ(settings.text_watermark.image_path, "");
     EXPECT_EQ(settings.text_watermark.mask_path, "");
     EXPECT_EQ(MakeTextWatermarkLines(settings), "");
+
+    // Switched off, nothing is lost: no message, and the page is done.
+    Control<QCheckBox>(Page::IDC_ENABLE)->click();
+    EXPECT_TRUE(page->SaveToSettings());
+    EXPECT_FALSE(page->IsModified());
+    EXPECT_EQ(messages.requests.size(), 1u);
+    EXPECT_FALSE(settings.text_watermark.enabled);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "app_path.h"
 #include "control_event.h"
 
 bool NotifyRecorder::Has(int code) const
@@ -53,6 +54,8 @@ bool AllNear(const QImage& image, const QRect& area, QColor colour, int toleranc
 
 PreviewTest::PreviewTest()
 {
+    // The watermark pictures go to the program folder's "temp".
+    SetAppPathOverride(dir_.path());
     // As the edit dialog makes them.
     sourceGraph_ = CreateGraph();
     outputGraph_ = CreateGraph();
@@ -72,6 +75,7 @@ PreviewTest::~PreviewTest()
     for (IFilterBase* filter : {text_, image_, crop_, effect_, cropFrame_})
         DestoryFilter(filter);
     player_.reset();
+    SetAppPathOverride("");
 }
 
 std::string PreviewTest::Clip(const std::string& name, const char* options)
