@@ -141,6 +141,9 @@ void CDvdTask::on_output_line(const std::string& line)
     if (TakeOutputFileLine(line))
         return;
     // The edit settings always hold the trim (the whole title at least): no fall-back to the duration.
-    if (const auto seconds = ParseStatusTime(line))
-        ReportPosition(*seconds, GetTrimEnd() - GetTrimStart(), 1.0f);
+    // The encoder may read a little past the span's end; the progress shown stays whole.
+    if (const auto seconds = ParseStatusTime(line)) {
+        const int64_t span_ms = GetTrimEnd() - GetTrimStart();
+        ReportPosition(std::min(*seconds, static_cast<double>(span_ms) / 1000.0), span_ms, 1.0f);
+    }
 }
