@@ -14,8 +14,8 @@ public:
     // Stops a running encoder and deletes the task's own temporary files.
     ~CDvdTask() override;
 
-    // False when the source is not a readable title set: no title VOB beside it, no folder above
-    // VIDEO_TS, or a disc whose information files cannot be read.
+    // False when the source is not a readable title set: no folder, no title VOB beside it, a disc
+    // whose information files cannot be read, or no title of title set 1 in them.
     bool Init(const std::string& source_path, IVideoTaskCallback* callback) override;
     std::string GetScriptPath() const override { return files_.script_path; }
     void SetTrimStart(int64_t) override {}
