@@ -49,18 +49,6 @@ std::string FindFirstTitleSetFile(const std::string& dvd_folder)
     return !ifo.empty() && fs::is_regular_file(ifo, ec) ? ifo : std::string();
 }
 
-bool GetDvdRoot(const std::string& ifo_path, std::string& root)
-{
-    const auto last = ifo_path.rfind('/');
-    if (last == std::string::npos || last == 0)
-        return false;
-    const auto before = ifo_path.rfind('/', last - 1);
-    if (before == std::string::npos)
-        return false;
-    root = ifo_path.substr(0, before + 1);
-    return true;
-}
-
 std::vector<std::string> FindFirstTitleSetVobs(const std::string& folder)
 {
     std::vector<std::string> vobs;

@@ -15,16 +15,12 @@ std::string FindNameNoCase(const std::string& folder, const std::string& name);
 // VIDEO_TS or VIDEO_TS itself. Its real path, or empty when there is none.
 std::string FindFirstTitleSetFile(const std::string& dvd_folder);
 
-// The folder that holds VIDEO_TS for a title set's information file: the path up to and with its
-// second-to-last '/'. False (root untouched) for a path with fewer than two.
-bool GetDvdRoot(const std::string& ifo_path, std::string& root);
-
 // The title set 1 VOB files beside an information file, in number order: VTS_01_0.VOB when it
 // exists, then VTS_01_1.VOB, VTS_01_2.VOB ... up to the first missing number, at most up to
 // VTS_01_9.VOB.
 std::vector<std::string> FindFirstTitleSetVobs(const std::string& folder);
 
 // The 0-based title of the disc's title table that plays title set 1 (what "dvd://N" of a player
-// names), for a folder that holds VIDEO_TS or VIDEO_TS itself; nothing when the disc cannot be read
-// or no title is in title set 1.
+// names), for the folder that holds the information files or the folder above it; nothing when the
+// disc cannot be read or no title is in title set 1.
 std::optional<int> FindFirstTitleSetTitle(const std::string& dvd_folder);

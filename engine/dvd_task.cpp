@@ -55,7 +55,7 @@ bool CDvdTask::Init(const std::string& source_path, IVideoTaskCallback* callback
         return false;
     source_profile_ = ConversionProfile();
     int64_t probed_ms = 0;
-    ProbeMediaFile(*title_vob, probed_ms, source_profile_);  // the title's own playing time follows
+    ProbeMediaFile(*title_vob, probed_ms, source_profile_);  // title set 1's playing time follows
 
     int64_t duration = 0;
     if (!LoadDvdStreams(duration))
@@ -77,18 +77,15 @@ bool CDvdTask::CollectVobFiles()
     return true;
 }
 
-bool CDvdTask::GetDvdRoot(std::string& root) const
-{
-    return ::GetDvdRoot(source_path_, root);
-}
-
 bool CDvdTask::LoadDvdStreams(int64_t& duration_ms)
 {
-    std::string root;
-    if (!GetDvdRoot(root))
+    // The disc is opened through the folder that holds the information file: the reader finds
+    // VIDEO_TS above it only when that name is in upper or lower case.
+    std::string folder;
+    if (!GetFileDir(source_path_, folder))
         return false;
     std::vector<std::string> audio, subtitles;
-    if (!get_audio_info(root, audio, subtitles, duration_ms))
+    if (!get_audio_info(folder, audio, subtitles, duration_ms))
         return false;
     source_profile_.audio_tracks = Choices(audio);
     source_profile_.subtitle_tracks = Choices(subtitles);
@@ -144,6 +141,9 @@ void CDvdTask::on_output_line(const std::string& line)
     if (TakeOutputFileLine(line))
         return;
     // The edit settings always hold the trim (the whole title at least): no fall-back to the duration.
-    if (const auto seconds = ParseStatusTime(line))
-        ReportPosition(*seconds, GetTrimEnd() - GetTrimStart(), 1.0f);
+    // The encoder may read a little past the span's end; the progress shown stays whole.
+    if (const auto seconds = ParseStatusTime(line)) {
+        const int64_t span_ms = GetTrimEnd() - GetTrimStart();
+        ReportPosition(std::min(*seconds, static_cast<double>(span_ms) / 1000.0), span_ms, 1.0f);
+    }
 }

@@ -14,8 +14,8 @@ public:
     // Stops a running encoder and deletes the task's own temporary files.
     ~CDvdTask() override;
 
-    // False when the source is not a readable title set: no title VOB beside it, no folder above
-    // VIDEO_TS, or a disc whose information files cannot be read.
+    // False when the source is not a readable title set: no folder, no title VOB beside it, a disc
+    // whose information files cannot be read, or no title of title set 1 in them.
     bool Init(const std::string& source_path, IVideoTaskCallback* callback) override;
     std::string GetScriptPath() const override { return files_.script_path; }
     void SetTrimStart(int64_t) override {}
@@ -32,10 +32,8 @@ public:
     // The title set's VOB files beside the information file (see FindFirstTitleSetVobs); false when
     // the source path has no folder.
     bool CollectVobFiles();
-    // The folder that holds VIDEO_TS, with a trailing '/'.
-    bool GetDvdRoot(std::string& root) const;
-    // The title's audio and subpicture streams as the source's track choices (the first of each
-    // selected) and its playing time.
+    // The audio and subpicture streams of title set 1's titles as the source's track choices (the
+    // first of each selected) and their playing time, read through the information file's folder.
     bool LoadDvdStreams(int64_t& duration_ms);
     // Six 32-bit little-endian integers: 1, 0, the number of audio tracks, the selected one (0 when
     // none), the number of subtitle tracks, the selected one (-1 when none).

@@ -1,12 +1,14 @@
 #include "dvd_title_info.h"
 
 #include <iterator>
+#include <set>
 
 #include "dvd_disc.h"
 #include "dvd_language.h"
 
 namespace {
 
+constexpr int kConvertedTitleSet = 1;
 constexpr int kAudioStreams = 8;
 constexpr int kSubpictureStreams = 32;
 constexpr uint16_t kAudioPresent = 0x8000;
@@ -27,15 +29,30 @@ const pgc_t* TitleChain(const ifo_handle_t& title_set, const title_info_t& title
     return table->pgci_srp[title.vts_ttn - 1].pgc;
 }
 
-void ReadChainStreams(const ifo_handle_t& title_set, const pgc_t& chain, std::vector<std::string>& audio_labels,
-                      std::vector<std::string>& subtitle_labels)
+// The streams a title set's program chains carry, by stream number.
+struct PresentStreams {
+    bool audio[kAudioStreams] = {};
+    bool subpictures[kSubpictureStreams] = {};
+
+    void Add(const pgc_t& chain)
+    {
+        for (int i = 0; i < kAudioStreams; ++i)
+            audio[i] = audio[i] || (chain.audio_control[i] & kAudioPresent);
+        for (int i = 0; i < kSubpictureStreams; ++i)
+            subpictures[i] = subpictures[i] || (chain.subp_control[i] & kSubpicturePresent);
+    }
+};
+
+// Numbered in stream order, as the encoder counts the streams it finds in the title set's VOB files.
+void AppendLabels(const ifo_handle_t& title_set, const PresentStreams& present, std::vector<std::string>& audio_labels,
+                  std::vector<std::string>& subtitle_labels)
 {
     const vtsi_mat_t* attributes = title_set.vtsi_mat;
     if (!attributes)
         return;
     int number = 0;
     for (int i = 0; i < kAudioStreams; ++i) {
-        if (!(chain.audio_control[i] & kAudioPresent))
+        if (!present.audio[i])
             continue;
         const audio_attr_t& audio = attributes->vts_audio_attr[i];
         audio_labels.push_back(DvdAudioLabel(++number, DvdStreamLanguage(audio.lang_type, audio.lang_code),
@@ -43,7 +60,7 @@ void ReadChainStreams(const ifo_handle_t& title_set, const pgc_t& chain, std::ve
     }
     number = 0;
     for (int i = 0; i < kSubpictureStreams; ++i) {
-        if (!(chain.subp_control[i] & kSubpicturePresent))
+        if (!present.subpictures[i])
             continue;
         const subp_attr_t& subpicture = attributes->vts_subp_attr[i];
         subtitle_labels.push_back(DvdSubtitleLabel(++number, DvdStreamLanguage(subpicture.type, subpicture.lang_code)));
@@ -101,18 +118,27 @@ bool get_audio_info(const std::string& path, std::vector<std::string>& audio_lab
     const DvdIfo manager = OpenDvdIfo(disc, 0);
     if (!manager || !manager->tt_srpt)
         return false;
+    const DvdIfo title_set = OpenDvdIfo(disc, kConvertedTitleSet);
+    if (!title_set)
+        return false;
     const tt_srpt_t& titles = *manager->tt_srpt;
+    PresentStreams present;
+    std::set<int> chains_read;  // two titles may play one chain: it is converted once
+    int64_t total_ms = 0;
     for (int t = 0; t < titles.nr_of_srpts; ++t) {
         const title_info_t& title = titles.title[t];
-        const DvdIfo title_set = OpenDvdIfo(disc, title.title_set_nr);
-        if (!title_set)
-            return false;
+        if (title.title_set_nr != kConvertedTitleSet)
+            continue;
         const pgc_t* chain = TitleChain(*title_set, title);
-        if (!chain)
+        if (!chain || !chains_read.insert(title.vts_ttn).second)
             continue;
         const dvd_time_t& time = chain->playback_time;
-        duration_ms = DvdTimeToMs(time.hour, time.minute, time.second, time.frame_u);
-        ReadChainStreams(*title_set, *chain, audio_labels, subtitle_labels);
+        total_ms += DvdTimeToMs(time.hour, time.minute, time.second, time.frame_u);
+        present.Add(*chain);
     }
+    if (chains_read.empty())
+        return false;
+    duration_ms = total_ms;
+    AppendLabels(*title_set, present, audio_labels, subtitle_labels);
     return true;
 }

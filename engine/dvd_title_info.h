@@ -1,17 +1,18 @@
 #pragma once
-// What a DVD-Video disc's information files say about its titles: a label for each audio and each
-// subpicture stream, and a playing time.
+// What a DVD-Video disc's information files say about the titles of its first title set: a label for
+// each audio and each subpicture stream, and a playing time.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// Reads every title of the disc at path (a folder that holds VIDEO_TS, VIDEO_TS itself, or a block
-// device). Appends "[n] <language> <coding> <channels>" per present audio stream and "[n] <language>"
-// per present subpicture stream, numbered from 1 within each title; the duration becomes the playing
-// time of the last title read, in ms. A title whose program chain is not in its title set's table is
-// skipped. False when the disc or an information file cannot be read; what the titles before gave
-// stays in the outputs.
+// Reads title set 1 of the disc at path (the folder that holds its information file, the folder that
+// holds VIDEO_TS, or a block device): what the DVD task converts. Appends "[n] <language> <coding>
+// <channels>" per audio stream and "[n] <language>" per subpicture stream that the program chains of
+// its titles carry, each stream once, numbered from 1 in stream order; the duration becomes the sum of
+// those chains' playing times, in ms. A title whose program chain is not in the set's table is
+// skipped. False, with the outputs untouched, when the disc or an information file cannot be read or
+// no title of title set 1 has its program chain.
 bool get_audio_info(const std::string& path, std::vector<std::string>& audio_labels,
                     std::vector<std::string>& subtitle_labels, int64_t& duration_ms);
 

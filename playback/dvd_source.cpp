@@ -3,6 +3,7 @@
 #include <cctype>
 #include <optional>
 
+#include "app_path.h"
 #include "dvd_folder.h"
 
 bool IsDvdTitleSetPath(const std::string& path)
@@ -26,9 +27,10 @@ DvdPlayback DvdPlaybackFor(const std::string& ifoPath, int title)
 
 int DvdTitleOfTitleSet(const std::string& ifoPath)
 {
-    std::string root;
-    if (!GetDvdRoot(ifoPath, root))
+    // Through the folder that holds the information file, whatever the case of its name.
+    std::string folder;
+    if (!GetFileDir(ifoPath, folder))
         return -1;
-    const std::optional<int> title = FindFirstTitleSetTitle(root);
+    const std::optional<int> title = FindFirstTitleSetTitle(folder);
     return title ? *title : -1;
 }

@@ -1,6 +1,6 @@
 // The main window's DVD folder command: the folder picked as the disc's folder or as VIDEO_TS, names in
-// either case, an invalid folder, a duplicate reached through another path, the hidden button, and
-// the settings dialog choosing among the disc's streams.
+// any case, title set 1's length and streams, an invalid folder, a duplicate reached through another
+// path, the hidden button, and the settings dialog choosing among the disc's streams.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -48,8 +48,18 @@ protected:
     {
         discs_ = std::make_unique<TempDir>();
         disc_ = MakeDvdDisc(*discs_, "Movie", {DvdTitleContent{}});
-        if (!disc_.empty())
+        if (!disc_.empty()) {
             lower_ = LowerCaseCopy(disc_, discs_->file("lower"));
+            mixed_ = CopyDvdDiscInMixedCase(disc_, discs_->file("Mixed"));
+        }
+        // Title set 1 shorter than the last title, which carries other streams.
+        DvdTitleContent first;
+        first.seconds = 2;
+        first.subpicture = false;
+        DvdTitleContent last;
+        last.seconds = 5;
+        last.audio.push_back("anullsrc=r=48000:cl=stereo");
+        two_sets_ = MakeDvdDisc(*discs_, "TwoSets", {first, last});
     }
     static void TearDownTestSuite() { discs_.reset(); }
 
@@ -60,7 +70,12 @@ protected:
         QCoreApplication::processEvents();
         list = FileList(*window);
     }
-    void SetUp() override { ASSERT_FALSE(disc_.empty()); }
+    void SetUp() override
+    {
+        ASSERT_FALSE(disc_.empty());
+        ASSERT_FALSE(mixed_.empty());
+        ASSERT_FALSE(two_sets_.empty());
+    }
     void TearDown() override { window->DestroyWindow(); }
 
     // The command with the folder picked (an empty text cancels).
@@ -78,7 +93,7 @@ protected:
     }
 
     static inline std::unique_ptr<TempDir> discs_;
-    static inline std::string disc_, lower_;
+    static inline std::string disc_, lower_, mixed_, two_sets_;
 
     TestProgramFolder folder;
     SkinFailureRecorder failures;
@@ -112,9 +127,20 @@ TEST_F(DvdCommandTest, PickedFolderBecomesOneItemOfItsTitleSet)
     EXPECT_TRUE(messages.requests.empty()) << messages.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Sources(), (std::vector<std::string>{ifo, lower_ + "/video_ts/vts_01_0.ifo"}));
 
+    // Mixed-case names, picked as the disc's folder and as its Video_Ts.
+    AddDvd(mixed_);
+    EXPECT_TRUE(messages.requests.empty()) << messages.texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(list->GetItemCount(), 3);
+    EXPECT_EQ(Sources().back(), mixed_ + "/Video_Ts/Vts_01_0.Ifo");
+    EXPECT_EQ(list->GetItemText(2, 1), QStringLiteral("00:00:03"));
+    EXPECT_EQ(RowTask(*list, 2)->GetSourceProfile().audio_tracks.size(), 2u);
+    AddDvd(mixed_ + "/Video_Ts");
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("The file is already in the list!")});
+    messages.requests.clear();
+
     // Cancelling adds nothing and says nothing.
     AddDvd("");
-    EXPECT_EQ(list->GetItemCount(), 2);
+    EXPECT_EQ(list->GetItemCount(), 3);
     EXPECT_TRUE(messages.requests.empty());
 }
 
@@ -147,6 +173,38 @@ TEST_F(DvdCommandTest, SettingsChooseAmongTheDiscsAudioAndSubtitleStreams)
     EXPECT_NE(profile.audio_tracks[1].selected, 0);
     ASSERT_EQ(profile.subtitle_tracks.size(), 1u);
     EXPECT_EQ(profile.subtitle_tracks[0].selected, 0);
+}
+
+TEST_F(DvdCommandTest, ItemOfTitleSetOneShowsItsLengthAndOffersOnlyItsStreams)
+{
+    AddDvd(two_sets_);
+    ASSERT_EQ(list->GetItemCount(), 1);
+    EXPECT_EQ(list->GetItemText(0, 1), QStringLiteral("00:00:02"));
+    SelectRows(*list, {0});
+    ScriptedModalHost host;
+    host.drivers.push_back([](QDialog& shown) {
+        auto texts = [&](int id) {
+            QStringList items;
+            const auto* combo = qobject_cast<QComboBox*>(FindControlById(&shown, id));
+            for (int i = 0; combo && i < combo->count(); ++i)
+                items << combo->itemText(i);
+            return items;
+        };
+        EXPECT_EQ(texts(COptionsDlg::IDC_AUDIO_TRACK),
+                  (QStringList{QStringLiteral("[1] English ac3 stereo"), QStringLiteral("[2] French ac3 stereo"),
+                               QStringLiteral("[3] None")}));
+        EXPECT_EQ(texts(COptionsDlg::IDC_SUBTITLE), QStringList{QStringLiteral("[1] None")});
+        auto* audio = qobject_cast<QComboBox*>(FindControlById(&shown, COptionsDlg::IDC_AUDIO_TRACK));
+        audio->setCurrentIndex(audio->findText(QStringLiteral("[2] French ac3 stereo")));
+        qobject_cast<QAbstractButton*>(FindControlById(&shown, COptionsDlg::IDC_OK))->click();
+    });
+    window->OnCommand(ID_LIST_SETTING);
+    EXPECT_EQ(host.runs, std::vector<std::string>{"COptionsDlg"});
+    const ConversionProfile& profile = RowTask(*list, 0)->GetProfile();
+    ASSERT_EQ(profile.audio_tracks.size(), 2u);
+    EXPECT_EQ(profile.audio_tracks[0].selected, 0);
+    EXPECT_NE(profile.audio_tracks[1].selected, 0);
+    EXPECT_TRUE(profile.subtitle_tracks.empty());
 }
 
 TEST_F(DvdCommandTest, SameDiscTwiceIsRefusedHoweverItIsReached)

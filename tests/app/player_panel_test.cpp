@@ -389,6 +389,16 @@ TEST_F(PlayerPanelTest, ADvdItemPlaysTheTitleOfItsFirstTitleSet)
     EXPECT_TRUE(panel->positionTimerActive());
     EXPECT_TRUE(ServeEventsUntil([this] { return !panel->videoView()->frame().isNull(); }, kWaitMs));
 
+    // The same disc with its names in mixed case.
+    const std::string mixed = CopyDvdDiscInMixedCase(disc, clips->file("Mixed"));
+    ASSERT_FALSE(mixed.empty());
+    panel->StopSource();
+    panel->SetSource(mixed + "/Video_Ts/Vts_01_0.Ifo", nullptr);
+    ASSERT_TRUE(panel->PlaySource());
+    EXPECT_EQ(State(), PlaybackState::Running);
+    ASSERT_EQ(panel->graph()->GetDuration(&duration), S_OK);
+    EXPECT_NEAR(duration / 1e7, 4.0, 0.3);
+
     // A folder that is no disc does not open.
     const std::string notADisc = clips->file("NotADisc/VIDEO_TS");
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(notADisc)));

@@ -1,5 +1,7 @@
 #include "dvd_disc_maker.h"
 
+#include <cctype>
+#include <filesystem>
 #include <iterator>
 
 #include "media_tools.h"
@@ -30,7 +32,8 @@ bool MakeTitleStream(const TempDir& dir, const std::string& stem, const DvdTitle
     if (!RunFfmpeg("-f lavfi -i color=black:size=720x576 -vf " + box + " -frames:v 1 -pix_fmt rgb24 " +
                    ShellQuote(image)))
         return false;
-    const std::string end = "00:00:0" + std::to_string(title.seconds - 1) + ".80";
+    const int shown = title.seconds - 1;  // to 0.2 s before the end
+    const std::string end = std::string("00:00:") + (shown < 10 ? "0" : "") + std::to_string(shown) + ".80";
     const std::string xml = dir.write(stem + "_spu.xml",
                                       "<subpictures format=\"PAL\"><stream><spu start=\"00:00:00.00\" end=\"" + end +
                                           "\" image=\"" + image +
@@ -46,7 +49,7 @@ std::string MakeDvdDisc(const TempDir& dir, const std::string& name, const std::
     std::string xml = "<dvdauthor dest=\"" + dir.file(name) + "\"><vmgm/>";
     for (size_t t = 0; t < titles.size(); ++t) {
         const std::string stem = name + "_title" + std::to_string(t + 1);
-        if (titles[t].seconds < 1 || titles[t].seconds > 9 || !MakeTitleStream(dir, stem, titles[t]))
+        if (titles[t].seconds < 1 || titles[t].seconds > 59 || !MakeTitleStream(dir, stem, titles[t]))
             return {};
         xml += "<titleset><titles><video format=\"pal\"/>";
         for (size_t a = 0; a < titles[t].audio.size() && a < std::size(kAudioLanguages); ++a)
@@ -60,4 +63,24 @@ std::string MakeDvdDisc(const TempDir& dir, const std::string& name, const std::
     if (!RunCommand("VIDEO_FORMAT=PAL dvdauthor -x " + ShellQuote(config) + " >/dev/null 2>&1"))
         return {};
     return dir.file(name);
+}
+
+std::string CopyDvdDiscInMixedCase(const std::string& disc, const std::string& to)
+{
+    namespace fs = std::filesystem;
+    const auto mixed = [](std::string name) {
+        bool word_start = true;
+        for (char& c : name) {
+            const auto u = static_cast<unsigned char>(c);
+            c = static_cast<char>(word_start ? std::toupper(u) : std::tolower(u));
+            word_start = c == '_' || c == '.';
+        }
+        return name;
+    };
+    std::error_code ec;
+    const std::string video_ts = to + "/" + mixed("VIDEO_TS");
+    fs::create_directories(video_ts, ec);
+    for (fs::directory_iterator it(disc + "/VIDEO_TS", ec), end; !ec && it != end; it.increment(ec))
+        fs::copy_file(it->path(), video_ts + "/" + mixed(it->path().filename().string()), ec);
+    return ec ? std::string() : to;
 }

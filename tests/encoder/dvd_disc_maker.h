@@ -8,7 +8,7 @@
 
 // One title, in a title set of its own.
 struct DvdTitleContent {
-    int seconds = 3;
+    int seconds = 3;  // 1 to 59
     // A lavfi audio source per audio stream (each made AC-3 stereo); the streams' languages are "en",
     // "fr", "es" ... in order.
     std::vector<std::string> audio = {"anullsrc=r=48000:cl=stereo", "sine=f=440:r=48000"};
@@ -23,3 +23,7 @@ inline constexpr int kDvdBoxX = 100, kDvdBoxY = 100, kDvdBoxWidth = 200, kDvdBox
 // Makes dir/name, a PAL DVD-Video folder (name/VIDEO_TS with upper-case file names) holding the
 // titles in order, title set n for title n; its path, or empty when a tool failed.
 std::string MakeDvdDisc(const TempDir& dir, const std::string& name, const std::vector<DvdTitleContent>& titles);
+
+// Copies a disc made by MakeDvdDisc to the folder to with its names in mixed case (Video_Ts/Vts_01_0.Ifo,
+// Vts_01_1.Vob ...); to, or empty when a copy failed.
+std::string CopyDvdDiscInMixedCase(const std::string& disc, const std::string& to);

@@ -42,7 +42,9 @@ std::vector<int32_t> Selected(const std::vector<TrackChoice>& tracks)
 }
 
 // A 3 s disc with a 440 Hz tone as its English stream, a 1000 Hz tone as its French one and a German
-// subpicture stream, made once for the file.
+// subpicture stream; and a two-title disc whose title set 1 (2 s, the same two tones, no subpictures)
+// is much shorter than its last title (25 s, three audio streams and a subpicture stream). Made once
+// for the file.
 class DvdDisc {
 public:
     static void Make()
@@ -51,14 +53,23 @@ public:
         DvdTitleContent title;
         title.audio = {"sine=f=440:r=48000", "sine=f=1000:r=48000"};
         disc_ = MakeDvdDisc(*dir_, "disc", {title});
+        DvdTitleContent first = title;
+        first.seconds = 2;
+        first.subpicture = false;
+        DvdTitleContent last;
+        last.seconds = 25;
+        last.audio.push_back("anullsrc=r=48000:cl=stereo");
+        two_sets_ = MakeDvdDisc(*dir_, "two", {first, last});
     }
     static void Release() { dir_.reset(); }
     static const std::string& Path() { return disc_; }
     static std::string Ifo() { return disc_ + "/VIDEO_TS/VTS_01_0.IFO"; }
+    static const std::string& TwoSets() { return two_sets_; }
+    static std::string TwoSetsIfo() { return two_sets_ + "/VIDEO_TS/VTS_01_0.IFO"; }
 
 private:
     static inline std::unique_ptr<TempDir> dir_;
-    static inline std::string disc_;
+    static inline std::string disc_, two_sets_;
 };
 
 class DvdTaskTest : public ::testing::Test {
@@ -67,6 +78,7 @@ protected:
     {
         DvdDisc::Make();
         ASSERT_FALSE(DvdDisc::Path().empty());
+        ASSERT_FALSE(DvdDisc::TwoSets().empty());
     }
     static void TearDownTestSuite() { DvdDisc::Release(); }
 
@@ -158,6 +170,10 @@ TEST_F(DvdTaskTest, InitRefusesWhatIsNoReadableTitleSet)
     const std::string no_vob = copy("novob");
     const std::string menu_only = copy("menu");
     fs::copy_file(DvdDisc::Path() + "/VIDEO_TS/VTS_01_1.VOB", menu_only + "/VTS_01_0.VOB");
+    // The title's first VOB missing between the menu VOB and the second: the title cannot be read whole.
+    const std::string gap = copy("gap");
+    fs::copy_file(DvdDisc::Path() + "/VIDEO_TS/VTS_01_1.VOB", gap + "/VTS_01_0.VOB");
+    fs::copy_file(DvdDisc::Path() + "/VIDEO_TS/VTS_01_1.VOB", gap + "/VTS_01_2.VOB");
     const std::string junk = work.file("junk/VIDEO_TS");
     fs::create_directories(junk);
     for (const char* file : {"VIDEO_TS.IFO", "VTS_01_0.IFO", "VTS_01_1.VOB"})
@@ -165,8 +181,8 @@ TEST_F(DvdTaskTest, InitRefusesWhatIsNoReadableTitleSet)
     // The title VOB beside an information file with no folder above VIDEO_TS.
     const std::string rootless = "VTS_01_0.IFO";
 
-    for (const std::string& ifo :
-         {no_vob + "/VTS_01_0.IFO", menu_only + "/VTS_01_0.IFO", junk + "/VTS_01_0.IFO", rootless, std::string()}) {
+    for (const std::string& ifo : {no_vob + "/VTS_01_0.IFO", menu_only + "/VTS_01_0.IFO", gap + "/VTS_01_0.IFO",
+                                   junk + "/VTS_01_0.IFO", rootless, std::string()}) {
         CDvdTask task;
         EXPECT_FALSE(task.Init(ifo, nullptr)) << ifo;
     }
@@ -185,6 +201,38 @@ TEST_F(DvdTaskTest, NamesInLowerCase)
     EXPECT_EQ(task->GetVobFiles(), std::vector<std::string>{lower + "/video_ts/vts_01_1.vob"});
     EXPECT_EQ(task->GetDuration(), 3000);
     EXPECT_EQ(task->GetSourceProfile().audio_tracks.size(), 2u);
+}
+
+TEST_F(DvdTaskTest, NamesInMixedCase)
+{
+    const std::string mixed = CopyDvdDiscInMixedCase(DvdDisc::Path(), work.file("Mixed"));
+    ASSERT_FALSE(mixed.empty());
+    auto task = MakeTask(mixed + "/Video_Ts/Vts_01_0.Ifo");
+    EXPECT_EQ(task->GetVobFiles(), std::vector<std::string>{mixed + "/Video_Ts/Vts_01_1.Vob"});
+    EXPECT_EQ(task->GetDuration(), 3000);
+    EXPECT_EQ(Labels(task->GetSourceProfile().audio_tracks),
+              (std::vector<std::string>{"[1] English ac3 stereo", "[2] French ac3 stereo"}));
+    EXPECT_EQ(Labels(task->GetSourceProfile().subtitle_tracks), std::vector<std::string>{"[1] German"});
+}
+
+TEST_F(DvdTaskTest, TimedAndDescribedByTitleSetOneNotByTheLastTitle)
+{
+    CallbackRecorder recorder;
+    auto task = MakeTask(DvdDisc::TwoSetsIfo(), &recorder);
+    EXPECT_EQ(task->GetDuration(), 2000);
+    EXPECT_EQ(task->GetTrimEnd(), 2000);
+    // Each entry is a stream of title set 1, so that the index the encoder is given names it.
+    EXPECT_EQ(Labels(task->GetSourceProfile().audio_tracks),
+              (std::vector<std::string>{"[1] English ac3 stereo", "[2] French ac3 stereo"}));
+    EXPECT_TRUE(task->GetSourceProfile().subtitle_tracks.empty());
+    EXPECT_EQ(ReadWholeFile(task->GetAudioTrackPath()), LittleEndian({1, 0, 2, 0, 0, -1}));
+
+    // A run through the whole of title set 1 is a success.
+    task->SetFormat("AVI", "avi", "avi", "mpeg4", "mp3");
+    folder.SetCommands("print frame=50 time=2.0\\r\\n\n");
+    ASSERT_TRUE(task->Start());
+    ASSERT_TRUE(WaitUntil([&] { return recorder.finished(); }));
+    EXPECT_EQ(recorder.events(), (std::vector<Event>{{"progress", 1.0f}, {"progress", 1.0f}, {"finished", 1}}));
 }
 
 TEST_F(DvdTaskTest, StartRunsTheEncoderOnTheScriptOfTheInformationFile)
@@ -241,6 +289,8 @@ TEST_F(DvdTaskTest, ProgressRunsOverTheTrim)
         {0, 3000, "frame=10 time=0.75 bitrate=1", {{"progress", 0.25f}}},
         {1000, 2000, "time=0.5", {{"progress", 0.5f}}},
         {0, 3000, "frame=10 fps=25", {}},
+        {0, 3000, "time=7.5", {{"progress", 1.0f}}},  // past the title's end: never over the whole
+        {1000, 2000, "time=1.01", {{"progress", 1.0f}}},
         {0, 0, "time=1.0", {}},  // no span: nothing to measure against
     };
     for (const Case& c : cases) {
@@ -264,6 +314,7 @@ protected:
         program_dir_ = built;
         DvdDisc::Make();
         ASSERT_FALSE(DvdDisc::Path().empty());
+        ASSERT_FALSE(DvdDisc::TwoSets().empty());
         catalogue_ = std::make_unique<FormatCatalogue>();
         ASSERT_TRUE(LoadAudioParameters(*catalogue_, program_dir_ + "/" + kAudioParametersFile));
         ASSERT_TRUE(LoadVideoFrameRates(*catalogue_, program_dir_ + "/" + kVideoFrameRatesFile));
@@ -282,12 +333,12 @@ protected:
     }
     void TearDown() override { SetAppPathOverride(""); }
 
-    // Converts the disc to AVI with the audio and subtitle streams chosen (-1: no subtitles); the output.
-    std::string Convert(int audio, int subtitle)
+    // Converts a disc to AVI with the audio and subtitle streams chosen (-1: no subtitles); the output.
+    std::string Convert(int audio, int subtitle, const std::string& ifo = DvdDisc::Ifo())
     {
         CallbackRecorder recorder;
         auto task = CreateVideoTask(kDvdFolderTask);
-        EXPECT_TRUE(task->Init(DvdDisc::Ifo(), &recorder));
+        EXPECT_TRUE(task->Init(ifo, &recorder));
         const FormatItem& item = catalogue_->FindFormatItemByName("AVI");
         task->SetFormat(item.name, item.format, item.ext, item.vcodec, item.acodec);
         catalogue_->ApplyFormatDefaults(task->GetFormatName(), task->GetProfile());
@@ -314,7 +365,9 @@ protected:
         EXPECT_EQ(output, out_.file("VTS_01_0.avi"));
         task.reset();
         const std::string kept = out_.file(std::to_string(audio) + "_" + std::to_string(subtitle) + ".avi");
-        fs::rename(output, kept);
+        std::error_code error;
+        fs::rename(output, kept, error);
+        EXPECT_FALSE(error) << "no output kept: " << error.message();
         return kept;
     }
 
@@ -355,6 +408,16 @@ TEST_F(DvdTaskRun, ConvertsTheChosenAudioStreamWithTheSubpictureBurntIn)
     EXPECT_NEAR(ToneFrequency(english), 440, 10);
     EXPECT_GE(BoxLuma(english), 0);
     EXPECT_LT(BoxLuma(english), 180);
+}
+
+TEST_F(DvdTaskRun, TitleSetOneShorterThanTheLastTitleConvertsWholeAndIsKept)
+{
+    const std::string french = Convert(1, -1, DvdDisc::TwoSetsIfo());
+    ASSERT_TRUE(fs::exists(french));
+    const MediaFacts facts = Probe(french);
+    ASSERT_TRUE(facts.readable);
+    EXPECT_NEAR(facts.duration, 2.0, 0.25);
+    EXPECT_NEAR(ToneFrequency(french), 1000, 60);  // the English stream is 440 Hz
 }
 
 }  // namespace

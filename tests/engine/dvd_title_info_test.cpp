@@ -81,24 +81,6 @@ TEST(DvdLabels, EveryCodingModeAndChannelField)
     EXPECT_EQ(DvdSubtitleLabel(12, "German"), "[12] German");
 }
 
-TEST(DvdFolder, RootOfAnInformationFile)
-{
-    const std::pair<const char*, std::optional<std::string>> cases[] = {
-        {"/media/movie/VIDEO_TS/VTS_01_0.IFO", "/media/movie/"},
-        {"/VIDEO_TS/VTS_01_0.IFO", "/"},
-        {"movie/VIDEO_TS/vts_01_0.ifo", "movie/"},
-        {"VIDEO_TS/VTS_01_0.IFO", std::nullopt},
-        {"/VTS_01_0.IFO", std::nullopt},
-        {"VTS_01_0.IFO", std::nullopt},
-        {"", std::nullopt},
-    };
-    for (const auto& [path, root] : cases) {
-        std::string out = "untouched";
-        EXPECT_EQ(GetDvdRoot(path, out), root.has_value()) << path;
-        EXPECT_EQ(out, root.value_or("untouched")) << path;
-    }
-}
-
 TEST(DvdFolder, TitleSetVobsInNumberOrderUpToTheFirstGap)
 {
     struct Case {
@@ -178,8 +160,9 @@ std::string LowerCaseCopy(const std::string& disc, const std::string& to)
     return to;
 }
 
-// A one-title disc (3 s, English and French audio, a German subpicture stream) and a two-title one (the
-// second title 2 s, in title set 2, without subpictures), made once for the file.
+// A one-title disc (3 s, English and French audio, a German subpicture stream), a two-title one (the
+// second title 2 s, in title set 2, with English, French and Spanish audio and no subpictures) and a
+// copy of the first with its names in mixed case, made once for the file.
 class DvdDiscs : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -188,10 +171,13 @@ protected:
         one_ = MakeDvdDisc(*dir_, "one", {DvdTitleContent{}});
         DvdTitleContent second;
         second.seconds = 2;
+        second.audio.push_back("anullsrc=r=48000:cl=stereo");
         second.subpicture = false;
         two_ = MakeDvdDisc(*dir_, "two", {DvdTitleContent{}, second});
         ASSERT_FALSE(one_.empty());
         ASSERT_FALSE(two_.empty());
+        mixed_ = CopyDvdDiscInMixedCase(one_, dir_->file("Mixed"));
+        ASSERT_FALSE(mixed_.empty());
     }
     static void TearDownTestSuite() { dir_.reset(); }
 
@@ -203,12 +189,12 @@ protected:
     }
 
     static std::unique_ptr<TempDir> dir_;
-    static std::string one_, two_;
+    static std::string one_, two_, mixed_;
     TempDir work_;
 };
 
 std::unique_ptr<TempDir> DvdDiscs::dir_;
-std::string DvdDiscs::one_, DvdDiscs::two_;
+std::string DvdDiscs::one_, DvdDiscs::two_, DvdDiscs::mixed_;
 
 struct Info {
     bool ok = false;
@@ -225,7 +211,7 @@ Info Read(const std::string& path)
 
 using Labels = std::vector<std::string>;
 
-TEST_F(DvdDiscs, LabelsAndPlayingTimeOfEveryTitle)
+TEST_F(DvdDiscs, LabelsAndPlayingTimeOfTitleSetOne)
 {
     for (const std::string& path : {one_, one_ + "/", one_ + "/VIDEO_TS", one_ + "/VIDEO_TS/"}) {
         const Info info = Read(path);
@@ -234,13 +220,12 @@ TEST_F(DvdDiscs, LabelsAndPlayingTimeOfEveryTitle)
         EXPECT_EQ(info.subtitles, Labels{"[1] German"}) << path;
         EXPECT_EQ(info.duration, 3000) << path;
     }
-    // The titles' streams one after another, each title's numbered from 1; the duration is the last title's.
+    // Only what title set 1 carries and lasts: not the second title's streams, not its playing time.
     const Info two = Read(two_);
     EXPECT_TRUE(two.ok);
-    EXPECT_EQ(two.audio, (Labels{"[1] English ac3 stereo", "[2] French ac3 stereo", "[1] English ac3 stereo",
-                                 "[2] French ac3 stereo"}));
+    EXPECT_EQ(two.audio, (Labels{"[1] English ac3 stereo", "[2] French ac3 stereo"}));
     EXPECT_EQ(two.subtitles, Labels{"[1] German"});
-    EXPECT_EQ(two.duration, 2000);
+    EXPECT_EQ(two.duration, 3000);
 
     // The lists are appended to, never cleared.
     std::vector<std::string> audio = {"kept"}, subtitles = {"kept too"};
@@ -253,6 +238,17 @@ TEST_F(DvdDiscs, LabelsAndPlayingTimeOfEveryTitle)
 
 TEST_F(DvdDiscs, NamesInAnyCase)
 {
+    // Mixed case: read through the folder that holds the information files.
+    const std::string mixed_files = mixed_ + "/Video_Ts";
+    ASSERT_TRUE(fs::exists(mixed_files + "/Vts_01_0.Ifo"));
+    const Info mixed = Read(mixed_files);
+    EXPECT_TRUE(mixed.ok);
+    EXPECT_EQ(mixed.audio, (Labels{"[1] English ac3 stereo", "[2] French ac3 stereo"}));
+    EXPECT_EQ(mixed.duration, 3000);
+    EXPECT_EQ(FindFirstTitleSetTitle(mixed_files), 0);
+    for (const std::string& picked : {mixed_, mixed_files + "/"})
+        EXPECT_EQ(FindFirstTitleSetFile(picked), mixed_files + "/Vts_01_0.Ifo") << picked;
+
     const std::string lower = LowerCaseCopy(one_, work_.file("lower"));
     ASSERT_TRUE(fs::exists(lower + "/video_ts/vts_01_0.ifo"));
     const Info info = Read(lower);
@@ -292,7 +288,7 @@ TEST_F(DvdDiscs, TitleThatPlaysTitleSetOne)
 {
     EXPECT_EQ(FindFirstTitleSetTitle(one_), 0);
     EXPECT_EQ(FindFirstTitleSetTitle(two_), 0);
-    // Title set 1 listed second in the title table: its title is 1.
+    // Title set 1 listed second in the title table: its title is 1, and still the one read.
     const std::string swapped = CopyOfTwo("swapped");
     TitleTable table(swapped);
     ASSERT_TRUE(table.Has(1));
@@ -302,16 +298,19 @@ TEST_F(DvdDiscs, TitleThatPlaysTitleSetOne)
     EXPECT_EQ(FindFirstTitleSetTitle(swapped + "/VIDEO_TS"), 1);
     const Info info = Read(swapped);
     EXPECT_TRUE(info.ok);
-    EXPECT_EQ(info.duration, 3000);  // now the last title read
+    EXPECT_EQ(info.audio.size(), 2u);
+    EXPECT_EQ(info.duration, 3000);
 }
 
-TEST_F(DvdDiscs, TitleWithoutItsProgramChainIsSkipped)
+TEST_F(DvdDiscs, TitlesOfTitleSetOneWithoutTheirProgramChain)
 {
-    // The second title's number within its set outside the set's table (0, or past its one chain).
-    for (char title_in_set : {0, 2, 100}) {
+    // The second title moved into title set 1: on the first title's chain it is converted once; on a
+    // chain outside the set's table (0, or past its one chain) it is skipped.
+    for (char title_in_set : {1, 0, 2, 100}) {
         const std::string disc = CopyOfTwo("chain" + std::to_string(title_in_set));
         TitleTable table(disc);
         ASSERT_TRUE(table.Has(1));
+        table.TitleSet(1) = 1;
         table.TitleInSet(1) = title_in_set;
         table.Save();
         const Info info = Read(disc);
@@ -319,16 +318,27 @@ TEST_F(DvdDiscs, TitleWithoutItsProgramChainIsSkipped)
         EXPECT_EQ(info.audio, (Labels{"[1] English ac3 stereo", "[2] French ac3 stereo"})) << int(title_in_set);
         EXPECT_EQ(info.duration, 3000) << int(title_in_set);
     }
-    // A title set that cannot be read fails the whole read, after what the first title gave.
+    // No title of title set 1 that can be read: nothing to convert, and the outputs are untouched.
+    for (char title_in_set : {0, 2}) {
+        const std::string disc = CopyOfTwo("nochain" + std::to_string(title_in_set));
+        TitleTable table(disc);
+        ASSERT_TRUE(table.Has(1));
+        table.TitleInSet(0) = title_in_set;
+        table.Save();
+        const Info info = Read(disc);
+        EXPECT_FALSE(info.ok) << int(title_in_set);
+        EXPECT_TRUE(info.audio.empty()) << int(title_in_set);
+        EXPECT_EQ(info.duration, -1) << int(title_in_set);
+    }
     const std::string disc = CopyOfTwo("noset");
     TitleTable table(disc);
     ASSERT_TRUE(table.Has(1));
-    table.TitleSet(1) = 9;
+    table.TitleSet(0) = 9;
     table.Save();
     const Info info = Read(disc);
     EXPECT_FALSE(info.ok);
-    EXPECT_EQ(info.audio.size(), 2u);
-    EXPECT_EQ(info.duration, 3000);
+    EXPECT_TRUE(info.audio.empty());
+    EXPECT_EQ(info.duration, -1);
 }
 
 }  // namespace
