@@ -202,8 +202,10 @@ public:
         const bool exited = WIFEXITED(status);
         const int code = exited ? WEXITSTATUS(status) : -1;
         // ffmpeg ends with 255 after finishing its file on an interrupt.
-        if (!abandoned_ && exited && (code == 0 || (interrupted_ && code == 255)))
+        if (!abandoned_ && exited && (code == 0 || (interrupted_ && code == 255))) {
+            complete_ = code == 0 && !stopping_ && !error_seen_;
             return 0;
+        }
         std::string reason = abandoned_ ? "the run was abandoned: nobody follows it any more" : ErrorSummary();
         if (reason.empty())
             reason = exited
@@ -212,6 +214,8 @@ public:
         ReportError("encoding failed: " + reason);
         return 1;
     }
+
+    bool Complete() const { return complete_; }
 
     ~Impl()
     {
@@ -376,7 +380,11 @@ private:
     void ErrorLine(const std::string& line)
     {
         const std::string clean = CleanMessage(line);
-        if (clean.find_first_not_of(' ') == std::string::npos || clean == "Conversion failed!")
+        if (clean.find_first_not_of(' ') == std::string::npos)
+            return;
+        // ffmpeg prints errors only (its log level): a damaged or cut input says so here.
+        error_seen_ = true;
+        if (clean == "Conversion failed!")
             return;
         if (!errors_seen_.empty() && errors_seen_.back() == clean)
             return;
@@ -399,6 +407,8 @@ private:
     bool interrupted_ = false;
     bool abandoned_ = false;
     bool status_open_ = true;
+    bool error_seen_ = false;
+    bool complete_ = false;
     StatusLines status_lines_;
     std::optional<Clock::time_point> deadline_;
 };
@@ -421,6 +431,10 @@ int EncoderProcess::Finish()
 {
     return impl_->Finish();
 }
+bool EncoderProcess::Complete() const
+{
+    return impl_->Complete();
+}
 
 void ReportError(const std::string& message)
 {
@@ -431,17 +445,6 @@ void ReportError(const std::string& message)
 void WriteStatus(const std::string& line)
 {
     WriteAll(1, line);
-}
-
-int RunEncoder(const std::vector<std::string>& args, const RunSettings& settings)
-{
-    EncoderProcess encoder(settings);
-    std::string message;
-    if (!encoder.Start(args, -1, message)) {
-        ReportError(message);
-        return 1;
-    }
-    return encoder.Finish();
 }
 
 }  // namespace encoder

@@ -33,14 +33,14 @@ public:
     // Follows the run to its end and returns the program's exit status: 0 for a complete run or one
     // stopped on request; otherwise 1 after one line on standard error.
     int Finish();
+    // After Finish: ffmpeg ended by itself with status 0, without a stop and without printing an
+    // error, so it read its input to the end (or finished what the graph asked) cleanly.
+    bool Complete() const;
 
 private:
     class Impl;
     std::unique_ptr<Impl> impl_;
 };
-
-// Start and Finish for a run that needs no graph; a failed start is reported like a failed run.
-int RunEncoder(const std::vector<std::string>& args, const RunSettings& settings);
 
 // Writes one line "Error: <message>" to standard error.
 void ReportError(const std::string& message);

@@ -56,15 +56,19 @@ void AnnounceOutput(const encoder::OutputFile& output)
     encoder::WriteStatus(encoder::PathLine(kWritingLinePrefix, output.part_path()));
 }
 
-// The run's status: a run that ended well is published under the output's name, or the next free one.
-int Publish(int status, encoder::OutputFile& output)
+// Follows ffmpeg to its end; a run that ended well is published under the output's name, or the next
+// free one, and one that read its input to the end cleanly says so last. The run's status.
+int Publish(encoder::EncoderProcess& encoder, encoder::OutputFile& output)
 {
+    const int status = encoder.Finish();
     if (status != 0)
         return status;
     std::string published, message;
     if (!output.Publish(published, message))
         return Fail(message);
     encoder::WriteStatus(encoder::PathLine(kPublishedLinePrefix, published));
+    if (encoder.Complete())
+        encoder::WriteStatus(std::string(kCompleteLine) + "\n");
     return 0;
 }
 
@@ -122,7 +126,7 @@ int ConvertScript(encoder::FrontOptions options)
         return Fail(message);
     encoder.SendGraph(graph.text);
     AnnounceOutput(output);
-    return Publish(encoder.Finish(), output);
+    return Publish(encoder, output);
 }
 
 }  // namespace
@@ -145,5 +149,8 @@ int main(int argc, char** argv)
     if (!PrepareOutput(options, output))
         return 1;
     AnnounceOutput(output);
-    return Publish(RunEncoder(ComposeDirectArgs(FfmpegProgram(), options), RunSettings{}), output);
+    EncoderProcess encoder{RunSettings{}};
+    if (!encoder.Start(ComposeDirectArgs(FfmpegProgram(), options), -1, message))
+        return Fail(message);
+    return Publish(encoder, output);
 }

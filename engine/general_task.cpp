@@ -33,7 +33,9 @@ bool CGeneralTask::Init(const std::string& source_path, IVideoTaskCallback* call
 
     source_profile_ = ConversionProfile();
     int64_t duration = 0;
-    ProbeMediaFile(source_path, duration, source_profile_);  // a source it cannot read still gives a task
+    // The list, the progress and the script's trim all count in the length the conversion writes.
+    // A source it cannot read still gives a task.
+    ProbeMediaFile(source_path, duration, source_profile_, StreamTiming::kMeasured);
     duration_ms_ = duration;
     output_profile_ = source_profile_;
     if (HasVideo())

@@ -8,9 +8,13 @@ extern "C" {
 #include <libavutil/rational.h>
 }
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 #include "descriptor_input.h"
 #include "media_info_reader.h"
@@ -111,10 +115,119 @@ int64_t VideoShareOfBitRate(const AVFormatContext* context)
     return rate > 0 ? rate : 0;
 }
 
+// The clock of a file as the encoder program (ffmpeg) reads a format whose timestamps may jump: a
+// step of more than 10 s either way from where a stream's next packet was due, or back by more than
+// 0.1 s, is a discontinuity, and everything after it is moved to follow on without a gap. The
+// length is the span of the timestamps so mended, which is what a conversion writes.
+class ContinuousClock {
+public:
+    explicit ContinuousClock(unsigned streams) : streams_(streams) {}
+
+    // One packet, in microseconds; dts or pts may be unknown (AV_NOPTS_VALUE), duration 0.
+    void Add(unsigned stream, int64_t dts, int64_t pts, int64_t duration)
+    {
+        // Times no clock gives, from a damaged file, are passed over: the sums below stay in range.
+        const auto usable = [](int64_t t) { return t != AV_NOPTS_VALUE && t > -kLatest && t < kLatest; };
+        if (!usable(dts))
+            dts = pts;
+        if (!usable(dts) || stream >= streams_.size())
+            return;
+        if (!usable(pts))
+            pts = dts;
+        duration = std::clamp<int64_t>(duration, 0, kLongestPacket);
+        Stream& s = streams_[stream];
+        dts += offset_;
+        int64_t jump = 0;
+        if (s.next != AV_NOPTS_VALUE) {
+            const int64_t delta = dts - s.next;
+            if (std::abs(delta) > kJumpThreshold || dts + kStepBackTolerance < s.last)
+                jump = delta;
+        } else if (last_ != AV_NOPTS_VALUE && std::abs(dts - last_) > kJumpThreshold) {
+            jump = dts - last_;  // a stream's first packet against the file's clock
+        }
+        offset_ -= jump;
+        dts -= jump;
+        pts += offset_;
+        s.last = dts;
+        s.next = dts + duration;
+        last_ = dts;
+        first_ = first_ == AV_NOPTS_VALUE ? std::min(pts, dts) : std::min({first_, pts, dts});
+        end_ = end_ == AV_NOPTS_VALUE ? pts + duration : std::max(end_, pts + duration);
+    }
+
+    // Nothing when no packet had a timestamp.
+    std::optional<int64_t> LengthUs() const
+    {
+        if (first_ == AV_NOPTS_VALUE)
+            return std::nullopt;
+        return std::max<int64_t>(end_ - first_, 0);
+    }
+
+private:
+    static constexpr int64_t kJumpThreshold = 10 * int64_t{AV_TIME_BASE};  // ffmpeg's dts_delta_threshold
+    static constexpr int64_t kStepBackTolerance = AV_TIME_BASE / 10;
+    static constexpr int64_t kLatest = int64_t{1} << 60;
+    static constexpr int64_t kLongestPacket = 3600 * int64_t{AV_TIME_BASE};
+
+    struct Stream {
+        int64_t next = AV_NOPTS_VALUE;  // where the next packet is due
+        int64_t last = AV_NOPTS_VALUE;
+    };
+    std::vector<Stream> streams_;
+    int64_t offset_ = 0;
+    int64_t last_ = AV_NOPTS_VALUE;  // the last packet of any stream
+    int64_t first_ = AV_NOPTS_VALUE;
+    int64_t end_ = AV_NOPTS_VALUE;
+};
+
+int64_t ToMicroseconds(int64_t value, AVRational time_base)
+{
+    return value == AV_NOPTS_VALUE ? value : av_rescale_q(value, time_base, AV_TIME_BASE_Q);
+}
+
+// A packet without a duration of its own lasts a frame at the stream's rate (sound: until the next).
+int64_t PacketDuration(const AVPacket& packet, const AVStream& stream)
+{
+    if (packet.duration > 0)
+        return ToMicroseconds(packet.duration, stream.time_base);
+    const AVRational rate = stream.avg_frame_rate.num > 0 ? stream.avg_frame_rate : stream.r_frame_rate;
+    if (stream.codecpar->codec_type != AVMEDIA_TYPE_VIDEO || rate.num <= 0 || rate.den <= 0)
+        return 0;
+    return av_rescale_q(1, av_inv_q(rate), AV_TIME_BASE_Q);
+}
+
+// The playing time in ms of what a conversion takes from the file (the streams given, null for none),
+// read from every packet to the end. Nothing when no packet told its time.
+std::optional<int64_t> MeasureConvertedLength(AVFormatContext* context, const AVStream* video, const AVStream* audio)
+{
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        AVStream* stream = context->streams[i];
+        if (stream != video && stream != audio)
+            stream->discard = AVDISCARD_ALL;
+    }
+    ContinuousClock clock(context->nb_streams);
+    AVPacket* packet = av_packet_alloc();
+    if (!packet)
+        return std::nullopt;
+    while (av_read_frame(context, packet) >= 0) {
+        const unsigned index = static_cast<unsigned>(packet->stream_index);
+        if (index < context->nb_streams && (context->streams[index] == video || context->streams[index] == audio)) {
+            const AVStream& stream = *context->streams[index];
+            clock.Add(index, ToMicroseconds(packet->dts, stream.time_base),
+                      ToMicroseconds(packet->pts, stream.time_base), PacketDuration(*packet, stream));
+        }
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    const auto length = clock.LengthUs();
+    return length ? std::optional<int64_t>(*length / 1000) : std::nullopt;
+}
+
 // The FFmpeg part: container, codecs, frame size, aspect and audio parameters; video_share is the
-// whole file's bit rate less the audio (see VideoShareOfBitRate), 0 without video.
-bool ProbeWithFfmpeg(const SourceFile& source, const std::string& path, int64_t& duration_ms,
-                     ConversionProfile& profile, int64_t& video_share)
+// whole file's bit rate less the audio (see VideoShareOfBitRate), 0 without video. measured_ms is
+// the length measured as the encoder reads a format whose clock may jump, when asked for.
+bool ProbeWithFfmpeg(const SourceFile& source, const std::string& path, StreamTiming timing, int64_t& duration_ms,
+                     ConversionProfile& profile, int64_t& video_share, std::optional<int64_t>& measured_ms)
 {
     SilenceLibraries();
     DescriptorInput input(source.fd());
@@ -128,12 +241,20 @@ bool ProbeWithFfmpeg(const SourceFile& source, const std::string& path, int64_t&
     // A container without a duration gives 0 rather than a garbage figure.
     duration_ms = context->duration != AV_NOPTS_VALUE && context->duration > 0 ? context->duration / 1000 : 0;
     profile.format = context->iformat->name;
-    if (AVStream* video = FirstStream(context, AVMEDIA_TYPE_VIDEO)) {
+    AVStream* video = FirstStream(context, AVMEDIA_TYPE_VIDEO);
+    if (video) {
         DescribeVideo(context, video, profile);
         video_share = VideoShareOfBitRate(context);
     }
-    if (const AVStream* audio = FirstStream(context, AVMEDIA_TYPE_AUDIO))
+    const AVStream* audio = FirstStream(context, AVMEDIA_TYPE_AUDIO);
+    if (audio)
         DescribeAudio(audio, profile);
+    // The formats whose jumps ffmpeg closes up are the ones it marks so (program and transport streams).
+    if (timing == StreamTiming::kMeasured && (context->iformat->flags & AVFMT_TS_DISCONT) != 0 && (video || audio)) {
+        measured_ms = MeasureConvertedLength(context, video, audio);
+        if (measured_ms)
+            duration_ms = *measured_ms;
+    }
     avformat_close_input(&context);
     return true;
 }
@@ -172,7 +293,7 @@ std::string FrameRateText(int num, int den)
     return FormatFixed(rate > 50 ? rate / 2 : rate, 2, 4);
 }
 
-bool ProbeMediaFile(const std::string& path, int64_t& duration_ms, ConversionProfile& profile)
+bool ProbeMediaFile(const std::string& path, int64_t& duration_ms, ConversionProfile& profile, StreamTiming timing)
 {
     // Anything but a regular file (or a DVD drive) is refused unopened: a FIFO would block this
     // thread for good.
@@ -180,7 +301,8 @@ bool ProbeMediaFile(const std::string& path, int64_t& duration_ms, ConversionPro
     if (!source.is_open())
         return false;
     int64_t video_share = 0;
-    if (!ProbeWithFfmpeg(source, path, duration_ms, profile, video_share))
+    std::optional<int64_t> measured_ms;
+    if (!ProbeWithFfmpeg(source, path, timing, duration_ms, profile, video_share, measured_ms))
         return false;
     // MediaInfoLib opens by name: only while the name still gives the file checked above.
     if (!source.StillNamedBy(path))
@@ -189,7 +311,8 @@ bool ProbeMediaFile(const std::string& path, int64_t& duration_ms, ConversionPro
     const auto figures = ReadMediaInfo(path);
     if (!figures)
         return false;
-    if (const auto ms = ParseLeadingInt(figures->duration))
+    // A measured length is what the conversion writes; MediaInfoLib spans the jumps as well.
+    if (const auto ms = ParseLeadingInt(figures->duration); ms && !measured_ms)
         duration_ms = *ms;
     if (!figures->video_bit_rate.empty())
         profile.vbitrate = figures->video_bit_rate;

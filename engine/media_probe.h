@@ -6,13 +6,22 @@
 
 #include "conversion_profile.h"
 
+// How the playing time of an MPEG program or transport stream (a VOB, a broadcast recording) is
+// found. Their clocks may jump (recordings joined, a clock restarting between cells) and the encoder
+// closes such jumps up, so the figure from the first to the last timestamp can be far from what a
+// conversion writes. kMeasured reads the timestamps of the whole file as the encoder does, at the
+// cost of reading the whole file; kFromHeaders takes the libraries' figure, for a caller that has a
+// length of its own. Other containers are not affected.
+enum class StreamTiming { kFromHeaders, kMeasured };
+
 // Fills format, vcodec, vresolution, vbitrate, vframerate, aspect_num, aspect_den, acodec,
 // abitrate and asamplerate of a fresh profile and the playing time in ms; every other field keeps
 // its value. The frame size and aspect are the picture as shown (see ShowPicture). True when both
 // FFmpeg and MediaInfoLib read the file; what was found before a failure stays in the profile and
 // the duration. The FFmpeg libraries print nothing. Only a regular file or a block device is read:
 // any other path (FIFO, character device, socket, folder) gives false at once, with nothing written.
-bool ProbeMediaFile(const std::string& path, int64_t& duration_ms, ConversionProfile& profile);
+bool ProbeMediaFile(const std::string& path, int64_t& duration_ms, ConversionProfile& profile,
+                    StreamTiming timing = StreamTiming::kFromHeaders);
 
 // A picture as players show it: turned upright when its display matrix rotates it by a quarter
 // turn (90 or 270 degrees, either way), so width and height change places, with the display

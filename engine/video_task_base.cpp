@@ -186,7 +186,7 @@ bool CVideoTaskBase::Stop()
 bool CVideoTaskBase::RunSucceeded() const
 {
     // Without a known span no status line gives progress: the encoder's verdict is all there is.
-    return exited_successfully() && (SourceSpan() <= 0 || progress_ >= kSuccessProgress);
+    return exited_successfully() && (complete_ || SourceSpan() <= 0 || progress_ >= kSuccessProgress);
 }
 
 void CVideoTaskBase::on_finished()
@@ -216,6 +216,7 @@ void CVideoTaskBase::CleanUpRun(bool success)
 bool CVideoTaskBase::StartEncoder(const std::vector<std::string>& argv)
 {
     progress_ = 0.0f;
+    complete_ = false;
     {
         std::lock_guard lock(paths_mutex_);
         part_path_.clear();
@@ -229,6 +230,10 @@ bool CVideoTaskBase::StartEncoder(const std::vector<std::string>& argv)
 
 bool CVideoTaskBase::TakeOutputFileLine(const std::string& line)
 {
+    if (line == kCompleteLine) {
+        complete_ = true;
+        return true;
+    }
     const auto writing = ParsePathLine(line, kWritingLinePrefix);
     const auto published = writing ? std::nullopt : ParsePathLine(line, kPublishedLinePrefix);
     if (!writing && !published)

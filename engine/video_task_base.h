@@ -45,8 +45,10 @@ public:
     TaskState GetState() const override { return state_; }
 
     // The run has ended: success (reported with progress 1.0 first) when the encoder exited by
-    // itself with status 0 and the progress reached 0.1, or, for a span that is not known, by the
-    // exit status alone. A failed run that was not stopped on request leaves no output behind.
+    // itself with status 0 and either said it read its whole input cleanly or the progress reached
+    // 0.1 (for a span that is not known, by the exit status alone): a probed length that is wrong
+    // does not fail a run that converted all of its input. A failed run that was not stopped on
+    // request leaves no output behind.
     void on_finished() override;
 
 protected:
@@ -57,8 +59,8 @@ protected:
     void RenewOutputPath();
     // Starts a run of the encoder: the progress starts again from 0.
     bool StartEncoder(const std::vector<std::string>& argv);
-    // Takes the encoder's lines about its output file (its temporary file, the name of the result);
-    // false for any other line.
+    // Takes the encoder's lines about its output file (its temporary file, the name of the result,
+    // that the run read all its input cleanly); false for any other line.
     bool TakeOutputFileLine(const std::string& line);
     // Turns a status line's position (seconds) into progress over a span of the source (ms) and
     // reports it, scaled.
@@ -91,6 +93,7 @@ private:
     std::string part_path_;   // the file the running encoder writes, until it publishes it
     bool published_ = false;  // this run gave its result the output path
 
+    std::atomic<bool> complete_{false};  // this run's encoder read its whole input cleanly
     std::atomic<float> progress_{0.0f};
     std::atomic<TaskState> state_{kTaskWaiting};
     std::recursive_mutex callback_mutex_;  // held while the callback runs

@@ -47,6 +47,11 @@ protected:
         window->show();
         QCoreApplication::processEvents();
         list = FileList(*window);
+        // Each test converts into a folder of its own, chosen as a user chooses one: the default folder
+        // lies in the home folder that every test of the program shares, with what earlier tests made.
+        folders.answers.push_back(QString::fromStdString(out.path()));
+        qobject_cast<QAbstractButton*>(FindControlById(window.get(), IDC_BROWSE))->click();
+        EXPECT_EQ(window->outputFolder(), out.path() + "/");
     }
     ~MainWindowRunTest() override
     {
@@ -107,9 +112,11 @@ protected:
 
     EncoderProgramFolder folder;
     TempDir media;
+    TempDir out;
     SkinFailureRecorder failures;
     MessageBoxRecorder messages;
     FileDialogRecorder files;
+    FolderDialogRecorder folders;
     PowerOffRecorder powerOff;
     ScriptedModalHost host;
     std::unique_ptr<CLumMediaDlg> window;

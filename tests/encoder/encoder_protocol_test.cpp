@@ -19,6 +19,8 @@ double Seconds(const std::string& status)
     return std::stod(status.substr(5));
 }
 
+constexpr const char* kCompleteLine = "Complete: the input was read to its end without an error";
+
 class EncoderProtocol : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -36,6 +38,13 @@ protected:
                    "echo 'boom at time=3.00 in stream' >&2\nexit 1\n");
         files_->write("{TASK}.tas", ScriptBytes({"DirectShowSource(\"" + files_->file("ten.mp4") + "\")", "Trim(0,249)",
                                                  "Crop(0, 0, 320, 240)"}));
+        // Ten seconds whose index comes first and whose data end after a few: every packet past the cut
+        // is a read error.
+        ASSERT_TRUE(
+            RunFfmpeg("-f lavfi -i testsrc=size=320x240:rate=25:d=10 -f lavfi -i sine=f=440:d=10 -c:v mpeg4 "
+                      "-c:a aac -shortest -movflags +faststart " +
+                      ShellQuote(files_->file("cut.mp4"))));
+        std::filesystem::resize_file(files_->file("cut.mp4"), std::filesystem::file_size(files_->file("cut.mp4")) / 4);
     }
     static void TearDownTestSuite() { files_.reset(); }
 
@@ -76,11 +85,12 @@ TEST_F(EncoderProtocol, StatusLinesAreNumericAndRising)
     };
     // Between the temporary file's name and the result's, only status lines.
     std::vector<std::string> lines = front.Lines();
-    ASSERT_GE(lines.size(), 3u);
+    ASSERT_GE(lines.size(), 4u);
     EXPECT_TRUE(AfterPrefix(lines.front(), "Writing: ")) << lines.front();
-    EXPECT_EQ(lines.back(), "Published: " + out);
+    EXPECT_EQ(lines[lines.size() - 2], "Published: " + out);
+    EXPECT_EQ(lines.back(), kCompleteLine);
     double last = -1;
-    for (size_t i = 1; i + 1 < lines.size(); ++i) {
+    for (size_t i = 1; i + 2 < lines.size(); ++i) {
         ASSERT_TRUE(is_status(lines[i])) << lines[i];
         EXPECT_GT(Seconds(lines[i]), last) << lines[i];
         last = Seconds(lines[i]);
@@ -138,6 +148,32 @@ TEST_F(EncoderProtocol, QuitWhilePausedStopsAndKeepsAPlayableFile)
     EXPECT_TRUE(facts.readable);
     EXPECT_LT(facts.duration, 9.0);
     EXPECT_EQ(front.Lines().back(), "Published: " + out);
+}
+
+// A run that read all its input cleanly says so after the result's name. A file whose data end early
+// with read errors still gives what it holds, but never that line; nor does a run stopped with 'q'
+// (the tests above).
+TEST_F(EncoderProtocol, OnlyACleanReadOfTheWholeInputIsReportedComplete)
+{
+    struct Case {
+        const char* source;
+        bool complete;
+    };
+    const Case cases[] = {{"ten.mp4", true}, {"cut.mp4", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        const std::string script = work_.write(std::string(c.source) + ".tas",
+                                               ScriptBytes({"DirectShowSource(\"" + files_->file(c.source) + "\")",
+                                                            "Trim(0,0)", "Crop(0, 0, 320, 240)"}));
+        const std::string out = work_.file(std::string(c.source) + ".avi");
+        const RunResult run = RunFront(script, AviOptions("320x240"), out);
+        ASSERT_EQ(run.status, 0);
+        ASSERT_GE(run.lines.size(), 2u);
+        EXPECT_TRUE(Probe(out).readable);
+        const std::string published = "Published: " + out;
+        EXPECT_EQ(run.lines.back(), c.complete ? kCompleteLine : published);
+        EXPECT_EQ(run.lines[run.lines.size() - (c.complete ? 2 : 1)], published);
+    }
 }
 
 // An input that ends without 'q': the program that started the run is gone. Nothing is left, neither

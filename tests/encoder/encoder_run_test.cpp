@@ -215,9 +215,10 @@ TEST_F(EncoderRun, AudioOnlySourceConvertsAndIsNeverOverwritten)
     const MediaFacts facts = Probe(out);
     EXPECT_EQ(facts.audio_codec, "mp3");
     EXPECT_NEAR(facts.audio_duration, 3.0, 0.1);
-    ASSERT_GE(run.lines.size(), 2u);
-    EXPECT_EQ(run.lines[run.lines.size() - 2].rfind("time=", 0), 0u);
-    EXPECT_EQ(run.lines.back(), "Published: " + out);
+    ASSERT_GE(run.lines.size(), 3u);
+    EXPECT_EQ(run.lines[run.lines.size() - 3].rfind("time=", 0), 0u);
+    EXPECT_EQ(run.lines[run.lines.size() - 2], "Published: " + out);
+    EXPECT_EQ(run.lines.back(), "Complete: the input was read to its end without an error");
 
     // An existing output stays as it is, with or without -y: the result takes the next free name.
     const std::string before = ReadWholeFile(out);
@@ -228,8 +229,8 @@ TEST_F(EncoderRun, AudioOnlySourceConvertsAndIsNeverOverwritten)
         const RunResult again = RunFront(Clip("tone.wav"), options, out);
         EXPECT_EQ(again.status, 0);
         const std::string numbered = work_.file(overwrite ? "tone(2).mp3" : "tone(1).mp3");
-        ASSERT_FALSE(again.lines.empty());
-        EXPECT_EQ(again.lines.back(), "Published: " + numbered);
+        ASSERT_GE(again.lines.size(), 2u);
+        EXPECT_EQ(again.lines[again.lines.size() - 2], "Published: " + numbered);
         EXPECT_EQ(Probe(numbered).audio_codec, "mp3");
     }
     EXPECT_EQ(ReadWholeFile(out), before);

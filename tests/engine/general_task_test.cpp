@@ -168,6 +168,11 @@ TEST_F(GeneralTaskTest, EndOfRunJudgement)
         {"exit 0\n", {{"finished", 0}}},
         {"print time=0.5\\n\nexit 1\n", {{"progress", 0.5f}, {"finished", 0}}},  // an encoder error at 50 %
         {"print time=0.5\\n\ncrash\n", {{"progress", 0.5f}, {"finished", 0}}},
+        // The whole input read cleanly: the probed length was wrong, not the run.
+        {"print time=0.05\\n\nprint Complete: the input was read to its end without an error\\n\nexit 0\n",
+         {{"progress", 0.05f}, {"progress", 1.0f}, {"finished", 1}}},
+        {"print time=0.05\\n\nprint Complete: the input was read to its end without an error\\n\nexit 1\n",
+         {{"progress", 0.05f}, {"finished", 0}}},
     };
     for (const auto& c : cases) {
         CallbackRecorder recorder;
@@ -316,7 +321,8 @@ TEST_F(GeneralTaskTest, FailedRunIsLoggedWithTheEncodersLastMessage)
 TEST_F(GeneralTaskTest, SecondRunIsJudgedOnItsOwnProgress)
 {
     CallbackRecorder first, second;
-    auto task = StartTone("print time=0.5\\n\n", &first);
+    auto task = StartTone("print time=0.5\\n\nprint Complete: the input was read to its end without an error\\n\n",
+                          &first);
     ASSERT_TRUE(WaitUntil([&] { return first.finished(); }));
     ASSERT_TRUE(WaitUntil([&] { return !task->Running(); }));
     task->SetCallback(&second);

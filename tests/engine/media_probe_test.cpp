@@ -117,6 +117,36 @@ TEST(MediaProbe, Fixtures)
     }
 }
 
+// Program and transport streams whose clock jumps: the encoder closes the jumps up, so a measured
+// length is what a conversion writes, while the headers' figure spans a jump or only the last piece.
+TEST(MediaProbe, StreamsWhoseClockJumpsAreMeasuredAsTheyConvert)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> pieces;
+        int64_t headers_ms;   // first to last timestamp
+        int64_t measured_ms;  // what a conversion writes
+    };
+    const Case cases[] = {
+        {"restart.vob", {kVobPiece12s, kVobPiece8s}, 8000, 20000},
+        {"joined.ts", {kTsRecording3s, kTsRecording3sAt1000s}, 1003000, 6000},
+        {"one.ts", {kTsRecording3s}, 3000, 3000},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = MakeJoinedMediaFixture(dir, c.name, c.pieces);
+        ASSERT_FALSE(path.empty());
+        ConversionProfile headers, measured;
+        int64_t headers_ms = 0, measured_ms = 0;
+        ASSERT_TRUE(ProbeMediaFile(path, headers_ms, headers));
+        ASSERT_TRUE(ProbeMediaFile(path, measured_ms, measured, StreamTiming::kMeasured));
+        EXPECT_NEAR(headers_ms, c.headers_ms, 100);
+        EXPECT_NEAR(measured_ms, c.measured_ms, 100);
+        EXPECT_EQ(Probed(measured), Probed(headers));  // only the length differs
+    }
+}
+
 TEST(MediaProbe, MatroskaVideoBitRateIsTheWholeFilesLessItsAudio)
 {
     // Matroska gives no per-stream bit rate; the audio's alone would make a 400 kb/s video look

@@ -1,7 +1,8 @@
 // Whole conversions through the media-file task and the real encoder program of sources that used to
 // come out wrong: a length that is no whole number of seconds, a source whose probed length falls short
-// of its real one, a user's trim ending inside a second, and a name with double quotes. Each goes to a
-// shipped H.264 MP4 format and to the shipped AVI format; ffprobe checks the results.
+// of its real one, a user's trim ending inside a second, a name with double quotes, and MPEG streams
+// whose clock jumps. Each goes to a shipped H.264 MP4 format and to the shipped AVI format; ffprobe
+// checks the results.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -51,6 +52,16 @@ protected:
         ASSERT_FALSE(
             MakeMediaFixture(c, "raw.h264", "-f lavfi -i testsrc=size=320x240:rate=25:duration=4.92 -c:v libx264")
                 .empty());
+
+        ASSERT_FALSE(MakeJoinedMediaFixture(c, "restart.vob", {kVobPiece12s, kVobPiece8s}).empty());
+        ASSERT_FALSE(MakeJoinedMediaFixture(c, "joined.ts", {kTsRecording3s, kTsRecording3sAt1000s}).empty());
+        // Twenty seconds whose index comes first, cut after about one: the data end early with read errors.
+        const std::string cut = MakeMediaFixture(
+            c, "cut.mp4",
+            "-f lavfi -i testsrc=size=320x240:rate=25:duration=20 -f lavfi -i sine=frequency=440:duration=20 "
+            "-c:v mpeg4 -q:v 4 -c:a aac -movflags +faststart");
+        ASSERT_FALSE(cut.empty());
+        std::filesystem::resize_file(cut, std::filesystem::file_size(cut) / 20);
 
         catalogue_ = LoadShippedCatalogue();
         ASSERT_NE(catalogue_, nullptr);
@@ -127,6 +138,52 @@ TEST_F(NameAndTrimConversion, ComesOutWholeAndAsLongAsAsked)
             // Never shorter than asked, at most a frame longer, give or take what the container adds.
             EXPECT_NEAR(facts.video_frames / kFrameRate, wanted, kFrame / 2 + 1e-9) << facts.video_frames;
             EXPECT_LE(std::abs(facts.duration - wanted), kFrame + kSlack) << facts.duration;
+        }
+    }
+}
+
+// A VOB whose clock starts again and two recordings joined with a clock jump of 1000 s: the list's
+// length is what the conversion writes, the progress runs to its end and the good result stays. A file
+// cut short still fails and leaves nothing.
+TEST_F(NameAndTrimConversion, StreamsWhoseClockJumpsAreTimedAsTheyConvert)
+{
+    struct Case {
+        const char* what;
+        const char* source;
+        double seconds;  // what the conversion writes
+        bool success;
+    };
+    const Case cases[] = {
+        {"a VOB whose clock starts again after 12 s", "restart.vob", 20.0, true},
+        {"two 3 s recordings joined, the clock jumping by 1000 s", "joined.ts", 6.0, true},
+        {"an MP4 of 20 s cut after about one", "cut.mp4", 0, false},
+    };
+    for (const Case& c : cases) {
+        for (const char* format : {"MP4 H.264", "AVI"}) {
+            SCOPED_TRACE(std::string(c.what) + " to " + format);
+            CallbackRecorder recorder;
+            auto task = Prepare(Clip(c.source), format, &recorder);
+            if (c.success) {
+                EXPECT_NEAR(task->GetDuration(), c.seconds * 1000, 100);
+            }
+            ASSERT_TRUE(task->Start());
+            ASSERT_TRUE(recorder.WaitFinished(180s));
+            const auto events = recorder.events();
+            EXPECT_EQ(events.back(), (CallbackRecorder::Event{"finished", c.success ? 1.0f : 0.0f}));
+            const std::string output = task->GetOutputPath();
+            if (!c.success) {
+                EXPECT_TRUE(std::filesystem::is_empty(run_.out().path())) << "the failed run left " << output;
+                continue;
+            }
+            // The encoder's own positions (the task's 1.0 at the end left out) run up to the end.
+            float reached = 0;
+            for (size_t i = 0; i + 2 < events.size(); ++i)
+                reached = std::max(reached, events[i].value);
+            EXPECT_NEAR(reached, 1.0, 0.05);
+            const MediaFacts facts = Probe(output);
+            ASSERT_TRUE(facts.readable) << output;
+            EXPECT_NEAR(facts.duration, c.seconds, 0.1);
+            std::filesystem::remove(output);
         }
     }
 }
