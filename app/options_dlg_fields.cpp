@@ -71,7 +71,7 @@ bool COptionsDlg::CollectSettings()
     if (!acodec.empty()) {
         P.acodec = acodec;
         int32_t value = 0;
-        if (!CheckAudioBitrate(GetDlgItemString(IDC_AUDIO_BITRATE), !format_.audio_bit_rates.empty(), value, message))
+        if (!CheckAudioBitrate(GetDlgItemString(IDC_AUDIO_BITRATE), format_.audio_bit_rates, value, message))
             return Refuse(this, message);
         P.abitrate = value;
         if (!CheckChannels(GetDlgItemString(IDC_CHANNELS), value, message))

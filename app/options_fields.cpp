@@ -1,4 +1,5 @@
 #include "options_fields.h"
+#include <algorithm>
 
 #include <cmath>
 #include <string_view>
@@ -153,12 +154,15 @@ bool CheckVideoFrameRate(const std::string& text, std::string& message)
     return false;
 }
 
-bool CheckAudioBitrate(const std::string& text, bool formatOffersRates, int32_t& bps, std::string& message)
+bool CheckAudioBitrate(const std::string& text, const std::vector<int32_t>& offeredRates, int32_t& bps,
+                       std::string& message)
 {
     // Truncated toward zero. 0 leaves the rate out of the encoder's options, which only a codec
-    // without bit rates to offer (a lossless one) may do.
+    // without bit rates to offer (a lossless one) may do. A rate the format itself offers passes
+    // even above the limit: PCM's 1411.2 kbps is the only one WAV has.
     const double value = std::trunc(LeadingNumber(text) * 1000.0);
-    if (value > kMaxAudioBps || value < 0 || (value == 0 && formatOffersRates)) {
+    const bool offered = std::find(offeredRates.begin(), offeredRates.end(), value) != offeredRates.end();
+    if (!offered && (value > kMaxAudioBps || value < 0 || (value == 0 && !offeredRates.empty()))) {
         message = kAudioBitrateMessage;
         return false;
     }

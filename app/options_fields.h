@@ -47,9 +47,11 @@ bool CheckVideoBitrate(const std::string& text, std::string& message);
 bool CheckFrameRateField(const std::string& text, const ConversionProfile& source, std::string& message);
 // A decimal number of frames per second from 5 to 120.
 bool CheckVideoFrameRate(const std::string& text, std::string& message);
-// kbps (two decimals at most count) above 0 and up to 1000 kbps; bps receives the value in bits
-// per second. 0 passes only for a format that offers no bit rates (its encoder picks its own).
-bool CheckAudioBitrate(const std::string& text, bool formatOffersRates, int32_t& bps, std::string& message);
+// kbps (two decimals at most count) above 0 and up to 1000 kbps, or one of the rates the format
+// offers (bits per second); bps receives the value in bits per second. 0 passes only for a format
+// that offers no bit rates (its encoder picks its own).
+bool CheckAudioBitrate(const std::string& text, const std::vector<int32_t>& offeredRates, int32_t& bps,
+                       std::string& message);
 // Digits only, 1 to 10.
 bool CheckChannels(const std::string& text, int32_t& channels, std::string& message);
 // Digits only, 1 to 384000 Hz.

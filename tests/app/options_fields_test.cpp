@@ -152,34 +152,41 @@ TEST(OptionsFields, VideoChecksWithTheirMessages)
 TEST(OptionsFields, AudioBitRatesAboveZeroUnlessTheFormatOffersNone)
 {
     const char* const refused = "Error parameter at audio bit rate setting";
+    const std::vector<int32_t> aac = {64000, 128000};
+    const std::vector<int32_t> pcm = {1411200};
+    const std::vector<int32_t> none;
     const struct {
         const char* text;
-        bool formatOffersRates;
+        const std::vector<int32_t>& offered;
         int32_t value;  // stored when it passes
         const char* message;
     } cases[] = {
-        {"128", true, 128000, ""},
-        {" 64.50", true, 64500, ""},
-        {"1000", true, 1000000, ""},
-        {"0.001", true, 1, ""},
-        {"1000.5", true, 0, refused},
-        {"1e300", true, 0, refused},
-        {"0", true, 0, refused},
-        {"0.0001", true, 0, refused},
-        {"none", true, 0, refused},
-        {"-5", true, 0, refused},
-        {"-1e300", true, 0, refused},
+        {"128", aac, 128000, ""},
+        {" 64.50", aac, 64500, ""},
+        {"1000", aac, 1000000, ""},
+        {"0.001", aac, 1, ""},
+        {"1000.5", aac, 0, refused},
+        {"1e300", aac, 0, refused},
+        {"0", aac, 0, refused},
+        {"0.0001", aac, 0, refused},
+        {"none", aac, 0, refused},
+        {"-5", aac, 0, refused},
+        {"-1e300", aac, 0, refused},
+        // The format's own rate passes above the limit; another such rate does not.
+        {"1411.20", pcm, 1411200, ""},
+        {"1411.30", pcm, 0, refused},
+        {"1411.20", aac, 0, refused},
         // A lossless format offers no rates: 0 leaves the choice to its encoder.
-        {"0", false, 0, ""},
-        {"-5", false, 0, refused},
-        {"1000.5", false, 0, refused},
+        {"0", none, 0, ""},
+        {"-5", none, 0, refused},
+        {"1000.5", none, 0, refused},
     };
     for (const auto& c : cases) {
         std::string message;
         int32_t value = -1;
-        const bool ok = CheckAudioBitrate(c.text, c.formatOffersRates, value, message);
-        EXPECT_EQ(ok, std::string(c.message).empty()) << "[" << c.text << "] " << c.formatOffersRates;
-        EXPECT_EQ(message, c.message) << "[" << c.text << "] " << c.formatOffersRates;
+        const bool ok = CheckAudioBitrate(c.text, c.offered, value, message);
+        EXPECT_EQ(ok, std::string(c.message).empty()) << "[" << c.text << "] " << c.offered.size();
+        EXPECT_EQ(message, c.message) << "[" << c.text << "] " << c.offered.size();
         if (ok) {
             EXPECT_EQ(value, c.value) << "[" << c.text << "]";
         }

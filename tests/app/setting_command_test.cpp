@@ -170,6 +170,38 @@ TEST_F(SettingCommandTest, LoadKeepsTheFormatsExtensionAspectAndPixelFormatThrou
     EXPECT_EQ(ColumnTexts(*list, 2)[0], QString::fromStdString(Output("video.vob")));
 }
 
+// Whatever format the picker gives an item, the settings dialog takes its values back unchanged.
+TEST_F(SettingCommandTest, EveryShippedFormatPassesTheDialogsChecksAsPicked)
+{
+    SelectRows(*list, {0});
+    IVideoTask* task = RowTask(*list, 0);
+    int formats = 0;
+    for (const FormatCategory& category : window->catalogue().categories) {
+        for (const auto& [name, item] : category.items) {
+            SCOPED_TRACE(name);
+            PostControlEvent(window.get(), WM_XMENU_SELECTITEM, 0, reinterpret_cast<intptr_t>(&item));
+            QCoreApplication::processEvents();
+            ASSERT_EQ(task->GetFormatName(), name);
+            const ConversionProfile before = task->GetProfile();
+            bool closed = false;
+            RunSetting([&](COptionsDlg& dialog) {
+                Click(dialog, COptionsDlg::IDC_OK);
+                closed = !dialog.isVisible();
+                if (!closed)
+                    Click(dialog, COptionsDlg::IDC_CANCEL);
+            });
+            EXPECT_TRUE(closed);
+            EXPECT_TRUE(messages.requests.empty()) << messages.texts().join('|').toStdString();
+            messages.requests.clear();
+            EXPECT_EQ(task->GetProfile().abitrate, before.abitrate);
+            EXPECT_EQ(task->GetProfile().asamplerate, before.asamplerate);
+            EXPECT_EQ(task->GetProfile().vresolution, before.vresolution);
+            ++formats;
+        }
+    }
+    EXPECT_GT(formats, 0);
+}
+
 // The value the encoder is given for an option, empty when the option is missing.
 std::string OptionValue(const std::vector<std::string>& options, const std::string& option)
 {
