@@ -2,6 +2,9 @@
 // the same frame from the encoder program, made from the same edits (as the pages keep them, and
 // as the pages set the filters).
 
+#include <QAbstractSlider>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QWidget>
@@ -13,6 +16,7 @@
 #include "control_id.h"
 #include "conversion_script.h"
 #include "effect_mapping.h"
+#include "effect_page.h"
 #include "front_fixture.h"
 #include "media_tools.h"
 #include "preview_fixture.h"
@@ -180,18 +184,34 @@ TEST_F(PreviewConversionTest, AResizedTextWatermarkIsShownAtTheSizeItIsWritten)
 
 TEST_F(PreviewConversionTest, SlidersMovedByKeyShowWhatTheConversionWrites)
 {
-    // The effect sliders stepped by keys from their neutral places (0, -80, -80), and what the
-    // effect page gives its filter and stores for those positions.
-    const float brightness = SliderToStored(EffectValue::Brightness, 24);
-    const float contrast = SliderToStored(EffectValue::Contrast, -75);
-    const float saturation = SliderToStored(EffectValue::Saturation, -92);
-    settings_.brightness = brightness;
-    settings_.contrast = contrast;
-    settings_.saturation = saturation;
-    effect_->Enable(true);
-    effect_->SetBrightness(brightness);
-    effect_->SetContrast(contrast);
-    effect_->SetSaturation(saturation);
+    // The real effect page, its sliders moved by keys and the wheel only: what it gives the
+    // filter is what it stores.
+    QWidget dialog;
+    CEffectPropertyPage page(&settings_, &dialog);
+    page.SetFilter(effect_);
+    page.InitDialog();
+    const auto press = [&page](int id, int key, int times) {
+        QWidget* slider = FindControlById(&page, id);
+        ASSERT_NE(slider, nullptr) << id;
+        for (int i = 0; i < times; ++i) {
+            QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+            QCoreApplication::sendEvent(slider, &down);
+        }
+    };
+    const auto position = [&page](int id) {
+        return qobject_cast<QAbstractSlider*>(FindControlById(&page, id))->value();
+    };
+    const int contrast = position(CEffectPropertyPage::IDC_CONTRAST);
+    press(CEffectPropertyPage::IDC_BRIGHTNESS, Qt::Key_PageDown, 1);
+    press(CEffectPropertyPage::IDC_BRIGHTNESS, Qt::Key_Right, 4);
+    press(CEffectPropertyPage::IDC_CONTRAST, Qt::Key_Left, 5);
+    press(CEffectPropertyPage::IDC_SATURATION, Qt::Key_Home, 1);
+    ASSERT_EQ(position(CEffectPropertyPage::IDC_CONTRAST), contrast - 5);
+    ASSERT_TRUE(page.SaveToSettings());
+    EXPECT_FLOAT_EQ(settings_.brightness,
+                    SliderToStored(EffectValue::Brightness, position(CEffectPropertyPage::IDC_BRIGHTNESS)));
+    EXPECT_FLOAT_EQ(settings_.contrast, SliderToStored(EffectValue::Contrast, contrast - 5));
+    EXPECT_FLOAT_EQ(settings_.saturation, SliderToStored(EffectValue::Saturation, -100));
     ExpectTheEncodersFrame();
 }
 
