@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QPushButton>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "app_ids.h"
@@ -84,6 +85,16 @@ protected:
         folders.answers.push_back(QString::fromStdString(picked));
         window->OnCommand(ID_ADD_DVD);
     }
+    // The Setting command on the first row, its dialog driven by drive; the row's profile after it.
+    const ConversionProfile& RunSetting(const std::function<void(QDialog&)>& drive)
+    {
+        SelectRows(*list, {0});
+        ScriptedModalHost host;
+        host.drivers.push_back(drive);
+        window->OnCommand(ID_LIST_SETTING);
+        EXPECT_EQ(host.runs, std::vector<std::string>{"COptionsDlg"});
+        return RowTask(*list, 0)->GetProfile();
+    }
     std::vector<std::string> Sources() const
     {
         std::vector<std::string> sources;
@@ -148,9 +159,7 @@ TEST_F(DvdCommandTest, SettingsChooseAmongTheDiscsAudioAndSubtitleStreams)
 {
     AddDvd(disc_);
     ASSERT_EQ(list->GetItemCount(), 1);
-    SelectRows(*list, {0});
-    ScriptedModalHost host;
-    host.drivers.push_back([](QDialog& shown) {
+    const ConversionProfile& profile = RunSetting([](QDialog& shown) {
         auto combo = [&](int id) { return qobject_cast<QComboBox*>(FindControlById(&shown, id)); };
         QComboBox* audio = combo(COptionsDlg::IDC_AUDIO_TRACK);
         QComboBox* subtitles = combo(COptionsDlg::IDC_SUBTITLE);
@@ -165,9 +174,6 @@ TEST_F(DvdCommandTest, SettingsChooseAmongTheDiscsAudioAndSubtitleStreams)
         subtitles->setCurrentIndex(subtitles->findData(COptionsDlg::kNoTrackData));
         qobject_cast<QAbstractButton*>(FindControlById(&shown, COptionsDlg::IDC_OK))->click();
     });
-    window->OnCommand(ID_LIST_SETTING);
-    EXPECT_EQ(host.runs, std::vector<std::string>{"COptionsDlg"});
-    const ConversionProfile& profile = RowTask(*list, 0)->GetProfile();
     ASSERT_EQ(profile.audio_tracks.size(), 2u);
     EXPECT_EQ(profile.audio_tracks[0].selected, 0);
     EXPECT_NE(profile.audio_tracks[1].selected, 0);
@@ -180,9 +186,7 @@ TEST_F(DvdCommandTest, ItemOfTitleSetOneShowsItsLengthAndOffersOnlyItsStreams)
     AddDvd(two_sets_);
     ASSERT_EQ(list->GetItemCount(), 1);
     EXPECT_EQ(list->GetItemText(0, 1), QStringLiteral("00:00:02"));
-    SelectRows(*list, {0});
-    ScriptedModalHost host;
-    host.drivers.push_back([](QDialog& shown) {
+    const ConversionProfile& profile = RunSetting([](QDialog& shown) {
         auto texts = [&](int id) {
             QStringList items;
             const auto* combo = qobject_cast<QComboBox*>(FindControlById(&shown, id));
@@ -198,9 +202,6 @@ TEST_F(DvdCommandTest, ItemOfTitleSetOneShowsItsLengthAndOffersOnlyItsStreams)
         audio->setCurrentIndex(audio->findText(QStringLiteral("[2] French ac3 stereo")));
         qobject_cast<QAbstractButton*>(FindControlById(&shown, COptionsDlg::IDC_OK))->click();
     });
-    window->OnCommand(ID_LIST_SETTING);
-    EXPECT_EQ(host.runs, std::vector<std::string>{"COptionsDlg"});
-    const ConversionProfile& profile = RowTask(*list, 0)->GetProfile();
     ASSERT_EQ(profile.audio_tracks.size(), 2u);
     EXPECT_EQ(profile.audio_tracks[0].selected, 0);
     EXPECT_NE(profile.audio_tracks[1].selected, 0);
