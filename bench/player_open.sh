@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The player panel against mpv's own command-line player with null video and audio outputs, on the
-# same generated 720p clip in the same run: open to first frame, and CPU use while playing. Prints
-# each round, the medians and their ratios (targets: first frame within 1.2x, CPU within 1.5x).
+# The player panel against a bare program on libmpv doing the same work (null audio, software
+# rendering at the video view's size), on the same generated 720p clip in the same run: open to
+# first frame, and CPU use while playing. Prints each round, the medians and the median of the
+# rounds' ratios (targets: first frame within 1.2x, CPU within 1.2x).
 #
 # Usage: bench/player_open.sh [build folder] [rounds] [play seconds]   (default: build 5 5)
 set -euo pipefail
@@ -9,7 +10,6 @@ cd "$(dirname "$0")/.."
 BUILD=$(realpath "${1:-build}")
 ROUNDS="${2:-5}"
 PLAY="${3:-5}"
-command -v mpv >/dev/null || { echo "mpv's command-line player is needed (Debian package mpv)" >&2; exit 1; }
 cmake --build "$BUILD" --target bench_player_open skin_images >/dev/null
 
 work=$(mktemp -d)
@@ -21,6 +21,6 @@ ffmpeg -nostdin -v error -y -f lavfi -i "testsrc2=size=1280x720:rate=25:d=$((PLA
   -f lavfi -i "sine=f=440:d=$((PLAY + 5))" -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac \
   "$work/clip720.mp4"
 
-echo "720p H.264 clip: the player panel (offscreen, null audio) vs mpv --vo=null --ao=null, $ROUNDS rounds"
+echo "720p H.264 clip: the player panel (offscreen, null audio) vs bare libmpv (null audio, software render), $ROUNDS rounds"
 HOME="$work/home" XDG_DOCUMENTS_DIR="$work/home/Documents" QT_QPA_PLATFORM=offscreen \
   ${BENCH_WRAP:-} "$BUILD/bench/bench_player_open" "$work/program" "$work/clip720.mp4" "$ROUNDS" "$PLAY"
