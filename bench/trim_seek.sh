@@ -1,71 +1,120 @@
 #!/usr/bin/env bash
-# Wall time of converting the last 10 seconds of a generated 10-minute clip against converting a 10-second
-# clip of the same kind (640x480 MPEG-4 with AAC sound, a key frame every 10 s), both through the encoder
-# front, side by side, five runs each. A trim that decodes everything before its start grows with the
-# source's length; one that seeks costs about what the short clip costs. Prints the median times and the
-# median of the per-pair ratios (target <= 1.3).
+# A trimmed conversion as the program runs it against ffmpeg seeking and trimming by hand, side by side:
+# 10 seconds from the middle of a generated 10-minute clip (640x480 MPEG-4 with AAC sound, a key frame
+# every 10 s) to the shipped AVI format, once starting on a key frame and once between two. One side is
+# the media-file task with the trim in its edit settings, started as the progress dialog starts it
+# (script, encoder front, ffmpeg), timed from Start to its end; the other is Debian's ffmpeg given
+# "-ss <start> -i <clip> -t 10" and the same encoder settings (recorded once from the front). A trim that
+# decodes more than the seek needs, or reads on past its end, costs more than the hand-made seek. Prints
+# for each start the frames of both results (their pictures must be equal), the median wall and CPU
+# times (CPU: every process of the side) and the medians of the per-pair ratios (target <= 1.1 for
+# both; on a busy machine the CPU ratio is the steadier one).
 #
-# Usage: bench/trim_seek.sh [program folder]   (default: build/bin)
+# Usage: bench/trim_seek.sh [build folder] [runs]   (default: build 9)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-PROGRAM_DIR=$(realpath "${1:-build/bin}")
-FRONT="$PROGRAM_DIR/ffmpeg"
+BUILD=$(realpath "${1:-build}")
+RUNS="${2:-9}"
 FFMPEG=/usr/bin/ffmpeg
-RUNS=5
+FORMAT=AVI
 RATE=25
 LONG_S=600
-TAIL_S=10
-[ -x "$FRONT" ] || { echo "no encoder front at $FRONT (build first)"; exit 1; }
+STARTS=(300 305)  # seconds: on a key frame, between two
+TRIM_S=10
+TARGET=1.1
+cmake --build "$BUILD" --target bench_trim_seek encoder_front >/dev/null
+BENCH="$BUILD/bench/bench_trim_seek"
 
 work=$(mktemp -d)
 trap 'exec 7>&-; rm -rf "$work"' EXIT
 
-gen() {
-  local seconds=$1 out=$2
-  "$FFMPEG" -nostdin -v error -y -f lavfi -i "testsrc2=size=640x480:rate=$RATE:d=$seconds" \
-    -f lavfi -i "sine=f=440:d=$seconds" -c:v mpeg4 -q:v 5 -g $((RATE * 10)) -c:a aac -shortest "$out"
+echo "generating a ${LONG_S}-second clip..."
+"$FFMPEG" -nostdin -v error -y -f lavfi -i "testsrc2=size=640x480:rate=$RATE:d=$LONG_S" \
+  -f lavfi -i "sine=f=440:d=$LONG_S" -c:v mpeg4 -q:v 5 -g $((RATE * 10)) -c:a aac -shortest "$work/long.mp4"
+
+# A program folder of its own (the task writes its script there) with the build's files.
+mkdir "$work/program" "$work/out"
+for entry in "$BUILD/bin"/*; do ln -s "$entry" "$work/program/"; done
+
+median() { sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
+frames() { ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 "$1"; }
+pictures() { "$FFMPEG" -nostdin -v error -i "$1" -map 0:v -f framemd5 - | grep -v '^#' | md5sum; }
+
+# One run of the task from START_S; prints its wall and CPU seconds and leaves its result as task.avi.
+task_run() {
+  local result
+  result=$("$BENCH" "$work/program" "$work/out" "$FORMAT" "$work/long.mp4" $((START_S * 1000)) \
+    $(((START_S + TRIM_S) * 1000)))
+  mv "$(sed -n 's/^output //p' <<< "$result")" "$work/task.avi"
+  echo "$(sed -n 's/^seconds //p' <<< "$result") $(sed -n 's/^cpu_seconds //p' <<< "$result")"
 }
-echo "generating a ${LONG_S}-second and a ${TAIL_S}-second clip..."
-gen "$LONG_S" "$work/long.mp4"
-gen "$TAIL_S" "$work/short.mp4"
 
-# Scripts as the tasks write them: CR CR LF line ends and a terminating NUL.
-script() { local out=$1; shift; printf '%s\r\r\n' "$@" > "$out"; printf '\0' >> "$out"; }
-script "$work/tail.tas" "DirectShowSource(\"$work/long.mp4\")" "Trim($(( (LONG_S - TAIL_S) * RATE )),0)" \
-  "Crop(0, 0, 640, 480)"
-script "$work/short.tas" "DirectShowSource(\"$work/short.mp4\")" "Trim(0,0)" "Crop(0, 0, 640, 480)"
-options=(-y -f avi -vcodec mpeg4 -s 640x480 -b 1500000 -r $RATE -aspect 4:3 -acodec libmp3lame -ar 44100 -ab 128000 -ac 2)
+# The encoder settings the task gives ffmpeg, recorded once through a stand-in that then runs the real
+# one: the output options between the graph's mapped outputs and the overwrite flag before the output.
+cat > "$work/record-ffmpeg" <<REC
+#!/bin/sh
+printf '%s\n' "\$@" > "$work/args"
+exec $FFMPEG "\$@"
+REC
+chmod +x "$work/record-ffmpeg"
+START_S=${STARTS[0]}
+QVC_FFMPEG="$work/record-ffmpeg" task_run >/dev/null
+mapfile -t recorded < "$work/args"
+last_map=0
+for i in "${!recorded[@]}"; do [ "${recorded[$i]}" = -map ] && last_map=$i; done
+((last_map > 0)) || { echo "the task's ffmpeg arguments map no output: ${recorded[*]}"; exit 1; }
+settings=("${recorded[@]:last_map+2:${#recorded[@]}-last_map-4}")
+echo "encoder settings: ${settings[*]}"
 
-# Keystroke input that stays open (end of input would stop the run).
+# ffmpeg by hand; its input stays open, as the front's is (end of input would stop the run).
 mkfifo "$work/keys"
 exec 7<>"$work/keys"
+# Prints its wall and CPU seconds.
+hand_run() {
+  /usr/bin/time -f '%e %U %S' -o "$work/hand.time" "$FFMPEG" -hide_banner -nostats -loglevel error \
+    -ss "$START_S" -i "$work/long.mp4" -t "$TRIM_S" "${settings[@]}" -y "$work/hand.avi" <&7 >/dev/null
+  awk '{print $1, $2 + $3}' "$work/hand.time"
+}
 
-now() { date +%s.%N; }
-median() { sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
-# Wall time in seconds of one conversion.
-convert() { local t0; t0=$(now); "$FRONT" -i "$1" "${options[@]}" "$2" <&7 >/dev/null; echo "$(now) - $t0" | bc -l; }
+bench_start() {
+  START_S=$1
+  # Both results must hold the same pictures, or the comparison means nothing.
+  hand_run >/dev/null
+  task_run >/dev/null
+  echo "${TRIM_S} s from ${START_S} s: frames of the task's result $(frames "$work/task.avi"), ffmpeg's by hand" \
+    "$(frames "$work/hand.avi")"
+  [ "$(pictures "$work/task.avi")" = "$(pictures "$work/hand.avi")" ] ||
+    { echo "the two results differ in their pictures"; exit 1; }
 
-# Both outputs must hold the same length, or the comparison means nothing.
-convert "$work/tail.tas" "$work/tail.avi" >/dev/null
-convert "$work/short.tas" "$work/short.avi" >/dev/null
-frames() { ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 "$1"; }
-tail_frames=$(frames "$work/tail.avi")
-short_frames=$(frames "$work/short.avi")
-echo "frames: last ${TAIL_S} s of the long clip $tail_frames, short clip $short_frames"
+  local task_wall=() hand_wall=() task_cpu=() hand_cpu=() wall_ratios=() cpu_ratios=() t h
+  for ((i = 0; i < RUNS; i++)); do
+    # Alternate which goes first so that a drifting machine load favours neither.
+    if ((i % 2 == 0)); then
+      read -ra t <<< "$(task_run)"; read -ra h <<< "$(hand_run)"
+    else
+      read -ra h <<< "$(hand_run)"; read -ra t <<< "$(task_run)"
+    fi
+    task_wall+=("${t[0]}"); task_cpu+=("${t[1]}")
+    hand_wall+=("${h[0]}"); hand_cpu+=("${h[1]}")
+    wall_ratios+=("$(echo "${t[0]} / ${h[0]}" | bc -l)")
+    cpu_ratios+=("$(echo "${t[1]} / ${h[1]}" | bc -l)")
+    printf '  run %2d: task %6.3f s (CPU %6.3f s)  by hand %6.3f s (CPU %6.3f s)\n' $((i + 1)) "${t[0]}" "${t[1]}" \
+      "${h[0]}" "${h[1]}"
+  done
+  report "wall" task_wall hand_wall wall_ratios
+  report "CPU " task_cpu hand_cpu cpu_ratios
+}
 
-tail_wall=() short_wall=() ratios=()
-for ((i = 0; i < RUNS; i++)); do
-  # Alternate which goes first so that a drifting machine load favours neither.
-  if ((i % 2 == 0)); then
-    t=$(convert "$work/tail.tas" "$work/tail.avi"); s=$(convert "$work/short.tas" "$work/short.avi")
-  else
-    s=$(convert "$work/short.tas" "$work/short.avi"); t=$(convert "$work/tail.tas" "$work/tail.avi")
-  fi
-  tail_wall+=("$t")
-  short_wall+=("$s")
-  ratios+=("$(echo "$t / $s" | bc -l)")
-done
-echo "last ${TAIL_S} s of a ${LONG_S}-s clip vs a ${TAIL_S}-s clip, through the encoder front"
-echo "(medians of $RUNS runs each; the ratio is the median of the per-pair ratios; target <= 1.3):"
-printf 'tail %6.3f s  short %6.3f s  ratio %.3f\n' "$(printf '%s\n' "${tail_wall[@]}" | median)" \
-  "$(printf '%s\n' "${short_wall[@]}" | median)" "$(printf '%s\n' "${ratios[@]}" | median)"
+# The medians of one figure and the median of its per-pair ratios against the target.
+report() {
+  local -n task_values=$2 hand_values=$3 ratio_values=$4
+  local ratio
+  ratio=$(printf '%s\n' "${ratio_values[@]}" | median)
+  printf '  %s medians: task %6.3f s  by hand %6.3f s  ratio %.3f (target <= %s): %s\n' "$1" \
+    "$(printf '%s\n' "${task_values[@]}" | median)" "$(printf '%s\n' "${hand_values[@]}" | median)" "$ratio" \
+    "$TARGET" "$(if (($(echo "$ratio <= $TARGET" | bc -l))); then echo met; else echo MISSED; fi)"
+}
+
+echo "a ${LONG_S}-s clip to $FORMAT, the task vs ffmpeg seeking by hand ($RUNS runs each, alternating; each"
+echo "ratio is the median of the per-pair ratios):"
+for start in "${STARTS[@]}"; do bench_start "$start"; done

@@ -1,0 +1,111 @@
+// One trimmed conversion through the media-file task, prepared as the main window prepares it (a
+// shipped format applied to the source, the trim set in its edit settings) and started as the progress
+// dialog starts it, for bench/trim_seek.sh.
+//
+//   bench_trim_seek <program folder> <output folder> <format name> <source> <trim start ms> <trim end ms>
+//
+// Prints "seconds <s>", the wall time from Start to the task's end, "cpu_seconds <s>", the CPU time
+// this process and the encoder's processes used meanwhile, and "output <path>".
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "app_path.h"
+#include "catalogue_xml.h"
+#include "format_catalogue.h"
+#include "video_task.h"
+
+namespace {
+
+double CpuSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+class EndWatch : public IVideoTaskCallback {
+public:
+    void OnProgress(IVideoTask*, float) override {}
+    void OnFinished(IVideoTask*, bool success) override
+    {
+        std::lock_guard lock(mutex_);
+        finished_ = true;
+        success_ = success;
+        changed_.notify_all();
+    }
+    // Whether the run ended well; false also when it did not end within the limit.
+    bool Wait(std::chrono::seconds limit)
+    {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, limit, [this] { return finished_; }) && success_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool finished_ = false;
+    bool success_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 7) {
+        std::fprintf(stderr,
+                     "usage: bench_trim_seek <program folder> <output folder> <format name> <source> "
+                     "<trim start ms> <trim end ms>\n");
+        return 2;
+    }
+    const std::string programFolder = argv[1];
+    SetAppPathOverride(programFolder);
+    FormatCatalogue catalogue;
+    if (!LoadAudioParameters(catalogue, programFolder + "/" + kAudioParametersFile) ||
+        !LoadVideoFrameRates(catalogue, programFolder + "/" + kVideoFrameRatesFile) ||
+        !LoadVideoFormats(catalogue, programFolder + "/" + kVideoFormatsFile)) {
+        std::fprintf(stderr, "cannot read the tables in %s\n", programFolder.c_str());
+        return 1;
+    }
+    const FormatItem& item = catalogue.FindFormatItemByName(argv[3]);
+    if (item.id == 0) {
+        std::fprintf(stderr, "no format named %s\n", argv[3]);
+        return 1;
+    }
+
+    EndWatch watch;
+    std::unique_ptr<IVideoTask> task = CreateVideoTask(kMediaFileTask);
+    task->Init(argv[4], &watch);
+    task->SetFormat(item.name, item.format, item.ext, item.vcodec, item.acodec);
+    catalogue.ApplyFormatDefaults(task->GetFormatName(), task->GetProfile());
+    task->ResolveOriginalSettings();
+    task->MakeOutputFilePath(argv[2], {});
+    EditSettings* edit = task->GetEditSettings();
+    if (!edit || edit->owner != task.get()) {
+        std::fprintf(stderr, "the source %s has no video to trim\n", argv[4]);
+        return 1;
+    }
+    edit->trim_start = std::atoll(argv[5]);
+    edit->trim_end = std::atoll(argv[6]);
+
+    const double cpuStart = CpuSeconds(RUSAGE_SELF) + CpuSeconds(RUSAGE_CHILDREN);
+    const auto start = std::chrono::steady_clock::now();
+    if (!task->Start() || !watch.Wait(std::chrono::seconds(600))) {
+        std::fprintf(stderr, "the conversion failed\n");
+        return 1;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const std::string output = task->GetOutputPath();
+    // Gone with its reader thread, the encoder has been waited for and its CPU time counted.
+    task.reset();
+    const double cpu = CpuSeconds(RUSAGE_SELF) + CpuSeconds(RUSAGE_CHILDREN) - cpuStart;
+    std::printf("seconds %.4f\ncpu_seconds %.4f\noutput %s\n", seconds, cpu, output.c_str());
+    return 0;
+}
