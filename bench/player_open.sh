@@ -4,12 +4,12 @@
 # first frame, and CPU use while playing. Prints each round, the medians and the median of the
 # rounds' ratios (targets: first frame within 1.2x, CPU within 1.2x).
 #
-# Usage: bench/player_open.sh [build folder] [rounds] [play seconds]   (default: build 5 5)
+# Usage: bench/player_open.sh [build folder] [rounds] [play seconds]   (default: build 9 3)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=$(realpath "${1:-build}")
-ROUNDS="${2:-5}"
-PLAY="${3:-5}"
+ROUNDS="${2:-9}"
+PLAY="${3:-3}"
 cmake --build "$BUILD" --target bench_player_open skin_images >/dev/null
 
 work=$(mktemp -d)

@@ -233,8 +233,8 @@ int main(int argc, char** argv)
     }
     SetAppPathOverride(argv[1]);
     const std::string clip = argv[2];
-    const int rounds = argc > 3 ? std::atoi(argv[3]) : 5;
-    const double play = argc > 4 ? std::atof(argv[4]) : 5.0;
+    const int rounds = argc > 3 ? std::atoi(argv[3]) : 9;
+    const double play = argc > 4 ? std::atof(argv[4]) : 3.0;
 
     // A first open of each, not counted: the libraries' first use (fonts, codecs) is paid once by
     // whichever goes first. It also tells the view's size the bare player draws at.
