@@ -32,9 +32,9 @@ protected:
                       ShellQuote(files_->file("ten.mp4"))));
         // An ffmpeg that reads its input at the clip's own pace, so a run lasts as long as the clip.
         Executable("slow-ffmpeg", "#!/bin/sh\nexec /usr/bin/ffmpeg -re \"$@\"\n");
-        // An ffmpeg that writes part of its output and fails.
+        // An ffmpeg that writes part of its output file (not a pipe it feeds) and fails.
         Executable("failing-ffmpeg",
-                   "#!/bin/sh\nfor last; do :; done\necho partial > \"${last#file:}\"\n"
+                   "#!/bin/sh\nfor last; do :; done\ncase \"$last\" in file:*) echo partial > \"${last#file:}\";; esac\n"
                    "echo 'boom at time=3.00 in stream' >&2\nexit 1\n");
         files_->write("{TASK}.tas", ScriptBytes({"DirectShowSource(\"" + files_->file("ten.mp4") + "\")", "Trim(0,249)",
                                                  "Crop(0, 0, 320, 240)"}));
