@@ -1,10 +1,10 @@
 #include "encoder_process.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <algorithm>
 #include <deque>
 #include <optional>
 #include <utility>
@@ -101,7 +101,6 @@ struct Pipe {
         CloseWrite();
     }
 };
-
 
 // In a child between fork and exec: puts each descriptor of moves (from, to) at its number, open across
 // exec. The sources are first moved above every target, so that no move overwrites a later source.
@@ -251,9 +250,9 @@ public:
         };
         const bool all_well = !children_.empty() && std::all_of(children_.begin(), children_.end(), ended_well);
         if (!abandoned_ && !failed_ && all_well) {
-            complete_ = !stopping_ && !error_seen_ && std::all_of(children_.begin(), children_.end(), [](const Child& c) {
-                            return WEXITSTATUS(c.status) == 0;
-                        });
+            complete_ = !stopping_ && !error_seen_ &&
+                        std::all_of(children_.begin(), children_.end(),
+                                    [](const Child& c) { return WEXITSTATUS(c.status) == 0; });
             return 0;
         }
         // The reason is what the first command to fail said; the others were ended because of it.
@@ -264,9 +263,9 @@ public:
         std::string reason = abandoned_ ? "the run was abandoned: nobody follows it any more" : ErrorSummary(cause);
         if (reason.empty() && cause) {
             const int status = cause->status;
-            reason = WIFEXITED(status) ? "ffmpeg ended with status " + std::to_string(WEXITSTATUS(status))
-                                       : "ffmpeg was ended by signal " +
-                                             std::to_string(WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+            reason = WIFEXITED(status)
+                         ? "ffmpeg ended with status " + std::to_string(WEXITSTATUS(status))
+                         : "ffmpeg was ended by signal " + std::to_string(WIFSIGNALED(status) ? WTERMSIG(status) : 0);
         }
         ReportError("encoding failed: " + reason);
         return 1;

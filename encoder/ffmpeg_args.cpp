@@ -34,8 +34,8 @@ struct ApartContainer {
     std::string_view fps_mode;
 };
 constexpr ApartContainer kApartContainers[] = {
-    {"mp4", true, "cfr"},      {"mov", true, "cfr"},  {"3gp", true, "cfr"}, {"matroska", true, "vfr"},
-    {"webm", true, "vfr"},     {"flv", true, "vfr"},  {"avi", false, "vfr"},
+    {"mp4", true, "cfr"},  {"mov", true, "cfr"}, {"3gp", true, "cfr"},  {"matroska", true, "vfr"},
+    {"webm", true, "vfr"}, {"flv", true, "vfr"}, {"avi", false, "vfr"},
 };
 
 // The encoders' streams travel in NUT, which keeps every timestamp exactly. NUT cannot hold negative
@@ -199,8 +199,7 @@ GraphRequest SoundPart(GraphRequest request)
 }
 
 std::vector<FfmpegCommand> ComposeApartCommands(const std::string& program, const FrontOptions& options,
-                                                const ScriptInput& input, const Clip& clip,
-                                                const GraphRequest& request)
+                                                const ScriptInput& input, const Clip& clip, const GraphRequest& request)
 {
     const ApartContainer& container = *ApartContainerOf(options);
     const std::vector<std::string>& all = options.output_options;

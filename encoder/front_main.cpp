@@ -129,8 +129,8 @@ int ConvertScript(encoder::FrontOptions options)
         apart = false;
     }
     std::vector<std::string> graphs;
-    for (const GraphRequest& part :
-         apart ? std::vector<GraphRequest>{VideoPart(request), SoundPart(request)} : std::vector<GraphRequest>{request}) {
+    for (const GraphRequest& part : apart ? std::vector<GraphRequest>{VideoPart(request), SoundPart(request)}
+                                          : std::vector<GraphRequest>{request}) {
         FilterGraph graph;
         if (!BuildFilterGraph(*script.result, input.graph_inputs, part, graph, message))
             return fail(message);

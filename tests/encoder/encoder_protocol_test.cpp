@@ -33,9 +33,10 @@ protected:
         // An ffmpeg that reads its input at the clip's own pace, so a run lasts as long as the clip.
         Executable("slow-ffmpeg", "#!/bin/sh\nexec /usr/bin/ffmpeg -re \"$@\"\n");
         // An ffmpeg that writes part of its output file (not a pipe it feeds) and fails.
-        Executable("failing-ffmpeg",
-                   "#!/bin/sh\nfor last; do :; done\ncase \"$last\" in file:*) echo partial > \"${last#file:}\";; esac\n"
-                   "echo 'boom at time=3.00 in stream' >&2\nexit 1\n");
+        Executable(
+            "failing-ffmpeg",
+            "#!/bin/sh\nfor last; do :; done\ncase \"$last\" in file:*) echo partial > \"${last#file:}\";; esac\n"
+            "echo 'boom at time=3.00 in stream' >&2\nexit 1\n");
         // An ffmpeg that, as the encoder of the stream given by its first argument's output label, fails after
         // a moment; every other ffmpeg of the run works at the clip's pace.
         for (const char* side : {"vout", "aout"})

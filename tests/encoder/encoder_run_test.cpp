@@ -148,36 +148,44 @@ TEST_F(EncoderRun, EachContainerHoldsWhatOneFfmpegWrites)
         a.insert(a.end(), b.begin(), b.end());
         return a;
     };
-    const std::vector<std::string> x264 = {"-vcodec", "libx264", "-s",      "320x240", "-b",       "800000", "-r",
-                                           "25",      "-vpre",   presets,   "-aspect", "4:3",      "-pix_fmt", "yuv420p"};
+    const std::vector<std::string> x264 = {"-vcodec", "libx264", "-s",    "320x240", "-b",  "800000",   "-r",
+                                           "25",      "-vpre",   presets, "-aspect", "4:3", "-pix_fmt", "yuv420p"};
     const Case cases[] = {
         {"mp4", with(with({"-y", "-f", "mp4"}, x264), aac)},
         {"mov", with(with({"-y", "-f", "mov"}, x264), aac)},
         {"mkv", with(with({"-y", "-f", "matroska"}, x264), aac)},
-        {"3gp", {"-y", "-f", "3gp", "-vcodec", "mpeg4", "-s", "176x144", "-b", "300000", "-r", "15", "-acodec", "aac",
-                 "-ar", "16000", "-ab", "32000", "-ac", "1"}},
-        {"flv", {"-y", "-f", "flv", "-vcodec", "flv", "-s", "320x240", "-b", "800000", "-r", "25", "-acodec",
-                 "libmp3lame", "-ar", "44100", "-ab", "128000", "-ac", "2"}},
-        {"webm", {"-y", "-f", "webm", "-vcodec", "libvpx", "-s", "320x240", "-b", "800000", "-r", "25", "-acodec",
-                  "libvorbis", "-ar", "44100", "-ab", "128000", "-ac", "2"}},
+        {"3gp",
+         {"-y", "-f", "3gp", "-vcodec", "mpeg4", "-s", "176x144", "-b", "300000", "-r", "15", "-acodec", "aac", "-ar",
+          "16000", "-ab", "32000", "-ac", "1"}},
+        {"flv",
+         {"-y", "-f", "flv", "-vcodec", "flv", "-s", "320x240", "-b", "800000", "-r", "25", "-acodec", "libmp3lame",
+          "-ar", "44100", "-ab", "128000", "-ac", "2"}},
+        {"webm",
+         {"-y", "-f", "webm", "-vcodec", "libvpx", "-s", "320x240", "-b", "800000", "-r", "25", "-acodec", "libvorbis",
+          "-ar", "44100", "-ab", "128000", "-ac", "2"}},
         {"avi", AviOptions("320x240")},
-        {"wmv", {"-y", "-f", "asf", "-vcodec", "wmv2", "-s", "320x240", "-b", "800000", "-r", "25", "-acodec", "wmav2",
-                 "-ar", "44100", "-ab", "128000", "-ac", "2"}},
-        {"ogv", {"-y", "-f", "ogg", "-vcodec", "libtheora", "-s", "320x240", "-b", "800000", "-r", "25", "-acodec",
-                 "libvorbis", "-ar", "44100", "-ab", "128000", "-ac", "2"}},
-        {"mpg", {"-y", "-f", "mpeg", "-vcodec", "mpeg2video", "-s", "320x240", "-b", "800000", "-r", "25", "-acodec",
-                 "mp2", "-ar", "44100", "-ab", "192000", "-ac", "2"}},
+        {"wmv",
+         {"-y", "-f", "asf", "-vcodec", "wmv2", "-s", "320x240", "-b", "800000", "-r", "25", "-acodec", "wmav2", "-ar",
+          "44100", "-ab", "128000", "-ac", "2"}},
+        {"ogv",
+         {"-y", "-f", "ogg", "-vcodec", "libtheora", "-s", "320x240", "-b", "800000", "-r", "25", "-acodec",
+          "libvorbis", "-ar", "44100", "-ab", "128000", "-ac", "2"}},
+        {"mpg",
+         {"-y", "-f", "mpeg", "-vcodec", "mpeg2video", "-s", "320x240", "-b", "800000", "-r", "25", "-acodec", "mp2",
+          "-ar", "44100", "-ab", "192000", "-ac", "2"}},
     };
     // What ffprobe says of each stream, lengths and times apart, and whether its codec's headers are kept in
     // the container (their size holds the encoder's name and the source's tags) or in the picture.
     const auto streams = [](const std::string& path) {
-        return Capture("ffprobe -v error -count_packets -show_entries "
-                       "stream=codec_type,codec_name,width,height,sample_rate,channels,nb_read_packets,extradata_size "
-                       "-of csv=p=0 " +
-                       ShellQuote(path) + " | sed 's/,[1-9][0-9]*$/,headers/'") +
+        return Capture(
+                   "ffprobe -v error -count_packets -show_entries "
+                   "stream=codec_type,codec_name,width,height,sample_rate,channels,nb_read_packets,extradata_size "
+                   "-of csv=p=0 " +
+                   ShellQuote(path) + " | sed 's/,[1-9][0-9]*$/,headers/'") +
                // The first picture, with the codec's headers in it or not.
-               Capture("ffprobe -v error -select_streams v -read_intervals %+#1 -show_entries packet=size -of csv=p=0 " +
-                       ShellQuote(path));
+               Capture(
+                   "ffprobe -v error -select_streams v -read_intervals %+#1 -show_entries packet=size -of csv=p=0 " +
+                   ShellQuote(path));
     };
     const auto times = [](const std::string& path, const std::string& stream) {
         const std::string text = Capture("ffprobe -v error -select_streams " + stream +
@@ -203,8 +211,8 @@ TEST_F(EncoderRun, EachContainerHoldsWhatOneFfmpegWrites)
             options += " " + ShellQuote(renamed == ffmpeg_names.end() ? c.options[i] : renamed->second);
         }
         const std::string one = work_.file(std::string("one.") + c.ext);
-        ASSERT_TRUE(RunFfmpeg("-i " + ShellQuote(Clip("thirty.mp4")) + " -map 0:v -map 0:a" + options + " " +
-                              ShellQuote(one)));
+        ASSERT_TRUE(
+            RunFfmpeg("-i " + ShellQuote(Clip("thirty.mp4")) + " -map 0:v -map 0:a" + options + " " + ShellQuote(one)));
         EXPECT_EQ(streams(out), streams(one));
         for (const char* stream : {"v", "a"}) {
             const auto [front_start, front_length] = times(out, stream);
