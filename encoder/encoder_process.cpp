@@ -1,11 +1,14 @@
 #include "encoder_process.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <deque>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -32,19 +35,25 @@ constexpr int kFfmpegInterruptSignal = SIGINT;
 constexpr int kFfmpegEndSignal = SIGTERM;
 constexpr int kFfmpegKillSignal = SIGKILL;
 
-// The running ffmpeg, for the signal handler.
-volatile sig_atomic_t g_child = 0;
+// The running ffmpeg processes, for the signal handler.
+constexpr int kMaxChildren = 4;
+volatile sig_atomic_t g_children[kMaxChildren] = {};
 
 // Asked to end: ffmpeg, woken if paused, finishes its file and ends; the run then counts as failed.
 // Without an ffmpeg the program simply ends.
 void ForwardTermination(int sig)
 {
-    const pid_t child = g_child;
-    if (child > 0) {
-        kill(child, kFfmpegWakeSignal);
-        kill(child, kFfmpegEndSignal);
-        return;
+    bool any = false;
+    for (int i = 0; i < kMaxChildren; ++i) {
+        const pid_t child = g_children[i];
+        if (child > 0) {
+            kill(child, kFfmpegWakeSignal);
+            kill(child, kFfmpegEndSignal);
+            any = true;
+        }
     }
+    if (any)
+        return;
     signal(sig, SIG_DFL);
     raise(sig);
 }
@@ -93,9 +102,19 @@ struct Pipe {
     }
 };
 
+// In a child between fork and exec: puts each descriptor of moves (from, to) at its number, open across
+// exec. The sources are first moved above every target, so that no move overwrites a later source.
+void PlaceDescriptors(const std::vector<std::pair<int, int>>& moves, std::vector<int>& scratch)
+{
+    for (size_t i = 0; i < moves.size(); ++i)
+        scratch[i] = fcntl(moves[i].first, F_DUPFD_CLOEXEC, 64);
+    for (size_t i = 0; i < moves.size(); ++i)
+        dup2(scratch[i], moves[i].second);
+}
+
 }  // namespace
 
-// The child ffmpeg and what the protocol knows about it.
+// The child ffmpeg processes and what the protocol knows about them.
 class EncoderProcess::Impl {
 public:
     explicit Impl(RunSettings settings) : settings_(std::move(settings))
@@ -108,109 +127,146 @@ public:
             sigaction(sig, &action, nullptr);
     }
 
-    bool Start(const std::vector<std::string>& args, int graph_fd, std::string& message)
+    bool Start(const std::vector<FfmpegCommand>& commands, std::string& message)
     {
-        Pipe input, progress, errors, exec_status, graph;
-        if (!input.Open() || !progress.Open() || !errors.Open() || !exec_status.Open() ||
-            (graph_fd >= 0 && !graph.Open())) {
+        if (commands.empty() || commands.size() > kMaxChildren) {
+            message = "cannot start " + std::to_string(commands.size()) + " ffmpeg processes";
+            return false;
+        }
+        const size_t n = commands.size();
+        std::vector<Pipe> input(n), errors(n), exec_status(n), graph(n), feed(n);
+        Pipe progress;
+        bool opened = progress.Open();
+        for (size_t i = 0; opened && i < n; ++i) {
+            opened = input[i].Open() && errors[i].Open() && exec_status[i].Open() &&
+                     (commands[i].graph_fd < 0 || graph[i].Open()) && (commands[i].feeds_fd < 0 || feed[i].Open());
+            // A small pipe keeps an encoder that runs ahead close to what the muxer has taken, so that a
+            // stop ends both streams at about the same time.
+            if (opened && commands[i].feeds_fd >= 0)
+                fcntl(feed[i].write, F_SETPIPE_SZ, kFeedPipeBytes);
+        }
+        if (!opened) {
             message = std::string("cannot make pipes: ") + std::strerror(errno);
             return false;
         }
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        const pid_t parent = getpid();
-        pid_ = fork();
-        if (pid_ < 0) {
-            message = std::string("cannot start ffmpeg: ") + std::strerror(errno);
-            return false;
-        }
-        if (pid_ == 0) {
-            // ffmpeg finishes its file and ends when this program is gone.
-            // In its own process group, a paused ffmpeg left behind is woken by the system and ended.
-            prctl(PR_SET_PDEATHSIG, kFfmpegEndSignal);
-            if (getppid() != parent)
-                _exit(127);
-            setpgid(0, 0);
-            for (int sig : {SIGPIPE, SIGTERM, SIGINT, SIGHUP})
-                signal(sig, SIG_DFL);
-            dup2(input.read, 0);
-            dup2(progress.write, 1);
-            dup2(errors.write, 2);
-            if (graph_fd >= 0) {
-                if (graph.read == graph_fd)
-                    fcntl(graph_fd, F_SETFD, 0);  // keep it open across exec
-                else
-                    dup2(graph.read, graph_fd);
+        for (size_t i = 0; i < n; ++i) {
+            const FfmpegCommand& command = commands[i];
+            std::vector<std::pair<int, int>> moves = {{input[i].read, 0},
+                                                      {command.feeds_fd >= 0 ? feed[i].write : progress.write, 1},
+                                                      {errors[i].write, 2}};
+            if (command.graph_fd >= 0)
+                moves.emplace_back(graph[i].read, command.graph_fd);
+            if (i + 1 == n)
+                for (size_t j = 0; j + 1 < n; ++j)
+                    if (commands[j].feeds_fd >= 0)
+                        moves.emplace_back(feed[j].read, commands[j].feeds_fd);
+            std::vector<int> scratch(moves.size());
+            std::vector<char*> argv;
+            for (const std::string& a : command.args)
+                argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            const pid_t parent = getpid();
+            const pid_t pid = fork();
+            if (pid < 0) {
+                message = std::string("cannot start ffmpeg: ") + std::strerror(errno);
+                Abandon();
+                return false;
             }
-            execv(argv[0], argv.data());
-            const int error = errno;
-            [[maybe_unused]] ssize_t ignored = write(exec_status.write, &error, sizeof error);
-            _exit(127);
+            if (pid == 0) {
+                // ffmpeg finishes its file and ends when this program is gone.
+                // In its own process group, a paused ffmpeg left behind is woken by the system and ended.
+                prctl(PR_SET_PDEATHSIG, kFfmpegEndSignal);
+                if (getppid() != parent)
+                    _exit(127);
+                setpgid(0, 0);
+                for (int sig : {SIGPIPE, SIGTERM, SIGINT, SIGHUP})
+                    signal(sig, SIG_DFL);
+                PlaceDescriptors(moves, scratch);
+                execv(argv[0], argv.data());
+                const int error = errno;
+                [[maybe_unused]] ssize_t ignored = write(exec_status[i].write, &error, sizeof error);
+                _exit(127);
+            }
+            exec_status[i].CloseWrite();
+            int error = 0;
+            ssize_t got;
+            do
+                got = read(exec_status[i].read, &error, sizeof error);
+            while (got < 0 && errno == EINTR);
+            if (got == sizeof error) {
+                waitpid(pid, nullptr, 0);
+                message = "cannot run \"" + command.args.front() + "\": " + std::strerror(error);
+                Abandon();
+                return false;
+            }
+            Child child;
+            child.pid = pid;
+            child.quit_key = command.takes_quit_key;
+            child.keys = std::exchange(input[i].write, -1);
+            child.errors = std::exchange(errors[i].read, -1);
+            child.graph = std::exchange(graph[i].write, -1);
+            fcntl(child.keys, F_SETFL, O_NONBLOCK);
+            children_.push_back(std::move(child));
+            g_children[i] = pid;
         }
-        exec_status.CloseWrite();
-        int error = 0;
-        ssize_t n;
-        do
-            n = read(exec_status.read, &error, sizeof error);
-        while (n < 0 && errno == EINTR);
-        if (n == sizeof error) {
-            waitpid(pid_, nullptr, 0);
-            pid_ = -1;
-            message = "cannot run \"" + args.front() + "\": " + std::strerror(error);
-            return false;
-        }
-        g_child = pid_;
-        keys_to_child_ = input.write;
-        input.write = -1;
-        progress_ = progress.read;
-        progress.read = -1;
-        errors_ = errors.read;
-        errors.read = -1;
-        graph_ = graph.write;
-        graph.write = -1;
-        fcntl(keys_to_child_, F_SETFL, O_NONBLOCK);
+        progress_ = std::exchange(progress.read, -1);
         return true;
     }
 
-    void SendGraph(const std::string& text)
+    void SendGraphs(const std::vector<std::string>& texts)
     {
-        if (graph_ < 0)
-            return;
-        WriteAll(graph_, text);  // a failure shows as ffmpeg's own error
-        close(graph_);
-        graph_ = -1;
+        size_t next = 0;
+        for (Child& child : children_) {
+            if (child.graph < 0)
+                continue;
+            if (next < texts.size())
+                WriteAll(child.graph, texts[next++]);  // a failure shows as ffmpeg's own error
+            close(child.graph);
+            child.graph = -1;
+        }
     }
 
     void Abandon()
     {
-        if (pid_ <= 0)
-            return;
-        kill(pid_, kFfmpegKillSignal);
-        while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-        }
-        g_child = 0;
-        pid_ = -1;
+        for (Child& child : children_)
+            if (child.Running())
+                kill(child.pid, kFfmpegKillSignal);
+        for (Child& child : children_)
+            Reap(child, true);
+        for (int i = 0; i < kMaxChildren; ++i)
+            g_children[i] = 0;
+        children_.clear();
         CloseAll();
     }
 
     int Finish()
     {
-        SendGraph({});
-        const int status = Follow();
-        const bool exited = WIFEXITED(status);
-        const int code = exited ? WEXITSTATUS(status) : -1;
+        SendGraphs({});
+        Follow();
         // ffmpeg ends with 255 after finishing its file on an interrupt.
-        if (!abandoned_ && exited && (code == 0 || (interrupted_ && code == 255))) {
-            complete_ = code == 0 && !stopping_ && !error_seen_;
+        const auto ended_well = [this](const Child& child) {
+            return WIFEXITED(child.status) &&
+                   (WEXITSTATUS(child.status) == 0 || (interrupted_ && WEXITSTATUS(child.status) == 255));
+        };
+        const bool all_well = !children_.empty() && std::all_of(children_.begin(), children_.end(), ended_well);
+        if (!abandoned_ && !failed_ && all_well) {
+            complete_ = !stopping_ && !error_seen_ &&
+                        std::all_of(children_.begin(), children_.end(),
+                                    [](const Child& c) { return WEXITSTATUS(c.status) == 0; });
             return 0;
         }
-        std::string reason = abandoned_ ? "the run was abandoned: nobody follows it any more" : ErrorSummary();
-        if (reason.empty())
-            reason = exited
-                         ? "ffmpeg ended with status " + std::to_string(code)
+        // The reason is what the first command to fail said; the others were ended because of it.
+        const Child* cause = nullptr;
+        for (const Child& child : children_)
+            if (!ended_well(child) && (!cause || child.ended_at < cause->ended_at))
+                cause = &child;
+        std::string reason = abandoned_ ? "the run was abandoned: nobody follows it any more" : ErrorSummary(cause);
+        if (reason.empty() && cause) {
+            const int status = cause->status;
+            reason = WIFEXITED(status)
+                         ? "ffmpeg ended with status " + std::to_string(WEXITSTATUS(status))
                          : "ffmpeg was ended by signal " + std::to_string(WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        }
         ReportError("encoding failed: " + reason);
         return 1;
     }
@@ -224,29 +280,103 @@ public:
     }
 
 private:
+    // Bytes an encoder's output pipe to the muxer holds: a few hundred milliseconds of sound.
+    static constexpr int kFeedPipeBytes = 16384;
+
+    struct Child {
+        pid_t pid = -1;
+        bool quit_key = true;
+        int keys = -1;
+        int errors = -1;
+        int graph = -1;
+        LineSplitter error_lines;
+        std::deque<std::string> errors_seen;
+        bool reaped = false;
+        int status = 0;
+        int ended_at = 0;  // order in which the run saw the children end
+        bool Running() const { return pid > 0 && !reaped; }
+    };
+
     void CloseAll()
     {
-        for (int* fd : {&keys_to_child_, &progress_, &errors_, &graph_}) {
-            if (*fd >= 0)
+        for (int* fd : {&progress_})
+            if (*fd >= 0) {
                 close(*fd);
-            *fd = -1;
-        }
+                *fd = -1;
+            }
+        for (Child& child : children_)
+            for (int* fd : {&child.keys, &child.errors, &child.graph})
+                if (*fd >= 0) {
+                    close(*fd);
+                    *fd = -1;
+                }
     }
 
-    // Runs the protocol until ffmpeg has ended; returns its wait status.
-    int Follow()
+    // Collects a child's end; without wait only one that has ended. True when it is collected.
+    bool Reap(Child& child, bool wait)
+    {
+        if (child.pid <= 0 || child.reaped)
+            return true;
+        int status = 0;
+        pid_t r;
+        do
+            r = waitpid(child.pid, &status, wait ? 0 : WNOHANG);
+        while (r < 0 && errno == EINTR);
+        if (r == 0)
+            return false;
+        child.reaped = true;
+        child.status = status;
+        child.ended_at = ++ended_count_;
+        for (int i = 0; i < kMaxChildren; ++i)
+            if (g_children[i] == child.pid)
+                g_children[i] = 0;
+        return true;
+    }
+
+    bool AllReaped() const
+    {
+        return std::all_of(children_.begin(), children_.end(), [](const Child& c) { return c.reaped; });
+    }
+
+    // A command that failed on its own (not stopped, not ended by the run) takes the others down with it:
+    // the output could only be incomplete.
+    void Ended(Child& child)
+    {
+        const bool well = WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0;
+        if (well || stopping_ || failed_)
+            return;
+        failed_ = true;
+        for (Child& other : children_)
+            if (other.Running()) {
+                kill(other.pid, kFfmpegWakeSignal);
+                kill(other.pid, kFfmpegKillSignal);
+            }
+    }
+
+    // Runs the protocol until every ffmpeg has ended.
+    void Follow()
     {
         bool keys_open = true;
-        while (progress_ >= 0 || errors_ >= 0) {
-            pollfd fds[3] = {{keys_open ? settings_.keys_fd : -1, POLLIN, 0},
-                             {progress_, POLLIN, 0},
-                             {errors_, POLLIN, 0}};
+        while (progress_ >= 0 || !AllReaped()) {
+            std::vector<pollfd> fds = {{keys_open ? settings_.keys_fd : -1, POLLIN, 0}, {progress_, POLLIN, 0}};
+            for (const Child& child : children_)
+                fds.push_back({child.errors, POLLIN, 0});
             int timeout = -1;
             if (deadline_) {
                 const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline_ - Clock::now());
                 timeout = static_cast<int>(std::max<int64_t>(0, left.count()));
             }
-            const int ready = poll(fds, 3, timeout);
+            // A child whose error output has closed is collected as soon as it has ended.
+            for (Child& child : children_)
+                if (child.errors < 0 && !child.reaped) {
+                    if (Reap(child, false))
+                        Ended(child);
+                    else
+                        timeout = timeout < 0 ? 20 : std::min(timeout, 20);
+                }
+            if (progress_ < 0 && AllReaped())
+                break;
+            const int ready = poll(fds.data(), fds.size(), timeout);
             if (ready < 0 && errno != EINTR)
                 break;
             if (deadline_ && Clock::now() >= *deadline_)
@@ -267,22 +397,29 @@ private:
             }
             if (fds[1].revents)
                 Drain(progress_, progress_lines_, [this](const std::string& line) { Progress(line); });
-            if (fds[2].revents)
-                Drain(errors_, error_lines_, [this](const std::string& line) { ErrorLine(line); });
+            for (size_t i = 0; i < children_.size(); ++i)
+                if (fds[i + 2].revents) {
+                    Child& child = children_[i];
+                    Drain(child.errors, child.error_lines, [&](const std::string& line) { ErrorLine(child, line); });
+                }
         }
-        int status = 0;
-        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
-        g_child = 0;
-        pid_ = -1;
-        return status;
+        for (Child& child : children_)
+            if (Reap(child, true) && !failed_)
+                Ended(child);
     }
 
-    std::string ErrorSummary() const
+    std::string ErrorSummary(const Child* cause) const
     {
         std::string summary;
-        for (const std::string& line : errors_seen_)
-            summary += (summary.empty() ? "" : " | ") + line;
+        const auto add = [&summary](const Child& child) {
+            for (const std::string& line : child.errors_seen)
+                summary += (summary.empty() ? "" : " | ") + line;
+        };
+        if (cause)
+            add(*cause);
+        if (summary.empty())
+            for (const Child& child : children_)
+                add(child);
         return summary;
     }
 
@@ -307,16 +444,25 @@ private:
         fd = -1;
     }
 
+    void Signal(int sig)
+    {
+        for (const Child& child : children_)
+            if (child.Running())
+                kill(child.pid, sig);
+    }
+
     void Key(char key)
     {
         switch (key) {
         case kEncoderPauseKey:
-            if (!paused_ && !stopping_ && kill(pid_, kFfmpegHoldSignal) == 0)
+            if (!paused_ && !stopping_ && !children_.empty()) {
+                Signal(kFfmpegHoldSignal);
                 paused_ = true;
+            }
             break;
         case kEncoderResumeKey:
             if (paused_) {
-                kill(pid_, kFfmpegWakeSignal);
+                Signal(kFfmpegWakeSignal);
                 paused_ = false;
             }
             break;
@@ -325,10 +471,13 @@ private:
                 break;
             stopping_ = true;
             if (paused_) {
-                kill(pid_, kFfmpegWakeSignal);
+                Signal(kFfmpegWakeSignal);
                 paused_ = false;
             }
-            WriteAll(keys_to_child_, kFfmpegQuitKey);
+            // The encoders finish their streams; a muxer fed by them ends with its inputs.
+            for (const Child& child : children_)
+                if (child.quit_key && child.Running())
+                    WriteAll(child.keys, kFfmpegQuitKey);
             deadline_ = Clock::now() + std::chrono::milliseconds(settings_.stop_grace_ms);
             break;
         default:
@@ -344,7 +493,7 @@ private:
             return;
         abandoned_ = true;
         stopping_ = true;
-        kill(pid_, kFfmpegKillSignal);
+        Signal(kFfmpegKillSignal);
         deadline_.reset();
     }
 
@@ -353,10 +502,10 @@ private:
     {
         if (!interrupted_) {
             interrupted_ = true;
-            kill(pid_, kFfmpegInterruptSignal);
+            Signal(kFfmpegInterruptSignal);
             deadline_ = Clock::now() + std::chrono::milliseconds(settings_.stop_grace_ms * 3);
         } else {
-            kill(pid_, kFfmpegKillSignal);
+            Signal(kFfmpegKillSignal);
             deadline_.reset();
         }
     }
@@ -377,7 +526,7 @@ private:
         }
     }
 
-    void ErrorLine(const std::string& line)
+    void ErrorLine(Child& child, const std::string& line)
     {
         const std::string clean = CleanMessage(line);
         if (clean.find_first_not_of(' ') == std::string::npos)
@@ -386,26 +535,24 @@ private:
         error_seen_ = true;
         if (clean == "Conversion failed!")
             return;
-        if (!errors_seen_.empty() && errors_seen_.back() == clean)
+        std::deque<std::string>& seen = child.errors_seen;
+        if (!seen.empty() && seen.back() == clean)
             return;
-        errors_seen_.push_back(clean);
-        if (errors_seen_.size() > 3)
-            errors_seen_.pop_front();
+        seen.push_back(clean);
+        if (seen.size() > 3)
+            seen.pop_front();
     }
 
     RunSettings settings_;
-    pid_t pid_ = -1;
-    int graph_ = -1;
-    int keys_to_child_ = -1;
+    std::vector<Child> children_;
     int progress_ = -1;
-    int errors_ = -1;
+    int ended_count_ = 0;
     LineSplitter progress_lines_;
-    LineSplitter error_lines_;
-    std::deque<std::string> errors_seen_;
     bool paused_ = false;
     bool stopping_ = false;
     bool interrupted_ = false;
     bool abandoned_ = false;
+    bool failed_ = false;
     bool status_open_ = true;
     bool error_seen_ = false;
     bool complete_ = false;
@@ -417,11 +564,19 @@ EncoderProcess::EncoderProcess(RunSettings settings) : impl_(std::make_unique<Im
 EncoderProcess::~EncoderProcess() = default;
 bool EncoderProcess::Start(const std::vector<std::string>& args, int graph_fd, std::string& message)
 {
-    return impl_->Start(args, graph_fd, message);
+    return impl_->Start({FfmpegCommand{args, graph_fd, -1, true}}, message);
+}
+bool EncoderProcess::Start(const std::vector<FfmpegCommand>& commands, std::string& message)
+{
+    return impl_->Start(commands, message);
 }
 void EncoderProcess::SendGraph(const std::string& text)
 {
-    impl_->SendGraph(text);
+    impl_->SendGraphs({text});
+}
+void EncoderProcess::SendGraphs(const std::vector<std::string>& texts)
+{
+    impl_->SendGraphs(texts);
 }
 void EncoderProcess::Abandon()
 {

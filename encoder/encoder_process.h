@@ -3,6 +3,9 @@
 // advances, and single keystrokes on standard input (kEncoderPauseKey, kEncoderResumeKey and
 // kEncoderQuitKey of encoder_console.h). An input that ends without the quit key means the program
 // that started the run is gone: ffmpeg is ended and the run fails.
+//
+// A run may also be several ffmpeg processes at once: encoders whose standard output feeds a last one that
+// writes the output and reports the progress. They pause, resume, stop and fail together.
 
 #include <memory>
 #include <string>
@@ -16,6 +19,16 @@ struct RunSettings {
     int stop_grace_ms = 10000;  // after the quit key, how long ffmpeg may take to finish before it is interrupted
 };
 
+// One ffmpeg of a run.
+struct FfmpegCommand {
+    std::vector<std::string> args;  // program first
+    int graph_fd = -1;              // >= 0: reads on that descriptor what SendGraphs gives it
+    // >= 0: its standard output is the run's last command's descriptor feeds_fd (an encoder feeding the muxer);
+    // -1: its standard output carries the run's progress (the last command, or the only one).
+    int feeds_fd = -1;
+    bool takes_quit_key = true;  // a stop reaches it as ffmpeg's own quit key
+};
+
 class EncoderProcess {
 public:
     explicit EncoderProcess(RunSettings settings);
@@ -26,12 +39,18 @@ public:
     // Starts the argument vector (program first). With graph_fd >= 0 the child reads on that descriptor
     // what SendGraph writes.
     bool Start(const std::vector<std::string>& args, int graph_fd, std::string& message);
+    // Starts the commands of one run, the last one reading what the others feed it; when one cannot start,
+    // none runs.
+    bool Start(const std::vector<FfmpegCommand>& commands, std::string& message);
     // Gives ffmpeg its filtergraph and ends that input.
     void SendGraph(const std::string& text);
+    // The same for the commands that read a graph, one text each, in command order.
+    void SendGraphs(const std::vector<std::string>& texts);
     // Ends an ffmpeg that has not begun its work yet (it still waits for its graph).
     void Abandon();
     // Follows the run to its end and returns the program's exit status: 0 for a complete run or one
-    // stopped on request; otherwise 1 after one line on standard error.
+    // stopped on request; otherwise 1 after one line on standard error. A command that fails ends the
+    // others at once.
     int Finish();
     // After Finish: ffmpeg ended by itself with status 0, without a stop and without printing an
     // error, so it read its input to the end (or finished what the graph asked) cleanly.

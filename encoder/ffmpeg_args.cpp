@@ -1,15 +1,137 @@
 #include "ffmpeg_args.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
+#include <string_view>
 
 #include "filter_text.h"
 
 namespace encoder {
 namespace {
 
+std::vector<std::string> Quiet(const std::string& program)
+{
+    return {program, "-hide_banner", "-nostats", "-loglevel", "error"};
+}
+
 std::vector<std::string> Head(const std::string& program)
 {
-    return {program, "-hide_banner", "-nostats", "-loglevel", "error", "-progress", "pipe:1"};
+    std::vector<std::string> args = Quiet(program);
+    args.insert(args.end(), {"-progress", "pipe:1"});
+    return args;
+}
+
+// What ffmpeg itself decides from the container when it writes it, and the encoders writing into a pipe
+// must be told: whether the codecs' headers go into the stream or into the container (global), and how
+// frames are timed for it (cfr: frames repeated or dropped to the rate; vfr: dropped only). Muxing from a
+// stream copy is checked for these containers; the others (MPEG program streams and the disc formats, ASF,
+// Ogg) keep one ffmpeg: their muxers need what a copy loses (audio block sizes, Vorbis packet lengths) or
+// interleave by their own rules.
+struct ApartContainer {
+    std::string_view format;
+    bool global_headers;
+    std::string_view fps_mode;
+};
+constexpr ApartContainer kApartContainers[] = {
+    {"mp4", true, "cfr"},  {"mov", true, "cfr"}, {"3gp", true, "cfr"},  {"matroska", true, "vfr"},
+    {"webm", true, "vfr"}, {"flv", true, "vfr"}, {"avi", false, "vfr"},
+};
+
+// The encoders' streams travel in NUT, which keeps every timestamp exactly. NUT cannot hold negative
+// ones (an audio encoder's priming starts before zero), so they are moved this far ahead and back again.
+constexpr std::string_view kPipeTimeShift = "1000";
+// Where the muxer reads the encoders' streams.
+constexpr int kVideoFeedFd = 3;
+constexpr int kSoundFeedFd = 4;
+
+// Output options, by the stream they set: the rest (the container) is the muxer's.
+constexpr std::string_view kVideoOptions[] = {"-c:v", "-b:v", "-s", "-r", "-aspect", "-pix_fmt", "-fpre"};
+constexpr std::string_view kSoundOptions[] = {"-c:a", "-b:a", "-ar", "-ac"};
+constexpr std::string_view kMuxOptions[] = {"-f"};
+
+bool OneOf(const std::string& option, const auto& names)
+{
+    return std::find(std::begin(names), std::end(names), option) != std::end(names);
+}
+
+std::string OptionValue(const std::vector<std::string>& options, const std::string& name)
+{
+    std::string value;
+    for (size_t i = 0; i + 1 < options.size(); i += 2)
+        if (options[i] == name)
+            value = options[i + 1];
+    return value;
+}
+
+const ApartContainer* ApartContainerOf(const FrontOptions& options)
+{
+    const std::string format = OptionValue(options.output_options, "-f");
+    for (const ApartContainer& c : kApartContainers)
+        if (c.format == format)
+            return &c;
+    return nullptr;
+}
+
+bool IsDigits(std::string_view text)
+{
+    return !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string_view::npos &&
+           text.find_first_not_of('0') != std::string_view::npos;
+}
+
+// The encoder's time base for a frame rate "n" or "n/d": "1:n" or "d:n"; empty for any other form. The
+// muxer is told it, as one ffmpeg tells its muxer, which derives the stream's clock from it.
+std::string TimeBaseOf(const std::string& rate)
+{
+    const size_t slash = rate.find('/');
+    const std::string_view num = std::string_view(rate).substr(0, slash);
+    const std::string_view den = slash == std::string::npos ? "1" : std::string_view(rate).substr(slash + 1);
+    if (!IsDigits(num) || !IsDigits(den))
+        return {};
+    return std::string(den) + ":" + std::string(num);
+}
+
+// Input 0 and the further inputs, with the input seek.
+void Inputs(std::vector<std::string>& args, const ScriptInput& input, const Clip& clip, bool video)
+{
+    args.insert(args.end(), input.input_options.begin(), input.input_options.end());
+    // Input seeking: ffmpeg starts decoding at the key frame before the point, drops the frames before
+    // it and counts the input's time from it. The further inputs (subtitles) are shifted as much, so
+    // they keep their place against the picture.
+    const double seek = input.graph_inputs.seek;
+    if (seek > 0) {
+        args.push_back("-ss");
+        args.push_back(FormatNumber(seek));
+    }
+    args.push_back("-i");
+    args.push_back(input.url);
+    if (!video)
+        return;
+    for (const std::string& extra : ExtraInputsOf(clip)) {
+        if (seek > 0) {
+            args.push_back("-itsoffset");
+            args.push_back(FormatNumber(-seek));
+        }
+        args.push_back("-i");
+        args.push_back(FileUrl(extra));
+    }
+}
+
+// The graph read from kGraphFd and its outputs mapped.
+void Graph(std::vector<std::string>& args, const GraphRequest& request)
+{
+    if (request.video || request.audio) {
+        args.push_back("-filter_complex_script");
+        args.push_back("pipe:" + std::to_string(kGraphFd));
+    }
+    if (request.video) {
+        args.push_back("-map");
+        args.push_back("[" + request.video_out + "]");
+    }
+    if (request.audio) {
+        args.push_back("-map");
+        args.push_back("[" + request.audio_out + "]");
+    }
 }
 
 void Tail(std::vector<std::string>& args, const FrontOptions& options)
@@ -45,41 +167,73 @@ std::vector<std::string> ComposeScriptArgs(const std::string& program, const Fro
                                            const ScriptInput& input, const Clip& clip, const GraphRequest& request)
 {
     std::vector<std::string> args = Head(program);
-    args.insert(args.end(), input.input_options.begin(), input.input_options.end());
-    // Input seeking: ffmpeg starts decoding at the key frame before the point, drops the frames before
-    // it and counts the input's time from it. The further inputs (subtitles) are shifted as much, so
-    // they keep their place against the picture.
-    const double seek = input.graph_inputs.seek;
-    if (seek > 0) {
-        args.push_back("-ss");
-        args.push_back(FormatNumber(seek));
-    }
-    args.push_back("-i");
-    args.push_back(input.url);
-    if (request.video) {
-        for (const std::string& extra : ExtraInputsOf(clip)) {
-            if (seek > 0) {
-                args.push_back("-itsoffset");
-                args.push_back(FormatNumber(-seek));
-            }
-            args.push_back("-i");
-            args.push_back(FileUrl(extra));
-        }
-    }
-    if (request.video || request.audio) {
-        args.push_back("-filter_complex_script");
-        args.push_back("pipe:" + std::to_string(kGraphFd));
-    }
-    if (request.video) {
-        args.push_back("-map");
-        args.push_back("[" + request.video_out + "]");
-    }
-    if (request.audio) {
-        args.push_back("-map");
-        args.push_back("[" + request.audio_out + "]");
-    }
+    Inputs(args, input, clip, request.video);
+    Graph(args, request);
     Tail(args, options);
     return args;
+}
+
+bool EncodesApart(const FrontOptions& options)
+{
+    if (options.no_video || options.no_audio || !ApartContainerOf(options) ||
+        TimeBaseOf(OptionValue(options.output_options, "-r")).empty())
+        return false;
+    for (size_t i = 0; i < options.output_options.size(); i += 2) {
+        const std::string& option = options.output_options[i];
+        if (!OneOf(option, kVideoOptions) && !OneOf(option, kSoundOptions) && !OneOf(option, kMuxOptions))
+            return false;
+    }
+    return options.output_options.size() % 2 == 0;
+}
+
+GraphRequest VideoPart(GraphRequest request)
+{
+    request.audio = false;
+    return request;
+}
+
+GraphRequest SoundPart(GraphRequest request)
+{
+    request.video = false;
+    return request;
+}
+
+std::vector<FfmpegCommand> ComposeApartCommands(const std::string& program, const FrontOptions& options,
+                                                const ScriptInput& input, const Clip& clip, const GraphRequest& request)
+{
+    const ApartContainer& container = *ApartContainerOf(options);
+    const std::vector<std::string>& all = options.output_options;
+    const auto encoder = [&](const GraphRequest& part, const auto& names, const char* stream) {
+        std::vector<std::string> args = Quiet(program);
+        Inputs(args, input, clip, part.video);
+        Graph(args, part);
+        for (size_t i = 0; i + 1 < all.size(); i += 2)
+            if (OneOf(all[i], names))
+                args.insert(args.end(), {all[i], all[i + 1]});
+        if (part.video)
+            args.insert(args.end(), {"-fps_mode", std::string(container.fps_mode)});
+        if (!container.global_headers)
+            args.insert(args.end(), {std::string("-flags:") + stream, "-global_header"});
+        args.insert(args.end(), {"-output_ts_offset", std::string(kPipeTimeShift), "-f", "nut", "pipe:1"});
+        return args;
+    };
+    std::vector<std::string> mux = Head(program);
+    mux.push_back("-nostdin");
+    const std::string back = "-" + std::string(kPipeTimeShift);
+    for (const int fd : {kVideoFeedFd, kSoundFeedFd})
+        mux.insert(mux.end(),
+                   {"-thread_queue_size", "0", "-itsoffset", back, "-f", "nut", "-i", "pipe:" + std::to_string(fd)});
+    // The streams keep the encoders' timestamps; reading whichever is behind keeps them interleaved.
+    mux.insert(mux.end(), {"-map", "0:v", "-map", "1:a", "-c", "copy", "-copyts", "-time_base:v",
+                           TimeBaseOf(OptionValue(all, "-r"))});
+    for (size_t i = 0; i + 1 < all.size(); i += 2)
+        if (OneOf(all[i], kMuxOptions))
+            mux.insert(mux.end(), {all[i], all[i + 1]});
+    mux.push_back(options.overwrite ? "-y" : "-n");
+    mux.push_back(FileUrl(options.output));
+    return {FfmpegCommand{encoder(VideoPart(request), kVideoOptions, "v"), kGraphFd, kVideoFeedFd, true},
+            FfmpegCommand{encoder(SoundPart(request), kSoundOptions, "a"), kGraphFd, kSoundFeedFd, true},
+            FfmpegCommand{mux, -1, -1, false}};
 }
 
 std::vector<std::string> ComposeDirectArgs(const std::string& program, const FrontOptions& options)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "encoder_process.h"
 #include "filter_graph.h"
 #include "script_input.h"
 
@@ -27,6 +28,22 @@ inline constexpr int kGraphFd = 3;
 // graph mapped, the options.
 std::vector<std::string> ComposeScriptArgs(const std::string& program, const FrontOptions& options,
                                            const ScriptInput& input, const Clip& clip, const GraphRequest& request);
+
+// Whether a script's video and sound may be encoded by two ffmpeg processes at once (ffmpeg runs its
+// encoding on one thread, so the sound would wait behind the picture), each writing to a pipe, and joined by
+// a third that copies both into the output. Only for the containers in which the copy gives the streams,
+// timestamps and headers one ffmpeg writes, and a frame rate given as a whole number or a fraction.
+bool EncodesApart(const FrontOptions& options);
+
+// The commands of such a run, in the order video encoder, sound encoder, muxer. The encoders read their
+// graphs (the video part and the sound part of the script's) on kGraphFd.
+std::vector<FfmpegCommand> ComposeApartCommands(const std::string& program, const FrontOptions& options,
+                                                const ScriptInput& input, const Clip& clip,
+                                                const GraphRequest& request);
+
+// The requests for the two graphs of such a run: the video alone, the sound alone.
+GraphRequest VideoPart(GraphRequest request);
+GraphRequest SoundPart(GraphRequest request);
 
 // A media file named directly: converted as it is.
 std::vector<std::string> ComposeDirectArgs(const std::string& program, const FrontOptions& options);

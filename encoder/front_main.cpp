@@ -95,10 +95,19 @@ int ConvertScript(encoder::FrontOptions options)
         return Fail(why);
     };
     GraphRequest request = RequestFor(options, true);
+    // Video and sound encoded side by side when the container allows it; a source without sound then
+    // needs one ffmpeg again.
+    bool apart = EncodesApart(options) && request.video && request.audio;
+    const auto start = [&] {
+        if (apart)
+            return encoder.Start(ComposeApartCommands(FfmpegProgram(), options, input, *script.result, request),
+                                 message);
+        return encoder.Start(ComposeScriptArgs(FfmpegProgram(), options, input, *script.result, request), kGraphFd,
+                             message);
+    };
     const bool probe_first = SeekableTrim(*script.result) != nullptr;
     if (!probe_first) {
-        if (!encoder.Start(ComposeScriptArgs(FfmpegProgram(), options, input, *script.result, request), kGraphFd,
-                           message))
+        if (!start())
             return Fail(message);
         started = true;
     }
@@ -117,14 +126,19 @@ int ConvertScript(encoder::FrontOptions options)
             encoder.Abandon();
         started = false;
         request = RequestFor(options, false);
+        apart = false;
     }
-    FilterGraph graph;
-    if (!BuildFilterGraph(*script.result, input.graph_inputs, request, graph, message))
-        return fail(message);
-    if (!started &&
-        !encoder.Start(ComposeScriptArgs(FfmpegProgram(), options, input, *script.result, request), kGraphFd, message))
+    std::vector<std::string> graphs;
+    for (const GraphRequest& part : apart ? std::vector<GraphRequest>{VideoPart(request), SoundPart(request)}
+                                          : std::vector<GraphRequest>{request}) {
+        FilterGraph graph;
+        if (!BuildFilterGraph(*script.result, input.graph_inputs, part, graph, message))
+            return fail(message);
+        graphs.push_back(graph.text);
+    }
+    if (!started && !start())
         return Fail(message);
-    encoder.SendGraph(graph.text);
+    encoder.SendGraphs(graphs);
     AnnounceOutput(output);
     return Publish(encoder, output);
 }

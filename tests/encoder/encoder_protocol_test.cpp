@@ -32,10 +32,17 @@ protected:
                       ShellQuote(files_->file("ten.mp4"))));
         // An ffmpeg that reads its input at the clip's own pace, so a run lasts as long as the clip.
         Executable("slow-ffmpeg", "#!/bin/sh\nexec /usr/bin/ffmpeg -re \"$@\"\n");
-        // An ffmpeg that writes part of its output and fails.
-        Executable("failing-ffmpeg",
-                   "#!/bin/sh\nfor last; do :; done\necho partial > \"${last#file:}\"\n"
-                   "echo 'boom at time=3.00 in stream' >&2\nexit 1\n");
+        // An ffmpeg that writes part of its output file (not a pipe it feeds) and fails.
+        Executable(
+            "failing-ffmpeg",
+            "#!/bin/sh\nfor last; do :; done\ncase \"$last\" in file:*) echo partial > \"${last#file:}\";; esac\n"
+            "echo 'boom at time=3.00 in stream' >&2\nexit 1\n");
+        // An ffmpeg that, as the encoder of the stream given by its first argument's output label, fails after
+        // a moment; every other ffmpeg of the run works at the clip's pace.
+        for (const char* side : {"vout", "aout"})
+            Executable(std::string("failing-") + side + "-ffmpeg",
+                       std::string("#!/bin/sh\ncase \" $* \" in *'[") + side +
+                           "]'*) sleep 1; echo 'encoder broke' >&2; exit 1;; esac\nexec /usr/bin/ffmpeg -re \"$@\"\n");
         files_->write("{TASK}.tas", ScriptBytes({"DirectShowSource(\"" + files_->file("ten.mp4") + "\")", "Trim(0,249)",
                                                  "Crop(0, 0, 320, 240)"}));
         // Ten seconds whose index comes first and whose data end after a few: every packet past the cut
@@ -132,6 +139,58 @@ TEST_F(EncoderProtocol, PauseStopsTheEncoderUntilResumedAndQuitKeepsAPlayableFil
     EXPECT_EQ(facts.video_codec, "mpeg4");
     EXPECT_GT(facts.video_frames, 10);
     EXPECT_LT(facts.duration, 9.0);
+}
+
+// ffmpeg encodes on one thread: the picture and the sound of a container that takes a stream copy are
+// encoded by two ffmpeg processes at once, whose streams a third copies into the output. They pause,
+// resume and stop as one, and a stop ends both streams at about the same time.
+TEST_F(EncoderProtocol, VideoAndSoundAreEncodedSideBySideAndControlledAsOne)
+{
+    const std::string out = work_.file("apart.avi");
+    FrontProcess front(FrontProgram(), Args(out), {Env("slow-ffmpeg")});
+    ASSERT_TRUE(front.ReadLine(10s));  // the temporary file's name
+    ASSERT_TRUE(front.ReadLine(10s));
+    ASSERT_TRUE(front.ReadLine(10s));
+    const std::vector<pid_t> encoders = ChildrenOf(front.pid());
+    ASSERT_EQ(encoders.size(), 3u);
+
+    front.Send('p');
+    std::this_thread::sleep_for(300ms);
+    for (pid_t encoder : encoders)
+        EXPECT_EQ(ProcessState(encoder), 'T') << encoder;
+    front.Send('s');
+    std::this_thread::sleep_for(100ms);
+    for (pid_t encoder : encoders)
+        EXPECT_NE(ProcessState(encoder), 'T') << encoder;
+    ASSERT_TRUE(front.ReadLine(5s));
+
+    front.Send('q');
+    EXPECT_EQ(front.Wait(20s), 0);
+    const MediaFacts facts = Probe(out);
+    EXPECT_EQ(facts.video_codec, "mpeg4");
+    EXPECT_EQ(facts.audio_codec, "mp3");
+    EXPECT_LT(facts.duration, 9.0);
+    EXPECT_NEAR(facts.audio_duration, facts.video_frames / 25.0, 0.5);
+    EXPECT_EQ(FolderNames(work_.path()), std::vector<std::string>{"apart.avi"});
+}
+
+// Either encoder failing fails the run at once with its reason: the other processes are ended and nothing
+// is left in the folder.
+TEST_F(EncoderProtocol, EitherEncoderFailingFailsTheRunAndLeavesNothing)
+{
+    for (const char* side : {"vout", "aout"}) {
+        SCOPED_TRACE(side);
+        TempDir folder;
+        const auto started = std::chrono::steady_clock::now();
+        const RunResult run = RunFront(Script(), AviOptions("320x240"), folder.file("broken.avi"),
+                                       {Env(std::string("failing-") + side + "-ffmpeg")});
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 6s) << "the other side ran on";
+        EXPECT_EQ(run.status, 1);
+        ASSERT_GE(run.lines.size(), 2u);
+        EXPECT_TRUE(AfterPrefix(run.lines.front(), "Writing: ")) << run.lines.front();
+        EXPECT_EQ(run.lines.back(), "Error: encoding failed: encoder broke");
+        EXPECT_EQ(FolderNames(folder.path()), std::vector<std::string>{});
+    }
 }
 
 TEST_F(EncoderProtocol, QuitWhilePausedStopsAndKeepsAPlayableFile)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 
 #include "dvd_disc_maker.h"
@@ -30,6 +31,11 @@ protected:
                       "-frames:v 1 " +
                       q("mask.bmp")));
         ASSERT_TRUE(RunFfmpeg("-f lavfi -i sine=f=440:d=3 " + q("tone.wav")));
+        // 30 frames a second, for formats at 25: frames are dropped (or repeated) to the rate.
+        ASSERT_TRUE(
+            RunFfmpeg("-f lavfi -i testsrc=size=320x240:rate=30:d=3 -f lavfi -i sine=f=440:r=44100:d=3 -c:v mpeg4 "
+                      "-q:v 3 -c:a aac -shortest " +
+                      q("thirty.mp4")));
         // Each frame's grey tells its number (16 + 4 x (n mod 50)); lossless, a key frame every 4 s.
         ASSERT_TRUE(
             RunFfmpeg("-f lavfi -i 'color=black:size=64x64:rate=25:d=10,format=yuv420p,"
@@ -123,6 +129,99 @@ TEST_F(EncoderRun, SourceWithoutSoundGivesVideoAlone)
     const MediaFacts facts = Probe(out);
     EXPECT_EQ(facts.video_frames, 10);
     EXPECT_EQ(facts.audio_codec, "");
+}
+
+// The containers whose picture and sound are encoded side by side and copied into place hold what one
+// ffmpeg writes with the same options: the same streams and codec headers, the same frames at the same
+// times, the sound starting at the same instant (an encoder's priming kept), lengths within a frame. Those
+// that keep one ffmpeg (program streams, ASF, Ogg) are in the table too.
+TEST_F(EncoderRun, EachContainerHoldsWhatOneFfmpegWrites)
+{
+    struct Case {
+        const char* ext;
+        std::vector<std::string> options;  // as the tasks give them
+    };
+    const std::string presets = std::filesystem::path(FrontProgram()).parent_path() /
+                                "ffpresets/libx264-ultrafast.ffpreset";
+    const std::vector<std::string> aac = {"-acodec", "aac", "-ar", "44100", "-ab", "128000", "-ac", "2"};
+    const auto with = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const std::vector<std::string> x264 = {"-vcodec", "libx264", "-s",    "320x240", "-b",  "800000",   "-r",
+                                           "25",      "-vpre",   presets, "-aspect", "4:3", "-pix_fmt", "yuv420p"};
+    const Case cases[] = {
+        {"mp4", with(with({"-y", "-f", "mp4"}, x264), aac)},
+        {"mov", with(with({"-y", "-f", "mov"}, x264), aac)},
+        {"mkv", with(with({"-y", "-f", "matroska"}, x264), aac)},
+        {"3gp",
+         {"-y", "-f", "3gp", "-vcodec", "mpeg4", "-s", "176x144", "-b", "300000", "-r", "15", "-acodec", "aac", "-ar",
+          "16000", "-ab", "32000", "-ac", "1"}},
+        {"flv",
+         {"-y", "-f", "flv", "-vcodec", "flv", "-s", "320x240", "-b", "800000", "-r", "25", "-acodec", "libmp3lame",
+          "-ar", "44100", "-ab", "128000", "-ac", "2"}},
+        {"webm",
+         {"-y", "-f", "webm", "-vcodec", "libvpx", "-s", "320x240", "-b", "800000", "-r", "25", "-acodec", "libvorbis",
+          "-ar", "44100", "-ab", "128000", "-ac", "2"}},
+        {"avi", AviOptions("320x240")},
+        {"wmv",
+         {"-y", "-f", "asf", "-vcodec", "wmv2", "-s", "320x240", "-b", "800000", "-r", "25", "-acodec", "wmav2", "-ar",
+          "44100", "-ab", "128000", "-ac", "2"}},
+        {"ogv",
+         {"-y", "-f", "ogg", "-vcodec", "libtheora", "-s", "320x240", "-b", "800000", "-r", "25", "-acodec",
+          "libvorbis", "-ar", "44100", "-ab", "128000", "-ac", "2"}},
+        {"mpg",
+         {"-y", "-f", "mpeg", "-vcodec", "mpeg2video", "-s", "320x240", "-b", "800000", "-r", "25", "-acodec", "mp2",
+          "-ar", "44100", "-ab", "192000", "-ac", "2"}},
+    };
+    // What ffprobe says of each stream, lengths and times apart, and whether its codec's headers are kept in
+    // the container (their size holds the encoder's name and the source's tags) or in the picture.
+    const auto streams = [](const std::string& path) {
+        return Capture(
+                   "ffprobe -v error -count_packets -show_entries "
+                   "stream=codec_type,codec_name,width,height,sample_rate,channels,nb_read_packets,extradata_size "
+                   "-of csv=p=0 " +
+                   ShellQuote(path) + " | sed 's/,[1-9][0-9]*$/,headers/'") +
+               // The first picture, with the codec's headers in it or not.
+               Capture(
+                   "ffprobe -v error -select_streams v -read_intervals %+#1 -show_entries packet=size -of csv=p=0 " +
+                   ShellQuote(path));
+    };
+    const auto times = [](const std::string& path, const std::string& stream) {
+        const std::string text = Capture("ffprobe -v error -select_streams " + stream +
+                                         " -show_entries stream=start_time,duration -of default=nw=1 " +
+                                         ShellQuote(path));
+        const auto value = [&](const std::string& key) {
+            const std::string v = ProbeEntry(text, key);
+            return v.empty() || v == "N/A" ? -1.0 : std::stod(v);
+        };
+        return std::pair{value("start_time"), value("duration")};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ext);
+        const std::string out = work_.file(std::string("front.") + c.ext);
+        const RunResult run = Convert({"DirectShowSource(\"" + Clip("thirty.mp4") + "\")"}, c.options, out);
+        ASSERT_EQ(run.status, 0) << (run.lines.empty() ? "" : run.lines.back());
+        // One ffmpeg with the options the front gives it.
+        std::string options;
+        for (size_t i = 0; i < c.options.size(); ++i) {
+            static const std::map<std::string, std::string> ffmpeg_names = {
+                {"-vcodec", "-c:v"}, {"-acodec", "-c:a"}, {"-b", "-b:v"}, {"-ab", "-b:a"}, {"-vpre", "-fpre"}};
+            const auto renamed = ffmpeg_names.find(c.options[i]);
+            options += " " + ShellQuote(renamed == ffmpeg_names.end() ? c.options[i] : renamed->second);
+        }
+        const std::string one = work_.file(std::string("one.") + c.ext);
+        ASSERT_TRUE(
+            RunFfmpeg("-i " + ShellQuote(Clip("thirty.mp4")) + " -map 0:v -map 0:a" + options + " " + ShellQuote(one)));
+        EXPECT_EQ(streams(out), streams(one));
+        for (const char* stream : {"v", "a"}) {
+            const auto [front_start, front_length] = times(out, stream);
+            const auto [one_start, one_length] = times(one, stream);
+            EXPECT_NEAR(front_start, one_start, 0.001) << stream;
+            // Within a frame: a video frame, or a coded audio frame (up to 1024 samples at 16 kHz).
+            EXPECT_NEAR(front_length, one_length, stream == std::string("v") ? 1.0 / 15 : 0.065) << stream;
+        }
+    }
 }
 
 TEST_F(EncoderRun, H264TakesThePresetsFile)

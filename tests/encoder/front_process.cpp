@@ -132,6 +132,15 @@ pid_t FrontProcess::Child() const
     return OnlyChild(pid_);
 }
 
+std::vector<pid_t> ChildrenOf(pid_t parent)
+{
+    std::ifstream in("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children");
+    std::vector<pid_t> children;
+    for (pid_t child; in >> child;)
+        children.push_back(child);
+    return children;
+}
+
 pid_t OnlyChild(pid_t parent)
 {
     std::ifstream in("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children");

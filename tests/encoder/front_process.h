@@ -41,6 +41,8 @@ private:
 
 // From /proc: the only (or first) child of a process's main thread, or -1.
 pid_t OnlyChild(pid_t parent);
+// From /proc: every child of a process's main thread.
+std::vector<pid_t> ChildrenOf(pid_t parent);
 
 // From /proc: a process's state letter ('R', 'S', 'T' ...) and its CPU time in clock ticks.
 char ProcessState(pid_t pid);
