@@ -39,14 +39,21 @@ script "$work/edited.tas" \
   "Crop(8, 8, 624, 464)"
 script "$work/plain.tas" "DirectShowSource(\"$work/src.mp4\")" "Trim(0,500)" "Crop(0, 0, 640, 480)"
 # The same edits by hand: trimmed (the front seeks the input to frame 25, so the trim counts from there),
-# cropped, then colour and the watermarks inside the crop.
-cat > "$work/handmade.graph" <<GRAPH
-[0:0]trim=end=18,setpts=PTS-STARTPTS,crop=624:464:8:8,eq=contrast=1.1:brightness=0.047:saturation=1.2[v0];
+# cropped, colour in one lookup table, the watermarks moved by the crop's origin: the frames the script
+# asks for, which the run checks. A second graph with eq instead of the table shows what eq's own
+# rounding would gain (not the same frames, so only for information).
+handmade() {
+  cat <<GRAPH
+[0:0]trim=end=18,setpts=PTS-STARTPTS,crop=624:464:8:8,$1[v0];
 movie=$work/wm.bmp,format=rgba[p0];movie=$work/wm_mask.bmp,format=gray[m0];[p0][m0]alphamerge,colorchannelmixer=aa=0.8[w0];
 movie=$work/text.bmp,format=rgba[p1];movie=$work/text_mask.bmp,format=gray[m1];[p1][m1]alphamerge[w1];
 [v0][w0]overlay=12:22[v1];[v1][w1]overlay=292:372[vout];
 [0:1]atrim=start=0.02:end=18.02,asetpts=PTS-STARTPTS[aout]
 GRAPH
+}
+chroma='clip(floor((78643*(val-128)+32768)/65536)+128\,16\,240)'
+handmade "lutyuv=y=clip(floor((val-16)*1.1+12+16.5)\\,16\\,235):u=$chroma:v=$chroma" > "$work/handmade.graph"
+handmade "eq=contrast=1.1:brightness=0.047:saturation=1.2" > "$work/handmade_eq.graph"
 options=(-y -f avi -vcodec mpeg4 -s 640x480 -b 1500000 -r 25 -aspect 4:3 -acodec libmp3lame -ar 44100 -ab 128000 -ac 2)
 
 # Keystroke input that stays open (end of input would stop the run).
@@ -95,16 +102,26 @@ bench_case() {
   done
   local ratio
   ratio=$(printf '%s\n' "${ratios[@]}" | median)
-  printf '%-7s front %6.3f s  ffmpeg %6.3f s  ratio %.3f  target <= %s: %s\n' "$name" \
-    "$(printf '%s\n' "${front_wall[@]}" | median)" "$(printf '%s\n' "${direct_wall[@]}" | median)" \
-    "$ratio" "$TARGET" "$(awk -v r="$ratio" -v t="$TARGET" 'BEGIN {print (r <= t ? "met" : "NOT met")}')"
+  local verdict="no target, for information"
+  [ "$TARGET" = none ] || verdict="target <= $TARGET: $(awk -v r="$ratio" -v t="$TARGET" 'BEGIN {print (r <= t ? "met" : "NOT met")}')"
+  printf '%-7s front %6.3f s  ffmpeg %6.3f s  ratio %.3f  %s\n' "$name" \
+    "$(printf '%s\n' "${front_wall[@]}" | median)" "$(printf '%s\n' "${direct_wall[@]}" | median)" "$ratio" "$verdict"
 }
 
 TARGET=1.03
 echo "encoder front vs ffmpeg, 20 s of 640x480 video at 25 fps (medians of $RUNS runs each; the ratio is the"
 echo "median of the per-pair ratios); edited: ffmpeg given a minimal hand-written graph of the same edits,"
-echo "plain: ffmpeg given the front's own arguments:"
+echo "eq: the same with eq for the colour (other rounding), plain: ffmpeg given the front's own arguments:"
 bench_case edited "$work/edited.tas" "$work/handmade.graph"
+# The hand-written graph must give the front's frames, or the comparison says nothing.
+frames() { "$FFMPEG" -nostdin -v error -ss 0.98 -i "$work/src.mp4" -filter_complex_script "$1" -map '[vout]' -map '[aout]' \
+  -f framemd5 - | grep -v '^#' | md5sum; }
+if [ "$(frames "$work/graph")" = "$(frames "$work/handmade.graph")" ]; then
+  echo "        (the hand-written graph gives the front's frames)"
+else
+  echo "        the hand-written graph does NOT give the front's frames: the ratio above compares other work"
+fi
+TARGET=none bench_case eq "$work/edited.tas" "$work/handmade_eq.graph"
 bench_case plain "$work/plain.tas"
 
 # CPU used while paused: both processes should sleep.

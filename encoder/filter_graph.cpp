@@ -73,13 +73,12 @@ bool CropsFirst(const std::string& pixel_format)
     return std::find(std::begin(kFormats), std::end(kFormats), pixel_format) != std::end(kFormats);
 }
 
-// Formats whose saturation lookup table gives what the hue filter gives. Not those with alpha deeper than
-// 8 bits: hue takes them as they are where the table would see them converted.
+// Formats whose saturation lookup table gives what the hue filter gives, as checked frame by frame. Not
+// those with alpha deeper than 8 bits: hue takes them as they are where the table would see them converted.
 bool LooksUpSaturation(const std::string& pixel_format)
 {
-    static constexpr std::string_view kFormats[] = {"yuv420p",  "yuvj420p",    "yuv422p",    "yuvj422p", "yuv444p",
-                                                    "yuvj444p", "nv12",        "nv21",       "rgb24",    "bgr24",
-                                                    "bgr0",     "yuv420p10le", "yuv422p10le"};
+    static constexpr std::string_view kFormats[] = {"yuv420p", "yuvj420p", "yuvj422p", "yuv422p",    "yuv444p",
+                                                    "nv12",    "rgb24",    "bgr0",     "yuv420p10le"};
     return std::find(std::begin(kFormats), std::end(kFormats), pixel_format) != std::end(kFormats);
 }
 

@@ -159,7 +159,8 @@ void ExpectSameFrames(const std::vector<std::string>& cases, const std::vector<S
 }
 
 // Watermarks partly outside even and odd crops, a crop counted from the far edges, crops and a trim
-// between watermarks: cropped first where the chroma is halved both ways, in script order elsewhere.
+// between watermarks, colour: cropped first where the chroma is halved both ways, in script order
+// elsewhere, saturation through a table on every layout it is used for.
 TEST_F(FilterFrames, CropFirstGivesTheFramesOfTheScriptOrder)
 {
     const std::vector<std::string> cases = {
@@ -167,6 +168,11 @@ TEST_F(FilterFrames, CropFirstGivesTheFramesOfTheScriptOrder)
         Watermarks(-5, 9, 70, 55) + "Crop(7, 5, 61, 41)\n",
         OpaqueWatermark(-11, -7) + "Crop(3, 4, -5, -7)\n",
         Watermarks(4, 4, 20, 30) + "Trim(1,3)\nCrop(6, 2, 80, 60)\n" + OpaqueWatermark(30, 31) + "Crop(1, 3, 60, 40)\n",
+        // With saturation through the table, alone and with the luma table.
+        "Tweak(hue=  0.00, sat=  0.50, bright=  0.00, cont=  1.00)\n" + Watermarks(-3, 50, 1, 1) +
+            "Crop(7, 5, 61, 41)\n",
+        "Tweak(hue=  0.00, sat=  1.37, bright=-12.00, cont=  1.20)\n" + OpaqueWatermark(60, 40) +
+            "Crop(8, 6, 64, 40)\n",
     };
     ExpectSameFrames(cases, std::vector<Source>(std::begin(kSources), std::end(kSources)));
 }
