@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Wall time of the encoder front against Debian's ffmpeg run directly with the same arguments (the same
-# filtergraph), side by side, five runs each, on a generated 20-second 640x480 clip: once for a script with
-# every edit the tasks write (tweak, trim, image watermark with mask, text watermark, crop) and once for a
-# plain conversion. Prints the median times and the median of the per-pair ratios, then the CPU a paused
-# conversion uses.
+# Wall time of the encoder front against Debian's ffmpeg run directly, side by side, five runs each, on a
+# generated 20-second 640x480 clip: once for a script with every edit the tasks write (colour, trim, image
+# watermark with mask, text watermark, crop), where ffmpeg gets the same arguments but a minimal graph
+# written by hand for the same edits (crop first, eq, the watermarks moved by the crop's origin), and once
+# for a plain conversion, where ffmpeg gets the front's own arguments. Prints the median times, the median
+# of the per-pair ratios and the target, then the CPU a paused conversion uses.
 #
 # Usage: bench/encoder_front.sh [program folder]   (default: build/bin)
 set -euo pipefail
@@ -29,7 +30,7 @@ cp "$work/text.bmp" "$work/text_mask.bmp"
 script() { local out=$1; shift; printf '%s\r\r\n' "$@" > "$out"; printf '\0' >> "$out"; }
 script "$work/edited.tas" \
   "DirectShowSource(\"$work/src.mp4\")" \
-  "Tweak(hue= 10.00, sat=  1.20, bright= 12.00, cont=  1.10)" \
+  "Tweak(hue=  0.00, sat=  1.20, bright= 12.00, cont=  1.10)" \
   "Trim(25,474)" \
   "img = ImageSource(\"$work/wm.bmp\")" "imgMask = ImageSource(\"$work/wm_mask.bmp\")" \
   "Overlay(img,mask=imgMask, x=20, y=30, opacity=0.8)" \
@@ -37,6 +38,22 @@ script "$work/edited.tas" \
   "Overlay(img,mask=imgMask, x=300, y=380)" \
   "Crop(8, 8, 624, 464)"
 script "$work/plain.tas" "DirectShowSource(\"$work/src.mp4\")" "Trim(0,500)" "Crop(0, 0, 640, 480)"
+# The same edits by hand: trimmed (the front seeks the input to frame 25, so the trim counts from there),
+# cropped, colour in one lookup table, the watermarks moved by the crop's origin: the frames the script
+# asks for, which the run checks. A second graph with eq instead of the table shows what eq's own
+# rounding would gain (not the same frames, so only for information).
+handmade() {
+  cat <<GRAPH
+[0:0]trim=end=18,setpts=PTS-STARTPTS,crop=624:464:8:8,$1[v0];
+movie=$work/wm.bmp,format=rgba[p0];movie=$work/wm_mask.bmp,format=gray[m0];[p0][m0]alphamerge,colorchannelmixer=aa=0.8[w0];
+movie=$work/text.bmp,format=rgba[p1];movie=$work/text_mask.bmp,format=gray[m1];[p1][m1]alphamerge[w1];
+[v0][w0]overlay=12:22[v1];[v1][w1]overlay=292:372[vout];
+[0:1]atrim=start=0.02:end=18.02,asetpts=PTS-STARTPTS[aout]
+GRAPH
+}
+chroma='clip(floor((78643*(val-128)+32768)/65536)+128\,16\,240)'
+handmade "lutyuv=y=clip(floor((val-16)*1.1+12+16.5)\\,16\\,235):u=$chroma:v=$chroma" > "$work/handmade.graph"
+handmade "eq=contrast=1.1:brightness=0.047:saturation=1.2" > "$work/handmade_eq.graph"
 options=(-y -f avi -vcodec mpeg4 -s 640x480 -b 1500000 -r 25 -aspect 4:3 -acodec libmp3lame -ar 44100 -ab 128000 -ac 2)
 
 # Keystroke input that stays open (end of input would stop the run).
@@ -59,13 +76,17 @@ median() { sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 # Wall time in seconds.
 timed() { local t0; t0=$(now); "$@" <&7 >/dev/null; echo "$(now) - $t0" | bc -l; }
 run_front() { timed "$FRONT" -i "$1" "${options[@]}" "$work/out_front.avi"; }
-run_direct() { timed "${direct[@]}" 3< "$work/graph"; }
+run_direct() { timed "${direct[@]}" 3< "$direct_graph"; }
 
+# bench_case name script [graph]: ffmpeg runs with the front's arguments and the given graph (default: the
+# front's own).
 bench_case() {
   local name=$1 tas=$2
   QVC_FFMPEG="$work/record-ffmpeg" "$FRONT" -i "$tas" "${options[@]}" "$work/out_front.avi" <&7 >/dev/null
   mapfile -t recorded < "$work/args"
   direct=("$FFMPEG" "${recorded[@]}")
+  direct_graph=${3:-$work/graph}
+  grep -q 'pipe:3' "$work/args" || [ -z "${3:-}" ] || { echo "the front no longer reads its graph from pipe:3"; exit 1; }
   local front_wall=() direct_wall=() ratios=()
   for ((i = 0; i < RUNS; i++)); do
     local f d
@@ -79,14 +100,28 @@ bench_case() {
     direct_wall+=("$d")
     ratios+=("$(echo "$f / $d" | bc -l)")
   done
-  printf '%-7s front %6.3f s  ffmpeg %6.3f s  ratio %.3f\n' "$name" \
-    "$(printf '%s\n' "${front_wall[@]}" | median)" "$(printf '%s\n' "${direct_wall[@]}" | median)" \
-    "$(printf '%s\n' "${ratios[@]}" | median)"
+  local ratio
+  ratio=$(printf '%s\n' "${ratios[@]}" | median)
+  local verdict="no target, for information"
+  [ "$TARGET" = none ] || verdict="target <= $TARGET: $(awk -v r="$ratio" -v t="$TARGET" 'BEGIN {print (r <= t ? "met" : "NOT met")}')"
+  printf '%-7s front %6.3f s  ffmpeg %6.3f s  ratio %.3f  %s\n' "$name" \
+    "$(printf '%s\n' "${front_wall[@]}" | median)" "$(printf '%s\n' "${direct_wall[@]}" | median)" "$ratio" "$verdict"
 }
 
-echo "encoder front vs ffmpeg with the same filtergraph, 20 s of 640x480 video at 25 fps"
-echo "(medians of $RUNS runs each; the ratio is the median of the per-pair ratios; target <= 1.03):"
-bench_case edited "$work/edited.tas"
+TARGET=1.03
+echo "encoder front vs ffmpeg, 20 s of 640x480 video at 25 fps (medians of $RUNS runs each; the ratio is the"
+echo "median of the per-pair ratios); edited: ffmpeg given a minimal hand-written graph of the same edits,"
+echo "eq: the same with eq for the colour (other rounding), plain: ffmpeg given the front's own arguments:"
+bench_case edited "$work/edited.tas" "$work/handmade.graph"
+# The hand-written graph must give the front's frames, or the comparison says nothing.
+frames() { "$FFMPEG" -nostdin -v error -ss 0.98 -i "$work/src.mp4" -filter_complex_script "$1" -map '[vout]' -map '[aout]' \
+  -f framemd5 - | grep -v '^#' | md5sum; }
+if [ "$(frames "$work/graph")" = "$(frames "$work/handmade.graph")" ]; then
+  echo "        (the hand-written graph gives the front's frames)"
+else
+  echo "        the hand-written graph does NOT give the front's frames: the ratio above compares other work"
+fi
+TARGET=none bench_case eq "$work/edited.tas" "$work/handmade_eq.graph"
 bench_case plain "$work/plain.tas"
 
 # CPU used while paused: both processes should sleep.

@@ -1,9 +1,13 @@
 #include "filter_graph.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 #include "filter_text.h"
@@ -42,7 +46,7 @@ private:
     size_t Filters(const Edit& edit)
     {
         if (std::holds_alternative<TweakEdit>(edit))
-            return 2;  // hue, lutyuv
+            return 2;  // hue or format, lutyuv
         if (std::holds_alternative<TrimEdit>(edit))
             return 4;  // trim and setpts on video, atrim and asetpts on audio
         if (const auto* overlay = std::get_if<OverlayEdit>(&edit)) {
@@ -58,6 +62,46 @@ private:
 
     std::map<const Clip*, size_t> counted_;
 };
+
+// 8-bit frames whose chroma is halved both ways: ffmpeg crops them at even coordinates, and cropping them
+// before colour and watermarks gives the same frames (watermarks moved by the crop's origin). For other
+// layouts a conversion the watermark needs would see other neighbours at the crop's edge, and deeper
+// frames are dithered where they are converted, in a pattern fixed to the frame's corner.
+bool CropsFirst(const std::string& pixel_format)
+{
+    static constexpr std::string_view kFormats[] = {"yuv420p", "yuvj420p", "nv12"};
+    return std::find(std::begin(kFormats), std::end(kFormats), pixel_format) != std::end(kFormats);
+}
+
+// Formats whose saturation lookup table gives what the hue filter gives, as checked frame by frame. Not
+// those with alpha deeper than 8 bits: hue takes them as they are where the table would see them converted.
+bool LooksUpSaturation(const std::string& pixel_format)
+{
+    static constexpr std::string_view kFormats[] = {"yuv420p", "yuvj420p", "yuvj422p", "yuv422p",    "yuv444p",
+                                                    "nv12",    "rgb24",    "bgr0",     "yuv420p10le"};
+    return std::find(std::begin(kFormats), std::end(kFormats), pixel_format) != std::end(kFormats);
+}
+
+// The formats the hue filter takes, in its order: a lookup table standing in for it must be given frames
+// converted (or not) as the hue filter would have them.
+constexpr const char* kHueFormats =
+    "format=pix_fmts=yuv444p|yuv422p|yuv420p|yuv411p|yuv410p|yuv440p|yuva444p|yuva422p|yuva420p|yuv444p10|"
+    "yuv422p10|yuv420p10|yuv440p10|yuva444p10|yuva422p10|yuva420p10";
+
+// The chroma table of hue=h=0:s=saturation, or empty when the hue filter would clip the saturation. The hue
+// filter scales the distance from the middle value by the saturation (read as a float) in 16.16 fixed
+// point, rounding half up; the table's output is clipped to the component's range as hue clips it.
+std::string SaturationTable(double saturation)
+{
+    const std::string text = FormatNumber(saturation);
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    const float factor = static_cast<float>(value);
+    if (!(factor >= -10 && factor <= 10))
+        return {};
+    const std::string scale = std::to_string(std::lrint(65536.0 * static_cast<double>(factor)));
+    return "floor((" + scale + "*(val-(maxval+minval)/2)+32768)/65536)+(maxval+minval)/2";
+}
 
 // One linear chain being written: its input labels (none for a source filter) and its filters.
 struct Pipe {
@@ -93,18 +137,21 @@ public:
         pipe = {};
     }
 
-    // Applies the video side of a clip's edits to pipe; size is the frame size before them (0 x 0 unknown).
-    void ApplyVideoEdits(const Clip& clip, Pipe& pipe, int width, int height)
+    // Applies the video side of a clip's edits to pipe; size is the frame size before them (0 x 0 unknown),
+    // pixel_format that of the frames (empty when unknown).
+    void ApplyVideoEdits(const Clip& clip, Pipe& pipe, int width, int height, const std::string& pixel_format = {})
     {
-        for (const Edit& edit : clip.edits.InOrder()) {
+        const bool lookup = LooksUpSaturation(pixel_format);
+        for (const Placed& placed : Arrange(clip, CropsFirst(pixel_format))) {
+            const Edit& edit = *placed.edit;
             if (const auto* tweak = std::get_if<TweakEdit>(&edit))
-                Tweak(*tweak, pipe);
+                Tweak(*tweak, pipe, lookup);
             else if (const auto* trim = std::get_if<TrimEdit>(&edit))
                 VideoTrim(*trim, pipe);
             else if (const auto* crop = std::get_if<CropEdit>(&edit))
                 Crop(*crop, pipe, width, height);
             else if (const auto* overlay = std::get_if<OverlayEdit>(&edit))
-                Overlay(*overlay, pipe);
+                Overlay(*overlay, pipe, placed.shift_x, placed.shift_y);
             else if (const auto* subtitle = std::get_if<SubtitleEdit>(&edit))
                 Subtitle(*subtitle, pipe);
         }
@@ -126,20 +173,71 @@ public:
     }
 
 private:
-    static void Tweak(const TweakEdit& t, Pipe& pipe)
+    // An edit in the order the graph applies it; a watermark is moved by the origins of the crops placed
+    // before it.
+    struct Placed {
+        const Edit* edit;
+        int64_t shift_x = 0;
+        int64_t shift_y = 0;
+    };
+
+    // The edits in script order, or with each crop moved before the colour, trims and watermarks since the
+    // last crop or subtitle (a crop does not change what they do to the pixels it keeps).
+    static std::vector<Placed> Arrange(const Clip& clip, bool crop_first)
     {
+        std::vector<Placed> placed;
+        size_t movable = 0;  // the first edit a crop may be moved before
+        for (const Edit& edit : clip.edits.InOrder()) {
+            const auto* crop = std::get_if<CropEdit>(&edit);
+            if (crop && crop_first && crop->left >= 0 && crop->top >= 0) {
+                // Chroma halved both ways: the crop starts at the even coordinate at or before its own.
+                const int64_t x = crop->left & ~1, y = crop->top & ~1;
+                for (size_t i = movable; i < placed.size(); ++i) {
+                    placed[i].shift_x += x;
+                    placed[i].shift_y += y;
+                }
+                placed.insert(placed.begin() + static_cast<std::ptrdiff_t>(movable), Placed{&edit});
+                ++movable;
+                continue;
+            }
+            placed.push_back(Placed{&edit});
+            if (crop || std::holds_alternative<SubtitleEdit>(edit))
+                movable = placed.size();
+        }
+        return placed;
+    }
+
+    static std::string LumaTable(const TweakEdit& t)
+    {
+        // Contrast about black (16), brightness added, result kept within the video range.
+        const std::string bright = t.brightness < 0 ? "-" + FormatNumber(-t.brightness)
+                                                    : "+" + FormatNumber(t.brightness);
+        return "clip(floor((val-16)*" + FormatNumber(t.contrast) + bright + "+16.5)\\,16\\,235)";
+    }
+
+    static void Tweak(const TweakEdit& t, Pipe& pipe, bool lookup)
+    {
+        const bool luma = t.brightness != 0 || t.contrast != 1;
+        if (std::string chroma = lookup && t.hue == 0 && t.saturation != 1 ? SaturationTable(t.saturation) : "";
+            !chroma.empty()) {
+            // One table for all three planes instead of the hue filter's two-dimensional one and a second
+            // pass. The luma table's pass also kept the chroma within the video range.
+            if (luma)
+                chroma = "clip(" + chroma + "\\,minval\\,maxval)";
+            pipe.filters.push_back(kHueFormats);
+            pipe.filters.push_back("lutyuv=" + (luma ? "y=" + LumaTable(t) + ":" : std::string()) + "u=" + chroma +
+                                   ":v=" + chroma);
+            pipe.touched = true;
+            return;
+        }
         if (t.hue != 0 || t.saturation != 1) {
             // The hue filter turns the other way round.
             pipe.filters.push_back("hue=h=" + FormatNumber(t.hue == 0 ? 0 : -t.hue) +
                                    ":s=" + FormatNumber(t.saturation));
             pipe.touched = true;
         }
-        if (t.brightness != 0 || t.contrast != 1) {
-            // Contrast about black (16), brightness added, result kept within the video range.
-            const std::string bright = t.brightness < 0 ? "-" + FormatNumber(-t.brightness)
-                                                        : "+" + FormatNumber(t.brightness);
-            pipe.filters.push_back("lutyuv=y=clip(floor((val-16)*" + FormatNumber(t.contrast) + bright +
-                                   "+16.5)\\,16\\,235)");
+        if (luma) {
+            pipe.filters.push_back("lutyuv=y=" + LumaTable(t));
             pipe.touched = true;
         }
     }
@@ -223,7 +321,7 @@ private:
         return pipe;
     }
 
-    void Overlay(const OverlayEdit& o, Pipe& pipe)
+    void Overlay(const OverlayEdit& o, Pipe& pipe, int64_t shift_x, int64_t shift_y)
     {
         const std::string base = Close(pipe);
         Pipe picture = Picture(*o.picture);
@@ -245,7 +343,8 @@ private:
             picture.filters.push_back("colorchannelmixer=aa=" + FormatNumber(o.opacity));
         const std::string top = Close(picture);
         pipe.inputs = "[" + base + "][" + top + "]";
-        pipe.filters.push_back("overlay=x=" + std::to_string(o.x) + ":y=" + std::to_string(o.y) + ":eof_action=repeat");
+        pipe.filters.push_back("overlay=x=" + std::to_string(o.x - shift_x) + ":y=" + std::to_string(o.y - shift_y) +
+                               ":eof_action=repeat");
         pipe.touched = true;
     }
 
@@ -299,6 +398,25 @@ double InputSeekFor(const Clip& clip, double frame_rate)
     return trim && frame_rate > 0 ? (static_cast<double>(trim->first) - 0.5) / frame_rate : 0;
 }
 
+bool GraphDependsOnPixelFormat(const Clip& clip)
+{
+    bool colour_or_watermark = false;
+    for (const Edit& edit : clip.edits.InOrder()) {
+        if (const auto* tweak = std::get_if<TweakEdit>(&edit)) {
+            if (tweak->hue == 0 && tweak->saturation != 1)
+                return true;
+            colour_or_watermark = true;
+        } else if (std::holds_alternative<OverlayEdit>(edit)) {
+            colour_or_watermark = true;
+        } else if (std::holds_alternative<CropEdit>(edit) && colour_or_watermark) {
+            return true;
+        } else if (std::holds_alternative<SubtitleEdit>(edit)) {
+            colour_or_watermark = false;
+        }
+    }
+    return false;
+}
+
 std::vector<std::string> ExtraInputsOf(const Clip& clip)
 {
     std::vector<std::string> files;
@@ -329,7 +447,7 @@ bool BuildFilterGraph(const Clip& clip, const GraphInputs& inputs, const GraphRe
             Pipe video{"[" + inputs.video + "]", {}, false};
             if (!inputs.dvd_subtitle.empty())
                 writer.BurnIn(inputs.dvd_subtitle, video);
-            writer.ApplyVideoEdits(clip, video, inputs.width, inputs.height);
+            writer.ApplyVideoEdits(clip, video, inputs.width, inputs.height, inputs.pixel_format);
             if (video.touched || request.always_route) {
                 writer.Emit(video, request.video_out);
                 graph.video_filtered = true;

@@ -23,6 +23,10 @@ struct GraphInputs {
     double seek = 0;
     int width = 0;  // source frame size; 0 when unknown (Crop is then not checked here)
     int height = 0;
+    // The decoded frames' pixel format ("yuv420p"); empty when unknown. Where it is known the graph crops
+    // before colour and watermarks, and changes saturation alone through a lookup table, when either gives
+    // the same frames as the edits in script order.
+    std::string pixel_format;
 };
 
 struct GraphRequest {
@@ -54,6 +58,10 @@ bool CheckGraphSize(const Clip& clip, std::string& message);
 // frame rate, a Crop outside the frame) or needs more than kMaxGraphFilters filters.
 bool BuildFilterGraph(const Clip& clip, const GraphInputs& inputs, const GraphRequest& request, FilterGraph& graph,
                       std::string& message);
+
+// Whether the graph of clip is written differently once the source's pixel format is known (GraphInputs),
+// so that the probe should find it.
+bool GraphDependsOnPixelFormat(const Clip& clip);
 
 // The clip's first Trim when it starts past the first frame of a media file, so that the input can be
 // sought to it and the frames before it are never decoded; null otherwise. A DVD title is not sought:

@@ -86,12 +86,14 @@ void ChooseStreams(const SourceInfo& info, ClipSource::Kind kind, const TrackSel
     inputs.video.clear();
     inputs.audio.clear();
     inputs.dvd_subtitle.clear();
+    inputs.pixel_format.clear();
     const auto video = StreamsOf(info, StreamInfo::Type::Video, false);
     if (!video.empty()) {
         inputs.video = Label(*video.front());
         inputs.frame_rate = video.front()->frame_rate;
         inputs.width = video.front()->width;
         inputs.height = video.front()->height;
+        inputs.pixel_format = video.front()->pixel_format;
     }
     const auto audio = StreamsOf(info, StreamInfo::Type::Audio, dvd);
     if (!audio.empty()) {
@@ -114,6 +116,7 @@ bool PlanScriptInput(const Script& script, const std::string& script_path, Scrip
     std::set<const Clip*> checked;
     if (!CheckGraphSize(clip, message) || !CheckClipFiles(clip, checked, message))
         return false;
+    input.pixel_format = GraphDependsOnPixelFormat(clip);
     if (!ReadTrackFile(TrackFilePathFor(script_path), input.selection, message))
         return false;
     if (clip.source->kind != ClipSource::Kind::DvdTitleSet) {
@@ -154,6 +157,7 @@ bool ProbeScriptInput(ScriptInput& input, bool quiet, std::string& message)
 {
     ProbeOptions probe;
     probe.quiet = quiet;
+    probe.pixel_format = input.pixel_format;
     if (input.kind == ClipSource::Kind::DvdTitleSet) {
         probe.format = "mpeg";
         probe.deep = true;

@@ -16,9 +16,10 @@ struct ScriptInput {
     std::vector<std::string> input_options;  // encoder options placed before "-i url"
     std::string url;                         // the input the encoder opens first (input 0)
     ClipSource::Kind kind = ClipSource::Kind::Media;
-    TrackSelection selection;  // from the track file
-    GraphInputs graph_inputs;  // stream labels of input 0, frame rate and size (after the probe)
-    bool seekable = false;     // input 0 can be sought by time (after the probe)
+    TrackSelection selection;   // from the track file
+    GraphInputs graph_inputs;   // stream labels of input 0, frame rate, size and pixel format (after the probe)
+    bool seekable = false;      // input 0 can be sought by time (after the probe)
+    bool pixel_format = false;  // the graph depends on the video's pixel format: the probe finds it
 };
 
 // Picks the streams of a probed source. Video: the first video stream that is no cover picture. Audio: the

@@ -10,6 +10,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/display.h>
 #include <libavutil/error.h>
+#include <libavutil/pixdesc.h>
 }
 
 #include <cmath>
@@ -34,6 +35,7 @@ struct LibAv {
     decltype(&av_strerror) strerror = nullptr;
     decltype(&av_log_set_level) log_set_level = nullptr;
     decltype(&av_display_rotation_get) display_rotation_get = nullptr;
+    decltype(&av_get_pix_fmt_name) pix_fmt_name = nullptr;
 #if LIBAVFORMAT_VERSION_INT < AV_VERSION_INT(60, 15, 100)
     decltype(&av_stream_get_side_data) stream_get_side_data = nullptr;
 #endif
@@ -62,6 +64,7 @@ struct LibAv {
         get(util, "av_strerror", strerror);
         get(util, "av_log_set_level", log_set_level);
         get(util, "av_display_rotation_get", display_rotation_get);
+        get(util, "av_get_pix_fmt_name", pix_fmt_name);
 #if LIBAVFORMAT_VERSION_INT < AV_VERSION_INT(60, 15, 100)
         get(format, "av_stream_get_side_data", stream_get_side_data);
 #endif
@@ -129,6 +132,17 @@ bool HeaderDescribesStreams(const AVFormatContext& context)
     return true;
 }
 
+bool VideoFormatKnown(const AVFormatContext& context)
+{
+    for (unsigned i = 0; i < context.nb_streams; ++i) {
+        const AVStream& s = *context.streams[i];
+        if (s.codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(s.disposition & AV_DISPOSITION_ATTACHED_PIC) &&
+            s.codecpar->format < 0)
+            return false;
+    }
+    return true;
+}
+
 // Containers ffmpeg seeks in by time reliably, through an index or steady timestamps. Raw streams have no
 // timestamps to seek by, and transport and program streams may start their clock over within a file.
 bool SeeksByTime(const AVFormatContext& context)
@@ -170,8 +184,8 @@ bool ProbeSource(const std::string& url, const ProbeOptions& options, SourceInfo
         return false;
     }
     // Most containers describe their streams in the header; reading into the file is needed only when they
-    // do not (program streams, missing frame rates).
-    if (options.deep || !HeaderDescribesStreams(*context))
+    // do not (program streams, missing frame rates), or for the pixel format, which few headers give.
+    if (options.deep || !HeaderDescribesStreams(*context) || (options.pixel_format && !VideoFormatKnown(*context)))
         result = av.find_stream_info(context, nullptr);
     if (result < 0) {
         av.close_input(&context);
@@ -207,6 +221,9 @@ bool ProbeSource(const std::string& url, const ProbeOptions& options, SourceInfo
         // ffmpeg stands a rotated picture upright before the graph sees it.
         if (s.type == StreamInfo::Type::Video && StandsOnItsSide(*stream))
             std::swap(s.width, s.height);
+        if (s.type == StreamInfo::Type::Video && stream->codecpar->format >= 0)
+            if (const char* name = av.pix_fmt_name(static_cast<AVPixelFormat>(stream->codecpar->format)))
+                s.pixel_format = name;
         info.streams.push_back(s);
     }
     info.seekable = SeeksByTime(*context);

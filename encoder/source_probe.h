@@ -1,6 +1,6 @@
 #pragma once
 // What the encoder needs to know about a source before it builds the filter graph: its streams, their ids
-// and the video's frame rate and size (read with libavformat).
+// and the video's frame rate, size and pixel format (read with libavformat).
 
 #include <string>
 #include <vector>
@@ -16,6 +16,7 @@ struct StreamInfo {
     double frame_rate = 0;          // video: frames per second, 0 when unknown
     int width = 0;  // video: as the graph gets it, upright when the display matrix turns it a quarter turn
     int height = 0;
+    std::string pixel_format;  // video: the decoded frames' pixel format ("yuv420p"); empty when unknown
 };
 
 struct SourceInfo {
@@ -29,6 +30,8 @@ struct ProbeOptions {
     std::string format;  // demuxer name; empty: detect
     bool deep = false;   // read further into the file (subpicture streams of a DVD start late)
     bool quiet = false;  // silence the libraries' own messages (they would reach the console unfiltered)
+    // Find the video's pixel format also where the header does not give it (decodes the first frames).
+    bool pixel_format = false;
 };
 
 // Opens url (a path or an ffmpeg URL such as "concat:a|b") and lists its streams. The FFmpeg libraries are

@@ -168,6 +168,86 @@ TEST(FilterGraph, FirstTrimCountsFromTheSoughtPoint)
     EXPECT_EQ(InputSeekFor(*script.result, 0), 0) << "unknown frame rate";
 }
 
+// Once the source's pixel format is known, a crop goes before the colour, trims and watermarks since the
+// last crop or subtitle (watermarks moved by its origin, rounded down to even where the chroma is halved),
+// and saturation alone becomes a table on the formats the hue filter takes. The frames stay the same
+// (encoder_graph_frames_tests runs both through ffmpeg).
+TEST(FilterGraph, KnownPixelFormatCropsFirstAndLooksUpSaturation)
+{
+    const std::string pin =
+        "format=pix_fmts=yuv444p|yuv422p|yuv420p|yuv411p|yuv410p|yuv440p|yuva444p|yuva422p|yuva420p|yuv444p10|"
+        "yuv422p10|yuv420p10|yuv440p10|yuva444p10|yuva422p10|yuva420p10";
+    const std::string sat12 = "floor((78643*(val-(maxval+minval)/2)+32768)/65536)+(maxval+minval)/2";
+    const std::string wm = "img = ImageSource(\"/t/w.bmp\")\nOverlay(img, x=20, y=30, opacity=1.0)\n";
+    const std::string picture = "movie=filename=/t/w.bmp,format=rgb24[q2];";
+    struct Case {
+        const char* format;
+        std::string lines;
+        std::string graph;
+    };
+    const Case cases[] = {
+        {"yuv420p", "Tweak(hue=  0.00, sat=  1.20, bright= 12.00, cont=  1.10)\n" + wm + "Crop(8, 8, 624, 464)\n",
+         "[0:0]crop=w=624:h=464:x=8:y=8," + pin + ",lutyuv=y=clip(floor((val-16)*1.1+12+16.5)\\,16\\,235):u=clip(" +
+             sat12 + "\\,minval\\,maxval):v=clip(" + sat12 + "\\,minval\\,maxval)[q1];" + picture +
+             "[q1][q2]overlay=x=12:y=22:eof_action=repeat[vout]"},
+        // An odd crop starts at the even column and row before it.
+        {"nv12", wm + "Crop(7, 5, 601, 401)\n",
+         "[0:0]crop=w=601:h=401:x=7:y=5[q1];" + picture + "[q1][q2]overlay=x=14:y=26:eof_action=repeat[vout]"},
+        // A hue turn keeps the hue filter; saturation alone needs no luma table and no clip.
+        {"yuvj420p", "Tweak(hue= 30.00, sat=  1.00, bright=  0.00, cont=  1.00)\nCrop(0, 2, 640, 470)\n",
+         "[0:0]crop=w=640:h=470:x=0:y=2,hue=h=-30:s=1[vout]"},
+        {"yuv422p", "Tweak(hue=  0.00, sat=  1.20, bright=  0.00, cont=  1.00)\nCrop(2, 2, 636, 476)\n",
+         "[0:0]" + pin + ",lutyuv=u=" + sat12 + ":v=" + sat12 + ",crop=w=636:h=476:x=2:y=2[vout]"},
+        // Crops move as far as the crop or subtitle before them, past trims.
+        {"yuv420p",
+         "Tweak(bright=5)\nVobSub(\"/p/x.sub\")\nTrim(25,0)\nCrop(2, 2, 636, 476)\n" + wm + "Crop(4, 0, 600, 400)\n",
+         "[0:0]lutyuv=y=clip(floor((val-16)*1+5+16.5)\\,16\\,235)[q1];[q1][1:s:0]overlay=eof_action=pass,"
+         "crop=w=636:h=476:x=2:y=2,crop=w=600:h=400:x=4:y=0,trim=start=0.98,setpts=PTS-STARTPTS[q2];"
+         "movie=filename=/t/w.bmp,format=rgb24[q3];[q2][q3]overlay=x=16:y=30:eof_action=repeat[vout]"},
+        // Neither for frames of another layout or depth.
+        {"yuv420p10le", wm + "Crop(8, 8, 624, 464)\n",
+         "movie=filename=/t/w.bmp,format=rgb24[q1];[0:0][q1]overlay=x=20:y=30:eof_action=repeat,"
+         "crop=w=624:h=464:x=8:y=8[vout]"},
+        {"yuva444p10le", "Tweak(hue=  0.00, sat=  1.20, bright=  0.00, cont=  1.00)\n", "[0:0]hue=h=0:s=1.2[vout]"},
+    };
+    for (const Case& c : cases) {
+        Script script;
+        std::string message;
+        ASSERT_TRUE(ParseScript("DirectShowSource(\"/v/a.mp4\")\n" + c.lines, script, message)) << message;
+        GraphInputs inputs = Inputs();
+        inputs.pixel_format = c.format;
+        FilterGraph graph;
+        ASSERT_TRUE(BuildFilterGraph(*script.result, inputs, {}, graph, message)) << message;
+        EXPECT_EQ(graph.text, c.graph + (c.lines.find("Trim") != std::string::npos
+                                             ? ";[0:1]atrim=start=1,asetpts=PTS-STARTPTS[aout]"
+                                             : ""))
+            << c.format << "\n"
+            << c.lines;
+    }
+}
+
+// The probe looks for the pixel format only where the graph would use it.
+TEST(FilterGraph, DependsOnPixelFormatForColourOrWatermarksBeforeACrop)
+{
+    const std::string wm = "img = ImageSource(\"/t/w.bmp\")\nOverlay(img)\n";
+    const std::pair<std::string, bool> cases[] = {
+        {"Trim(0,10)\nCrop(2, 2, 636, 476)\n", false},
+        {"Tweak(bright=5)\n", false},
+        {"Tweak(hue=10, sat=1.2)\n", false},
+        {"Tweak(sat=1.2)\n", true},
+        {"Tweak(bright=5)\nCrop(2, 2, 636, 476)\n", true},
+        {wm + "Crop(2, 2, 636, 476)\n", true},
+        {"Crop(2, 2, 636, 476)\n" + wm, false},
+        {wm + "VobSub(\"/p/x.sub\")\nCrop(2, 2, 636, 476)\n", false},
+    };
+    for (const auto& [lines, depends] : cases) {
+        Script script;
+        std::string message;
+        ASSERT_TRUE(ParseScript("DirectShowSource(\"/v/a.mp4\")\n" + lines, script, message)) << message;
+        EXPECT_EQ(GraphDependsOnPixelFormat(*script.result), depends) << lines;
+    }
+}
+
 TEST(FilterGraph, RefusesWhatTheSourceCannotGive)
 {
     struct Case {
@@ -198,11 +278,11 @@ TEST(ChooseStreams, MediaAndDvdStreamOrder)
     SourceInfo info;
     using T = StreamInfo::Type;
     // A DVD program stream: audio 2 found before audio 1, subpictures likewise out of order.
-    info.streams = {{0, T::Video, 0x1e0, false, 25, 720, 576},
-                    {1, T::Audio, 0x81, false, 0, 0, 0},
-                    {2, T::Audio, 0x80, false, 0, 0, 0},
-                    {3, T::Subtitle, 0x21, false, 0, 0, 0},
-                    {4, T::Subtitle, 0x20, false, 0, 0, 0}};
+    info.streams = {{0, T::Video, 0x1e0, false, 25, 720, 576, "yuv420p"},
+                    {1, T::Audio, 0x81, false, 0, 0, 0, ""},
+                    {2, T::Audio, 0x80, false, 0, 0, 0, ""},
+                    {3, T::Subtitle, 0x21, false, 0, 0, 0, ""},
+                    {4, T::Subtitle, 0x20, false, 0, 0, 0, ""}};
     TrackSelection selection;
     GraphInputs in;
     ChooseStreams(info, ClipSource::Kind::DvdTitleSet, selection, in);
@@ -211,6 +291,7 @@ TEST(ChooseStreams, MediaAndDvdStreamOrder)
     EXPECT_EQ(in.dvd_subtitle, "");
     EXPECT_EQ(in.frame_rate, 25);
     EXPECT_EQ(in.width, 720);
+    EXPECT_EQ(in.pixel_format, "yuv420p");
     selection.audio = 1;
     selection.subtitle = 0;
     ChooseStreams(info, ClipSource::Kind::DvdTitleSet, selection, in);
@@ -221,9 +302,10 @@ TEST(ChooseStreams, MediaAndDvdStreamOrder)
     EXPECT_EQ(in.dvd_subtitle, "");
     // A media file keeps the container's order, never burns in subtitles and skips cover pictures.
     selection.subtitle = 0;
-    info.streams.insert(info.streams.begin(), {5, T::Video, 0, true, 0, 600, 600});
+    info.streams.insert(info.streams.begin(), {5, T::Video, 0, true, 0, 600, 600, "rgb24"});
     ChooseStreams(info, ClipSource::Kind::Media, selection, in);
     EXPECT_EQ(in.video, "0:0");
+    EXPECT_EQ(in.pixel_format, "yuv420p") << "not the cover picture's";
     EXPECT_EQ(in.audio, "0:2");
     EXPECT_EQ(in.dvd_subtitle, "");
     selection.audio = 7;
