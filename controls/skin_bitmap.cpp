@@ -45,6 +45,8 @@ bool LoadBitmapFromFile(const QString& path, SkinBitmap& bitmap)
 {
     QImageReader reader(path, "BMP");
     reader.setDecideFormatFromContent(false);
+    // Only the named format's reader: asking every image plug-in first would load them all.
+    reader.setAutoDetectImageFormat(false);
     const QImage image = reader.read();
     if (image.isNull())
         return false;

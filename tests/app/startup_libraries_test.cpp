@@ -1,5 +1,6 @@
 // The media libraries stay out of the process until something needs them: the main window shows
-// without any of them, adding a file loads the probe's, and playing loads libmpv. A program of its own, so that no
+// without any of them (nor Qt's image plug-ins, which the skin does not need), adding a file loads
+// the probe's, and playing loads libmpv. A program of its own, so that no
 // other test has loaded them first.
 
 #include <gtest/gtest.h>
@@ -22,21 +23,30 @@
 
 namespace {
 
-// The file names of the loaded libraries that are FFmpeg's, libmpv or MediaInfoLib.
-std::vector<std::string> LoadedMediaLibraries()
+// The loaded objects whose path holds one of the parts, by file name.
+std::vector<std::string> LoadedObjects(const std::vector<std::string>& parts)
 {
-    std::vector<std::string> loaded;
+    struct Search {
+        const std::vector<std::string>& parts;
+        std::vector<std::string> found;
+    } search{parts, {}};
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void* data) {
-            const std::string name = info->dlpi_name ? info->dlpi_name : "";
-            for (const char* library :
-                 {"libmpv.", "libavcodec.", "libavformat.", "libavfilter.", "libavutil.", "libmediainfo."})
-                if (name.find(library) != std::string::npos)
-                    static_cast<std::vector<std::string>*>(data)->push_back(name.substr(name.rfind('/') + 1));
+            auto& s = *static_cast<Search*>(data);
+            const std::string path = info->dlpi_name ? info->dlpi_name : "";
+            for (const std::string& part : s.parts)
+                if (path.find(part) != std::string::npos)
+                    s.found.push_back(path.substr(path.rfind('/') + 1));
             return 0;
         },
-        &loaded);
-    return loaded;
+        &search);
+    return search.found;
+}
+
+// FFmpeg's libraries, libmpv and MediaInfoLib.
+std::vector<std::string> LoadedMediaLibraries()
+{
+    return LoadedObjects({"libmpv.", "libavcodec.", "libavformat.", "libavfilter.", "libavutil.", "libmediainfo."});
 }
 
 bool Loaded(const std::vector<std::string>& loaded, const std::string& prefix)
@@ -47,7 +57,7 @@ bool Loaded(const std::vector<std::string>& loaded, const std::string& prefix)
     return false;
 }
 
-TEST(StartupLibrariesTest, MainWindowShowsWithoutTheMediaLibrariesWhichAddAndPlayLoad)
+TEST(StartupLibrariesTest, MainWindowShowsWithoutMediaLibrariesOrImagePlugInsAndAddAndPlayLoadTheirs)
 {
     TestProgramFolder folder;
     MessageBoxRecorder messages;
@@ -59,6 +69,7 @@ TEST(StartupLibrariesTest, MainWindowShowsWithoutTheMediaLibrariesWhichAddAndPla
     window->show();
     QCoreApplication::processEvents();
     EXPECT_EQ(LoadedMediaLibraries(), std::vector<std::string>{});
+    EXPECT_EQ(LoadedObjects({"/imageformats/"}), std::vector<std::string>{});
 
     DropFiles(*window, {QString::fromStdString(clip)});
     ASSERT_EQ(FileList(*window)->GetItemCount(), 1);
