@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Start-up: the program (a copy of the built program folder) against a bare Qt Widgets window, both
-# offscreen, started afresh in alternating order: the time from start to the first window shown and the
-# resident memory after a second of idling. Prints each round, the medians and their ratios (target: at
-# most 3 for both).
+# offscreen, each started afresh, the two alternating which goes first: the time from start to the first
+# window shown and the resident memory after a second of idling, as a Qt plug-in loaded into both reports
+# them (bench/startup_probe_plugin.cpp; it then ends the program). Prints each round, the medians and the
+# medians of the pairs' ratios (target: at most 3 for both).
 #
 # Usage: bench/startup.sh [build folder] [rounds]   (default: build 11)
 set -euo pipefail

@@ -4,6 +4,7 @@
 // medians, and the medians of the pairs' ratios against the target.
 // bench_startup <rounds> <idle ms> <target ratio> <anchor program> <program>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -41,9 +42,16 @@ Start Run(const std::string& program, const std::string& report)
     std::remove(report.c_str());
     setenv("STARTUP_PROBE_OUT", report.c_str(), 1);
     std::vector<char*> argv{const_cast<char*>(program.c_str()), nullptr};
+    // What the programs print (Qt's notes on the offscreen platform) is not the bench's.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const long long started = MonotonicNs();
     pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
         return {};
     int status = 0;
     for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; ++waited) {
