@@ -7,6 +7,8 @@
 #include "instance_lock.h"
 #include "log_file.h"
 #include "lum_media_dlg.h"
+#include "media_library.h"
+#include "media_library_failure.h"
 #include "message_box.h"
 #include "modal_host.h"
 #include "task_files.h"
@@ -31,10 +33,12 @@ void SweepSessionFiles(const std::string& folder)
 CLumMediaApp::CLumMediaApp()
 {
     SetSkinFailureReporter(&g_skinFailureReporter);
+    SetMediaLibraryReporter(&ShowMediaLibraryFailure);
 }
 
 CLumMediaApp::~CLumMediaApp()
 {
+    SetMediaLibraryReporter(nullptr);
     SetSkinFailureReporter(nullptr);
 }
 

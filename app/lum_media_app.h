@@ -1,6 +1,7 @@
 #pragma once
 // The application: prepares the program folder's log and "temp" folder, runs the main window
-// modally, and cleans up after it. What killed sessions left behind is swept at start-up and at
+// modally, and cleans up after it. A media library that cannot be loaded when first needed is
+// told in a message box while it lives. What killed sessions left behind is swept at start-up and at
 // exit whenever no other instance runs (see instance_lock.h).
 
 class CLumMediaApp {

@@ -16,6 +16,8 @@ bool ImageStrip::Load(const QString& path, int frameCount)
     // The format follows the file's extension; content sniffing would accept a mislabelled file.
     QImageReader reader(path, QFileInfo(path).suffix().toLower().toLatin1());
     reader.setDecideFormatFromContent(false);
+    // Only that format's reader: asking every image plug-in first would load them all.
+    reader.setAutoDetectImageFormat(false);
     QImage image = reader.read();
     image_ = image.isNull() ? QImage() : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     frameCount_ = frameCount;

@@ -10,9 +10,11 @@ QImage MakeColourKeyedCopy(const QImage& image, QRgb key)
         return {};
     QImage keyed = image.convertToFormat(QImage::Format_ARGB32);
     const QRgb keyColour = key & RGB_MASK;
-    for (int y = 0; y < keyed.height(); ++y) {
+    const int width = keyed.width();
+    const int height = keyed.height();
+    for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));
-        for (int x = 0; x < keyed.width(); ++x)
+        for (int x = 0; x < width; ++x)
             line[x] = (line[x] & RGB_MASK) == keyColour ? 0u : (line[x] | ~RGB_MASK);
     }
     // Every pixel is either fully transparent (all zero) or opaque, so it is premultiplied already.
@@ -20,10 +22,17 @@ QImage MakeColourKeyedCopy(const QImage& image, QRgb key)
     return keyed;
 }
 
+const QImage& SkinBitmap::keyed() const
+{
+    if (keyed_.isNull() && !image_.isNull())
+        keyed_ = MakeColourKeyedCopy(image_, kSkinColourKey);
+    return keyed_;
+}
+
 void SkinBitmap::setImage(const QImage& image)
 {
     image_ = image.convertToFormat(QImage::Format_RGB32);
-    keyed_ = MakeColourKeyedCopy(image_, kSkinColourKey);
+    keyed_ = QImage();
 }
 
 void SkinBitmap::clear()
@@ -36,6 +45,8 @@ bool LoadBitmapFromFile(const QString& path, SkinBitmap& bitmap)
 {
     QImageReader reader(path, "BMP");
     reader.setDecideFormatFromContent(false);
+    // Only the named format's reader: asking every image plug-in first would load them all.
+    reader.setAutoDetectImageFormat(false);
     const QImage image = reader.read();
     if (image.isNull())
         return false;

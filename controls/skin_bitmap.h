@@ -24,15 +24,16 @@ public:
     QSize size() const { return image_.size(); }
     // The picture as loaded, opaque.
     const QImage& image() const { return image_; }
-    // The copy keyed on kSkinColourKey, made when the picture is set.
-    const QImage& keyed() const { return keyed_; }
+    // The copy keyed on kSkinColourKey, made at its first use: most skin pictures are only ever
+    // stretched, and making every copy at load time slowed the start.
+    const QImage& keyed() const;
 
     void setImage(const QImage& image);
     void clear();
 
 private:
     QImage image_;
-    QImage keyed_;
+    mutable QImage keyed_;
 };
 
 // Loads a ".bmp" file into the bitmap. On failure the bitmap keeps what it held and the result is

@@ -1,13 +1,63 @@
 #include "media_info_reader.h"
 
-#include <MediaInfo/MediaInfo.h>
-
 #include <locale.h>
 #include <clocale>
+#include <cstddef>
 #include <cwchar>
 #include <vector>
 
+#include "media_library.h"
+
 namespace {
+
+// MediaInfoLib's C interface (its wide-character one), opened when first needed.
+enum MediaInfoStream { kStreamGeneral = 0, kStreamVideo = 1 };
+enum MediaInfoKind { kInfoName = 0, kInfoText = 1 };
+struct MediaInfoApi {
+    void* (*create)() = nullptr;
+    void (*destroy)(void*) = nullptr;
+    size_t (*open)(void*, const wchar_t*) = nullptr;
+    const wchar_t* (*get)(void*, int stream, size_t number, const wchar_t* parameter, int kind, int search) = nullptr;
+    void (*close)(void*) = nullptr;
+};
+
+const MediaInfoApi* MediaInfoLibrary()
+{
+    static const MediaInfoApi* const api = OpenMediaLibrary<MediaInfoApi>("libmediainfo.so.0", [](auto& lib, auto& f) {
+        lib.Resolve("MediaInfo_New", f.create);
+        lib.Resolve("MediaInfo_Delete", f.destroy);
+        lib.Resolve("MediaInfo_Open", f.open);
+        lib.Resolve("MediaInfo_Get", f.get);
+        lib.Resolve("MediaInfo_Close", f.close);
+    });
+    return api;
+}
+
+// One open MediaInfoLib handle.
+class MediaInfo {
+public:
+    explicit MediaInfo(const MediaInfoApi& api) : api_(api), handle_(api.create()) {}
+    ~MediaInfo()
+    {
+        if (handle_) {
+            api_.close(handle_);
+            api_.destroy(handle_);
+        }
+    }
+    MediaInfo(const MediaInfo&) = delete;
+    MediaInfo& operator=(const MediaInfo&) = delete;
+
+    bool Open(const std::wstring& path) { return handle_ && api_.open(handle_, path.c_str()) != 0; }
+    std::wstring Get(MediaInfoStream stream, const wchar_t* parameter)
+    {
+        const wchar_t* value = api_.get(handle_, stream, 0, parameter, kInfoText, kInfoName);
+        return value ? value : L"";
+    }
+
+private:
+    const MediaInfoApi& api_;
+    void* handle_;
+};
 
 // MediaInfoLib turns the wide file name back into bytes with the thread's LC_CTYPE, so a
 // non-ASCII name opens only under a UTF-8 locale, whatever the user's locale is.
@@ -67,23 +117,24 @@ std::string Narrow(const std::wstring& wide)
 
 std::optional<MediaInfoFigures> ReadMediaInfo(const std::string& path)
 {
-    using namespace MediaInfoLib;
+    const MediaInfoApi* api = MediaInfoLibrary();
+    if (!api)
+        return std::nullopt;
     Utf8Ctype utf8;
     if (!utf8.ok())
         return std::nullopt;
     const auto wide_path = Widen(path);
     if (!wide_path)
         return std::nullopt;
-    MediaInfo info;
-    if (info.Open(*wide_path) == 0)
+    MediaInfo info(*api);
+    if (!info.Open(*wide_path))
         return std::nullopt;
     MediaInfoFigures figures;
-    figures.duration = Narrow(info.Get(Stream_General, 0, L"Duration", Info_Text, Info_Name));
-    figures.video_bit_rate = Narrow(info.Get(Stream_Video, 0, L"BitRate", Info_Text, Info_Name));
+    figures.duration = Narrow(info.Get(kStreamGeneral, L"Duration"));
+    figures.video_bit_rate = Narrow(info.Get(kStreamVideo, L"BitRate"));
     // A variable rate's figure is its average: a phone clip that slowed down in the dark would be made
     // over at that rate, losing frames wherever it ran at full rate. The stream's own rate stands then.
-    if (Narrow(info.Get(Stream_Video, 0, L"FrameRate_Mode", Info_Text, Info_Name)) != "VFR")
-        figures.video_frame_rate = Narrow(info.Get(Stream_Video, 0, L"FrameRate", Info_Text, Info_Name));
-    info.Close();
+    if (Narrow(info.Get(kStreamVideo, L"FrameRate_Mode")) != "VFR")
+        figures.video_frame_rate = Narrow(info.Get(kStreamVideo, L"FrameRate"));
     return figures;
 }

@@ -1,6 +1,5 @@
 #pragma once
-// The figures the probe takes from MediaInfoLib. Kept apart: MediaInfoLib's build flags define
-// UNICODE, which must not reach any other source file.
+// The figures the probe takes from MediaInfoLib, which is opened at the first read.
 
 #include <optional>
 #include <string>
@@ -11,5 +10,5 @@ struct MediaInfoFigures {
     std::string video_frame_rate;  // first video stream; empty when its rate varies
 };
 
-// Nothing when MediaInfoLib cannot open the file.
+// Nothing when MediaInfoLib cannot open the file or cannot be loaded.
 std::optional<MediaInfoFigures> ReadMediaInfo(const std::string& path);

@@ -39,12 +39,21 @@ bool CPaintBase::Init(QWidget* owner, const QRect& paneRect)
     backBuffer_ = buffer;
     contentHeight_ = content.height();
     drawnHighlight_ = -1;
-    RenderVisible();
+    undrawn_ = true;
     return true;
+}
+
+const QImage& CPaintBase::backBuffer() const
+{
+    // Drawing is what the pane shows, not a change of the pane.
+    if (undrawn_)
+        const_cast<CPaintBase*>(this)->RenderVisible();
+    return backBuffer_;
 }
 
 void CPaintBase::RenderVisible()
 {
+    undrawn_ = false;
     if (backBuffer_.isNull())
         return;
     QPainter painter(&backBuffer_);
@@ -97,6 +106,8 @@ void CPaintBase::RedrawRow(int row, int state)
 {
     if (backBuffer_.isNull())
         return;
+    if (undrawn_)
+        RenderVisible();
     {
         QPainter painter(&backBuffer_);
         painter.translate(-horizontalScroll_, -verticalScroll_);

@@ -55,8 +55,9 @@ public:
     virtual void DrawItem(QPainter& painter, int row, int state) = 0;
 
     // Remembers the popup and the pane's rectangle in it (popup client coordinates), measures the
-    // content, scrolls back to the top and draws what the pane shows into a new buffer. False,
-    // keeping the old buffer, when there is no popup or no buffer of the pane's size can be made.
+    // content, scrolls back to the top and makes a new buffer, into which what the pane shows is
+    // drawn when the buffer is first needed (the picker is made hidden at start-up). False, keeping
+    // the old buffer, when there is no popup or no buffer of the pane's size can be made.
     bool Init(QWidget* owner, const QRect& paneRect);
     // Moves the highlight to the row under the pointer (popup client coordinates). Over no row
     // nothing changes.
@@ -69,7 +70,7 @@ public:
     int horizontalScroll() const { return horizontalScroll_; }
     int verticalScroll() const { return verticalScroll_; }
     // What the pane shows: the part of the content at VisibleContent, pane-sized.
-    const QImage& backBuffer() const { return backBuffer_; }
+    const QImage& backBuffer() const;
     // The content's height; 0 before the first Init.
     int ContentHeight() const { return contentHeight_; }
     // The part of the content the pane shows.
@@ -117,4 +118,6 @@ private:
     int drawnHighlight_ = -1;
     int contentHeight_ = 0;
     QImage backBuffer_;
+    // The buffer has yet to be drawn since Init.
+    bool undrawn_ = false;
 };

@@ -1,5 +1,6 @@
 #include "paint_category.h"
 
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <algorithm>
@@ -17,7 +18,12 @@ QImage LoadIcon(const QString& folder, const std::string& name)
     QString path;
     if (!ProgramFilePath(folder + QString::fromStdString(name), path))
         return {};
-    return QImageReader(path).read();
+    // The extension's reader first, without asking every image plug-in (which would load them all);
+    // then by content, for an icon whose extension is wrong.
+    QImageReader byExtension(path, QFileInfo(path).suffix().toLower().toLatin1());
+    byExtension.setAutoDetectImageFormat(false);
+    const QImage icon = byExtension.read();
+    return icon.isNull() ? QImageReader(path).read() : icon;
 }
 
 }  // namespace

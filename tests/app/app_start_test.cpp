@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "app_ids.h"
@@ -29,6 +30,7 @@
 #include "lum_media_app.h"
 #include "lum_media_dlg.h"
 #include "media_fixtures.h"
+#include "media_library.h"
 #include "preview_player.h"
 #include "qt_printers.h"
 #include "test_program_folder.h"
@@ -94,6 +96,25 @@ TEST_F(AppStartTest, LogFileReceivesTheTasksErrors)
     CLumLog log;
     log.WriteErrorLog("function: CGeneralTask::Start(), Running().");
     EXPECT_NE(ReadWholeFile(folder.file("LogFile.log")).find("CGeneralTask::Start()"), std::string::npos);
+}
+
+TEST_F(AppStartTest, LibraryThatCannotBeLoadedWhenFirstNeededIsToldInAWarningBox)
+{
+    ASSERT_TRUE(RunProgram([&](QDialog&) {
+        // A decode thread may be the first to need a library: the box waits for the UI thread.
+        std::thread worker([] {
+            MediaLibrary library("libqvc-absent.so.0");
+            EXPECT_FALSE(library.Finish());
+        });
+        worker.join();
+        EXPECT_TRUE(messages.requests.empty());
+        EXPECT_TRUE(ServeEventsUntil([&] { return !messages.requests.empty(); }, 5000));
+    }));
+    ASSERT_EQ(messages.requests.size(), 1u);
+    EXPECT_EQ(messages.requests[0].icon, MessageIcon::Warning);
+    EXPECT_TRUE(messages.requests[0].text.contains("libqvc-absent.so.0")) << messages.requests[0].text.toStdString();
+    // Once the program has ended, the message goes to the standard error instead.
+    EXPECT_EQ(SetMediaLibraryReporter(nullptr), nullptr);
 }
 
 TEST_F(AppStartTest, TempFolderFromAnEarlierRunIsUsedAndKeptWhenItHoldsOtherFiles)
