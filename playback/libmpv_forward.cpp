@@ -17,6 +17,7 @@ namespace {
     X(mpv_terminate_destroy)                  \
     X(mpv_set_option_string)                  \
     X(mpv_command)                            \
+    X(mpv_command_async)                      \
     X(mpv_command_node_async)                 \
     X(mpv_set_property)                       \
     X(mpv_set_property_string)                \
@@ -103,6 +104,12 @@ int mpv_command(mpv_handle* ctx, const char** args)
 {
     const auto* f = Mpv();
     return f ? f->mpv_command(ctx, args) : MPV_ERROR_UNINITIALIZED;
+}
+
+int mpv_command_async(mpv_handle* ctx, uint64_t reply_userdata, const char** args)
+{
+    const auto* f = Mpv();
+    return f ? f->mpv_command_async(ctx, reply_userdata, args) : MPV_ERROR_UNINITIALIZED;
 }
 
 int mpv_command_node_async(mpv_handle* ctx, uint64_t reply_userdata, mpv_node* args)
