@@ -3,6 +3,8 @@
 
 #include <mpv/client.h>
 
+#include <QSize>
+
 #include <cstdint>
 #include <string>
 
@@ -12,3 +14,5 @@ int64_t ReadInt(mpv_handle* handle, const std::string& name, int64_t otherwise);
 bool ReadFlag(mpv_handle* handle, const std::string& name);
 // Empty when missing.
 std::string ReadText(mpv_handle* handle, const std::string& name);
+// The w and h of a picture's parameters as a node (video-params, video-out-params); empty when missing.
+QSize ImageSize(const mpv_node& params);

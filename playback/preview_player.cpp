@@ -148,6 +148,10 @@ bool CPreviewPlayer::MakeCore()
     // The graph needs the frame size, known once the file is open and before anything is decoded.
     mpv_hook_add(handle, kPreloadedHook, "on_preloaded", 0);
     core_ = std::move(core);
+    outSize_ = QSize();
+    outSizeReply_ = 0;
+    decodedSizeReply_ = 0;
+    graphReply_ = 0;
     // In the program folder's "temp", where the start-up sweep finds what a killed session left.
     std::string folder;
     if (!pictures_ && GetAppPath(folder))
@@ -178,6 +182,8 @@ void CPreviewPlayer::ResetSource()
     rebuildTimer_.stop();
     inFlightLimit_.stop();
     redrawOwed_ = false;
+    decodedSizeReply_ = 0;
+    graphReply_ = 0;
     DropStill();
     sourcePicture_ = QImage();
     outputPicture_ = QImage();
@@ -226,14 +232,16 @@ int CPreviewPlayer::PT_Play(const std::string& scriptPath, QObject* notify)
         lastError_ = "the player cannot start";
         return -2;
     }
-    mpv_handle* handle = core_->handle();
-    // vf outlives the file: the last source's graph goes before the next source loads.
+    // vf outlives the file: the last source's graph goes before the next source loads. Both are
+    // queued before the load, in order. (A call that waits may overtake what is queued: the pause is
+    // set so, as PT_Pause sets it.)
     SetVf("");
     appliedGraph_.clear();
     mpvGraph_.clear();
-    mpv_set_property_string(handle, "dvd-device", device.c_str());
+    char* dvdDevice = device.data();
+    core_->SetPropertyAsync("dvd-device", MPV_FORMAT_STRING, &dvdDevice);
     int pause = 0;
-    mpv_set_property(handle, "pause", MPV_FORMAT_FLAG, &pause);
+    mpv_set_property(core_->handle(), "pause", MPV_FORMAT_FLAG, &pause);
     ApplyVolume();
     const uint64_t reply = core_->CommandAsync({MpvCore::Text("loadfile"), MpvCore::Text(target.c_str())});
     if (reply == 0) {
@@ -247,6 +255,10 @@ int CPreviewPlayer::PT_Play(const std::string& scriptPath, QObject* notify)
 
 void CPreviewPlayer::PT_Pause()
 {
+    // The calls below wait for mpv's core: a picture that waits is drawn first, so that the core
+    // does not wait for it in turn.
+    if (core_ && core_->FrameWaiting())
+        HandleEvents();
     if (!core_ || (phase_ != Phase::Loading && phase_ != Phase::Playing))
         return;
     int pause = userPaused_ ? 0 : 1;
@@ -357,13 +369,15 @@ void CPreviewPlayer::HandleEvents()
 {
     // Cleared first: news that comes while the queue drains posts the next wake-up.
     wakePending_ = false;
+    // Asked before the queue drains: mpv queues the news of a new picture size before that picture.
+    const bool waiting = core_ && core_->FrameWaiting();
     while (core_) {
         const mpv_event* event = core_->NextEvent(0);
         if (!event)
             break;
         Dispatch(*event);
     }
-    TakeFrame();
+    TakeFrame(waiting);
 }
 
 void CPreviewPlayer::Dispatch(const mpv_event& event)
@@ -411,6 +425,15 @@ void CPreviewPlayer::Dispatch(const mpv_event& event)
         }
         break;
     }
+    case MPV_EVENT_VIDEO_RECONFIG:
+        OnVideoReconfig();
+        break;
+    case MPV_EVENT_GET_PROPERTY_REPLY:
+        OnPropertyReply(event);
+        break;
+    case MPV_EVENT_SET_PROPERTY_REPLY:
+        OnGraphReply(event);
+        break;
     case MPV_EVENT_PLAYBACK_RESTART:
         // Only the restart after the last seek's reply shows where that seek landed.
         if (seekReply_ != 0 && seekAcknowledged_) {
@@ -460,6 +483,13 @@ void CPreviewPlayer::OnPreloaded()
 
 void CPreviewPlayer::OnFileLoaded()
 {
+    // The first picture may already wait, with mpv's core waiting for it to be drawn: taken first
+    // (undrawn, as before the load), so that the reads below do not wait for the core.
+    if (core_->FrameWaiting()) {
+        QImage none;
+        core_->Render(none);
+        redrawOwed_ = true;
+    }
     mpv_handle* handle = core_->handle();
     loaded_ = true;
     phase_ = Phase::Playing;

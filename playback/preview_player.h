@@ -137,6 +137,9 @@ private:
     void WakeUp();
     void HandleEvents();
     void Dispatch(const mpv_event& event);
+    void OnVideoReconfig();
+    void OnPropertyReply(const mpv_event& event);
+    void OnGraphReply(const mpv_event& event);
     void OnPreloaded();
     void OnFileLoaded();
     void Fail(const std::string& message);
@@ -154,7 +157,7 @@ private:
 
     void InFlightTooLong();
     void GraphFailed();
-    void TakeFrame();
+    void TakeFrame(bool waiting);
     void ShowComposite();
     void Deliver();
     QImage SourcePicture() const;
@@ -194,6 +197,17 @@ private:
     double seekTarget_ = 0;
     int volume_ = 100;
     std::string lastError_;
+
+    // The size of mpv's pictures, told after each change of its video output (MPV_EVENT_VIDEO_RECONFIG
+    // comes before the first picture of a new size): until the answer to the read that follows,
+    // pictures are taken undrawn and the last one is drawn once it comes. Never read while a picture
+    // waits: mpv's core may be waiting for that picture to be drawn.
+    QSize outSize_;
+    uint64_t outSizeReply_ = 0;
+    uint64_t decodedSizeReply_ = 0;  // the decoder's size, asked for when the container told none
+    // mpv's answer to the last graph handed to it, and the graph it keeps if it refuses that one.
+    uint64_t graphReply_ = 0;
+    std::string graphBefore_;
 
     // The graph whose pictures the views show, the one in mpv, and the rebuilds: at most one waits
     // for its first picture; changes made meanwhile are merged into the next.
