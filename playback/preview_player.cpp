@@ -36,20 +36,43 @@ int64_t ToMicroseconds(double seconds)
     return std::isfinite(seconds) ? std::llround(seconds * kMicroseconds) : 0;
 }
 
-// The first video track that is not a cover picture: its index in the track list, or -1. Only
-// selected ones count once the tracks are chosen.
-int64_t VideoTrack(mpv_handle* handle, bool selectedOnly)
+// The first video track that is not a cover picture: its index in the track list, or -1.
+int64_t VideoTrack(mpv_handle* handle)
 {
     const int64_t tracks = ReadInt(handle, "track-list/count", 0);
     for (int64_t i = 0; i < tracks; ++i) {
         const std::string prefix = "track-list/" + std::to_string(i) + "/";
         if (ReadText(handle, prefix + "type") != "video" || ReadFlag(handle, prefix + "albumart"))
             continue;
-        if (selectedOnly && !ReadFlag(handle, prefix + "selected"))
-            continue;
         return i;
     }
     return -1;
+}
+
+// Whether a track list (as mpv's node) has a selected video track that is not a cover picture.
+bool HasSelectedVideo(const mpv_node& trackList)
+{
+    if (trackList.format != MPV_FORMAT_NODE_ARRAY || !trackList.u.list)
+        return false;
+    for (int i = 0; i < trackList.u.list->num; ++i) {
+        const mpv_node& track = trackList.u.list->values[i];
+        if (track.format != MPV_FORMAT_NODE_MAP || !track.u.list)
+            continue;
+        bool video = false, selected = false, albumart = false;
+        for (int k = 0; k < track.u.list->num; ++k) {
+            const std::string key = track.u.list->keys[k];
+            const mpv_node& value = track.u.list->values[k];
+            if (key == "type" && value.format == MPV_FORMAT_STRING)
+                video = std::string(value.u.string) == "video";
+            else if (key == "selected" && value.format == MPV_FORMAT_FLAG)
+                selected = value.u.flag != 0;
+            else if (key == "albumart" && value.format == MPV_FORMAT_FLAG)
+                albumart = value.u.flag != 0;
+        }
+        if (video && selected && !albumart)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -152,6 +175,7 @@ bool CPreviewPlayer::MakeCore()
     outSizeReply_ = 0;
     decodedSizeReply_ = 0;
     graphReply_ = 0;
+    volumeReply_ = 0;
     // In the program folder's "temp", where the start-up sweep finds what a killed session left.
     std::string folder;
     if (!pictures_ && GetAppPath(folder))
@@ -184,6 +208,9 @@ void CPreviewPlayer::ResetSource()
     redrawOwed_ = false;
     decodedSizeReply_ = 0;
     graphReply_ = 0;
+    durationReply_ = 0;
+    timePosReply_ = 0;
+    tracksReply_ = 0;
     DropStill();
     sourcePicture_ = QImage();
     outputPicture_ = QImage();
@@ -341,7 +368,11 @@ void CPreviewPlayer::ApplyVolume()
     if (!core_)
         return;
     double percent = MpvVolumeFromPreviewVolume(volume_);
-    mpv_set_property(core_->handle(), "volume", MPV_FORMAT_DOUBLE, &percent);
+    // After one still queued, in order.
+    if (volumeReply_ != 0)
+        volumeReply_ = core_->SetPropertyAsync("volume", MPV_FORMAT_DOUBLE, &percent);
+    else
+        mpv_set_property(core_->handle(), "volume", MPV_FORMAT_DOUBLE, &percent);
 }
 
 double CPreviewPlayer::MpvVolume() const
@@ -429,10 +460,14 @@ void CPreviewPlayer::Dispatch(const mpv_event& event)
         OnVideoReconfig();
         break;
     case MPV_EVENT_GET_PROPERTY_REPLY:
-        OnPropertyReply(event);
+        if (!OnLoadReply(event))
+            OnPropertyReply(event);
         break;
     case MPV_EVENT_SET_PROPERTY_REPLY:
-        OnGraphReply(event);
+        if (volumeReply_ != 0 && event.reply_userdata == volumeReply_)
+            volumeReply_ = 0;
+        else
+            OnGraphReply(event);
         break;
     case MPV_EVENT_PLAYBACK_RESTART:
         // Only the restart after the last seek's reply shows where that seek landed.
@@ -468,7 +503,7 @@ void CPreviewPlayer::Dispatch(const mpv_event& event)
 void CPreviewPlayer::OnPreloaded()
 {
     mpv_handle* handle = core_->handle();
-    const int64_t track = VideoTrack(handle, false);
+    const int64_t track = VideoTrack(handle);
     if (track < 0)
         return;  // no video: no graph
     const std::string prefix = "track-list/" + std::to_string(track) + "/";
@@ -483,21 +518,48 @@ void CPreviewPlayer::OnPreloaded()
 
 void CPreviewPlayer::OnFileLoaded()
 {
-    // The first picture may already wait, with mpv's core waiting for it to be drawn: taken first
-    // (undrawn, as before the load), so that the reads below do not wait for the core.
-    if (core_->FrameWaiting()) {
-        QImage none;
-        core_->Render(none);
-        redrawOwed_ = true;
-    }
-    mpv_handle* handle = core_->handle();
     loaded_ = true;
     phase_ = Phase::Playing;
-    duration_ = ReadDouble(handle, "duration", 0);
-    timePos_ = ReadDouble(handle, "time-pos", 0);
-    hasVideo_ = VideoTrack(handle, true) >= 0;
-    ApplyVolume();
-    if (!hasVideo_) {
+    // Read without waiting: the first picture may soon wait, with mpv's core waiting for it to be
+    // drawn. Until the tracks are known, pictures are taken undrawn.
+    durationReply_ = core_->GetPropertyAsync("duration", MPV_FORMAT_DOUBLE);
+    timePosReply_ = core_->GetPropertyAsync("time-pos", MPV_FORMAT_DOUBLE);
+    tracksReply_ = core_->GetPropertyAsync("track-list", MPV_FORMAT_NODE);
+    if (tracksReply_ == 0)
+        OnTracks(nullptr);
+    double percent = MpvVolumeFromPreviewVolume(volume_);
+    volumeReply_ = core_->SetPropertyAsync("volume", MPV_FORMAT_DOUBLE, &percent);
+}
+
+bool CPreviewPlayer::OnLoadReply(const mpv_event& event)
+{
+    const auto& property = *static_cast<const mpv_event_property*>(event.data);
+    const bool ok = event.error >= 0;
+    if (durationReply_ != 0 && event.reply_userdata == durationReply_) {
+        durationReply_ = 0;
+        duration_ = ok && property.format == MPV_FORMAT_DOUBLE ? *static_cast<const double*>(property.data) : 0;
+    } else if (timePosReply_ != 0 && event.reply_userdata == timePosReply_) {
+        timePosReply_ = 0;
+        if (seekReply_ == 0)
+            timePos_ = ok && property.format == MPV_FORMAT_DOUBLE ? *static_cast<const double*>(property.data) : 0;
+    } else if (tracksReply_ != 0 && event.reply_userdata == tracksReply_) {
+        tracksReply_ = 0;
+        OnTracks(ok && property.format == MPV_FORMAT_NODE ? static_cast<const mpv_node*>(property.data) : nullptr);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void CPreviewPlayer::OnTracks(const mpv_node* trackList)
+{
+    tracksReply_ = 0;
+    hasVideo_ = trackList && HasSelectedVideo(*trackList);
+    if (hasVideo_) {
+        // Changes made meanwhile.
+        if (rebuildPending_)
+            rebuildTimer_.start();
+    } else {
         // Nothing to show: the views keep their background.
         if (source_.target)
             source_.target->SetPreviewFrame(QImage());

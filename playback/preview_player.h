@@ -21,6 +21,7 @@
 class MpvCore;
 class PreviewPictures;
 struct mpv_event;
+struct mpv_node;
 
 // The 0-based DVD title whose title set an information file describes; negative when none.
 using DvdTitleLookup = std::function<int(const std::string& ifoPath)>;
@@ -142,6 +143,8 @@ private:
     void OnGraphReply(const mpv_event& event);
     void OnPreloaded();
     void OnFileLoaded();
+    bool OnLoadReply(const mpv_event& event);
+    void OnTracks(const mpv_node* trackList);
     void Fail(const std::string& message);
     void Notify(int code);
     void ResetSource();
@@ -208,6 +211,11 @@ private:
     // mpv's answer to the last graph handed to it, and the graph it keeps if it refuses that one.
     uint64_t graphReply_ = 0;
     std::string graphBefore_;
+    // The loaded source's values, read without waiting; the tracks tell whether there is video.
+    uint64_t durationReply_ = 0;
+    uint64_t timePosReply_ = 0;
+    uint64_t tracksReply_ = 0;
+    uint64_t volumeReply_ = 0;  // a volume set still queued: the next one is queued after it
 
     // The graph whose pictures the views show, the one in mpv, and the rebuilds: at most one waits
     // for its first picture; changes made meanwhile are merged into the next.

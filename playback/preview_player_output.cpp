@@ -64,6 +64,8 @@ void CPreviewPlayer::Rebuild()
 {
     // Before the source is open the hook builds the graph; a rebuild in flight takes the changes
     // along when its picture has come.
+    if (tracksReply_ != 0)
+        return;  // taken along once the tracks are known
     if (!core_ || (phase_ != Phase::Playing && phase_ != Phase::Ended) || !hasVideo_) {
         rebuildPending_ = false;
         return;
@@ -211,7 +213,7 @@ void CPreviewPlayer::TakeFrame(bool waiting)
         QImage none;
         if (waiting)
             core_->Render(none);
-        redrawOwed_ = !loaded_ && phase_ == Phase::Loading && !composite.isEmpty();
+        redrawOwed_ = ((!loaded_ && phase_ == Phase::Loading) || tracksReply_ != 0) && !composite.isEmpty();
         return;
     }
     // While mpv's size is on its way the picture may already be of the new one.
