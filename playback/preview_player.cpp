@@ -49,32 +49,6 @@ int64_t VideoTrack(mpv_handle* handle)
     return -1;
 }
 
-// Whether a track list (as mpv's node) has a selected video track that is not a cover picture.
-bool HasSelectedVideo(const mpv_node& trackList)
-{
-    if (trackList.format != MPV_FORMAT_NODE_ARRAY || !trackList.u.list)
-        return false;
-    for (int i = 0; i < trackList.u.list->num; ++i) {
-        const mpv_node& track = trackList.u.list->values[i];
-        if (track.format != MPV_FORMAT_NODE_MAP || !track.u.list)
-            continue;
-        bool video = false, selected = false, albumart = false;
-        for (int k = 0; k < track.u.list->num; ++k) {
-            const std::string key = track.u.list->keys[k];
-            const mpv_node& value = track.u.list->values[k];
-            if (key == "type" && value.format == MPV_FORMAT_STRING)
-                video = std::string(value.u.string) == "video";
-            else if (key == "selected" && value.format == MPV_FORMAT_FLAG)
-                selected = value.u.flag != 0;
-            else if (key == "albumart" && value.format == MPV_FORMAT_FLAG)
-                albumart = value.u.flag != 0;
-        }
-        if (video && selected && !albumart)
-            return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 CPreviewPlayer::CPreviewPlayer(std::string audioOutput) : audioOutput_(std::move(audioOutput))
@@ -554,7 +528,10 @@ bool CPreviewPlayer::OnLoadReply(const mpv_event& event)
 void CPreviewPlayer::OnTracks(const mpv_node* trackList)
 {
     tracksReply_ = 0;
-    hasVideo_ = trackList && HasSelectedVideo(*trackList);
+    hasVideo_ = false;
+    if (trackList)
+        for (const MpvTrack& track : TrackList(*trackList))
+            hasVideo_ = hasVideo_ || (track.type == "video" && track.selected && !track.albumart);
     if (hasVideo_) {
         // Changes made meanwhile.
         if (rebuildPending_)
