@@ -147,6 +147,7 @@ bool CPreviewPlayer::MakeCore()
     core_ = std::move(core);
     outSize_ = QSize();
     outSizeReply_ = 0;
+    drawnOnTrust_ = false;
     decodedSizeReply_ = 0;
     graphReply_ = 0;
     volumeReply_ = 0;

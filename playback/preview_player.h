@@ -203,10 +203,12 @@ private:
 
     // The size of mpv's pictures, told after each change of its video output (MPV_EVENT_VIDEO_RECONFIG
     // comes before the first picture of a new size): until the answer to the read that follows,
-    // pictures are taken undrawn and the last one is drawn once it comes. Never read while a picture
-    // waits: mpv's core may be waiting for that picture to be drawn.
+    // pictures are drawn at the last size when it is the graph's, else taken undrawn, and drawn again
+    // once it comes if they were of another. Never read while a picture waits: mpv's core may be
+    // waiting for that picture to be drawn.
     QSize outSize_;
     uint64_t outSizeReply_ = 0;
+    bool drawnOnTrust_ = false;      // a picture was drawn at the last size while the next was on its way
     uint64_t decodedSizeReply_ = 0;  // the decoder's size, asked for when the container told none
     // mpv's answer to the last graph handed to it, and the graph it keeps if it refuses that one.
     uint64_t graphReply_ = 0;

@@ -186,6 +186,10 @@ void CPreviewPlayer::OnPropertyReply(const mpv_event& event)
                            : QSize();
     if (outSizeReply_ != 0 && event.reply_userdata == outSizeReply_) {
         outSizeReply_ = 0;
+        // A picture drawn on trust was of another size: drawn again as what it is.
+        if (drawnOnTrust_ && size != outSize_)
+            redrawOwed_ = true;
+        drawnOnTrust_ = false;
         outSize_ = size;
     } else if (decodedSizeReply_ != 0 && event.reply_userdata == decodedSizeReply_) {
         decodedSizeReply_ = 0;
@@ -216,8 +220,10 @@ void CPreviewPlayer::TakeFrame(bool waiting)
         redrawOwed_ = ((!loaded_ && phase_ == Phase::Loading) || tracksReply_ != 0) && !composite.isEmpty();
         return;
     }
-    // While mpv's size is on its way the picture may already be of the new one.
-    const QSize out = outSizeReply_ != 0 ? QSize() : outSize_;
+    // While mpv's size is on its way the picture may already be of a new one. One of the size the
+    // graph makes is drawn at once (if mpv dropped the graph, the picture is drawn again as such
+    // when the size comes); any other waits for the size.
+    const QSize out = outSizeReply_ != 0 && outSize_ != composite ? QSize() : outSize_;
     if (out.isEmpty()) {
         QImage none;
         if (waiting)
@@ -239,6 +245,7 @@ void CPreviewPlayer::TakeFrame(bool waiting)
             composite_ = QImage(composite, QImage::Format_RGB32);
         if (!core_->Render(composite_))
             return;
+        drawnOnTrust_ = drawnOnTrust_ || outSizeReply_ != 0;
         // Paused, mpv first shows the old picture again, then the one it decodes anew through the
         // new graph; playing, the next picture is the new graph's.
         if (rebuildInFlight_ && (!Paused() || composite_ != shownAtRebuild_)) {
