@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The edit preview on a generated 720p clip in the two 339x219 views with crop, image watermark and
 # colour on: its frame rate against the clip's (and against the preview without edits, in the same
-# run), and the time from a filter change to the changed picture, paused (also at once after
-# pausing) and playing, with how the paused changes were shown. Prints each round, the medians and
-# the ratios (targets: at least the clip's frame rate, change under 600 ms).
+# run); the time from a brightness change and from a crop change to the changed picture while
+# playing, against libmpv's own time for the same change of the same filter graph on a bare player
+# (preview and libmpv in turn, round by round); and the time from a change to the changed picture
+# while paused (also at once after pausing), with how the paused changes were shown. Prints each
+# round, the medians and the ratios (targets: at least the clip's frame rate, playing change to
+# frame at most 1.3 times libmpv's, paused change under 600 ms).
 #
 # Usage: bench/preview_fps.sh [build folder] [rounds] [play seconds] [frame rate] [key frame interval]
 #        (default: build 3 5 25 250, x264's own interval)
@@ -18,7 +21,7 @@ cmake --build "$BUILD" --target bench_preview_fps >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-LENGTH=$(( (PLAY + 3) * 2 + 2 ))
+LENGTH=$(( (PLAY + 3) * 2 + 8 ))
 ffmpeg -nostdin -v error -y -f lavfi -i "testsrc2=size=1280x720:rate=$RATE:d=$LENGTH" \
   -f lavfi -i "sine=f=440:d=$LENGTH" -c:v libx264 -preset veryfast -g "$KEYINT" -pix_fmt yuv420p -c:a aac \
   "$work/clip720.mp4"

@@ -1,10 +1,13 @@
 // The edit preview on a clip, with crop, image watermark and colour on, shown in two 339x219 views:
 //  - frame rate: pictures handed to the output view per second of playing, against the clip's own
 //    frame rate, and the same without edits in the same run;
-//  - change to frame: from a brightness change to the first output picture that shows it, while
-//    paused (300 ms after pausing, and at once after pausing, while the paused picture is still
-//    being decoded) and while playing; paused, also how the change was shown (filtered here over
-//    the picture on screen, or by mpv rebuilding its graph).
+//  - change to frame while playing: from a brightness change, and from a crop change, to the first
+//    output picture that shows it, against libmpv's own time for the same change of its filter graph
+//    (the graph texts the preview gave mpv, set on a bare libmpv player drawn at once), measured in
+//    turn round by round;
+//  - change to frame while paused (300 ms after pausing, and at once after pausing, while the paused
+//    picture is still being decoded), with how the change was shown (filtered here over the picture
+//    on screen, or by mpv rebuilding its graph).
 // Prints each round, then the medians and the ratios.
 // bench_preview_fps <clip> <clip frame rate> [rounds] [play seconds]
 
@@ -25,6 +28,7 @@
 #include <vector>
 
 #include "edit_graph.h"
+#include "mpv_vf_change.h"
 #include "numeric_locale.h"
 #include "preview_player.h"
 
@@ -71,6 +75,34 @@ double MeanGrey(const QImage& image)
     return sum / ((image.width() / 2.0) * (image.height() / 2.0));
 }
 
+// The brightness change shows: the output picture's mean grey moved.
+bool Brightened(const QImage& picture, const QImage& before)
+{
+    return std::abs(MeanGrey(picture) - MeanGrey(before)) > 15;
+}
+
+// The crop to a tall area shows: the output picture has the background's bars at its sides.
+bool PillarBoxed(const QImage& picture)
+{
+    if (picture.width() < 8 || picture.height() < 12)
+        return false;
+    for (int y = 5; y < picture.height() - 5; y += 7)
+        for (int x = 1; x < 5; ++x)
+            if ((picture.pixel(x, y) & 0xffffff) != 0x383838)
+                return false;
+    return true;
+}
+
+// The crop areas before and after the crop change: 16:9, then a tall strip.
+const QRect kWideCrop(160, 90, 960, 540);
+const QRect kTallCrop(480, 90, 320, 540);
+
+// The output view's half of a picture drawn from the preview's graph.
+QImage OutputHalf(const QImage& composite)
+{
+    return composite.copy(kWidth, 0, kWidth, kHeight);
+}
+
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -99,7 +131,7 @@ struct Preview {
     void Edit(const std::string& picture)
     {
         crop->Enable(true);
-        crop->SetRect(160, 90, 960, 540);
+        Crop(kWideCrop);
         image->Enable(true);
         image->SetCropArea(160, 90, 960, 540);
         image->SetImage(picture);
@@ -109,7 +141,13 @@ struct Preview {
         effect->SetContrast(1.1f);
         effect->SetSaturation(1.3f);
         cropFrame->Enable(true);
-        cropFrame->SetRect(160, 90, 960, 540);
+    }
+
+    // As the crop page changes both.
+    void Crop(const QRect& rect)
+    {
+        crop->SetRect(rect.x(), rect.y(), rect.width(), rect.height());
+        cropFrame->SetRect(rect.x(), rect.y(), rect.width(), rect.height());
     }
 
     bool Start(const std::string& script)
@@ -136,21 +174,31 @@ struct Preview {
         return (outputView.count() - first) / (clock.elapsed() / 1000.0);
     }
 
-    // Milliseconds from a brightness change to the first output picture showing it; whether mpv
+    // Milliseconds from a change of the edits to the first output picture showing it; whether mpv
     // rebuilt its graph for it.
-    double ChangeToFrame(float brightness, bool* rebuilt = nullptr)
+    double ChangeToFrame(const std::function<void()>& change, const ShowsChange& shows, bool* rebuilt = nullptr)
     {
-        const double before = MeanGrey(outputView.frame());
+        const QImage before = outputView.frame();
         const int builds = player->GraphBuilds();
         QElapsedTimer clock;
         clock.start();
-        effect->SetBrightness(brightness);
-        if (!Serve([&] { return std::abs(MeanGrey(outputView.frame()) - before) > 15; }, 10000))
+        change();
+        if (!Serve([&] { return shows(outputView.frame(), before); }, 10000))
             return -1;
         const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         if (rebuilt)
             *rebuilt = player->GraphBuilds() != builds;
         return ms;
+    }
+    double BrightnessToFrame(float brightness, bool* rebuilt = nullptr)
+    {
+        return ChangeToFrame([&] { effect->SetBrightness(brightness); }, Brightened, rebuilt);
+    }
+    // The graph mpv was given once the last change has been shown.
+    std::string SettledGraph()
+    {
+        Serve([&] { return !player->EditsPending(); }, 10000);
+        return player->AppliedGraph();
     }
 };
 
@@ -184,12 +232,13 @@ int main(int argc, char** argv)
         mark.save(QString::fromStdString(picture), "PNG");
     }
 
-    std::vector<double> edited, plain, paused, justPaused, playing;
+    std::vector<double> edited, plain, paused, justPaused, bright, mpvBright, crop, mpvCrop;
     int pausedRebuilds = 0;
-    std::printf("%-6s %12s %12s %16s %21s %17s  %s\n", "round", "edited fps", "plain fps", "paused change ms",
-                "just paused change ms", "playing change ms", "paused changes shown by");
+    std::printf("%-6s %11s %10s %13s %18s %11s %11s %9s %9s  %s\n", "round", "edited fps", "plain fps", "paused ms",
+                "just paused ms", "bright ms", "mpv bright", "crop ms", "mpv crop", "paused changes shown by");
     for (int round = 0; round < rounds; ++round) {
-        double e = 0, p = 0, cp = 0, cj = 0, cg = 0;
+        double e = 0, p = 0, cp = 0, cj = 0, cb = 0, cc = 0;
+        std::vector<double> anchor;
         bool rebuilt = false;
         {
             Preview preview;
@@ -207,32 +256,64 @@ int main(int argc, char** argv)
                 return 1;
             }
             e = preview.FrameRate(play);
-            cg = preview.ChangeToFrame(90);
+            // While playing: the colour, then the crop, each graph as mpv was given it.
+            const std::string wide = preview.SettledGraph();
+            cb = preview.BrightnessToFrame(90);
+            const std::string brighter = preview.SettledGraph();
+            Serve([] { return false; }, 1000);
+            if (PillarBoxed(preview.outputView.frame())) {
+                std::fprintf(stderr, "the output view shows bars before the crop change\n");
+                return 1;
+            }
+            cc = preview.ChangeToFrame([&] { preview.Crop(kTallCrop); },
+                                       [](const QImage& shown, const QImage&) { return PillarBoxed(shown); });
+            const std::string tall = preview.SettledGraph();
+
             preview.player->PT_Pause();
             Serve([] { return false; }, 300);
-            cp = preview.ChangeToFrame(-40, &rebuilt);
+            cp = preview.BrightnessToFrame(-40, &rebuilt);
             preview.player->PT_Pause();
             Serve([] { return false; }, 1000);
             preview.player->PT_Pause();
             bool rebuiltJustPaused = false;
-            cj = preview.ChangeToFrame(60, &rebuiltJustPaused);
+            cj = preview.BrightnessToFrame(60, &rebuiltJustPaused);
             rebuilt = rebuilt || rebuiltJustPaused;
+            preview.player->PT_Stop();
+
+            // libmpv alone, the same changes of the same graphs (whose picture files the preview
+            // still holds).
+            anchor = MpvVfChangeToFrame(
+                clip, QSize(2 * kWidth, kHeight), wide,
+                {{brighter, [](const QImage& f, const QImage& b) { return Brightened(OutputHalf(f), OutputHalf(b)); }},
+                 {tall, [](const QImage& f, const QImage&) { return PillarBoxed(OutputHalf(f)); }}},
+                1.5);
+            if (anchor.size() != 2)
+                return 1;
         }
         edited.push_back(e);
         plain.push_back(p);
         paused.push_back(cp);
         justPaused.push_back(cj);
-        playing.push_back(cg);
+        bright.push_back(cb);
+        crop.push_back(cc);
+        mpvBright.push_back(anchor[0]);
+        mpvCrop.push_back(anchor[1]);
         pausedRebuilds += rebuilt;
-        std::printf("%-6d %12.2f %12.2f %16.0f %21.0f %17.0f  %s\n", round + 1, e, p, cp, cj, cg,
-                    rebuilt ? "mpv rebuild" : "in-process filter");
+        std::printf("%-6d %11.2f %10.2f %13.0f %18.0f %11.0f %11.0f %9.0f %9.0f  %s\n", round + 1, e, p, cp, cj, cb,
+                    anchor[0], cc, anchor[1], rebuilt ? "mpv rebuild" : "in-process filter");
     }
     const double e = Median(edited);
     std::printf("median: edited %.2f fps, plain %.2f fps, clip %.2f fps\n", e, Median(plain), clipRate);
     std::printf("ratio edited / clip frame rate: %.3f (target >= 1.0 within measuring noise)\n", e / clipRate);
     std::printf("ratio edited / plain: %.3f\n", e / Median(plain));
-    std::printf("change to frame: paused %.0f ms, just paused %.0f ms, playing %.0f ms (target < 600 ms)\n",
-                Median(paused), Median(justPaused), Median(playing));
+    std::printf(
+        "change to frame while playing, preview against libmpv alone: brightness %.0f / %.0f ms, "
+        "crop %.0f / %.0f ms\n",
+        Median(bright), Median(mpvBright), Median(crop), Median(mpvCrop));
+    std::printf("ratio preview / libmpv change to frame: brightness %.3f, crop %.3f (target <= 1.3)\n",
+                Median(bright) / Median(mpvBright), Median(crop) / Median(mpvCrop));
+    std::printf("change to frame while paused: %.0f ms, just paused %.0f ms (target < 600 ms)\n", Median(paused),
+                Median(justPaused));
     std::printf("rounds whose paused changes mpv rebuilt for: %d of %d\n", pausedRebuilds, rounds);
     return 0;
 }

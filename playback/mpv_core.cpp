@@ -108,6 +108,22 @@ uint64_t MpvCore::CommandAsync(const std::vector<mpv_node>& arguments)
     return mpv_command_node_async(handle_, id, &command) < 0 ? 0 : id;
 }
 
+uint64_t MpvCore::SetPropertyAsync(const char* name, mpv_format format, void* data)
+{
+    if (!handle_)
+        return 0;
+    const uint64_t id = ++lastReplyId_;
+    return mpv_set_property_async(handle_, id, name, format, data) < 0 ? 0 : id;
+}
+
+uint64_t MpvCore::GetPropertyAsync(const char* name, mpv_format format)
+{
+    if (!handle_)
+        return 0;
+    const uint64_t id = ++lastReplyId_;
+    return mpv_get_property_async(handle_, id, name, format) < 0 ? 0 : id;
+}
+
 bool MpvCore::FrameWaiting()
 {
     return render_ && (mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME) != 0;

@@ -4,6 +4,12 @@
 // function that mpv calls from its own threads whenever events are queued or a new video frame
 // waits. Every other call belongs to the UI thread. Used by the player panel's graph and by the
 // edit preview.
+//
+// The UI thread is also the one that draws: while a new frame waits to be drawn, mpv's video output
+// waits for it (up to 200 ms), and mpv's core may in turn wait for its video output (a new filter
+// graph, the first frame after a seek). A call that waits for the core (mpv_get_property,
+// mpv_set_property, mpv_command) can then stall the UI thread until that time limit: where a frame
+// may wait, the asynchronous forms below are used, or the frame is drawn first.
 
 #include <mpv/client.h>
 #include <mpv/render.h>
@@ -36,6 +42,11 @@ public:
     // Sends a command without waiting; its reply arrives as MPV_EVENT_COMMAND_REPLY with the id
     // returned (0 when the command could not be queued).
     uint64_t CommandAsync(const std::vector<mpv_node>& arguments);
+    // Sets or reads a property without waiting; the answer arrives as MPV_EVENT_SET_PROPERTY_REPLY
+    // or MPV_EVENT_GET_PROPERTY_REPLY with the id returned (0 when the request could not be queued).
+    // The value set is copied at once.
+    uint64_t SetPropertyAsync(const char* name, mpv_format format, void* data);
+    uint64_t GetPropertyAsync(const char* name, mpv_format format);
 
     // Whether a new video frame waits to be drawn since the last call.
     bool FrameWaiting();

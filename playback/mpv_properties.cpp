@@ -27,3 +27,55 @@ std::string ReadText(mpv_handle* handle, const std::string& name)
     mpv_free(value);
     return text;
 }
+
+QSize ImageSize(const mpv_node& params)
+{
+    if (params.format != MPV_FORMAT_NODE_MAP || !params.u.list)
+        return {};
+    int64_t width = 0, height = 0;
+    const mpv_node_list& map = *params.u.list;
+    for (int i = 0; i < map.num; ++i) {
+        const std::string key = map.keys[i];
+        if (map.values[i].format != MPV_FORMAT_INT64)
+            continue;
+        if (key == "w")
+            width = map.values[i].u.int64;
+        else if (key == "h")
+            height = map.values[i].u.int64;
+    }
+    if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX)
+        return {};
+    return QSize(static_cast<int>(width), static_cast<int>(height));
+}
+
+std::vector<MpvTrack> TrackList(const mpv_node& trackList)
+{
+    std::vector<MpvTrack> tracks;
+    if (trackList.format != MPV_FORMAT_NODE_ARRAY || !trackList.u.list)
+        return tracks;
+    for (int i = 0; i < trackList.u.list->num; ++i) {
+        const mpv_node& entry = trackList.u.list->values[i];
+        if (entry.format != MPV_FORMAT_NODE_MAP || !entry.u.list)
+            continue;
+        MpvTrack track;
+        int64_t width = 0, height = 0;
+        for (int k = 0; k < entry.u.list->num; ++k) {
+            const std::string key = entry.u.list->keys[k];
+            const mpv_node& value = entry.u.list->values[k];
+            if (key == "type" && value.format == MPV_FORMAT_STRING)
+                track.type = value.u.string;
+            else if (key == "selected" && value.format == MPV_FORMAT_FLAG)
+                track.selected = value.u.flag != 0;
+            else if (key == "albumart" && value.format == MPV_FORMAT_FLAG)
+                track.albumart = value.u.flag != 0;
+            else if (key == "demux-w" && value.format == MPV_FORMAT_INT64)
+                width = value.u.int64;
+            else if (key == "demux-h" && value.format == MPV_FORMAT_INT64)
+                height = value.u.int64;
+        }
+        if (width > 0 && height > 0 && width <= INT32_MAX && height <= INT32_MAX)
+            track.demuxSize = QSize(static_cast<int>(width), static_cast<int>(height));
+        tracks.push_back(std::move(track));
+    }
+    return tracks;
+}

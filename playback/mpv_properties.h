@@ -3,8 +3,11 @@
 
 #include <mpv/client.h>
 
+#include <QSize>
+
 #include <cstdint>
 #include <string>
+#include <vector>
 
 double ReadDouble(mpv_handle* handle, const std::string& name, double otherwise);
 int64_t ReadInt(mpv_handle* handle, const std::string& name, int64_t otherwise);
@@ -12,3 +15,15 @@ int64_t ReadInt(mpv_handle* handle, const std::string& name, int64_t otherwise);
 bool ReadFlag(mpv_handle* handle, const std::string& name);
 // Empty when missing.
 std::string ReadText(mpv_handle* handle, const std::string& name);
+// The w and h of a picture's parameters as a node (video-params, video-out-params); empty when missing.
+QSize ImageSize(const mpv_node& params);
+
+// One entry of mpv's track list.
+struct MpvTrack {
+    std::string type;  // "video", "audio", "sub"
+    bool selected = false;
+    bool albumart = false;
+    QSize demuxSize;  // the container's picture size; empty when it tells none
+};
+// The tracks of a track list read as a node; none when it is not one.
+std::vector<MpvTrack> TrackList(const mpv_node& trackList);

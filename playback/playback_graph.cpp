@@ -1,7 +1,9 @@
 #include "playback_graph.h"
 
 #include <QDeadlineTimer>
+#include <QImage>
 #include <QObject>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -49,6 +51,18 @@ int64_t ToUnits(double seconds)
 }
 
 }  // namespace
+
+// A loaded file's values as mpv tells them.
+struct PlaybackGraph::LoadedFile {
+    double timePos = 0;
+    double duration = 0;
+    bool seekable = false;
+    std::vector<MpvTrack> tracks;
+    // The first picture was taken undrawn while the values were on their way.
+    bool frameOwed = false;
+    // The volume, set once the tracks tell there is sound, was refused.
+    bool volumeRefused = false;
+};
 
 void PlaybackGraph::SetDefaultAudioOutput(const std::string& name)
 {
@@ -149,36 +163,51 @@ HRESULT PlaybackGraph::OpenFile(const std::string& path)
     const uint64_t loadReply = core_->CommandAsync({MpvCore::Text("loadfile"), MpvCore::Text(target.c_str())});
     if (loadReply == 0)
         return E_FAIL;
-    const HRESULT loaded = WaitForLoad(loadReply);
+    LoadedFile file;
+    const HRESULT loaded = WaitForLoad(loadReply, file);
     if (FAILED(loaded)) {
         Close();
         return loaded;
     }
-    ReadLoadedFile();
+    ReadLoadedFile(file);
     // Nothing to play (a file of subtitles alone, for one).
     if (!hasAudio_ && !hasVideo_) {
         Close();
         return VFW_E_CANNOT_RENDER;
     }
-    const HRESULT volume = ApplyVolume();
-    if (FAILED(volume)) {
+    if (file.volumeRefused) {
         Close();
-        return volume;
+        return E_FAIL;
     }
-    if (videoWindow_ && hasVideo_)
+    if (videoWindow_ && hasVideo_) {
         videoWindow_->SetFrameSource(core_.get());
+        if (file.frameOwed)
+            videoWindow_->RenderFrame();
+    }
     state_ = PlaybackState::Stopped;
     return S_OK;
 }
 
-HRESULT PlaybackGraph::WaitForLoad(uint64_t loadReply)
+HRESULT PlaybackGraph::WaitForLoad(uint64_t loadReply, LoadedFile& file)
 {
     // Events of the file opened before (its end, its last property values) may still be queued:
     // only a start that follows this load's reply is this file's.
     bool replied = false;
+    // Once loaded, the file's values are read without waiting: the first picture may wait by then,
+    // with mpv's core waiting for it to be drawn. It is taken meanwhile and drawn once the view is
+    // set.
+    uint64_t timePosReply = 0, durationReply = 0, seekableReply = 0, tracksReply = 0, volumeReply = 0;
+    const auto valuesPending = [&] {
+        return timePosReply || durationReply || seekableReply || tracksReply || volumeReply;
+    };
     const QDeadlineTimer deadline(kOpenLimitMs);
     while (!deadline.hasExpired()) {
-        const mpv_event* event = core_->NextEvent(0.25);
+        if (valuesPending() && core_->FrameWaiting()) {
+            QImage none;
+            core_->Render(none);
+            file.frameOwed = true;
+        }
+        const mpv_event* event = core_->NextEvent(valuesPending() ? 0.01 : 0.25);
         if (!event)
             continue;
         switch (event->event_id) {
@@ -203,8 +232,53 @@ HRESULT PlaybackGraph::WaitForLoad(uint64_t loadReply)
             OnHook(*event);
             break;
         case MPV_EVENT_FILE_LOADED:
-            if (entryId_ >= 0)
+            if (entryId_ < 0 || valuesPending())
+                break;
+            timePosReply = core_->GetPropertyAsync("time-pos", MPV_FORMAT_DOUBLE);
+            durationReply = core_->GetPropertyAsync("duration", MPV_FORMAT_DOUBLE);
+            seekableReply = core_->GetPropertyAsync("seekable", MPV_FORMAT_FLAG);
+            tracksReply = core_->GetPropertyAsync("track-list", MPV_FORMAT_NODE);
+            if (!timePosReply || !durationReply || !seekableReply || !tracksReply)
+                return E_FAIL;
+            break;
+        case MPV_EVENT_GET_PROPERTY_REPLY: {
+            const auto& property = *static_cast<const mpv_event_property*>(event->data);
+            const bool ok = event->error >= 0;
+            if (event->reply_userdata == timePosReply) {
+                timePosReply = 0;
+                file.timePos = ok ? DoubleValue(property, 0) : 0;
+            } else if (event->reply_userdata == durationReply) {
+                durationReply = 0;
+                file.duration = ok ? DoubleValue(property, 0) : 0;
+            } else if (event->reply_userdata == seekableReply) {
+                seekableReply = 0;
+                file.seekable = ok && FlagValue(property, false);
+            } else if (event->reply_userdata == tracksReply) {
+                tracksReply = 0;
+                if (ok && property.format == MPV_FORMAT_NODE)
+                    file.tracks = TrackList(*static_cast<const mpv_node*>(property.data));
+                const bool sound = std::any_of(file.tracks.begin(), file.tracks.end(), [](const MpvTrack& track) {
+                    return track.selected && track.type == "audio";
+                });
+                if (sound) {
+                    double percent = MpvVolumeFromHundredthsOfDb(mute_ ? kVolumeSilent : volume_);
+                    volumeReply = core_->SetPropertyAsync("volume", MPV_FORMAT_DOUBLE, &percent);
+                    file.volumeRefused = volumeReply == 0;
+                }
+            } else {
+                break;
+            }
+            if (!valuesPending())
                 return S_OK;
+            break;
+        }
+        case MPV_EVENT_SET_PROPERTY_REPLY:
+            if (volumeReply != 0 && event->reply_userdata == volumeReply) {
+                volumeReply = 0;
+                file.volumeRefused = event->error < 0;
+                if (!valuesPending())
+                    return S_OK;
+            }
             break;
         case MPV_EVENT_SHUTDOWN:
             return E_FAIL;
@@ -215,12 +289,11 @@ HRESULT PlaybackGraph::WaitForLoad(uint64_t loadReply)
     return VFW_E_TIMEOUT;
 }
 
-void PlaybackGraph::ReadLoadedFile()
+void PlaybackGraph::ReadLoadedFile(const LoadedFile& file)
 {
-    mpv_handle* handle = core_->handle();
     loaded_ = true;
-    timePos_ = ReadDouble(handle, "time-pos", 0);
-    duration_ = ReadDouble(handle, "duration", 0);
+    timePos_ = file.timePos;
+    duration_ = file.duration;
     eofReached_ = false;
     pausedByPlayer_ = true;
     completionSent_ = false;
@@ -230,18 +303,14 @@ void PlaybackGraph::ReadLoadedFile()
     hasAudio_ = false;
     hasVideo_ = false;
     QSize stored;
-    const int64_t tracks = ReadInt(handle, "track-list/count", 0);
-    for (int64_t i = 0; i < tracks; ++i) {
-        const std::string prefix = "track-list/" + std::to_string(i) + "/";
-        if (!ReadFlag(handle, (prefix + "selected").c_str()))
+    for (const MpvTrack& track : file.tracks) {
+        if (!track.selected)
             continue;
-        const std::string type = ReadText(handle, (prefix + "type").c_str());
-        if (type == "audio") {
+        if (track.type == "audio") {
             hasAudio_ = true;
-        } else if (type == "video" && !ReadFlag(handle, (prefix + "albumart").c_str())) {
+        } else if (track.type == "video" && !track.albumart) {
             hasVideo_ = true;
-            stored = QSize(static_cast<int>(ReadInt(handle, prefix + "demux-w", 0)),
-                           static_cast<int>(ReadInt(handle, prefix + "demux-h", 0)));
+            stored = track.demuxSize;
         }
     }
     // The container's size; without it, the decoder's, asked for when wanted.
@@ -249,7 +318,7 @@ void PlaybackGraph::ReadLoadedFile()
         videoSize_ = UprightSize(stored, rotation_);
 
     capabilities_ = AM_SEEKING_CanGetCurrentPos;
-    if (ReadFlag(handle, "seekable"))
+    if (file.seekable)
         capabilities_ |= AM_SEEKING_CanSeekAbsolute | AM_SEEKING_CanSeekForwards | AM_SEEKING_CanSeekBackwards;
     if (duration_ > 0)
         capabilities_ |= AM_SEEKING_CanGetDuration;

@@ -116,8 +116,9 @@ public:
 private:
     bool MakePlayer();
     void WakeUp();
-    HRESULT WaitForLoad(uint64_t loadReply);
-    void ReadLoadedFile();
+    struct LoadedFile;
+    HRESULT WaitForLoad(uint64_t loadReply, LoadedFile& file);
+    void ReadLoadedFile(const LoadedFile& file);
     // Answers mpv's hooks; on a file's preloading, sets the filter that turns its pictures upright.
     void OnHook(const mpv_event& event);
     HRESULT ApplyVolume();

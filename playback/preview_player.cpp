@@ -36,16 +36,13 @@ int64_t ToMicroseconds(double seconds)
     return std::isfinite(seconds) ? std::llround(seconds * kMicroseconds) : 0;
 }
 
-// The first video track that is not a cover picture: its index in the track list, or -1. Only
-// selected ones count once the tracks are chosen.
-int64_t VideoTrack(mpv_handle* handle, bool selectedOnly)
+// The first video track that is not a cover picture: its index in the track list, or -1.
+int64_t VideoTrack(mpv_handle* handle)
 {
     const int64_t tracks = ReadInt(handle, "track-list/count", 0);
     for (int64_t i = 0; i < tracks; ++i) {
         const std::string prefix = "track-list/" + std::to_string(i) + "/";
         if (ReadText(handle, prefix + "type") != "video" || ReadFlag(handle, prefix + "albumart"))
-            continue;
-        if (selectedOnly && !ReadFlag(handle, prefix + "selected"))
             continue;
         return i;
     }
@@ -148,6 +145,12 @@ bool CPreviewPlayer::MakeCore()
     // The graph needs the frame size, known once the file is open and before anything is decoded.
     mpv_hook_add(handle, kPreloadedHook, "on_preloaded", 0);
     core_ = std::move(core);
+    outSize_ = QSize();
+    outSizeReply_ = 0;
+    drawnOnTrust_ = false;
+    decodedSizeReply_ = 0;
+    graphReply_ = 0;
+    volumeReply_ = 0;
     // In the program folder's "temp", where the start-up sweep finds what a killed session left.
     std::string folder;
     if (!pictures_ && GetAppPath(folder))
@@ -178,6 +181,11 @@ void CPreviewPlayer::ResetSource()
     rebuildTimer_.stop();
     inFlightLimit_.stop();
     redrawOwed_ = false;
+    decodedSizeReply_ = 0;
+    graphReply_ = 0;
+    durationReply_ = 0;
+    timePosReply_ = 0;
+    tracksReply_ = 0;
     DropStill();
     sourcePicture_ = QImage();
     outputPicture_ = QImage();
@@ -226,14 +234,16 @@ int CPreviewPlayer::PT_Play(const std::string& scriptPath, QObject* notify)
         lastError_ = "the player cannot start";
         return -2;
     }
-    mpv_handle* handle = core_->handle();
-    // vf outlives the file: the last source's graph goes before the next source loads.
+    // vf outlives the file: the last source's graph goes before the next source loads. Both are
+    // queued before the load, in order. (A call that waits may overtake what is queued: the pause is
+    // set so, as PT_Pause sets it.)
     SetVf("");
     appliedGraph_.clear();
     mpvGraph_.clear();
-    mpv_set_property_string(handle, "dvd-device", device.c_str());
+    char* dvdDevice = device.data();
+    core_->SetPropertyAsync("dvd-device", MPV_FORMAT_STRING, &dvdDevice);
     int pause = 0;
-    mpv_set_property(handle, "pause", MPV_FORMAT_FLAG, &pause);
+    mpv_set_property(core_->handle(), "pause", MPV_FORMAT_FLAG, &pause);
     ApplyVolume();
     const uint64_t reply = core_->CommandAsync({MpvCore::Text("loadfile"), MpvCore::Text(target.c_str())});
     if (reply == 0) {
@@ -247,6 +257,10 @@ int CPreviewPlayer::PT_Play(const std::string& scriptPath, QObject* notify)
 
 void CPreviewPlayer::PT_Pause()
 {
+    // The calls below wait for mpv's core: a picture that waits is drawn first, so that the core
+    // does not wait for it in turn.
+    if (core_ && core_->FrameWaiting())
+        HandleEvents();
     if (!core_ || (phase_ != Phase::Loading && phase_ != Phase::Playing))
         return;
     int pause = userPaused_ ? 0 : 1;
@@ -329,7 +343,11 @@ void CPreviewPlayer::ApplyVolume()
     if (!core_)
         return;
     double percent = MpvVolumeFromPreviewVolume(volume_);
-    mpv_set_property(core_->handle(), "volume", MPV_FORMAT_DOUBLE, &percent);
+    // After one still queued, in order.
+    if (volumeReply_ != 0)
+        volumeReply_ = core_->SetPropertyAsync("volume", MPV_FORMAT_DOUBLE, &percent);
+    else
+        mpv_set_property(core_->handle(), "volume", MPV_FORMAT_DOUBLE, &percent);
 }
 
 double CPreviewPlayer::MpvVolume() const
@@ -357,13 +375,15 @@ void CPreviewPlayer::HandleEvents()
 {
     // Cleared first: news that comes while the queue drains posts the next wake-up.
     wakePending_ = false;
+    // Asked before the queue drains: mpv queues the news of a new picture size before that picture.
+    const bool waiting = core_ && core_->FrameWaiting();
     while (core_) {
         const mpv_event* event = core_->NextEvent(0);
         if (!event)
             break;
         Dispatch(*event);
     }
-    TakeFrame();
+    TakeFrame(waiting);
 }
 
 void CPreviewPlayer::Dispatch(const mpv_event& event)
@@ -411,6 +431,19 @@ void CPreviewPlayer::Dispatch(const mpv_event& event)
         }
         break;
     }
+    case MPV_EVENT_VIDEO_RECONFIG:
+        OnVideoReconfig();
+        break;
+    case MPV_EVENT_GET_PROPERTY_REPLY:
+        if (!OnLoadReply(event))
+            OnPropertyReply(event);
+        break;
+    case MPV_EVENT_SET_PROPERTY_REPLY:
+        if (volumeReply_ != 0 && event.reply_userdata == volumeReply_)
+            volumeReply_ = 0;
+        else
+            OnGraphReply(event);
+        break;
     case MPV_EVENT_PLAYBACK_RESTART:
         // Only the restart after the last seek's reply shows where that seek landed.
         if (seekReply_ != 0 && seekAcknowledged_) {
@@ -445,7 +478,7 @@ void CPreviewPlayer::Dispatch(const mpv_event& event)
 void CPreviewPlayer::OnPreloaded()
 {
     mpv_handle* handle = core_->handle();
-    const int64_t track = VideoTrack(handle, false);
+    const int64_t track = VideoTrack(handle);
     if (track < 0)
         return;  // no video: no graph
     const std::string prefix = "track-list/" + std::to_string(track) + "/";
@@ -460,14 +493,51 @@ void CPreviewPlayer::OnPreloaded()
 
 void CPreviewPlayer::OnFileLoaded()
 {
-    mpv_handle* handle = core_->handle();
     loaded_ = true;
     phase_ = Phase::Playing;
-    duration_ = ReadDouble(handle, "duration", 0);
-    timePos_ = ReadDouble(handle, "time-pos", 0);
-    hasVideo_ = VideoTrack(handle, true) >= 0;
-    ApplyVolume();
-    if (!hasVideo_) {
+    // Read without waiting: the first picture may soon wait, with mpv's core waiting for it to be
+    // drawn. Until the tracks are known, pictures are taken undrawn.
+    durationReply_ = core_->GetPropertyAsync("duration", MPV_FORMAT_DOUBLE);
+    timePosReply_ = core_->GetPropertyAsync("time-pos", MPV_FORMAT_DOUBLE);
+    tracksReply_ = core_->GetPropertyAsync("track-list", MPV_FORMAT_NODE);
+    if (tracksReply_ == 0)
+        OnTracks(nullptr);
+    double percent = MpvVolumeFromPreviewVolume(volume_);
+    volumeReply_ = core_->SetPropertyAsync("volume", MPV_FORMAT_DOUBLE, &percent);
+}
+
+bool CPreviewPlayer::OnLoadReply(const mpv_event& event)
+{
+    const auto& property = *static_cast<const mpv_event_property*>(event.data);
+    const bool ok = event.error >= 0;
+    if (durationReply_ != 0 && event.reply_userdata == durationReply_) {
+        durationReply_ = 0;
+        duration_ = ok && property.format == MPV_FORMAT_DOUBLE ? *static_cast<const double*>(property.data) : 0;
+    } else if (timePosReply_ != 0 && event.reply_userdata == timePosReply_) {
+        timePosReply_ = 0;
+        if (seekReply_ == 0)
+            timePos_ = ok && property.format == MPV_FORMAT_DOUBLE ? *static_cast<const double*>(property.data) : 0;
+    } else if (tracksReply_ != 0 && event.reply_userdata == tracksReply_) {
+        tracksReply_ = 0;
+        OnTracks(ok && property.format == MPV_FORMAT_NODE ? static_cast<const mpv_node*>(property.data) : nullptr);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void CPreviewPlayer::OnTracks(const mpv_node* trackList)
+{
+    tracksReply_ = 0;
+    hasVideo_ = false;
+    if (trackList)
+        for (const MpvTrack& track : TrackList(*trackList))
+            hasVideo_ = hasVideo_ || (track.type == "video" && track.selected && !track.albumart);
+    if (hasVideo_) {
+        // Changes made meanwhile.
+        if (rebuildPending_)
+            rebuildTimer_.start();
+    } else {
         // Nothing to show: the views keep their background.
         if (source_.target)
             source_.target->SetPreviewFrame(QImage());

@@ -21,6 +21,7 @@
 class MpvCore;
 class PreviewPictures;
 struct mpv_event;
+struct mpv_node;
 
 // The 0-based DVD title whose title set an information file describes; negative when none.
 using DvdTitleLookup = std::function<int(const std::string& ifoPath)>;
@@ -137,8 +138,13 @@ private:
     void WakeUp();
     void HandleEvents();
     void Dispatch(const mpv_event& event);
+    void OnVideoReconfig();
+    void OnPropertyReply(const mpv_event& event);
+    void OnGraphReply(const mpv_event& event);
     void OnPreloaded();
     void OnFileLoaded();
+    bool OnLoadReply(const mpv_event& event);
+    void OnTracks(const mpv_node* trackList);
     void Fail(const std::string& message);
     void Notify(int code);
     void ResetSource();
@@ -154,7 +160,7 @@ private:
 
     void InFlightTooLong();
     void GraphFailed();
-    void TakeFrame();
+    void TakeFrame(bool waiting);
     void ShowComposite();
     void Deliver();
     QImage SourcePicture() const;
@@ -194,6 +200,24 @@ private:
     double seekTarget_ = 0;
     int volume_ = 100;
     std::string lastError_;
+
+    // The size of mpv's pictures, told after each change of its video output (MPV_EVENT_VIDEO_RECONFIG
+    // comes before the first picture of a new size): until the answer to the read that follows,
+    // pictures are drawn at the last size when it is the graph's, else taken undrawn, and drawn again
+    // once it comes if they were of another. Never read while a picture waits: mpv's core may be
+    // waiting for that picture to be drawn.
+    QSize outSize_;
+    uint64_t outSizeReply_ = 0;
+    bool drawnOnTrust_ = false;      // a picture was drawn at the last size while the next was on its way
+    uint64_t decodedSizeReply_ = 0;  // the decoder's size, asked for when the container told none
+    // mpv's answer to the last graph handed to it, and the graph it keeps if it refuses that one.
+    uint64_t graphReply_ = 0;
+    std::string graphBefore_;
+    // The loaded source's values, read without waiting; the tracks tell whether there is video.
+    uint64_t durationReply_ = 0;
+    uint64_t timePosReply_ = 0;
+    uint64_t tracksReply_ = 0;
+    uint64_t volumeReply_ = 0;  // a volume set still queued: the next one is queued after it
 
     // The graph whose pictures the views show, the one in mpv, and the rebuilds: at most one waits
     // for its first picture; changes made meanwhile are merged into the next.

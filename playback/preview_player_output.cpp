@@ -64,6 +64,8 @@ void CPreviewPlayer::Rebuild()
 {
     // Before the source is open the hook builds the graph; a rebuild in flight takes the changes
     // along when its picture has come.
+    if (tracksReply_ != 0)
+        return;  // taken along once the tracks are known
     if (!core_ || (phase_ != Phase::Playing && phase_ != Phase::Ended) || !hasVideo_) {
         rebuildPending_ = false;
         return;
@@ -133,16 +135,78 @@ bool CPreviewPlayer::ApplyGraph()
 
 bool CPreviewPlayer::SetVf(const std::string& text)
 {
-    return core_ && SetLavfiGraph(core_->handle(), text);
+    // Not waited for: mpv's core asks its video output about the new graph, which may be waiting for
+    // this thread to draw.
+    const uint64_t reply = core_ ? SetLavfiGraphAsync(*core_, text) : 0;
+    if (reply == 0)
+        return false;
+    graphReply_ = reply;
+    graphBefore_ = mpvGraph_;
+    return true;
+}
+
+void CPreviewPlayer::OnGraphReply(const mpv_event& event)
+{
+    if (graphReply_ == 0 || event.reply_userdata != graphReply_)
+        return;
+    graphReply_ = 0;
+    if (event.error >= 0)
+        return;
+    // Refused: mpv keeps the graph it had.
+    lastError_ = "the player refused the preview's filter graph";
+    if (appliedGraph_ == mpvGraph_)
+        appliedGraph_ = graphBefore_;
+    mpvGraph_ = graphBefore_;
+    if (rebuildInFlight_) {
+        rebuildInFlight_ = false;
+        shownAtRebuild_ = QImage();
+        inFlightLimit_.stop();
+        if (rebuildPending_)
+            rebuildTimer_.start();
+    }
+    Deliver();
+}
+
+void CPreviewPlayer::OnVideoReconfig()
+{
+    if (!core_)
+        return;
+    if (const uint64_t reply = core_->GetPropertyAsync("video-out-params", MPV_FORMAT_NODE))
+        outSizeReply_ = reply;
+    // The container did not tell the size: the decoder's is taken and the graph built again.
+    if (frame_.isEmpty() && phase_ != Phase::Idle)
+        decodedSizeReply_ = core_->GetPropertyAsync("video-params", MPV_FORMAT_NODE);
+}
+
+void CPreviewPlayer::OnPropertyReply(const mpv_event& event)
+{
+    const auto& property = *static_cast<const mpv_event_property*>(event.data);
+    const QSize size = event.error >= 0 && property.format == MPV_FORMAT_NODE
+                           ? ImageSize(*static_cast<const mpv_node*>(property.data))
+                           : QSize();
+    if (outSizeReply_ != 0 && event.reply_userdata == outSizeReply_) {
+        outSizeReply_ = 0;
+        // A picture drawn on trust was of another size: drawn again as what it is.
+        if (drawnOnTrust_ && size != outSize_)
+            redrawOwed_ = true;
+        drawnOnTrust_ = false;
+        outSize_ = size;
+    } else if (decodedSizeReply_ != 0 && event.reply_userdata == decodedSizeReply_) {
+        decodedSizeReply_ = 0;
+        if (frame_.isEmpty()) {
+            frame_ = UprightSize(size, rotation_);
+            if (!frame_.isEmpty())
+                ScheduleRebuild();
+        }
+    }
 }
 
 // ---- pictures
 
-void CPreviewPlayer::TakeFrame()
+void CPreviewPlayer::TakeFrame(bool waiting)
 {
     if (!core_)
         return;
-    const bool waiting = core_->FrameWaiting();
     if (!waiting && !redrawOwed_)
         return;
     // A picture that comes before the source is known loaded, or before its output size, is taken
@@ -153,12 +217,13 @@ void CPreviewPlayer::TakeFrame()
         QImage none;
         if (waiting)
             core_->Render(none);
-        redrawOwed_ = !loaded_ && phase_ == Phase::Loading && !composite.isEmpty();
+        redrawOwed_ = ((!loaded_ && phase_ == Phase::Loading) || tracksReply_ != 0) && !composite.isEmpty();
         return;
     }
-    mpv_handle* handle = core_->handle();
-    const QSize out(static_cast<int>(ReadInt(handle, "video-out-params/w", 0)),
-                    static_cast<int>(ReadInt(handle, "video-out-params/h", 0)));
+    // While mpv's size is on its way the picture may already be of a new one. One of the size the
+    // graph makes is drawn at once (if mpv dropped the graph, the picture is drawn again as such
+    // when the size comes); any other waits for the size.
+    const QSize out = outSizeReply_ != 0 && outSize_ != composite ? QSize() : outSize_;
     if (out.isEmpty()) {
         QImage none;
         if (waiting)
@@ -174,20 +239,13 @@ void CPreviewPlayer::TakeFrame()
             mpvComposite_ = QImage();
         return;
     }
-    if (frame_.isEmpty()) {
-        // The container did not tell the size: take the decoder's and build again.
-        frame_ = UprightSize(QSize(static_cast<int>(ReadInt(handle, "video-params/w", 0)),
-                                   static_cast<int>(ReadInt(handle, "video-params/h", 0))),
-                             rotation_);
-        if (!frame_.isEmpty())
-            ScheduleRebuild();
-    }
     const PreviewLayout layout = Layout();
     if (out == composite) {
         if (composite_.size() != composite)
             composite_ = QImage(composite, QImage::Format_RGB32);
         if (!core_->Render(composite_))
             return;
+        drawnOnTrust_ = drawnOnTrust_ || outSizeReply_ != 0;
         // Paused, mpv first shows the old picture again, then the one it decodes anew through the
         // new graph; playing, the next picture is the new graph's.
         if (rebuildInFlight_ && (!Paused() || composite_ != shownAtRebuild_)) {
@@ -231,13 +289,9 @@ void CPreviewPlayer::ShowComposite()
 void CPreviewPlayer::InFlightTooLong()
 {
     rebuildInFlight_ = false;
-    if (core_ && loaded_ && hasVideo_) {
-        mpv_handle* handle = core_->handle();
-        const QSize out(static_cast<int>(ReadInt(handle, "video-out-params/w", 0)),
-                        static_cast<int>(ReadInt(handle, "video-out-params/h", 0)));
-        if (!out.isEmpty() && out != CompositeSize(Layout()))
-            GraphFailed();
-    }
+    if (core_ && loaded_ && hasVideo_ && outSizeReply_ == 0 && !outSize_.isEmpty() &&
+        outSize_ != CompositeSize(Layout()))
+        GraphFailed();
     if (rebuildPending_)
         ScheduleRebuild();
 }

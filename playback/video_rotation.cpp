@@ -31,7 +31,11 @@ QSize UprightSize(QSize stored, int rotation)
     return rotation == 90 || rotation == 270 ? stored.transposed() : stored;
 }
 
-bool SetLavfiGraph(mpv_handle* handle, const std::string& graph)
+namespace {
+
+// Calls set with mpv's value for the video filters: the one lavfi graph, or none when empty.
+template <typename Set>
+auto WithLavfiGraph(const std::string& graph, Set set)
 {
     // A node list, not lavfi-complex: that one is global, outlives the file and breaks sources
     // without video.
@@ -54,5 +58,20 @@ bool SetLavfiGraph(mpv_handle* handle, const std::string& graph)
     mpv_node value;
     value.format = MPV_FORMAT_NODE_ARRAY;
     value.u.list = &filters;
-    return mpv_set_property(handle, "vf", MPV_FORMAT_NODE, &value) >= 0;
+    return set(&value);
+}
+
+}  // namespace
+
+bool SetLavfiGraph(mpv_handle* handle, const std::string& graph)
+{
+    return WithLavfiGraph(graph, [handle](mpv_node* value) {
+        return mpv_set_property(handle, "vf", MPV_FORMAT_NODE, value) >= 0;
+    });
+}
+
+uint64_t SetLavfiGraphAsync(MpvCore& core, const std::string& graph)
+{
+    return WithLavfiGraph(graph,
+                          [&core](mpv_node* value) { return core.SetPropertyAsync("vf", MPV_FORMAT_NODE, value); });
 }

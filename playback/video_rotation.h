@@ -18,5 +18,10 @@ std::string UprightFilter(int rotation);
 // The picture's size once upright.
 QSize UprightSize(QSize stored, int rotation);
 
+class MpvCore;
+
 // Sets mpv's video filters to the one lavfi graph (none when empty). False when mpv refuses it.
 bool SetLavfiGraph(mpv_handle* handle, const std::string& graph);
+// The same without waiting: mpv's answer comes as MPV_EVENT_SET_PROPERTY_REPLY with the id returned
+// (0 when it could not be asked).
+uint64_t SetLavfiGraphAsync(MpvCore& core, const std::string& graph);
