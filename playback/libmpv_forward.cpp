@@ -21,6 +21,8 @@ namespace {
     X(mpv_command_node_async)                 \
     X(mpv_set_property)                       \
     X(mpv_set_property_string)                \
+    X(mpv_set_property_async)                 \
+    X(mpv_get_property_async)                 \
     X(mpv_get_property)                       \
     X(mpv_get_property_string)                \
     X(mpv_observe_property)                   \
@@ -128,6 +130,18 @@ int mpv_set_property_string(mpv_handle* ctx, const char* name, const char* data)
 {
     const auto* f = Mpv();
     return f ? f->mpv_set_property_string(ctx, name, data) : MPV_ERROR_UNINITIALIZED;
+}
+
+int mpv_set_property_async(mpv_handle* ctx, uint64_t reply_userdata, const char* name, mpv_format format, void* data)
+{
+    const auto* f = Mpv();
+    return f ? f->mpv_set_property_async(ctx, reply_userdata, name, format, data) : MPV_ERROR_UNINITIALIZED;
+}
+
+int mpv_get_property_async(mpv_handle* ctx, uint64_t reply_userdata, const char* name, mpv_format format)
+{
+    const auto* f = Mpv();
+    return f ? f->mpv_get_property_async(ctx, reply_userdata, name, format) : MPV_ERROR_UNINITIALIZED;
 }
 
 int mpv_get_property(mpv_handle* ctx, const char* name, mpv_format format, void* data)
