@@ -263,17 +263,24 @@ void CPreviewPlayer::PT_Pause()
         HandleEvents();
     if (!core_ || (phase_ != Phase::Loading && phase_ != Phase::Playing))
         return;
-    int pause = userPaused_ ? 0 : 1;
+    if (userPaused_) {
+        // Playing again, mpv takes the edits shown meanwhile (without decoding the picture again),
+        // queued before the unpause so that no picture plays through the graph before them.
+        userPaused_ = false;
+        CatchUpMpvGraph();
+        int play = 0;
+        if (core_->SetPropertyAsync("pause", MPV_FORMAT_FLAG, &play) == 0)
+            userPaused_ = true;
+        return;
+    }
+    int pause = 1;
     if (mpv_set_property(core_->handle(), "pause", MPV_FORMAT_FLAG, &pause) >= 0)
-        userPaused_ = pause != 0;
+        userPaused_ = true;
     // The position events still queued are older than the pause.
     if (loaded_ && seekReply_ == 0)
         timePos_ = ReadDouble(core_->handle(), "time-pos", timePos_);
-    // Playing again, mpv takes the edits shown meanwhile (without decoding the picture again).
     if (userPaused_)
         StartStill();
-    else
-        CatchUpMpvGraph();
 }
 
 void CPreviewPlayer::PT_Stop()
