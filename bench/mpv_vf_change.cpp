@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "video_rotation.h"
+
 namespace {
 
 struct WakeUp {
@@ -35,37 +37,6 @@ struct WakeUp {
 void OnWakeUp(void* context)
 {
     static_cast<WakeUp*>(context)->Post();
-}
-
-// The vf value for one lavfi graph; set while the nodes are alive (mpv copies it).
-template <typename Set>
-int WithGraph(const std::string& graph, Set set)
-{
-    mpv_node text;
-    text.format = MPV_FORMAT_STRING;
-    text.u.string = const_cast<char*>(graph.c_str());
-    char graphKey[] = "graph";
-    char* paramKeys[] = {graphKey};
-    mpv_node_list params{1, &text, paramKeys};
-    mpv_node paramsNode;
-    paramsNode.format = MPV_FORMAT_NODE_MAP;
-    paramsNode.u.list = &params;
-    mpv_node name;
-    name.format = MPV_FORMAT_STRING;
-    name.u.string = const_cast<char*>("lavfi");
-    mpv_node entryValues[] = {name, paramsNode};
-    char nameKey[] = "name";
-    char paramsKey[] = "params";
-    char* entryKeys[] = {nameKey, paramsKey};
-    mpv_node_list entry{2, entryValues, entryKeys};
-    mpv_node entryNode;
-    entryNode.format = MPV_FORMAT_NODE_MAP;
-    entryNode.u.list = &entry;
-    mpv_node_list filters{1, &entryNode, nullptr};
-    mpv_node value;
-    value.format = MPV_FORMAT_NODE_ARRAY;
-    value.u.list = &filters;
-    return set(&value);
 }
 
 class BarePlayer {
@@ -112,17 +83,14 @@ public:
     }
     bool ok() const { return handle_ && render_; }
 
-    bool SetGraph(const std::string& graph)
-    {
-        return WithGraph(graph, [this](mpv_node* value) {
-                   return mpv_set_property(handle_, "vf", MPV_FORMAT_NODE, value);
-               }) >= 0;
-    }
+    bool SetGraph(const std::string& graph) { return SetLavfiGraph(handle_, graph); }
     bool SetGraphAsync(const std::string& graph)
     {
-        return WithGraph(graph, [this](mpv_node* value) {
-                   return mpv_set_property_async(handle_, 0, "vf", MPV_FORMAT_NODE, value);
-               }) >= 0;
+        int result = -1;
+        WithLavfiGraph(graph, [&](mpv_node* value) {
+            result = mpv_set_property_async(handle_, 0, "vf", MPV_FORMAT_NODE, value);
+        });
+        return result >= 0;
     }
     bool Load(const std::string& clip)
     {

@@ -31,11 +31,7 @@ QSize UprightSize(QSize stored, int rotation)
     return rotation == 90 || rotation == 270 ? stored.transposed() : stored;
 }
 
-namespace {
-
-// Calls set with mpv's value for the video filters: the one lavfi graph, or none when empty.
-template <typename Set>
-auto WithLavfiGraph(const std::string& graph, Set set)
+void WithLavfiGraph(const std::string& graph, const std::function<void(mpv_node*)>& set)
 {
     // A node list, not lavfi-complex: that one is global, outlives the file and breaks sources
     // without video.
@@ -58,20 +54,19 @@ auto WithLavfiGraph(const std::string& graph, Set set)
     mpv_node value;
     value.format = MPV_FORMAT_NODE_ARRAY;
     value.u.list = &filters;
-    return set(&value);
+    set(&value);
 }
-
-}  // namespace
 
 bool SetLavfiGraph(mpv_handle* handle, const std::string& graph)
 {
-    return WithLavfiGraph(graph, [handle](mpv_node* value) {
-        return mpv_set_property(handle, "vf", MPV_FORMAT_NODE, value) >= 0;
-    });
+    int result = -1;
+    WithLavfiGraph(graph, [&](mpv_node* value) { result = mpv_set_property(handle, "vf", MPV_FORMAT_NODE, value); });
+    return result >= 0;
 }
 
 uint64_t SetLavfiGraphAsync(MpvCore& core, const std::string& graph)
 {
-    return WithLavfiGraph(graph,
-                          [&core](mpv_node* value) { return core.SetPropertyAsync("vf", MPV_FORMAT_NODE, value); });
+    uint64_t reply = 0;
+    WithLavfiGraph(graph, [&](mpv_node* value) { reply = core.SetPropertyAsync("vf", MPV_FORMAT_NODE, value); });
+    return reply;
 }
