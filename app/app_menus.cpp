@@ -1,9 +1,9 @@
-#include "app_menus.h"
+#include "app/app_menus.h"
 
 #include <QAction>
 #include <QMenu>
 
-#include "app_ids.h"
+#include "app/app_ids.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "app_skin_failure.h"
+#include "app/app_skin_failure.h"
 
-#include "message_box.h"
-#include "quit_message.h"
+#include "services/message_box.h"
+#include "services/quit_message.h"
 
 void AppSkinFailureReporter::Report(SkinFailure failure)
 {

@@ -2,7 +2,7 @@
 // The program's answer to a skinned window that cannot load its pictures or set up its controls:
 // the message through the message-box service, then the quit request.
 
-#include "skin_failure.h"
+#include "controls/skin_failure.h"
 
 class AppSkinFailureReporter : public SkinFailureReporter {
 public:

@@ -1,12 +1,12 @@
-#include "conversion_go.h"
+#include "app/conversion_go.h"
 
 #include <sys/stat.h>
 
-#include "app_path.h"
-#include "list_ctrl_ex.h"
-#include "modal_host.h"
-#include "progress_dlg.h"
-#include "video_task.h"
+#include "app/progress_dialog.h"
+#include "common/app_path.h"
+#include "controls/list_ctrl_ex.h"
+#include "engine/video_task.h"
+#include "services/modal_host.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "item_texts.h"
+#include "app/item_texts.h"
 
 #include <cmath>
 #include <limits>
 
-#include "number_text.h"
+#include "common/number_text.h"
 
 std::string ItemEstimatedSizeText(double megabytes)
 {

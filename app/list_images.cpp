@@ -1,4 +1,4 @@
-#include "list_images.h"
+#include "app/list_images.h"
 
 #include <QPainter>
 #include <QPixmap>

@@ -1,9 +1,9 @@
-#include "load_dialog.h"
+#include "app/load_dialog.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 
-#include "gui_font.h"
+#include "controls/gui_font.h"
 
 namespace {
 

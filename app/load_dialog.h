@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "skinned_dialog.h"
+#include "frame/skinned_dialog.h"
 
 class CLoadDialog : public CSkinnedDialog {
     Q_OBJECT

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QFileInfo>
 
-#include "lum_media_app.h"
-#include "numeric_locale.h"
+#include "app/application.h"
+#include "playback/numeric_locale.h"
 
 int main(int argc, char** argv)
 {

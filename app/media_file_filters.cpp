@@ -1,4 +1,4 @@
-#include "media_file_filters.h"
+#include "app/media_file_filters.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "media_library_failure.h"
+#include "app/media_library_failure.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QString>
 
-#include "message_box.h"
+#include "services/message_box.h"
 
 void ShowMediaLibraryFailure(const std::string& message)
 {

@@ -1,11 +1,11 @@
-#include "progress_texts.h"
+#include "app/progress_texts.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
 
-#include "number_text.h"
+#include "common/number_text.h"
 
 QString ProgressCellText(float fraction)
 {

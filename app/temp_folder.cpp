@@ -1,4 +1,4 @@
-#include "temp_folder.h"
+#include "app/temp_folder.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <string>
 
-#include "app_path.h"
+#include "common/app_path.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "app_ids.h"
-#include "app_path.h"
-#include "file_dialog.h"
-#include "lum_media_dlg.h"
-#include "message_box.h"
-#include "offscreen_platform.h"
+#include "app/app_ids.h"
+#include "app/main_window.h"
+#include "common/app_path.h"
+#include "controls/offscreen_platform.h"
+#include "services/file_dialog.h"
+#include "services/message_box.h"
 
 extern char** environ;
 

@@ -1,4 +1,4 @@
-#include "mpv_vf_change.h"
+#include "bench/mpv_vf_change.h"
 
 #include <mpv/client.h>
 #include <mpv/render.h>
@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <mutex>
 
-#include "video_rotation.h"
+#include "playback/video_rotation.h"
 
 namespace {
 

@@ -30,11 +30,11 @@
 #include <string>
 #include <vector>
 
-#include "app_path.h"
-#include "numeric_locale.h"
-#include "offscreen_platform.h"
-#include "player_dlg.h"
-#include "video_view.h"
+#include "app/player_panel.h"
+#include "common/app_path.h"
+#include "controls/offscreen_platform.h"
+#include "playback/numeric_locale.h"
+#include "playback/video_view.h"
 
 namespace {
 

@@ -27,10 +27,10 @@
 #include <string>
 #include <vector>
 
-#include "edit_graph.h"
-#include "mpv_vf_change.h"
-#include "numeric_locale.h"
-#include "preview_player.h"
+#include "bench/mpv_vf_change.h"
+#include "edit/preview/edit_filter_chain.h"
+#include "edit/preview/preview_player.h"
+#include "playback/numeric_locale.h"
 
 namespace {
 

@@ -21,17 +21,17 @@
 #include <string>
 #include <vector>
 
-#include "app_path.h"
-#include "catalogue_xml.h"
-#include "control_id.h"
-#include "encoder_console.h"
-#include "format_catalogue.h"
-#include "message_box.h"
-#include "offscreen_platform.h"
-#include "progress_dlg.h"
-#include "progress_list_ctrl.h"
-#include "progress_texts.h"
-#include "video_task.h"
+#include "app/progress_dialog.h"
+#include "app/progress_texts.h"
+#include "common/app_path.h"
+#include "common/encoder_console.h"
+#include "controls/control_id.h"
+#include "controls/offscreen_platform.h"
+#include "controls/progress_list_ctrl.h"
+#include "engine/catalogue_xml.h"
+#include "engine/format_catalogue.h"
+#include "engine/video_task.h"
+#include "services/message_box.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include <mutex>
 #include <string>
 
-#include "app_path.h"
-#include "catalogue_xml.h"
-#include "format_catalogue.h"
-#include "video_task.h"
+#include "common/app_path.h"
+#include "engine/catalogue_xml.h"
+#include "engine/format_catalogue.h"
+#include "engine/video_task.h"
 
 namespace {
 

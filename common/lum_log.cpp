@@ -1,4 +1,4 @@
-#include "lum_log.h"
+#include "common/lum_log.h"
 
 #include <log4cplus/logger.h>
 #include <log4cplus/loglevel.h>

@@ -1,4 +1,4 @@
-#include "alpha_button.h"
+#include "controls/alpha_button.h"
 
 #include <QEnterEvent>
 #include <QMouseEvent>

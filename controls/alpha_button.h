@@ -4,7 +4,7 @@
 
 #include <QPushButton>
 
-#include "image_strip.h"
+#include "controls/image_strip.h"
 
 enum ButtonFrame { kFrameNormal = 0, kFrameHover = 1, kFramePressed = 2, kFrameDisabled = 3 };
 

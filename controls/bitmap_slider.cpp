@@ -1,4 +1,4 @@
-#include "bitmap_slider.h"
+#include "controls/bitmap_slider.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -8,9 +8,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "control_id.h"
-#include "control_messages.h"
-#include "mem_dc.h"
+#include "controls/control_id.h"
+#include "controls/control_messages.h"
+#include "controls/mem_dc.h"
 
 namespace {
 

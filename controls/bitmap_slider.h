@@ -9,7 +9,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "skin_bitmap.h"
+#include "controls/skin_bitmap.h"
 
 class CBitmapSlider : public QWidget {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "combo_box.h"
+#include "controls/combo_box.h"
 
 #include <QLineEdit>
 #include <QList>

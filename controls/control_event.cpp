@@ -1,4 +1,4 @@
-#include "control_event.h"
+#include "controls/control_event.h"
 
 #include <QCoreApplication>
 #include <QObject>

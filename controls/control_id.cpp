@@ -1,4 +1,4 @@
-#include "control_id.h"
+#include "controls/control_id.h"
 
 #include <QVariant>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #pragma once
 // Message numbers the skinned controls send or post to their owners (see control_event.h).
 
-#include "control_event.h"
+#include "controls/control_event.h"
 
 // List controls: attach the header again (no parameters).
 inline constexpr int WM_LISTEX_SUBCLASSHEADER = WM_USER + 100;

@@ -1,10 +1,10 @@
-#include "drag_slider_ctrl.h"
+#include "controls/drag_slider_ctrl.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 
-#include "control_messages.h"
+#include "controls/control_messages.h"
 
 namespace {
 

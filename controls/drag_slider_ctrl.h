@@ -13,8 +13,8 @@
 #include <QRect>
 #include <optional>
 
-#include "skin_bitmap.h"
-#include "skin_trackbar.h"
+#include "controls/skin_bitmap.h"
+#include "controls/skin_trackbar.h"
 
 class CDragSliderCtrl : public CSkinTrackbar {
     Q_OBJECT

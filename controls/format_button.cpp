@@ -1,9 +1,9 @@
-#include "format_button.h"
+#include "controls/format_button.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 
-#include "gui_font.h"
+#include "controls/gui_font.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "alpha_button.h"
+#include "controls/alpha_button.h"
 
 class CFormatButton : public CAlphaButton {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "gui_font.h"
+#include "controls/gui_font.h"
 
 #include <QAbstractButton>
 #include <QFontMetrics>

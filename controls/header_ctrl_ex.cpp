@@ -1,11 +1,11 @@
-#include "header_ctrl_ex.h"
+#include "controls/header_ctrl_ex.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
 
-#include "gui_font.h"
-#include "mem_dc.h"
+#include "controls/gui_font.h"
+#include "controls/mem_dc.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <QHeaderView>
 
-#include "skin_bitmap.h"
+#include "controls/skin_bitmap.h"
 
 class CHeaderCtrlEx : public QHeaderView {
     Q_OBJECT

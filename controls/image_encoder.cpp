@@ -1,4 +1,4 @@
-#include "image_encoder.h"
+#include "controls/image_encoder.h"
 
 #include <QImageWriter>
 

@@ -1,4 +1,4 @@
-#include "image_strip.h"
+#include "controls/image_strip.h"
 
 #include <QFileInfo>
 #include <QImageReader>

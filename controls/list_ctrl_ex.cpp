@@ -1,11 +1,11 @@
-#include "list_ctrl_ex.h"
+#include "controls/list_ctrl_ex.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
 #include <algorithm>
 
-#include "control_messages.h"
-#include "gui_font.h"
+#include "controls/control_messages.h"
+#include "controls/gui_font.h"
 
 namespace {
 

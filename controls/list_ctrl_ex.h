@@ -5,7 +5,7 @@
 
 #include <QTableWidget>
 
-#include "header_ctrl_ex.h"
+#include "controls/header_ctrl_ex.h"
 
 class CListCtrlEx : public QTableWidget {
     Q_OBJECT

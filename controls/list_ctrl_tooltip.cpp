@@ -1,4 +1,4 @@
-#include "list_ctrl_tooltip.h"
+#include "controls/list_ctrl_tooltip.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>

@@ -6,7 +6,7 @@
 #include <QBasicTimer>
 #include <QPoint>
 
-#include "list_ctrl_ex.h"
+#include "controls/list_ctrl_ex.h"
 
 class CListCtrl_ToolTip : public CListCtrlEx {
     Q_OBJECT

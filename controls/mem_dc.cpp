@@ -1,4 +1,4 @@
-#include "mem_dc.h"
+#include "controls/mem_dc.h"
 
 CMemDCEx::CMemDCEx(const QRect& rect, QPainter* target) : target_(target), rect_(rect)
 {

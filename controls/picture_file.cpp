@@ -1,9 +1,9 @@
-#include "picture_file.h"
+#include "controls/picture_file.h"
 
 #include <QFile>
 #include <QImageReader>
 
-#include "source_file.h"
+#include "common/source_file.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "program_file.h"
+#include "controls/program_file.h"
 
 #include <string>
 
-#include "app_path.h"
+#include "common/app_path.h"
 
 bool ProgramFilePath(const QString& relative, QString& path)
 {

@@ -1,4 +1,4 @@
-#include "progress_list_ctrl.h"
+#include "controls/progress_list_ctrl.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "number_text.h"
+#include "common/number_text.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QColor>
 #include <QStyledItemDelegate>
 
-#include "list_ctrl_ex.h"
+#include "controls/list_ctrl_ex.h"
 
 class CProgressListCtrlEx;
 

@@ -1,4 +1,4 @@
-#include "shell_open.h"
+#include "controls/shell_open.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "skin_bitmap.h"
+#include "controls/skin_bitmap.h"
 
 #include <QImageReader>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "skin_failure.h"
+#include "controls/skin_failure.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>

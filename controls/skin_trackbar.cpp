@@ -1,4 +1,4 @@
-#include "skin_trackbar.h"
+#include "controls/skin_trackbar.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <climits>
 
-#include "control_event.h"
-#include "control_id.h"
-#include "gui_font.h"
-#include "three_slice.h"
+#include "controls/control_event.h"
+#include "controls/control_id.h"
+#include "controls/gui_font.h"
+#include "controls/three_slice.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <QRect>
 #include <QString>
 
-#include "image_strip.h"
-#include "skin_bitmap.h"
+#include "controls/image_strip.h"
+#include "controls/skin_bitmap.h"
 
 class QPainter;
 

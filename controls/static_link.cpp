@@ -1,9 +1,9 @@
-#include "static_link.h"
+#include "controls/static_link.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "shell_open.h"
+#include "controls/shell_open.h"
 
 CStaticLink::CStaticLink(QWidget* parent) : CStaticLink(QString(), parent) {}
 

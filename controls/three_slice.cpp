@@ -1,10 +1,10 @@
-#include "three_slice.h"
+#include "controls/three_slice.h"
 
 #include <QPainter>
 #include <QRect>
 #include <algorithm>
 
-#include "skin_bitmap.h"
+#include "controls/skin_bitmap.h"
 
 namespace {
 

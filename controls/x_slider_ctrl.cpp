@@ -1,8 +1,8 @@
-#include "x_slider_ctrl.h"
+#include "controls/x_slider_ctrl.h"
 
 #include <QMouseEvent>
 
-#include "control_messages.h"
+#include "controls/control_messages.h"
 
 void CXSliderCtrl::mousePressEvent(QMouseEvent* event)
 {

@@ -3,7 +3,7 @@
 // under the pointer and a drag follows it; every move, by the mouse, a key or the wheel, sends
 // WM_XSLIDER_POSCHANGED to the parent, so that what the owner shows follows the thumb.
 
-#include "skin_trackbar.h"
+#include "controls/skin_trackbar.h"
 
 class CXSliderCtrl : public CSkinTrackbar {
     Q_OBJECT

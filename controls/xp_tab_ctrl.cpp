@@ -1,4 +1,4 @@
-#include "xp_tab_ctrl.h"
+#include "controls/xp_tab_ctrl.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -6,9 +6,9 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "control_messages.h"
-#include "gui_font.h"
-#include "three_slice.h"
+#include "controls/control_messages.h"
+#include "controls/gui_font.h"
+#include "controls/three_slice.h"
 
 namespace {
 

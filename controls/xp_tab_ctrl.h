@@ -13,7 +13,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "skin_bitmap.h"
+#include "controls/skin_bitmap.h"
 
 class CXPTabCtrl : public QWidget {
     Q_OBJECT

@@ -1,9 +1,9 @@
-#include "command_line.h"
+#include "encoder/command_line.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "video_standards.h"
+#include "encoder/video_standards.h"
 
 namespace encoder {
 namespace {

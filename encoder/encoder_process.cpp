@@ -1,4 +1,4 @@
-#include "encoder_process.h"
+#include "encoder/encoder_process.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,8 +17,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "encoder_console.h"
-#include "progress_text.h"
+#include "common/encoder_console.h"
+#include "encoder/progress_text.h"
 
 namespace encoder {
 namespace {

@@ -1,11 +1,11 @@
-#include "ffmpeg_args.h"
+#include "encoder/ffmpeg_args.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
 #include <string_view>
 
-#include "filter_text.h"
+#include "script/filter_text.h"
 
 namespace encoder {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
-#include "encoder_process.h"
-#include "filter_graph.h"
-#include "script_input.h"
+#include "encoder/command_line.h"
+#include "encoder/encoder_process.h"
+#include "encoder/script_input.h"
+#include "script/ffmpeg_filter_graph.h"
 
 namespace encoder {
 

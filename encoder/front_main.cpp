@@ -10,15 +10,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "command_line.h"
-#include "encoder_console.h"
-#include "encoder_process.h"
-#include "ffmpeg_args.h"
-#include "filter_graph.h"
-#include "output_file.h"
-#include "progress_text.h"
-#include "script_input.h"
-#include "script_parser.h"
+#include "common/encoder_console.h"
+#include "encoder/command_line.h"
+#include "encoder/encoder_process.h"
+#include "encoder/ffmpeg_args.h"
+#include "encoder/output_file.h"
+#include "encoder/progress_text.h"
+#include "encoder/script_input.h"
+#include "script/ffmpeg_filter_graph.h"
+#include "script/script_parser.h"
 
 namespace {
 

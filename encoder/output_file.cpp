@@ -1,4 +1,4 @@
-#include "output_file.h"
+#include "encoder/output_file.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "output_name.h"
+#include "common/output_name.h"
 
 namespace encoder {
 namespace {

@@ -1,4 +1,4 @@
-#include "progress_text.h"
+#include "encoder/progress_text.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "script_input.h"
+#include "encoder/script_input.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-#include "dvd_title_set.h"
+#include "script/dvd_title_set.h"
 
 namespace encoder {
 namespace {

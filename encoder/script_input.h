@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "filter_graph.h"
-#include "script_model.h"
-#include "source_probe.h"
-#include "track_file.h"
+#include "encoder/source_probe.h"
+#include "script/ffmpeg_filter_graph.h"
+#include "script/script_model.h"
+#include "script/track_file.h"
 
 namespace encoder {
 

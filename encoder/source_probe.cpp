@@ -1,4 +1,4 @@
-#include "source_probe.h"
+#include "encoder/source_probe.h"
 
 #include <algorithm>
 #include <iterator>

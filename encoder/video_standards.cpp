@@ -1,4 +1,4 @@
-#include "video_standards.h"
+#include "encoder/video_standards.h"
 
 #include <algorithm>
 #include <charconv>

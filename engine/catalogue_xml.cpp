@@ -1,4 +1,4 @@
-#include "catalogue_xml.h"
+#include "engine/catalogue_xml.h"
 
 #include <tinyxml.h>
 
@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <string_view>
 
-#include "file_replace.h"
-#include "number_text.h"
-#include "source_file.h"
+#include "common/file_replace.h"
+#include "common/number_text.h"
+#include "common/source_file.h"
 
 namespace {
 

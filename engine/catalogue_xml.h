@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <string>
 
-#include "conversion_profile.h"
-#include "format_catalogue.h"
+#include "engine/conversion_profile.h"
+#include "engine/format_catalogue.h"
 
 // The largest table or profile file that is read (the tables are tens of kilobytes); a larger one
 // is refused unread, as a malformed one is.

@@ -1,4 +1,4 @@
-#include "conversion_profile.h"
+#include "engine/conversion_profile.h"
 
 #include <cstdint>
 

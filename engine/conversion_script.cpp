@@ -1,13 +1,13 @@
-#include "conversion_script.h"
+#include "engine/conversion_script.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "app_path.h"
-#include "file_replace.h"
-#include "number_text.h"
-#include "source_file.h"
+#include "common/app_path.h"
+#include "common/file_replace.h"
+#include "common/number_text.h"
+#include "common/source_file.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "edit_settings.h"
+#include "engine/edit_settings.h"
 
 // Whether the path can stand in a script: no '"""', CR, LF or NUL. Files whose path fails this
 // are refused when added, so no conversion is left that could never start.

@@ -1,4 +1,4 @@
-#include "descriptor_input.h"
+#include "engine/descriptor_input.h"
 
 extern "C" {
 #include <libavformat/avformat.h>

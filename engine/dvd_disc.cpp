@@ -1,4 +1,4 @@
-#include "dvd_disc.h"
+#include "engine/dvd_disc.h"
 
 #include <sys/stat.h>
 

@@ -1,10 +1,10 @@
-#include "dvd_folder.h"
+#include "engine/dvd_folder.h"
 
 #include <filesystem>
 
 #include <strings.h>
 
-#include "dvd_disc.h"
+#include "engine/dvd_disc.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "dvd_language.h"
+#include "engine/dvd_language.h"
 
 #include <strings.h>
 

@@ -1,15 +1,15 @@
-#include "dvd_task.h"
+#include "engine/dvd_task.h"
 
 #include <algorithm>
 #include <fstream>
 
-#include "app_path.h"
-#include "conversion_script.h"
-#include "dvd_folder.h"
-#include "dvd_title_info.h"
-#include "encoder_command.h"
-#include "encoder_console.h"
-#include "media_probe.h"
+#include "common/app_path.h"
+#include "common/encoder_console.h"
+#include "engine/conversion_script.h"
+#include "engine/dvd_folder.h"
+#include "engine/dvd_title_info.h"
+#include "engine/encoder_command.h"
+#include "engine/media_probe.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "task_files.h"
-#include "video_task_base.h"
+#include "engine/task_files.h"
+#include "engine/video_task_base.h"
 
 class CDvdTask : public CVideoTaskBase {
 public:

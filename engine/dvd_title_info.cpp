@@ -1,10 +1,10 @@
-#include "dvd_title_info.h"
+#include "engine/dvd_title_info.h"
 
 #include <iterator>
 #include <set>
 
-#include "dvd_disc.h"
-#include "dvd_language.h"
+#include "engine/dvd_disc.h"
+#include "engine/dvd_language.h"
 
 namespace {
 

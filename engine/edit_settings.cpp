@@ -1,9 +1,9 @@
-#include "edit_settings.h"
+#include "engine/edit_settings.h"
 
 #include <cstdint>
 
-#include "number_text.h"
-#include "video_task.h"
+#include "common/number_text.h"
+#include "engine/video_task.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "encoder_command.h"
+#include "engine/encoder_command.h"
 
-#include "app_path.h"
+#include "common/app_path.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion_profile.h"
+#include "engine/conversion_profile.h"
 
 // The encoder in the program folder ("/ffmpeg" alone when the folder is unknown).
 std::string EncoderProgramPath();

@@ -1,4 +1,4 @@
-#include "format_catalogue.h"
+#include "engine/format_catalogue.h"
 
 const FormatItem& EmptyFormatItem()
 {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion_profile.h"
+#include "engine/conversion_profile.h"
 
 // fix_flags bits: the user may type a value of his own only where the bit is clear.
 enum FormatFixFlag : uint32_t {

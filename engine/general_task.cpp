@@ -1,12 +1,12 @@
-#include "general_task.h"
+#include "engine/general_task.h"
 
 #include <fstream>
 #include <utility>
 
-#include "conversion_script.h"
-#include "encoder_command.h"
-#include "encoder_console.h"
-#include "media_probe.h"
+#include "common/encoder_console.h"
+#include "engine/conversion_script.h"
+#include "engine/encoder_command.h"
+#include "engine/media_probe.h"
 
 CGeneralTask::CGeneralTask() = default;
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "lum_log.h"
-#include "task_files.h"
-#include "video_task_base.h"
+#include "common/lum_log.h"
+#include "engine/task_files.h"
+#include "engine/video_task_base.h"
 
 // The callback of a subtitle ripper. No ripper is ever made; the operations are kept for one.
 class IVSFRipperCallback {

@@ -14,7 +14,7 @@ extern "C" {
 #include <cerrno>
 #include <cmath>
 
-#include "media_library.h"
+#include "engine/media_library.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "media_info_reader.h"
+#include "engine/media_info_reader.h"
 
 #include <locale.h>
 #include <clocale>
@@ -6,7 +6,7 @@
 #include <cwchar>
 #include <vector>
 
-#include "media_library.h"
+#include "engine/media_library.h"
 
 namespace {
 

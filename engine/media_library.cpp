@@ -1,4 +1,4 @@
-#include "media_library.h"
+#include "engine/media_library.h"
 
 #include <dlfcn.h>
 

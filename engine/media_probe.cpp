@@ -1,4 +1,4 @@
-#include "media_probe.h"
+#include "engine/media_probe.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -16,10 +16,10 @@ extern "C" {
 #include <optional>
 #include <vector>
 
-#include "descriptor_input.h"
-#include "media_info_reader.h"
-#include "number_text.h"
-#include "source_file.h"
+#include "common/number_text.h"
+#include "common/source_file.h"
+#include "engine/descriptor_input.h"
+#include "engine/media_info_reader.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "conversion_profile.h"
+#include "engine/conversion_profile.h"
 
 // How the playing time of an MPEG program or transport stream (a VOB, a broadcast recording) is
 // found. Their clocks may jump (recordings joined, a clock restarting between cells) and the encoder

@@ -1,4 +1,4 @@
-#include "process.h"
+#include "engine/process.h"
 
 #include <fcntl.h>
 #include <poll.h>

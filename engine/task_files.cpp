@@ -1,4 +1,4 @@
-#include "task_files.h"
+#include "engine/task_files.h"
 
 #include <fstream>
 
@@ -7,7 +7,7 @@
 #include <random>
 #include <system_error>
 
-#include "app_path.h"
+#include "common/app_path.h"
 
 std::string NewGuidText()
 {

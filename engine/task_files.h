@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion_profile.h"
+#include "engine/conversion_profile.h"
 
 // A random (version 4) GUID in registry form: "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper case.
 std::string NewGuidText();

@@ -1,7 +1,7 @@
-#include "video_task.h"
+#include "engine/video_task.h"
 
-#include "dvd_task.h"
-#include "general_task.h"
+#include "engine/dvd_task.h"
+#include "engine/general_task.h"
 
 const char* TaskStateText(int32_t state)
 {

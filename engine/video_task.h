@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "conversion_profile.h"
-#include "edit_settings.h"
+#include "engine/conversion_profile.h"
+#include "engine/edit_settings.h"
 
 enum TaskState : int32_t {
     kTaskWaiting = 0,

@@ -1,12 +1,12 @@
-#include "video_task_base.h"
+#include "engine/video_task_base.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "encoder_console.h"
-#include "number_text.h"
+#include "common/encoder_console.h"
+#include "common/number_text.h"
 
 namespace {
 

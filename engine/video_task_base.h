@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "output_name.h"
-#include "process.h"
-#include "video_task.h"
+#include "common/output_name.h"
+#include "engine/process.h"
+#include "engine/video_task.h"
 
 class CVideoTaskBase : public IVideoTask, public lumcore::Process {
 public:

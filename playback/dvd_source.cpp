@@ -1,10 +1,10 @@
-#include "dvd_source.h"
+#include "playback/dvd_source.h"
 
 #include <cctype>
 #include <optional>
 
-#include "app_path.h"
-#include "dvd_folder.h"
+#include "common/app_path.h"
+#include "engine/dvd_folder.h"
 
 bool IsDvdTitleSetPath(const std::string& path)
 {

@@ -5,7 +5,7 @@
 #include <mpv/client.h>
 #include <mpv/render.h>
 
-#include "media_library.h"
+#include "engine/media_library.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "mpv_core.h"
+#include "playback/mpv_core.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "mpv_properties.h"
+#include "playback/mpv_properties.h"
 
 double ReadDouble(mpv_handle* handle, const std::string& name, double otherwise)
 {

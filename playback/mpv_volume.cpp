@@ -1,4 +1,4 @@
-#include "mpv_volume.h"
+#include "playback/mpv_volume.h"
 
 #include <algorithm>
 #include <cmath>

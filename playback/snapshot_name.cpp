@@ -1,4 +1,4 @@
-#include "snapshot_name.h"
+#include "playback/snapshot_name.h"
 
 #include <filesystem>
 #include <system_error>

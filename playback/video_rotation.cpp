@@ -1,7 +1,7 @@
-#include "video_rotation.h"
+#include "playback/video_rotation.h"
 
-#include "mpv_core.h"
-#include "mpv_properties.h"
+#include "playback/mpv_core.h"
+#include "playback/mpv_properties.h"
 
 int TrackRotation(mpv_handle* handle, int64_t track)
 {

@@ -1,8 +1,8 @@
-#include "video_view.h"
+#include "playback/video_view.h"
 
 #include <QPainter>
 
-#include "mpv_core.h"
+#include "playback/mpv_core.h"
 
 VideoView::VideoView(QWidget* parent) : QWidget(parent)
 {

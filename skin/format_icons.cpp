@@ -1,4 +1,4 @@
-#include "format_icons.h"
+#include "skin/format_icons.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -6,9 +6,9 @@
 #include <map>
 #include <set>
 
-#include "skin_draw.h"
-#include "skin_table.h"
-#include "skin_theme.h"
+#include "skin/skin_draw.h"
+#include "skin/skin_table.h"
+#include "skin/skin_theme.h"
 
 using namespace theme;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "format_catalogue.h"
+#include "engine/format_catalogue.h"
 
 class QPainter;
 

@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 #include <cstdio>
 
-#include "skin_generator.h"
+#include "skin/skin_generator.h"
 
 int main(int argc, char** argv)
 {

@@ -1,4 +1,4 @@
-#include "skin_art.h"
+#include "skin/skin_art.h"
 
 QImage RenderSkinFile(const SkinFileSpec& spec)
 {

@@ -3,7 +3,7 @@
 
 #include <QImage>
 
-#include "skin_table.h"
+#include "skin/skin_table.h"
 
 // The finished picture of a table row: a strip with alpha, or an opaque bitmap whose keyed pixels
 // hold their key colour.

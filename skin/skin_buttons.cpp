@@ -4,11 +4,11 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "format_icons.h"
-#include "skin_art.h"
-#include "skin_draw.h"
-#include "skin_glyphs.h"
-#include "skin_theme.h"
+#include "skin/format_icons.h"
+#include "skin/skin_art.h"
+#include "skin/skin_draw.h"
+#include "skin/skin_glyphs.h"
+#include "skin/skin_theme.h"
 
 using namespace theme;
 

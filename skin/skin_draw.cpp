@@ -1,11 +1,11 @@
-#include "skin_draw.h"
+#include "skin/skin_draw.h"
 
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
-#include "skin_glyphs.h"
-#include "skin_theme.h"
+#include "skin/skin_glyphs.h"
+#include "skin/skin_theme.h"
 
 using namespace theme;
 

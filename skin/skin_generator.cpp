@@ -1,14 +1,14 @@
-#include "skin_generator.h"
+#include "skin/skin_generator.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 
-#include "catalogue_xml.h"
-#include "format_icons.h"
-#include "skin_art.h"
-#include "skin_table.h"
+#include "engine/catalogue_xml.h"
+#include "skin/format_icons.h"
+#include "skin/skin_art.h"
+#include "skin/skin_table.h"
 
 namespace {
 

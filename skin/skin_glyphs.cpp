@@ -1,4 +1,4 @@
-#include "skin_glyphs.h"
+#include "skin/skin_glyphs.h"
 
 #include <QPainter>
 #include <QPainterPath>

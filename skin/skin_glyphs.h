@@ -4,7 +4,7 @@
 #include <QColor>
 #include <QRectF>
 
-#include "skin_table.h"
+#include "skin/skin_table.h"
 
 class QPainter;
 

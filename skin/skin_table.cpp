@@ -1,4 +1,4 @@
-#include "skin_table.h"
+#include "skin/skin_table.h"
 
 #include <cstring>
 

@@ -11,16 +11,16 @@
 #include <cstdio>
 #include <functional>
 
-#include "bitmap_slider.h"
-#include "combo_box.h"
-#include "drag_slider_ctrl.h"
-#include "gui_font.h"
-#include "mem_dc.h"
-#include "mouse_input.h"
-#include "skin_bitmap.h"
-#include "static_link.h"
-#include "x_slider_ctrl.h"
-#include "xp_tab_ctrl.h"
+#include "controls/bitmap_slider.h"
+#include "controls/combo_box.h"
+#include "controls/drag_slider_ctrl.h"
+#include "controls/gui_font.h"
+#include "controls/mem_dc.h"
+#include "controls/skin_bitmap.h"
+#include "controls/static_link.h"
+#include "controls/x_slider_ctrl.h"
+#include "controls/xp_tab_ctrl.h"
+#include "tests/support/mouse_input.h"
 
 namespace {
 

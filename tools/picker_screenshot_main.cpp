@@ -8,11 +8,11 @@
 #include <QPainter>
 #include <cstdio>
 
-#include "app_path.h"
-#include "catalogue_xml.h"
-#include "format_catalogue.h"
-#include "offscreen_platform.h"
-#include "xmenu_dlg.h"
+#include "common/app_path.h"
+#include "controls/format_picker/picker_popup.h"
+#include "controls/offscreen_platform.h"
+#include "engine/catalogue_xml.h"
+#include "engine/format_catalogue.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <cstdio>
 #include <functional>
 
-#include "catalogue_xml.h"
-#include "gui_font.h"
-#include "image_strip.h"
-#include "skin_bitmap.h"
-#include "skin_table.h"
-#include "three_slice.h"
+#include "controls/gui_font.h"
+#include "controls/image_strip.h"
+#include "controls/skin_bitmap.h"
+#include "controls/three_slice.h"
+#include "engine/catalogue_xml.h"
+#include "skin/skin_table.h"
 
 namespace {
 

@@ -6,18 +6,18 @@
 #include <QMouseEvent>
 #include <QTest>
 
-#include "about_dlg.h"
-#include "alpha_button.h"
-#include "app_ids.h"
-#include "control_id.h"
-#include "load_dialog.h"
-#include "product_info.h"
-#include "qt_printers.h"
-#include "shell_open_recorder.h"
-#include "skin_failure_recorder.h"
-#include "static_link.h"
-#include "test_program_folder.h"
-#include "ui_recorders.h"
+#include "app/about_dialog.h"
+#include "app/app_ids.h"
+#include "app/load_dialog.h"
+#include "common/product_info.h"
+#include "controls/alpha_button.h"
+#include "controls/control_id.h"
+#include "controls/static_link.h"
+#include "tests/app/qt_printers.h"
+#include "tests/app/test_program_folder.h"
+#include "tests/support/shell_open_recorder.h"
+#include "tests/support/skin_failure_recorder.h"
+#include "tests/support/ui_recorders.h"
 
 namespace {
 

@@ -7,15 +7,15 @@
 #include <fstream>
 #include <memory>
 
-#include "control_id.h"
-#include "conversion_go.h"
-#include "list_ctrl_ex.h"
-#include "progress_dlg.h"
-#include "scripted_task.h"
-#include "skin_failure_recorder.h"
-#include "temp_dir.h"
-#include "test_program_folder.h"
-#include "ui_recorders.h"
+#include "app/conversion_go.h"
+#include "app/progress_dialog.h"
+#include "controls/control_id.h"
+#include "controls/list_ctrl_ex.h"
+#include "tests/app/scripted_task.h"
+#include "tests/app/test_program_folder.h"
+#include "tests/support/skin_failure_recorder.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/ui_recorders.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "conversion_run_support.h"
+#include "tests/app/conversion_run_support.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "front_process.h"
-#include "media_tools.h"
+#include "tests/encoder/front_process.h"
+#include "tests/encoder/media_tools.h"
 
 namespace fs = std::filesystem;
 

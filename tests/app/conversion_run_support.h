@@ -6,8 +6,8 @@
 #include <QString>
 #include <string>
 
-#include "temp_dir.h"
-#include "test_program_folder.h"
+#include "tests/app/test_program_folder.h"
+#include "tests/support/temp_dir.h"
 
 inline const QString kAllFinished = QStringLiteral("All conversion tasks have been finished.");
 constexpr int kRunLimitMs = 60000;

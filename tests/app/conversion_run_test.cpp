@@ -8,18 +8,18 @@
 #include <filesystem>
 #include <memory>
 
-#include "catalogue_xml.h"
-#include "conversion_go.h"
-#include "conversion_run_support.h"
-#include "event_wait.h"
-#include "format_catalogue.h"
-#include "list_ctrl_ex.h"
-#include "media_tools.h"
-#include "progress_dlg.h"
-#include "skin_failure_recorder.h"
-#include "temp_dir.h"
-#include "ui_recorders.h"
-#include "video_task.h"
+#include "app/conversion_go.h"
+#include "app/progress_dialog.h"
+#include "controls/list_ctrl_ex.h"
+#include "engine/catalogue_xml.h"
+#include "engine/format_catalogue.h"
+#include "engine/video_task.h"
+#include "tests/app/conversion_run_support.h"
+#include "tests/encoder/media_tools.h"
+#include "tests/support/event_wait.h"
+#include "tests/support/skin_failure_recorder.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/ui_recorders.h"
 
 namespace fs = std::filesystem;
 

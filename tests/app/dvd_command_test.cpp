@@ -11,17 +11,17 @@
 #include <functional>
 #include <memory>
 
-#include "app_ids.h"
-#include "control_id.h"
-#include "dvd_disc_maker.h"
-#include "list_ctrl_tooltip.h"
-#include "load_dialog.h"
-#include "lum_media_dlg.h"
-#include "main_window_driver.h"
-#include "options_dlg.h"
-#include "skin_failure_recorder.h"
-#include "test_program_folder.h"
-#include "ui_recorders.h"
+#include "app/app_ids.h"
+#include "app/load_dialog.h"
+#include "app/main_window.h"
+#include "app/settings_dialog.h"
+#include "controls/control_id.h"
+#include "controls/list_ctrl_tooltip.h"
+#include "tests/app/main_window_driver.h"
+#include "tests/app/test_program_folder.h"
+#include "tests/encoder/dvd_disc_maker.h"
+#include "tests/support/skin_failure_recorder.h"
+#include "tests/support/ui_recorders.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 
-#include "edit_dlg.h"
-#include "fake_preview_player.h"
-#include "item_columns.h"
-#include "item_list_fixture.h"
-#include "qt_printers.h"
+#include "app/item_columns.h"
+#include "edit/edit_dialog.h"
+#include "tests/app/item_list_fixture.h"
+#include "tests/app/qt_printers.h"
+#include "tests/edit/fake_preview_player.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "alpha_button.h"
-#include "control_messages.h"
-#include "format_button.h"
-#include "item_columns.h"
-#include "item_list_fixture.h"
-#include "item_texts.h"
-#include "qt_printers.h"
-#include "shell_open_recorder.h"
+#include "app/item_columns.h"
+#include "app/item_texts.h"
+#include "controls/alpha_button.h"
+#include "controls/control_messages.h"
+#include "controls/format_button.h"
+#include "tests/app/item_list_fixture.h"
+#include "tests/app/qt_printers.h"
+#include "tests/support/shell_open_recorder.h"
 
 namespace {
 

@@ -8,15 +8,15 @@
 #include <memory>
 #include <string>
 
-#include "app_ids.h"
-#include "control_id.h"
-#include "list_ctrl_tooltip.h"
-#include "lum_media_dlg.h"
-#include "main_window_driver.h"
-#include "media_fixtures.h"
-#include "skin_failure_recorder.h"
-#include "test_program_folder.h"
-#include "ui_recorders.h"
+#include "app/app_ids.h"
+#include "app/main_window.h"
+#include "controls/control_id.h"
+#include "controls/list_ctrl_tooltip.h"
+#include "tests/app/main_window_driver.h"
+#include "tests/app/test_program_folder.h"
+#include "tests/support/media_fixtures.h"
+#include "tests/support/skin_failure_recorder.h"
+#include "tests/support/ui_recorders.h"
 
 class ItemListFixture : public ::testing::Test {
 protected:

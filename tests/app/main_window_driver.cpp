@@ -1,14 +1,14 @@
-#include "main_window_driver.h"
+#include "tests/app/main_window_driver.h"
 
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
 
-#include "app_ids.h"
-#include "control_id.h"
-#include "list_ctrl_tooltip.h"
-#include "lum_media_dlg.h"
+#include "app/app_ids.h"
+#include "app/main_window.h"
+#include "controls/control_id.h"
+#include "controls/list_ctrl_tooltip.h"
 
 CListCtrl_ToolTip* FileList(CLumMediaDlg& window)
 {

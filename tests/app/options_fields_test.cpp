@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "options_fields.h"
+#include "app/settings_fields.h"
 
 namespace {
 

@@ -13,16 +13,16 @@
 #include <memory>
 #include <ostream>
 
-#include "alpha_button.h"
-#include "bitmap_slider.h"
-#include "control_id.h"
-#include "control_messages.h"
-#include "dvd_disc_maker.h"
-#include "event_wait.h"
-#include "item_list_fixture.h"
-#include "player_dlg.h"
-#include "shell_open_recorder.h"
-#include "video_view.h"
+#include "app/player_panel.h"
+#include "controls/alpha_button.h"
+#include "controls/bitmap_slider.h"
+#include "controls/control_id.h"
+#include "controls/control_messages.h"
+#include "playback/video_view.h"
+#include "tests/app/item_list_fixture.h"
+#include "tests/encoder/dvd_disc_maker.h"
+#include "tests/support/event_wait.h"
+#include "tests/support/shell_open_recorder.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <QProcess>
 #include <memory>
 
-#include "control_id.h"
-#include "private_bus.h"
-#include "progress_dlg.h"
-#include "qt_printers.h"
-#include "skin_failure_recorder.h"
-#include "test_program_folder.h"
-#include "ui_recorders.h"
+#include "app/progress_dialog.h"
+#include "controls/control_id.h"
+#include "tests/app/private_bus.h"
+#include "tests/app/qt_printers.h"
+#include "tests/app/test_program_folder.h"
+#include "tests/support/skin_failure_recorder.h"
+#include "tests/support/ui_recorders.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "private_bus.h"
+#include "tests/app/private_bus.h"
 
 #include <QStandardPaths>
 #include <fstream>

@@ -5,7 +5,7 @@
 #include <QProcess>
 #include <QString>
 
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 class PrivateBus {
 public:

@@ -1,4 +1,4 @@
-#include "scripted_task.h"
+#include "tests/app/scripted_task.h"
 
 #include <chrono>
 #include <thread>

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "video_task.h"
+#include "engine/video_task.h"
 
 class ScriptedTask : public IVideoTask {
 public:

@@ -11,11 +11,11 @@
 #include <QTimer>
 #include <cstdlib>
 
-#include "folder_dialog.h"
-#include "message_box.h"
-#include "qt_printers.h"
-#include "temp_dir.h"
-#include "ui_recorders.h"
+#include "services/folder_dialog.h"
+#include "services/message_box.h"
+#include "tests/app/qt_printers.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/ui_recorders.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include <fstream>
 #include <functional>
 
-#include "catalogue_xml.h"
-#include "control_messages.h"
-#include "encoder_command.h"
-#include "format_button.h"
-#include "item_list_fixture.h"
-#include "options_dlg.h"
-#include "qt_printers.h"
+#include "app/settings_dialog.h"
+#include "controls/control_messages.h"
+#include "controls/format_button.h"
+#include "engine/catalogue_xml.h"
+#include "engine/encoder_command.h"
+#include "tests/app/item_list_fixture.h"
+#include "tests/app/qt_printers.h"
 
 namespace {
 

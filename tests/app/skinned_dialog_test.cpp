@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "qt_printers.h"
-#include "skin_failure_recorder.h"
-#include "skinned_dialog.h"
-#include "test_program_folder.h"
+#include "frame/skinned_dialog.h"
+#include "tests/app/qt_printers.h"
+#include "tests/app/test_program_folder.h"
+#include "tests/support/skin_failure_recorder.h"
 
 namespace {
 

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "list_ctrl_tooltip.h"
-#include "lum_media_dlg.h"
-#include "main_window_driver.h"
-#include "media_fixtures.h"
-#include "player_panel.h"
-#include "temp_dir.h"
-#include "test_program_folder.h"
-#include "ui_recorders.h"
+#include "app/main_window.h"
+#include "app/player_panel_interface.h"
+#include "controls/list_ctrl_tooltip.h"
+#include "tests/app/main_window_driver.h"
+#include "tests/app/test_program_folder.h"
+#include "tests/support/media_fixtures.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/ui_recorders.h"
 
 namespace {
 

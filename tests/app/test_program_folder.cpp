@@ -1,4 +1,4 @@
-#include "test_program_folder.h"
+#include "tests/app/test_program_folder.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app_path.h"
+#include "common/app_path.h"
 
 namespace fs = std::filesystem;
 

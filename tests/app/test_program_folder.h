@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 class TestProgramFolder {
 public:

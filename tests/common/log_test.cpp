@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "log_file.h"
-#include "lum_log.h"
-#include "temp_dir.h"
+#include "common/log_file.h"
+#include "common/lum_log.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

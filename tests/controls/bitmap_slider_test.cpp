@@ -4,13 +4,13 @@
 #include <QKeyEvent>
 #include <QTest>
 
-#include "bitmap_slider.h"
-#include "control_event_log.h"
-#include "control_id.h"
-#include "control_messages.h"
-#include "mouse_input.h"
-#include "temp_dir.h"
-#include "test_images.h"
+#include "controls/bitmap_slider.h"
+#include "controls/control_id.h"
+#include "controls/control_messages.h"
+#include "tests/controls/control_event_log.h"
+#include "tests/controls/test_images.h"
+#include "tests/support/mouse_input.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "alpha_button.h"
-#include "format_button.h"
-#include "temp_dir.h"
-#include "test_images.h"
+#include "controls/alpha_button.h"
+#include "controls/format_button.h"
+#include "tests/controls/test_images.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <QTest>
 #include <QWidget>
 
-#include "combo_box.h"
-#include "shell_open_recorder.h"
-#include "static_link.h"
-#include "temp_dir.h"
-#include "test_images.h"
+#include "controls/combo_box.h"
+#include "controls/static_link.h"
+#include "tests/controls/test_images.h"
+#include "tests/support/shell_open_recorder.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

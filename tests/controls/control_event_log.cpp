@@ -1,8 +1,8 @@
-#include "control_event_log.h"
+#include "tests/controls/control_event_log.h"
 
 #include <QCoreApplication>
 
-#include "control_event.h"
+#include "controls/control_event.h"
 
 std::ostream& operator<<(std::ostream& out, const LoggedEvent& entry)
 {

@@ -5,13 +5,13 @@
 #include <QLineEdit>
 #include <QWidget>
 
-#include "control_event.h"
-#include "control_event_log.h"
-#include "control_id.h"
-#include "control_messages.h"
-#include "gui_font.h"
-#include "skin_failure.h"
-#include "skin_failure_recorder.h"
+#include "controls/control_event.h"
+#include "controls/control_id.h"
+#include "controls/control_messages.h"
+#include "controls/gui_font.h"
+#include "controls/skin_failure.h"
+#include "tests/controls/control_event_log.h"
+#include "tests/support/skin_failure_recorder.h"
 
 namespace {
 

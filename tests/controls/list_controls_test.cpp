@@ -10,12 +10,12 @@
 #include <QTest>
 #include <QToolTip>
 
-#include "control_messages.h"
-#include "gui_font.h"
-#include "list_ctrl_tooltip.h"
-#include "progress_list_ctrl.h"
-#include "temp_dir.h"
-#include "test_images.h"
+#include "controls/control_messages.h"
+#include "controls/gui_font.h"
+#include "controls/list_ctrl_tooltip.h"
+#include "controls/progress_list_ctrl.h"
+#include "tests/controls/test_images.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

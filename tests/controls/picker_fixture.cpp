@@ -1,10 +1,10 @@
-#include "picker_fixture.h"
+#include "tests/controls/picker_fixture.h"
 
 #include <QDir>
 #include <QFile>
 
-#include "app_path.h"
-#include "test_images.h"
+#include "common/app_path.h"
+#include "tests/controls/test_images.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "control_event.h"
-#include "format_catalogue.h"
-#include "temp_dir.h"
+#include "controls/control_event.h"
+#include "engine/format_catalogue.h"
+#include "tests/support/temp_dir.h"
 
 inline const QColor kCategoryRowColour(220, 224, 228);  // menu_background.bmp, 200 x 30
 inline const QColor kFormatRowColour(236, 240, 244);    // menu_background_sub.bmp, 400 x 40

@@ -3,12 +3,12 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 
-#include "control_messages.h"
-#include "gui_font.h"
-#include "paint_category.h"
-#include "paint_subitem.h"
-#include "picker_fixture.h"
-#include "test_images.h"
+#include "controls/control_messages.h"
+#include "controls/format_picker/category_pane.h"
+#include "controls/format_picker/subitem_pane.h"
+#include "controls/gui_font.h"
+#include "tests/controls/picker_fixture.h"
+#include "tests/controls/test_images.h"
 
 namespace {
 

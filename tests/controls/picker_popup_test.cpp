@@ -10,16 +10,16 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "alpha_button.h"
-#include "app_path.h"
-#include "catalogue_xml.h"
-#include "control_messages.h"
-#include "gui_font.h"
-#include "mouse_input.h"
-#include "picker_fixture.h"
-#include "skin_failure_recorder.h"
-#include "test_images.h"
-#include "xmenu_dlg.h"
+#include "common/app_path.h"
+#include "controls/alpha_button.h"
+#include "controls/control_messages.h"
+#include "controls/format_picker/picker_popup.h"
+#include "controls/gui_font.h"
+#include "engine/catalogue_xml.h"
+#include "tests/controls/picker_fixture.h"
+#include "tests/controls/test_images.h"
+#include "tests/support/mouse_input.h"
+#include "tests/support/skin_failure_recorder.h"
 
 namespace {
 

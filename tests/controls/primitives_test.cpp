@@ -2,13 +2,13 @@
 
 #include <QPainter>
 
-#include "image_encoder.h"
-#include "image_strip.h"
-#include "mem_dc.h"
-#include "skin_bitmap.h"
-#include "temp_dir.h"
-#include "test_images.h"
-#include "three_slice.h"
+#include "controls/image_encoder.h"
+#include "controls/image_strip.h"
+#include "controls/mem_dc.h"
+#include "controls/skin_bitmap.h"
+#include "controls/three_slice.h"
+#include "tests/controls/test_images.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "skin_failure.h"
+#include "controls/skin_failure.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <QKeyEvent>
 #include <QSignalSpy>
 
-#include "control_event_log.h"
-#include "control_messages.h"
-#include "gui_font.h"
-#include "mouse_input.h"
-#include "temp_dir.h"
-#include "test_images.h"
-#include "xp_tab_ctrl.h"
+#include "controls/control_messages.h"
+#include "controls/gui_font.h"
+#include "controls/xp_tab_ctrl.h"
+#include "tests/controls/control_event_log.h"
+#include "tests/controls/test_images.h"
+#include "tests/support/mouse_input.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

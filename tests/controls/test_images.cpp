@@ -1,4 +1,4 @@
-#include "test_images.h"
+#include "tests/controls/test_images.h"
 
 #include <QPainter>
 #include <QWidget>

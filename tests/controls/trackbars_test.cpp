@@ -4,14 +4,14 @@
 #include <QKeyEvent>
 #include <QWheelEvent>
 
-#include "control_event_log.h"
-#include "control_id.h"
-#include "control_messages.h"
-#include "drag_slider_ctrl.h"
-#include "mouse_input.h"
-#include "temp_dir.h"
-#include "test_images.h"
-#include "x_slider_ctrl.h"
+#include "controls/control_id.h"
+#include "controls/control_messages.h"
+#include "controls/drag_slider_ctrl.h"
+#include "controls/x_slider_ctrl.h"
+#include "tests/controls/control_event_log.h"
+#include "tests/controls/test_images.h"
+#include "tests/support/mouse_input.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

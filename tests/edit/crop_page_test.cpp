@@ -1,20 +1,20 @@
 // The crop page over a 320 x 240 source, with recording filters in place of the editing graphs.
 
-#include "crop_page.h"
+#include "edit/pages/crop_page.h"
 
 #include <gtest/gtest.h>
 #include <QLabel>
 #include <QTest>
 #include <memory>
 
-#include "alpha_button.h"
-#include "control_id.h"
-#include "gui_font.h"
-#include "mouse_input.h"
-#include "number_edit.h"
-#include "page_fixture.h"
-#include "recording_filter.h"
-#include "skin_failure_recorder.h"
+#include "controls/alpha_button.h"
+#include "controls/control_id.h"
+#include "controls/gui_font.h"
+#include "edit/pages/number_edit.h"
+#include "tests/edit/page_fixture.h"
+#include "tests/support/mouse_input.h"
+#include "tests/support/recording_filter.h"
+#include "tests/support/skin_failure_recorder.h"
 
 namespace {
 

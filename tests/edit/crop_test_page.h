@@ -2,8 +2,8 @@
 // A page whose object follows the crop drag rules in a frame, as the crop page's does; it counts
 // its drag steps.
 
-#include "drag_rules.h"
-#include "preview_drag_page.h"
+#include "edit/geometry/drag_rules.h"
+#include "edit/geometry/preview_drag_page.h"
 
 class CropTestPage : public PreviewDragPage {
 public:

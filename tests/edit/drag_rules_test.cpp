@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "drag_rules.h"
-#include "qt_printers.h"
+#include "edit/geometry/drag_rules.h"
+#include "tests/app/qt_printers.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "drag_zones.h"
-#include "qt_printers.h"
+#include "edit/geometry/drag_zones.h"
+#include "tests/app/qt_printers.h"
 
 namespace {
 

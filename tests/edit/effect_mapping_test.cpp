@@ -1,6 +1,6 @@
 // The effect values' mapping onto the sliders, in single precision.
 
-#include "effect_mapping.h"
+#include "edit/geometry/effect_mapping.h"
 
 #include <gtest/gtest.h>
 

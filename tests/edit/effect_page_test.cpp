@@ -1,18 +1,18 @@
 // The effect page with a recording effect filter.
 
-#include "effect_page.h"
+#include "edit/pages/effect_page.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "alpha_button.h"
-#include "control_id.h"
-#include "control_messages.h"
-#include "mouse_input.h"
-#include "page_fixture.h"
-#include "recording_filter.h"
-#include "skin_failure_recorder.h"
-#include "x_slider_ctrl.h"
+#include "controls/alpha_button.h"
+#include "controls/control_id.h"
+#include "controls/control_messages.h"
+#include "controls/x_slider_ctrl.h"
+#include "tests/edit/page_fixture.h"
+#include "tests/support/mouse_input.h"
+#include "tests/support/recording_filter.h"
+#include "tests/support/skin_failure_recorder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "fake_preview_player.h"
+#include "tests/edit/fake_preview_player.h"
 
 #include <QRect>
 #include <fstream>

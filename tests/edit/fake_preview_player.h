@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "preview_player.h"
+#include "edit/preview/preview_player.h"
 
 struct FakePlayerRecord {
     std::vector<std::string> calls;

@@ -6,13 +6,13 @@
 #include <QPushButton>
 #include <functional>
 
-#include "control_id.h"
-#include "conversion_script.h"
-#include "image_watermark_page.h"
-#include "picture_fixtures.h"
-#include "recording_filter.h"
-#include "ui_recorders.h"
-#include "watermark_page_fixture.h"
+#include "controls/control_id.h"
+#include "edit/pages/image_watermark_page.h"
+#include "engine/conversion_script.h"
+#include "tests/edit/watermark_page_fixture.h"
+#include "tests/support/picture_fixtures.h"
+#include "tests/support/recording_filter.h"
+#include "tests/support/ui_recorders.h"
 
 namespace {
 

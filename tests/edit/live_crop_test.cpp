@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "conversion_script.h"
-#include "edit_settings.h"
-#include "live_crop.h"
-#include "qt_printers.h"
+#include "edit/preview/live_crop.h"
+#include "engine/conversion_script.h"
+#include "engine/edit_settings.h"
+#include "tests/app/qt_printers.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "page_fixture.h"
+#include "tests/edit/page_fixture.h"
 
 #include <QLineEdit>
 #include <QTest>
 #include <sstream>
 
-#include "control_event.h"
-#include "preview_page_base.h"
+#include "controls/control_event.h"
+#include "edit/pages/preview_page_base.h"
 
 bool PageHost::event(QEvent* event)
 {

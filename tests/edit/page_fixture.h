@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "edit_settings.h"
-#include "qt_printers.h"
-#include "scripted_task.h"
-#include "test_program_folder.h"
-#include "ui_recorders.h"
+#include "engine/edit_settings.h"
+#include "tests/app/qt_printers.h"
+#include "tests/app/scripted_task.h"
+#include "tests/app/test_program_folder.h"
+#include "tests/support/ui_recorders.h"
 
 class QLineEdit;
 

@@ -8,15 +8,15 @@
 #include <functional>
 #include <memory>
 
-#include "control_id.h"
-#include "control_messages.h"
-#include "crop_page.h"
-#include "effect_page.h"
-#include "image_watermark_page.h"
-#include "page_fixture.h"
-#include "text_watermark_page.h"
-#include "trim_page.h"
-#include "x_slider_ctrl.h"
+#include "controls/control_id.h"
+#include "controls/control_messages.h"
+#include "controls/x_slider_ctrl.h"
+#include "edit/pages/crop_page.h"
+#include "edit/pages/effect_page.h"
+#include "edit/pages/image_watermark_page.h"
+#include "edit/pages/text_watermark_page.h"
+#include "edit/pages/trim_page.h"
+#include "tests/edit/page_fixture.h"
 
 namespace {
 

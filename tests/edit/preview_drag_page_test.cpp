@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "crop_test_page.h"
-#include "qt_printers.h"
+#include "tests/app/qt_printers.h"
+#include "tests/edit/crop_test_page.h"
 
 namespace {
 

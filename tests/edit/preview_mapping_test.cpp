@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "preview_mapping.h"
-#include "qt_printers.h"
+#include "edit/geometry/preview_mapping.h"
+#include "tests/app/qt_printers.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <limits>
 #include <optional>
 
-#include "preview_position.h"
+#include "edit/geometry/preview_position.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 
-#include "crop_test_page.h"
-#include "edit_settings.h"
-#include "mouse_input.h"
-#include "qt_printers.h"
-#include "static_preview.h"
+#include "edit/preview/static_preview.h"
+#include "engine/edit_settings.h"
+#include "tests/app/qt_printers.h"
+#include "tests/edit/crop_test_page.h"
+#include "tests/support/mouse_input.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "control_id.h"
-#include "conversion_script.h"
-#include "recording_filter.h"
-#include "text_watermark_page.h"
-#include "ui_recorders.h"
-#include "watermark_page_fixture.h"
-#include "watermark_text.h"
+#include "controls/control_id.h"
+#include "edit/pages/text_watermark_page.h"
+#include "edit/pages/watermark_text.h"
+#include "engine/conversion_script.h"
+#include "tests/edit/watermark_page_fixture.h"
+#include "tests/support/recording_filter.h"
+#include "tests/support/ui_recorders.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <limits>
 #include <ostream>
 
-#include "trim_markers.h"
+#include "edit/geometry/trim_markers.h"
 
 void PrintTo(const TrimTimes& times, std::ostream* os)
 {

@@ -1,14 +1,14 @@
 // The trim page over a task of 90.5 s.
 
-#include "trim_page.h"
+#include "edit/pages/trim_page.h"
 
 #include <gtest/gtest.h>
 #include <QLineEdit>
 #include <memory>
 
-#include "alpha_button.h"
-#include "control_id.h"
-#include "page_fixture.h"
+#include "controls/alpha_button.h"
+#include "controls/control_id.h"
+#include "tests/edit/page_fixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "trim_time_text.h"
+#include "edit/geometry/trim_time_text.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 
 #include <sys/stat.h>
 
-#include "app_path.h"
-#include "fifo_guard.h"
-#include "temp_dir.h"
-#include "watermark_bitmaps.h"
+#include "common/app_path.h"
+#include "edit/pages/watermark_bitmaps.h"
+#include "tests/support/fifo_guard.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "app_path.h"
-#include "control_event.h"
-#include "edit_settings.h"
-#include "preview_page_base.h"
-#include "recording_filter.h"
-#include "skin_failure_recorder.h"
-#include "temp_dir.h"
+#include "common/app_path.h"
+#include "controls/control_event.h"
+#include "edit/pages/preview_page_base.h"
+#include "engine/edit_settings.h"
+#include "tests/support/recording_filter.h"
+#include "tests/support/skin_failure_recorder.h"
+#include "tests/support/temp_dir.h"
 
 // The names of the calls the filter got, in order.
 inline std::vector<std::string> CallNames(const RecordingFilter& filter)

@@ -4,8 +4,8 @@
 
 #include <QFontInfo>
 
-#include "watermark_bitmaps.h"
-#include "watermark_text.h"
+#include "edit/pages/watermark_bitmaps.h"
+#include "edit/pages/watermark_text.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "command_line.h"
-#include "ffmpeg_args.h"
-#include "progress_text.h"
-#include "script_parser.h"
+#include "encoder/command_line.h"
+#include "encoder/ffmpeg_args.h"
+#include "encoder/progress_text.h"
+#include "script/script_parser.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "dvd_disc_maker.h"
+#include "tests/encoder/dvd_disc_maker.h"
 
 #include <cctype>
 #include <filesystem>
 #include <iterator>
 
-#include "media_tools.h"
+#include "tests/encoder/media_tools.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include <sys/stat.h>
 
-#include "front_fixture.h"
-#include "media_tools.h"
-#include "temp_dir.h"
+#include "tests/encoder/front_fixture.h"
+#include "tests/encoder/media_tools.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

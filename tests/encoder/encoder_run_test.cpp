@@ -5,11 +5,11 @@
 #include <map>
 #include <memory>
 
-#include "dvd_disc_maker.h"
-#include "front_fixture.h"
-#include "media_tools.h"
-#include "temp_dir.h"
-#include "track_bytes.h"
+#include "tests/encoder/dvd_disc_maker.h"
+#include "tests/encoder/front_fixture.h"
+#include "tests/encoder/media_tools.h"
+#include "tests/encoder/track_bytes.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "filter_graph.h"
-#include "media_tools.h"
-#include "script_parser.h"
-#include "source_probe.h"
-#include "temp_dir.h"
+#include "encoder/source_probe.h"
+#include "script/ffmpeg_filter_graph.h"
+#include "script/script_parser.h"
+#include "tests/encoder/media_tools.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "filter_graph.h"
-#include "filter_text.h"
-#include "script_input.h"
-#include "script_parser.h"
+#include "encoder/script_input.h"
+#include "script/ffmpeg_filter_graph.h"
+#include "script/filter_text.h"
+#include "script/script_parser.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "front_process.h"
+#include "tests/encoder/front_process.h"
 
 // The encoder program in the program folder the build lays out.
 inline std::string FrontProgram()

@@ -1,4 +1,4 @@
-#include "front_process.h"
+#include "tests/encoder/front_process.h"
 
 #include <csignal>
 #include <cstring>

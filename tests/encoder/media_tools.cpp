@@ -1,10 +1,10 @@
-#include "media_tools.h"
+#include "tests/encoder/media_tools.h"
 
 #include <cmath>
 #include <cstdio>
 #include <sstream>
 
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 std::string ShellQuote(const std::string& text)
 {

@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "front_fixture.h"
-#include "output_file.h"
-#include "temp_dir.h"
+#include "encoder/output_file.h"
+#include "tests/encoder/front_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

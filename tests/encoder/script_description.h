@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "filter_text.h"
-#include "script_model.h"
+#include "script/filter_text.h"
+#include "script/script_model.h"
 
 inline std::string Describe(const encoder::Clip& clip)
 {

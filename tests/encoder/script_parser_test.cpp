@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "script_description.h"
-#include "script_parser.h"
-#include "temp_dir.h"
+#include "script/script_parser.h"
+#include "tests/encoder/script_description.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "allocation_count.h"
-#include "filter_graph.h"
-#include "script_parser.h"
-#include "temp_dir.h"
+#include "script/ffmpeg_filter_graph.h"
+#include "script/script_parser.h"
+#include "tests/encoder/allocation_count.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

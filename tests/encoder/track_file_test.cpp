@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <initializer_list>
 
-#include "dvd_title_set.h"
-#include "temp_dir.h"
-#include "track_bytes.h"
-#include "track_file.h"
+#include "script/dvd_title_set.h"
+#include "script/track_file.h"
+#include "tests/encoder/track_bytes.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "app_path.h"
-#include "duration_text.h"
-#include "temp_dir.h"
+#include "common/app_path.h"
+#include "common/duration_text.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <functional>
 
-#include "catalogue_xml.h"
-#include "fifo_guard.h"
-#include "number_text.h"
-#include "temp_dir.h"
+#include "common/number_text.h"
+#include "engine/catalogue_xml.h"
+#include "tests/support/fifo_guard.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

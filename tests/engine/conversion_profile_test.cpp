@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "conversion_profile.h"
+#include "engine/conversion_profile.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 
 #include <filesystem>
 
-#include "app_path.h"
-#include "comma_locale.h"
-#include "conversion_script.h"
-#include "fifo_guard.h"
-#include "script_parser.h"
-#include "temp_dir.h"
+#include "common/app_path.h"
+#include "engine/conversion_script.h"
+#include "script/script_parser.h"
+#include "tests/engine/comma_locale.h"
+#include "tests/support/fifo_guard.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

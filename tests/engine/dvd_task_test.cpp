@@ -8,16 +8,16 @@
 #include <fstream>
 #include <memory>
 
-#include "app_path.h"
-#include "catalogue_xml.h"
-#include "dvd_disc_maker.h"
-#include "dvd_task.h"
-#include "fake_encoder_folder.h"
-#include "format_catalogue.h"
-#include "media_tools.h"
-#include "number_text.h"
-#include "task_callback_recorder.h"
-#include "track_bytes.h"
+#include "common/app_path.h"
+#include "common/number_text.h"
+#include "engine/catalogue_xml.h"
+#include "engine/dvd_task.h"
+#include "engine/format_catalogue.h"
+#include "tests/encoder/dvd_disc_maker.h"
+#include "tests/encoder/media_tools.h"
+#include "tests/encoder/track_bytes.h"
+#include "tests/engine/task_callback_recorder.h"
+#include "tests/support/fake_encoder_folder.h"
 
 namespace {
 

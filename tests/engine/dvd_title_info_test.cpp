@@ -9,11 +9,11 @@
 #include <memory>
 #include <optional>
 
-#include "dvd_disc_maker.h"
-#include "dvd_folder.h"
-#include "dvd_language.h"
-#include "dvd_title_info.h"
-#include "temp_dir.h"
+#include "engine/dvd_folder.h"
+#include "engine/dvd_language.h"
+#include "engine/dvd_title_info.h"
+#include "tests/encoder/dvd_disc_maker.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "app_path.h"
-#include "comma_locale.h"
-#include "encoder_command.h"
-#include "encoder_console.h"
-#include "number_text.h"
-#include "temp_dir.h"
+#include "common/app_path.h"
+#include "common/encoder_console.h"
+#include "common/number_text.h"
+#include "engine/encoder_command.h"
+#include "tests/engine/comma_locale.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

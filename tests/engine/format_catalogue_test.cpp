@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "format_catalogue.h"
+#include "engine/format_catalogue.h"
 
 namespace {
 

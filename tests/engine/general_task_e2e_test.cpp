@@ -14,16 +14,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app_path.h"
-#include "catalogue_xml.h"
-#include "fake_encoder_folder.h"
-#include "front_process.h"
-#include "log_file.h"
-#include "media_fixtures.h"
-#include "media_tools.h"
-#include "shipped_run_fixture.h"
-#include "task_callback_recorder.h"
-#include "video_task.h"
+#include "common/app_path.h"
+#include "common/log_file.h"
+#include "engine/catalogue_xml.h"
+#include "engine/video_task.h"
+#include "tests/encoder/front_process.h"
+#include "tests/encoder/media_tools.h"
+#include "tests/engine/shipped_run_fixture.h"
+#include "tests/engine/task_callback_recorder.h"
+#include "tests/support/fake_encoder_folder.h"
+#include "tests/support/media_fixtures.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <thread>
 
-#include "fake_encoder_folder.h"
-#include "general_task.h"
-#include "log_file.h"
-#include "media_fixtures.h"
-#include "task_callback_recorder.h"
+#include "common/log_file.h"
+#include "engine/general_task.h"
+#include "tests/engine/task_callback_recorder.h"
+#include "tests/support/fake_encoder_folder.h"
+#include "tests/support/media_fixtures.h"
 
 namespace {
 

@@ -10,7 +10,7 @@ extern "C" {
 #include <string>
 #include <vector>
 
-#include "media_library.h"
+#include "engine/media_library.h"
 
 namespace {
 

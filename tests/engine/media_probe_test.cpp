@@ -9,11 +9,11 @@
 #include <cstring>
 #include <filesystem>
 
-#include "fifo_guard.h"
-#include "media_fixtures.h"
-#include "media_probe.h"
-#include "number_text.h"
-#include "video_task_base.h"
+#include "common/number_text.h"
+#include "engine/media_probe.h"
+#include "engine/video_task_base.h"
+#include "tests/support/fifo_guard.h"
+#include "tests/support/media_fixtures.h"
 
 namespace {
 

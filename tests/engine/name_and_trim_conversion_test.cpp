@@ -12,15 +12,15 @@
 #include <memory>
 #include <string>
 
-#include "app_path.h"
-#include "catalogue_xml.h"
-#include "format_catalogue.h"
-#include "log_file.h"
-#include "media_fixtures.h"
-#include "media_tools.h"
-#include "shipped_run_fixture.h"
-#include "task_callback_recorder.h"
-#include "video_task.h"
+#include "common/app_path.h"
+#include "common/log_file.h"
+#include "engine/catalogue_xml.h"
+#include "engine/format_catalogue.h"
+#include "engine/video_task.h"
+#include "tests/encoder/media_tools.h"
+#include "tests/engine/shipped_run_fixture.h"
+#include "tests/engine/task_callback_recorder.h"
+#include "tests/support/media_fixtures.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <atomic>
 #include <mutex>
 
-#include "fake_encoder_folder.h"
-#include "process.h"
+#include "engine/process.h"
+#include "tests/support/fake_encoder_folder.h"
 
 namespace {
 

@@ -12,15 +12,15 @@
 
 #include <sys/stat.h>
 
-#include "app_path.h"
-#include "catalogue_xml.h"
-#include "log_file.h"
-#include "media_fixtures.h"
-#include "media_tools.h"
-#include "shipped_run_fixture.h"
-#include "shown_picture.h"
-#include "task_callback_recorder.h"
-#include "video_task.h"
+#include "common/app_path.h"
+#include "common/log_file.h"
+#include "engine/catalogue_xml.h"
+#include "engine/video_task.h"
+#include "tests/encoder/media_tools.h"
+#include "tests/engine/shipped_run_fixture.h"
+#include "tests/engine/shown_picture.h"
+#include "tests/engine/task_callback_recorder.h"
+#include "tests/support/media_fixtures.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "shipped_run_fixture.h"
+#include "tests/engine/shipped_run_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 
-#include "app_path.h"
-#include "catalogue_xml.h"
-#include "log_file.h"
+#include "common/app_path.h"
+#include "common/log_file.h"
+#include "engine/catalogue_xml.h"
 
 std::string BuiltProgramDir()
 {

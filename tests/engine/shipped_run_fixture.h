@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "format_catalogue.h"
-#include "temp_dir.h"
-#include "video_task.h"
+#include "engine/format_catalogue.h"
+#include "engine/video_task.h"
+#include "tests/support/temp_dir.h"
 
 // The built program folder (QVC_PROGRAM_DIR), empty when the test runs outside ctest.
 std::string BuiltProgramDir();

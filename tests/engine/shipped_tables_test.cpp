@@ -14,9 +14,9 @@ extern "C" {
 #include <future>
 #include <set>
 
-#include "catalogue_xml.h"
-#include "number_text.h"
-#include "temp_dir.h"
+#include "common/number_text.h"
+#include "engine/catalogue_xml.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "shown_picture.h"
+#include "tests/engine/shown_picture.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
-#include "media_tools.h"
+#include "tests/encoder/media_tools.h"
 
 bool Picture::on_its_side() const
 {

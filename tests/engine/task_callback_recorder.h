@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "video_task.h"
+#include "engine/video_task.h"
 
 class CallbackRecorder : public IVideoTaskCallback {
 public:

@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app_path.h"
-#include "dvd_task.h"
-#include "general_task.h"
-#include "task_files.h"
-#include "temp_dir.h"
+#include "common/app_path.h"
+#include "engine/dvd_task.h"
+#include "engine/general_task.h"
+#include "engine/task_files.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

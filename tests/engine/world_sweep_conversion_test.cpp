@@ -11,12 +11,12 @@
 #include <memory>
 #include <string>
 
-#include "media_fixtures.h"
-#include "media_tools.h"
-#include "shipped_run_fixture.h"
-#include "shown_picture.h"
-#include "task_callback_recorder.h"
-#include "video_task.h"
+#include "engine/video_task.h"
+#include "tests/encoder/media_tools.h"
+#include "tests/engine/shipped_run_fixture.h"
+#include "tests/engine/shown_picture.h"
+#include "tests/engine/task_callback_recorder.h"
+#include "tests/support/media_fixtures.h"
 
 namespace {
 

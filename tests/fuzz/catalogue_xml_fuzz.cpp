@@ -1,7 +1,7 @@
 // The engine's XML tables and profile files: every reader on the same bytes.
 
-#include "catalogue_xml.h"
-#include "fuzz_support.h"
+#include "engine/catalogue_xml.h"
+#include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

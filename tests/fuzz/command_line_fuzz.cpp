@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "command_line.h"
-#include "ffmpeg_args.h"
-#include "fuzz_support.h"
+#include "encoder/command_line.h"
+#include "encoder/ffmpeg_args.h"
+#include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

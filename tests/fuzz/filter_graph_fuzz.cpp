@@ -1,9 +1,9 @@
 // The encoder front's filter-graph builder, on every script the reader accepts, for the kinds of source
 // and output it meets.
 
-#include "filter_graph.h"
-#include "fuzz_support.h"
-#include "script_parser.h"
+#include "script/ffmpeg_filter_graph.h"
+#include "script/script_parser.h"
+#include "tests/fuzz/fuzz_support.h"
 
 namespace {
 

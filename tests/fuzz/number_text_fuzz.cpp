@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "conversion_profile.h"
-#include "duration_text.h"
-#include "fuzz_support.h"
-#include "number_text.h"
+#include "common/duration_text.h"
+#include "common/number_text.h"
+#include "engine/conversion_profile.h"
+#include "tests/fuzz/fuzz_support.h"
 
 namespace {
 

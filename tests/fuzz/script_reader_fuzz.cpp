@@ -1,7 +1,7 @@
 // The encoder front's script reader: any bytes give a clip or one line of message.
 
-#include "fuzz_support.h"
-#include "script_parser.h"
+#include "script/script_parser.h"
+#include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

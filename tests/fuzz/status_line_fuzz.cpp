@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "encoder_console.h"
-#include "fuzz_support.h"
-#include "progress_text.h"
+#include "common/encoder_console.h"
+#include "encoder/progress_text.h"
+#include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,7 +1,7 @@
 // The audio-track file beside a script: any bytes give a selection within the file's counts or a message.
 
-#include "fuzz_support.h"
-#include "track_file.h"
+#include "script/track_file.h"
+#include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "comma_locale.h"
-#include "numeric_locale.h"
-#include "playback_fixture.h"
+#include "playback/numeric_locale.h"
+#include "tests/engine/comma_locale.h"
+#include "tests/playback/playback_fixture.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "graph_notify.h"
+#include "tests/playback/graph_notify.h"
 
 #include <algorithm>
 
-#include "control_event.h"
+#include "controls/control_event.h"
 
 GraphNotifyReceiver::GraphNotifyReceiver(PlaybackGraph& graph) : graph_(graph)
 {

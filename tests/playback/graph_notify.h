@@ -6,7 +6,7 @@
 #include <QObject>
 #include <vector>
 
-#include "playback_graph.h"
+#include "playback/panel_player.h"
 
 class GraphNotifyReceiver : public QObject, public GraphEventCallback {
 public:

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "dvd_source.h"
-#include "playback_fixture.h"
+#include "playback/dvd_source.h"
+#include "tests/playback/playback_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QThread>
 #include <vector>
 
-#include "playback_fixture.h"
+#include "tests/playback/playback_fixture.h"
 
 namespace {
 

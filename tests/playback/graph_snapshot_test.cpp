@@ -6,8 +6,8 @@
 #include <ctime>
 #include <filesystem>
 
-#include "playback_fixture.h"
-#include "snapshot_name.h"
+#include "playback/snapshot_name.h"
+#include "tests/playback/playback_fixture.h"
 
 namespace {
 

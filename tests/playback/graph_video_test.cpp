@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QPixmap>
 
-#include "playback_fixture.h"
+#include "tests/playback/playback_fixture.h"
 
 namespace {
 

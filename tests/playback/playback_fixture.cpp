@@ -1,4 +1,4 @@
-#include "playback_fixture.h"
+#include "tests/playback/playback_fixture.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

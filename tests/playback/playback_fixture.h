@@ -8,12 +8,12 @@
 #include <memory>
 #include <string>
 
-#include "event_wait.h"
-#include "graph_notify.h"
-#include "media_fixtures.h"
-#include "playback_graph.h"
-#include "temp_dir.h"
-#include "video_view.h"
+#include "playback/panel_player.h"
+#include "playback/video_view.h"
+#include "tests/playback/graph_notify.h"
+#include "tests/support/event_wait.h"
+#include "tests/support/media_fixtures.h"
+#include "tests/support/temp_dir.h"
 
 // 3 s of a moving test picture, 320x240 at 25 frames per second, with a tone.
 inline constexpr const char* kPictureAndTone =

@@ -4,9 +4,9 @@
 
 #include <ctime>
 
-#include "mpv_volume.h"
-#include "snapshot_name.h"
-#include "temp_dir.h"
+#include "playback/mpv_volume.h"
+#include "playback/snapshot_name.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <QSet>
 #include <cstdlib>
 
-#include "catalogue_xml.h"
-#include "format_icons.h"
-#include "skin_generator.h"
-#include "skin_table.h"
-#include "temp_dir.h"
+#include "engine/catalogue_xml.h"
+#include "skin/format_icons.h"
+#include "skin/skin_generator.h"
+#include "skin/skin_table.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "fake_encoder_folder.h"
+#include "tests/support/fake_encoder_folder.h"
 
 #include <filesystem>
 #include <sstream>
 #include <thread>
 
-#include "app_path.h"
+#include "common/app_path.h"
 
 FakeEncoderFolder::FakeEncoderFolder(const std::string& commands)
 {

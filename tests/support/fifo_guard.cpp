@@ -1,4 +1,4 @@
-#include "fifo_guard.h"
+#include "tests/support/fifo_guard.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -14,9 +14,9 @@
 #include <string>
 #include <thread>
 
-#include "numeric_locale.h"
-#include "offscreen_platform.h"
-#include "playback_graph.h"
+#include "controls/offscreen_platform.h"
+#include "playback/numeric_locale.h"
+#include "playback/panel_player.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "media_fixtures.h"
+#include "tests/support/media_fixtures.h"
 
 #include <filesystem>
 #include <fstream>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 // Inputs and options for ffmpeg, ending before the output name.
 inline constexpr const char* kClipWithAudio =

@@ -1,4 +1,4 @@
-#include "mouse_input.h"
+#include "tests/support/mouse_input.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>

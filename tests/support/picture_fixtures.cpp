@@ -1,4 +1,4 @@
-#include "picture_fixtures.h"
+#include "tests/support/picture_fixtures.h"
 
 #include <zlib.h>
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 // Writes dir/name: a black 8-bit grey PNG of width x height, deflated as it is written. Its header
 // is sound; decoding it needs width x height bytes. The full path, or an empty text when it could

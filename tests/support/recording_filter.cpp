@@ -1,4 +1,4 @@
-#include "recording_filter.h"
+#include "tests/support/recording_filter.h"
 
 #include <QRect>
 #include <charconv>

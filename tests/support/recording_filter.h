@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "edit_graph.h"
+#include "edit/preview/edit_filter_chain.h"
 
 class RecordingFilter : public IFilterBase {
 public:

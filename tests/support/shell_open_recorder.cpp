@@ -1,4 +1,4 @@
-#include "shell_open_recorder.h"
+#include "tests/support/shell_open_recorder.h"
 
 ShellOpenRecorder::ShellOpenRecorder() : previous_(SetShellOpener(this)) {}
 

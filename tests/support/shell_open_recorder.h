@@ -5,7 +5,7 @@
 #include <QString>
 #include <vector>
 
-#include "shell_open.h"
+#include "controls/shell_open.h"
 
 class ShellOpenRecorder : public ShellOpener {
 public:

@@ -1,4 +1,4 @@
-#include "skin_failure_recorder.h"
+#include "tests/support/skin_failure_recorder.h"
 
 SkinFailureRecorder::SkinFailureRecorder() : previous_(SetSkinFailureReporter(this)) {}
 

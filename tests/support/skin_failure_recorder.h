@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "skin_failure.h"
+#include "controls/skin_failure.h"
 
 class SkinFailureRecorder : public SkinFailureReporter {
 public:

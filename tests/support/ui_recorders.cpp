@@ -1,4 +1,4 @@
-#include "ui_recorders.h"
+#include "tests/support/ui_recorders.h"
 
 #include <QCoreApplication>
 #include <QDialog>

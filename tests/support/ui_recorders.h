@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "file_dialog.h"
-#include "folder_dialog.h"
-#include "font_color_dialog.h"
-#include "message_box.h"
-#include "modal_host.h"
-#include "power_off.h"
-#include "tick_clock.h"
+#include "services/file_dialog.h"
+#include "services/folder_dialog.h"
+#include "services/font_color_dialog.h"
+#include "services/message_box.h"
+#include "services/modal_host.h"
+#include "services/power_off.h"
+#include "services/tick_clock.h"
 
 class QDialog;
 

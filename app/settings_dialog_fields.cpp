@@ -1,0 +1,178 @@
+// The settings dialog's fields read back into the working profile and checked, OK, and the profile
+// files of Save and Load.
+
+#include <QComboBox>
+
+#include "app/settings_dialog.h"
+#include "app/settings_fields.h"
+#include "engine/catalogue_xml.h"
+#include "engine/video_task.h"
+#include "services/file_dialog.h"
+#include "services/message_box.h"
+
+namespace {
+
+const QString kProfileFilter = QStringLiteral("xml Files (*.xml)");
+
+// Shows a refused field and gives false.
+bool Refuse(QWidget* parent, const std::string& message)
+{
+    ShowMessageBox(parent, QString::fromStdString(message), MessageIcon::None, MessageButtons::Ok,
+                   QString::fromUtf8(kParameterErrorCaption));
+    return false;
+}
+
+// Only the chosen entry's choice stays marked; the "None" entry, whose data is no index, leaves
+// none marked.
+void StoreTrackSelection(const QComboBox* combo, std::vector<TrackChoice>& choices)
+{
+    if (!combo || combo->currentIndex() < 0)
+        return;
+    for (TrackChoice& choice : choices)
+        choice.selected = 0;
+    bool ok = false;
+    const int index = combo->currentData().toInt(&ok);
+    if (ok && index >= 0 && static_cast<size_t>(index) < choices.size())
+        choices[static_cast<size_t>(index)].selected = 1;
+}
+
+}  // namespace
+
+bool COptionsDlg::CollectSettings()
+{
+    ConversionProfile& P = profile_;
+    const ConversionProfile& S = task_.GetSourceProfile();
+    std::string message;
+
+    const std::string vcodec = VideoCodecLib(catalogue_, GetDlgItemString(IDC_VIDEO_CODEC));
+    if (!vcodec.empty()) {
+        P.vcodec = vcodec;
+
+        const std::string size = GetDlgItemString(IDC_VIDEO_SIZE);
+        if (!CheckVideoSizeField(size, S, message))
+            return Refuse(this, message);
+        originals_.size = size == kOriginal;
+        P.vresolution = originals_.size ? S.vresolution : size;
+
+        const std::string bitrate = GetDlgItemString(IDC_VIDEO_BITRATE);
+        if (!CheckVideoBitrate(bitrate, message))
+            return Refuse(this, message);
+        originals_.bitrate = bitrate == kOriginal;
+        P.vbitrate = originals_.bitrate ? S.vbitrate : KbpsTextToBps(bitrate);
+
+        const std::string frameRate = GetDlgItemString(IDC_FRAME_RATE);
+        if (!CheckFrameRateField(frameRate, S, message))
+            return Refuse(this, message);
+        originals_.frameRate = frameRate == kOriginal;
+        P.vframerate = originals_.frameRate ? S.vframerate : frameRate;
+    }
+
+    const std::string acodec = AudioCodecLib(catalogue_, GetDlgItemString(IDC_AUDIO_CODEC));
+    if (!acodec.empty()) {
+        P.acodec = acodec;
+        int32_t value = 0;
+        if (!CheckAudioBitrate(GetDlgItemString(IDC_AUDIO_BITRATE), format_.audio_bit_rates, value, message))
+            return Refuse(this, message);
+        P.abitrate = value;
+        if (!CheckChannels(GetDlgItemString(IDC_CHANNELS), value, message))
+            return Refuse(this, message);
+        P.achannel = value;
+        if (!CheckSampleRate(GetDlgItemString(IDC_SAMPLE_RATE), value, message))
+            return Refuse(this, message);
+        P.asamplerate = value;
+    }
+
+    StoreSubtitleSelection();
+    StoreAudioTrackSelection();
+    return true;
+}
+
+void COptionsDlg::StoreSubtitleSelection()
+{
+    StoreTrackSelection(Combo(IDC_SUBTITLE), profile_.subtitle_tracks);
+}
+
+void COptionsDlg::StoreAudioTrackSelection()
+{
+    StoreTrackSelection(Combo(IDC_AUDIO_TRACK), profile_.audio_tracks);
+}
+
+ConversionProfile COptionsDlg::SelectionProfile() const
+{
+    ConversionProfile profile = profile_;
+    if (originals_.size)
+        profile.vresolution = kOriginal;
+    if (originals_.bitrate)
+        profile.vbitrate = kOriginal;
+    if (originals_.frameRate)
+        profile.vframerate = kOriginal;
+    return profile;
+}
+
+void COptionsDlg::OnBnClickedOk()
+{
+    if (!CollectSettings())
+        return;
+    if (format_.id == 0)
+        return;
+    task_.SetFormat(format_.name, format_.format, format_.ext, format_.vcodec, format_.acodec);
+    task_.SetProfile(profile_);
+    catalogue_.SetCurrentFormatName(format_.name);
+    accept();
+}
+
+void COptionsDlg::OnBnClickedSave()
+{
+    FileDialogRequest request;
+    request.parent = this;
+    request.filters = QStringList{kProfileFilter};
+    request.defaultSuffix = QStringLiteral("xml");
+    const QString path = GetSaveFileName(request);
+    if (path.isEmpty())
+        return;
+    // A refused field is shown; the file still gets what was read before it.
+    CollectSettings();
+    if (!SaveUserProfile(profile_, path.toStdString(), task_.GetFormatName()))
+        ShowMessageBox(this, QStringLiteral("Fail to save the file %1.").arg(path), MessageIcon::Warning);
+}
+
+void COptionsDlg::OnBnClickedLoad()
+{
+    FileDialogRequest request;
+    request.parent = this;
+    request.filters = QStringList{kProfileFilter};
+    request.defaultSuffix = QStringLiteral("xml");
+    const QStringList paths = GetOpenFileNames(request);
+    if (paths.isEmpty())
+        return;
+
+    // A file carries only some of the fields: the rest of the working profile stays. Read into a
+    // copy, so that a file refused at any step leaves the dialog as it was.
+    ConversionProfile loaded = profile_;
+    std::string loadedName;
+    const ProfileLoadStatus status = LoadUserProfile(loadedName, paths.front().toStdString(), loaded);
+    if (status != ProfileLoadStatus::Loaded) {
+        const QString message = QString::fromUtf8(ProfileLoadMessage(status));
+        if (!message.isEmpty())
+            ShowMessageBox(this, message);
+        return;
+    }
+    const FormatItem& item = catalogue_.FindFormatItemByName(task_.GetFormatName());
+    if (item.id == 0)
+        return;
+    FormatItem record;
+    if (!catalogue_.ResolveFormatOptions(loadedName, record, item.vcodec, item.acodec))
+        return;
+    // The extension, aspect and pixel format come with a format: a file that names another one
+    // brings that format's, as picking it would.
+    if (record.name != format_.name) {
+        loaded.ext = record.ext;
+        loaded.aspect = record.aspect;
+        loaded.pix_fmt = record.pix_fmt;
+    }
+    profile_ = std::move(loaded);
+    format_ = std::move(record);
+    ShowFormatName(item.name);
+    CheckPresetOfBitrate();
+    RefreshControls();
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The settings dialog's field texts: bit rates shown in kbps while profiles count bits per second,
+// the quality presets over a format's bit-rate list, codec names shown for library names, and the
+// checks of what the user typed or picked. Every number is read and written with '.' as the
+// separator, whatever the user's locale.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/conversion_profile.h"
+#include "engine/format_catalogue.h"
+
+// The quality radios; a preset is named by its radio's id.
+inline constexpr int IDC_PRESET_CUSTOMIZE = 1053;
+inline constexpr int IDC_PRESET_LOW = 1054;
+inline constexpr int IDC_PRESET_MID = 1055;
+inline constexpr int IDC_PRESET_HIGH = 1056;
+
+// The caption of every box that reports a field check.
+inline constexpr const char* kParameterErrorCaption = "Parameter is error:";
+
+// "64" for 64000, " 64.50" for 64500 (two decimals, padded to six characters).
+std::string FormatKbps(int32_t bps);
+// A bps text shown in kbps: the last three characters dropped; "original" stays.
+std::string BpsTextToKbps(const std::string& text);
+// A kbps text stored as bps: "000" appended; "original" stays.
+std::string KbpsTextToBps(const std::string& text);
+
+// Sets the profile's video bit rate from the format's list (bps texts, catalogue order): Low the
+// first entry that is not "original", Mid the middle one, High the last; Customize and unknown ids
+// leave it alone.
+void ApplyQualityPreset(int preset, const std::vector<std::string>& rates, ConversionProfile& profile);
+
+// The decimal number a field starts with, leading blanks skipped; 0 when it starts with none.
+double LeadingNumber(const std::string& text);
+
+// Digits with at most one point among them (the empty text included).
+bool IsDecimalNumber(const std::string& text);
+
+// Each check gives false and the text to show when the field's text is refused.
+// "original" stands for the source's size, then "WxH" with both sides from 1 to 1999.
+bool CheckVideoSizeField(const std::string& text, const ConversionProfile& source, std::string& message);
+// "original", or kbps as digits only, 1 to 99999.
+bool CheckVideoBitrate(const std::string& text, std::string& message);
+// "original" stands for the source's frame rate, then CheckVideoFrameRate.
+bool CheckFrameRateField(const std::string& text, const ConversionProfile& source, std::string& message);
+// A decimal number of frames per second from 5 to 120.
+bool CheckVideoFrameRate(const std::string& text, std::string& message);
+// kbps (two decimals at most count) above 0 and up to 1000 kbps, or one of the rates the format
+// offers (bits per second); bps receives the value in bits per second. 0 passes only for a format
+// that offers no bit rates (its encoder picks its own).
+bool CheckAudioBitrate(const std::string& text, const std::vector<int32_t>& offeredRates, int32_t& bps,
+                       std::string& message);
+// Digits only, 1 to 10.
+bool CheckChannels(const std::string& text, int32_t& channels, std::string& message);
+// Digits only, 1 to 384000 Hz.
+bool CheckSampleRate(const std::string& text, int32_t& rate, std::string& message);
+
+// The display name of a codec's library name; a library the tables do not hold shows as itself.
+std::string VideoCodecDisplayName(const FormatCatalogue& catalogue, const std::string& lib);
+std::string AudioCodecDisplayName(const FormatCatalogue& catalogue, const std::string& lib);
+// The library name of the first codec (by library name) shown under that name; a name that no
+// codec shows is given back unchanged.
+std::string VideoCodecLib(const FormatCatalogue& catalogue, const std::string& displayName);
+std::string AudioCodecLib(const FormatCatalogue& catalogue, const std::string& displayName);

@@ -1,0 +1,475 @@
+#include "script/ffmpeg_filter_graph.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <iterator>
+#include <map>
+#include <stdexcept>
+#include <string_view>
+#include <utility>
+
+#include "script/filter_text.h"
+
+namespace encoder {
+namespace {
+
+struct GraphFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// At most how many filters a clip's edits add, counting a picture once for each time it is laid over a
+// clip (the graph decodes it again each time). A count above kMaxGraphFilters is not pursued; every edit
+// counts at least one, so counting stops early, and a picture shared by many overlays is counted once.
+class FilterCounter {
+public:
+    size_t Count(const Clip& clip)
+    {
+        if (clip.edits.size() > kMaxGraphFilters)
+            return kMaxGraphFilters + 1;
+        if (const auto it = counted_.find(&clip); it != counted_.end())
+            return it->second;
+        size_t total = 0;
+        for (const Edit& edit : clip.edits.InOrder()) {
+            total = Add(total, Filters(edit));
+            if (total > kMaxGraphFilters)
+                break;
+        }
+        counted_.emplace(&clip, total);
+        return total;
+    }
+
+    static size_t Add(size_t a, size_t b) { return std::min(a + b, kMaxGraphFilters + 1); }
+
+private:
+    size_t Filters(const Edit& edit)
+    {
+        if (std::holds_alternative<TweakEdit>(edit))
+            return 2;  // hue or format, lutyuv
+        if (std::holds_alternative<TrimEdit>(edit))
+            return 4;  // trim and setpts on video, atrim and asetpts on audio
+        if (const auto* overlay = std::get_if<OverlayEdit>(&edit)) {
+            // overlay; movie, two formats and colorchannelmixer for the picture; movie, format and
+            // alphamerge for a mask
+            size_t n = Add(5, Count(*overlay->picture));
+            if (overlay->mask)
+                n = Add(n, Add(3, Count(*overlay->mask)));
+            return n;
+        }
+        return 1;  // crop, or the subtitle overlay
+    }
+
+    std::map<const Clip*, size_t> counted_;
+};
+
+// 8-bit frames whose chroma is halved both ways: ffmpeg crops them at even coordinates, and cropping them
+// before colour and watermarks gives the same frames (watermarks moved by the crop's origin). For other
+// layouts a conversion the watermark needs would see other neighbours at the crop's edge, and deeper
+// frames are dithered where they are converted, in a pattern fixed to the frame's corner.
+bool CropsFirst(const std::string& pixel_format)
+{
+    static constexpr std::string_view kFormats[] = {"yuv420p", "yuvj420p", "nv12"};
+    return std::find(std::begin(kFormats), std::end(kFormats), pixel_format) != std::end(kFormats);
+}
+
+// Formats whose saturation lookup table gives what the hue filter gives, as checked frame by frame. Not
+// those with alpha deeper than 8 bits: hue takes them as they are where the table would see them converted.
+bool LooksUpSaturation(const std::string& pixel_format)
+{
+    static constexpr std::string_view kFormats[] = {"yuv420p", "yuvj420p", "yuvj422p", "yuv422p",    "yuv444p",
+                                                    "nv12",    "rgb24",    "bgr0",     "yuv420p10le"};
+    return std::find(std::begin(kFormats), std::end(kFormats), pixel_format) != std::end(kFormats);
+}
+
+// The formats the hue filter takes, in its order: a lookup table standing in for it must be given frames
+// converted (or not) as the hue filter would have them.
+constexpr const char* kHueFormats =
+    "format=pix_fmts=yuv444p|yuv422p|yuv420p|yuv411p|yuv410p|yuv440p|yuva444p|yuva422p|yuva420p|yuv444p10|"
+    "yuv422p10|yuv420p10|yuv440p10|yuva444p10|yuva422p10|yuva420p10";
+
+// The chroma table of hue=h=0:s=saturation, or empty when the hue filter would clip the saturation. The hue
+// filter scales the distance from the middle value by the saturation (read as a float) in 16.16 fixed
+// point, rounding half up; the table's output is clipped to the component's range as hue clips it.
+std::string SaturationTable(double saturation)
+{
+    const std::string text = FormatNumber(saturation);
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    const float factor = static_cast<float>(value);
+    if (!(factor >= -10 && factor <= 10))
+        return {};
+    const std::string scale = std::to_string(std::lrint(65536.0 * static_cast<double>(factor)));
+    return "floor((" + scale + "*(val-(maxval+minval)/2)+32768)/65536)+(maxval+minval)/2";
+}
+
+// One linear chain being written: its input labels (none for a source filter) and its filters.
+struct Pipe {
+    std::string inputs;  // "[0:1]" or "[a][b]" or empty
+    std::vector<std::string> filters;
+    bool touched = false;  // some edit changed the stream
+};
+
+class GraphWriter {
+public:
+    GraphWriter(const GraphInputs& inputs, FilterGraph& graph) : inputs_(inputs), graph_(graph) {}
+
+    // Ends a pipe in a fresh label and returns the label; a pipe without filters is its input label itself.
+    std::string Close(Pipe& pipe)
+    {
+        if (pipe.filters.empty() && pipe.inputs.size() > 2 && pipe.inputs.front() == '[' &&
+            pipe.inputs.find('[', 1) == std::string::npos)
+            return pipe.inputs.substr(1, pipe.inputs.size() - 2);
+        const std::string label = "q" + std::to_string(++labels_);
+        Emit(pipe, label);
+        return label;
+    }
+
+    void Emit(Pipe& pipe, const std::string& label)
+    {
+        std::string chain = pipe.inputs;
+        for (size_t i = 0; i < pipe.filters.size(); ++i)
+            chain += (i ? "," : "") + pipe.filters[i];
+        if (pipe.filters.empty())
+            chain += pipe.inputs.empty() ? "nullsrc" : "null";
+        chain += "[" + label + "]";
+        chains_.push_back(std::move(chain));
+        pipe = {};
+    }
+
+    // Applies the video side of a clip's edits to pipe; size is the frame size before them (0 x 0 unknown),
+    // pixel_format that of the frames (empty when unknown).
+    void ApplyVideoEdits(const Clip& clip, Pipe& pipe, int width, int height, const std::string& pixel_format = {})
+    {
+        const bool lookup = LooksUpSaturation(pixel_format);
+        for (const Placed& placed : Arrange(clip, CropsFirst(pixel_format))) {
+            const Edit& edit = *placed.edit;
+            if (const auto* tweak = std::get_if<TweakEdit>(&edit))
+                Tweak(*tweak, pipe, lookup);
+            else if (const auto* trim = std::get_if<TrimEdit>(&edit))
+                VideoTrim(*trim, pipe);
+            else if (const auto* crop = std::get_if<CropEdit>(&edit))
+                Crop(*crop, pipe, width, height);
+            else if (const auto* overlay = std::get_if<OverlayEdit>(&edit))
+                Overlay(*overlay, pipe, placed.shift_x, placed.shift_y);
+            else if (const auto* subtitle = std::get_if<SubtitleEdit>(&edit))
+                Subtitle(*subtitle, pipe);
+        }
+    }
+
+    void ApplyAudioEdits(const Clip& clip, Pipe& pipe)
+    {
+        for (const Edit& edit : clip.edits.InOrder())
+            if (const auto* trim = std::get_if<TrimEdit>(&edit))
+                AudioTrim(*trim, pipe);
+    }
+
+    std::string Text() const
+    {
+        std::string text;
+        for (size_t i = 0; i < chains_.size(); ++i)
+            text += (i ? ";" : "") + chains_[i];
+        return text;
+    }
+
+private:
+    // An edit in the order the graph applies it; a watermark is moved by the origins of the crops placed
+    // before it.
+    struct Placed {
+        const Edit* edit;
+        int64_t shift_x = 0;
+        int64_t shift_y = 0;
+    };
+
+    // The edits in script order, or with each crop moved before the colour, trims and watermarks since the
+    // last crop or subtitle (a crop does not change what they do to the pixels it keeps).
+    static std::vector<Placed> Arrange(const Clip& clip, bool crop_first)
+    {
+        std::vector<Placed> placed;
+        size_t movable = 0;  // the first edit a crop may be moved before
+        for (const Edit& edit : clip.edits.InOrder()) {
+            const auto* crop = std::get_if<CropEdit>(&edit);
+            if (crop && crop_first && crop->left >= 0 && crop->top >= 0) {
+                // Chroma halved both ways: the crop starts at the even coordinate at or before its own.
+                const int64_t x = crop->left & ~1, y = crop->top & ~1;
+                for (size_t i = movable; i < placed.size(); ++i) {
+                    placed[i].shift_x += x;
+                    placed[i].shift_y += y;
+                }
+                placed.insert(placed.begin() + static_cast<std::ptrdiff_t>(movable), Placed{&edit});
+                ++movable;
+                continue;
+            }
+            placed.push_back(Placed{&edit});
+            if (crop || std::holds_alternative<SubtitleEdit>(edit))
+                movable = placed.size();
+        }
+        return placed;
+    }
+
+    static std::string LumaTable(const TweakEdit& t)
+    {
+        // Contrast about black (16), brightness added, result kept within the video range.
+        const std::string bright = t.brightness < 0 ? "-" + FormatNumber(-t.brightness)
+                                                    : "+" + FormatNumber(t.brightness);
+        return "clip(floor((val-16)*" + FormatNumber(t.contrast) + bright + "+16.5)\\,16\\,235)";
+    }
+
+    static void Tweak(const TweakEdit& t, Pipe& pipe, bool lookup)
+    {
+        const bool luma = t.brightness != 0 || t.contrast != 1;
+        if (std::string chroma = lookup && t.hue == 0 && t.saturation != 1 ? SaturationTable(t.saturation) : "";
+            !chroma.empty()) {
+            // One table for all three planes instead of the hue filter's two-dimensional one and a second
+            // pass. The luma table's pass also kept the chroma within the video range.
+            if (luma)
+                chroma = "clip(" + chroma + "\\,minval\\,maxval)";
+            pipe.filters.push_back(kHueFormats);
+            pipe.filters.push_back("lutyuv=" + (luma ? "y=" + LumaTable(t) + ":" : std::string()) + "u=" + chroma +
+                                   ":v=" + chroma);
+            pipe.touched = true;
+            return;
+        }
+        if (t.hue != 0 || t.saturation != 1) {
+            // The hue filter turns the other way round.
+            pipe.filters.push_back("hue=h=" + FormatNumber(t.hue == 0 ? 0 : -t.hue) +
+                                   ":s=" + FormatNumber(t.saturation));
+            pipe.touched = true;
+        }
+        if (luma) {
+            pipe.filters.push_back("lutyuv=y=" + LumaTable(t));
+            pipe.touched = true;
+        }
+    }
+
+    double FrameRate() const
+    {
+        if (inputs_.frame_rate <= 0)
+            throw GraphFailure("Trim needs the source frame rate, which is unknown");
+        return inputs_.frame_rate;
+    }
+
+    // The trim filter keeping start..end seconds of the stream (bounds of 0 or less left out), then
+    // timestamps from 0 again when it started later.
+    static void Trim(const char* filter, double start, double end, bool restart, Pipe& pipe)
+    {
+        std::string options;
+        if (start > 0)
+            options += "start=" + FormatNumber(start);
+        if (end > 0)
+            options += (options.empty() ? "" : ":") + std::string("end=") + FormatNumber(end);
+        if (!options.empty())
+            pipe.filters.push_back(std::string(filter) + "=" + options);
+        if (restart)
+            pipe.filters.push_back(std::string(filter[0] == 'a' ? "a" : "") + "setpts=PTS-STARTPTS");
+        pipe.touched = pipe.touched || restart || !options.empty();
+    }
+
+    // Frames first..last are those whose time lies within half a frame of first/rate .. last/rate. The
+    // first trim counts from the source's start, which lies seek seconds before the sought input's.
+    void VideoTrim(const TrimEdit& t, Pipe& pipe)
+    {
+        const double offset = std::exchange(video_seek_, 0.0);
+        if (t.first == 0 && t.last == 0)
+            return;
+        const double rate = FrameRate();
+        Trim("trim", t.first > 0 ? (static_cast<double>(t.first) - 0.5) / rate - offset : 0,
+             t.last > 0 ? (static_cast<double>(t.last) + 0.5) / rate - offset : 0, t.first > 0, pipe);
+    }
+
+    void AudioTrim(const TrimEdit& t, Pipe& pipe)
+    {
+        const double offset = std::exchange(audio_seek_, 0.0);
+        if (t.first == 0 && t.last == 0)
+            return;
+        const double rate = FrameRate();
+        Trim("atrim", t.first > 0 ? static_cast<double>(t.first) / rate - offset : 0,
+             t.last > 0 ? (static_cast<double>(t.last) + 1) / rate - offset : 0, t.first > 0, pipe);
+    }
+
+    static void Crop(const CropEdit& c, Pipe& pipe, int& width, int& height)
+    {
+        const std::string w = c.width > 0 ? std::to_string(c.width)
+                                          : "iw-" + std::to_string(c.left) + "-" +
+                                                std::to_string(-static_cast<int64_t>(c.width));
+        const std::string h = c.height > 0 ? std::to_string(c.height)
+                                           : "ih-" + std::to_string(c.top) + "-" +
+                                                 std::to_string(-static_cast<int64_t>(c.height));
+        if (width > 0 && height > 0) {
+            const int64_t cw = c.width > 0 ? c.width : int64_t{width} - c.left + c.width;
+            const int64_t ch = c.height > 0 ? c.height : int64_t{height} - c.top + c.height;
+            if (cw <= 0 || ch <= 0 || c.left + cw > width || c.top + ch > height)
+                throw GraphFailure("Crop(" + std::to_string(c.left) + ", " + std::to_string(c.top) + ", " +
+                                   std::to_string(c.width) + ", " + std::to_string(c.height) + ") does not fit the " +
+                                   std::to_string(width) + "x" + std::to_string(height) + " frame");
+            if (c.left == 0 && c.top == 0 && cw == width && ch == height)
+                return;  // the whole frame
+            width = static_cast<int>(cw);
+            height = static_cast<int>(ch);
+        }
+        pipe.filters.push_back("crop=w=" + w + ":h=" + h + ":x=" + std::to_string(c.left) +
+                               ":y=" + std::to_string(c.top));
+        pipe.touched = true;
+    }
+
+    // A still picture: decoded once, then repeated by the overlay for every frame.
+    Pipe Picture(const Clip& clip)
+    {
+        Pipe pipe;
+        pipe.filters.push_back("movie=filename=" + EscapeFilterValue(clip.source->path));
+        ApplyVideoEdits(clip, pipe, 0, 0);
+        return pipe;
+    }
+
+    void Overlay(const OverlayEdit& o, Pipe& pipe, int64_t shift_x, int64_t shift_y)
+    {
+        const std::string base = Close(pipe);
+        Pipe picture = Picture(*o.picture);
+        if (o.mask) {
+            picture.filters.push_back("format=rgba");
+            Pipe mask = Picture(*o.mask);
+            mask.filters.push_back("format=gray");
+            const std::string p = Close(picture);
+            const std::string m = Close(mask);
+            picture.inputs = "[" + p + "][" + m + "]";
+            picture.filters.push_back("alphamerge");
+        } else {
+            // Without a mask the picture is opaque, whatever alpha its file carries.
+            picture.filters.push_back("format=rgb24");
+            if (o.opacity < 1)
+                picture.filters.push_back("format=rgba");
+        }
+        if (o.opacity < 1)
+            picture.filters.push_back("colorchannelmixer=aa=" + FormatNumber(o.opacity));
+        const std::string top = Close(picture);
+        pipe.inputs = "[" + base + "][" + top + "]";
+        pipe.filters.push_back("overlay=x=" + std::to_string(o.x - shift_x) + ":y=" + std::to_string(o.y - shift_y) +
+                               ":eof_action=repeat");
+        pipe.touched = true;
+    }
+
+    void Subtitle(const SubtitleEdit& s, Pipe& pipe)
+    {
+        if (!inputs_.extra_subtitle)
+            throw GraphFailure("VobSub subtitles cannot be shown here");
+        const size_t n = graph_.extra_inputs.size();
+        graph_.extra_inputs.push_back(VobSubIndexPath(s.sub_path));
+        BurnIn(inputs_.extra_subtitle(n), pipe);
+    }
+
+public:
+    void BurnIn(const std::string& subtitle_label, Pipe& pipe)
+    {
+        const std::string base = Close(pipe);
+        pipe.inputs = "[" + base + "][" + subtitle_label + "]";
+        pipe.filters.push_back("overlay=eof_action=pass");
+        pipe.touched = true;
+    }
+
+private:
+    const GraphInputs& inputs_;
+    FilterGraph& graph_;
+    double video_seek_ = inputs_.seek;  // taken by the first trim of each stream
+    double audio_seek_ = inputs_.seek;
+    std::vector<std::string> chains_;
+    int labels_ = 0;
+};
+
+}  // namespace
+
+std::string VobSubIndexPath(const std::string& sub_path)
+{
+    return std::filesystem::path(sub_path).replace_extension(".idx").string();
+}
+
+const TrimEdit* SeekableTrim(const Clip& clip)
+{
+    if (clip.source->kind != ClipSource::Kind::Media)
+        return nullptr;
+    for (const Edit& edit : clip.edits.InOrder())
+        if (const auto* trim = std::get_if<TrimEdit>(&edit))
+            return trim->first > 0 ? trim : nullptr;
+    return nullptr;
+}
+
+double InputSeekFor(const Clip& clip, double frame_rate)
+{
+    const TrimEdit* trim = SeekableTrim(clip);
+    return trim && frame_rate > 0 ? (static_cast<double>(trim->first) - 0.5) / frame_rate : 0;
+}
+
+bool GraphDependsOnPixelFormat(const Clip& clip)
+{
+    bool colour_or_watermark = false;
+    for (const Edit& edit : clip.edits.InOrder()) {
+        if (const auto* tweak = std::get_if<TweakEdit>(&edit)) {
+            if (tweak->hue == 0 && tweak->saturation != 1)
+                return true;
+            colour_or_watermark = true;
+        } else if (std::holds_alternative<OverlayEdit>(edit)) {
+            colour_or_watermark = true;
+        } else if (std::holds_alternative<CropEdit>(edit) && colour_or_watermark) {
+            return true;
+        } else if (std::holds_alternative<SubtitleEdit>(edit)) {
+            colour_or_watermark = false;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> ExtraInputsOf(const Clip& clip)
+{
+    std::vector<std::string> files;
+    for (const Edit& edit : clip.edits.InOrder())
+        if (const auto* subtitle = std::get_if<SubtitleEdit>(&edit))
+            files.push_back(VobSubIndexPath(subtitle->sub_path));
+    return files;
+}
+
+bool CheckGraphSize(const Clip& clip, std::string& message)
+{
+    // The burnt-in DVD subpicture and the ends of the two outputs come on top of the edits.
+    if (FilterCounter::Add(FilterCounter().Count(clip), 3) <= kMaxGraphFilters)
+        return true;
+    message = "the script needs more than " + std::to_string(kMaxGraphFilters) + " filters";
+    return false;
+}
+
+bool BuildFilterGraph(const Clip& clip, const GraphInputs& inputs, const GraphRequest& request, FilterGraph& graph,
+                      std::string& message)
+{
+    graph = {};
+    if (!CheckGraphSize(clip, message))
+        return false;
+    try {
+        GraphWriter writer(inputs, graph);
+        if (request.video && !inputs.video.empty()) {
+            Pipe video{"[" + inputs.video + "]", {}, false};
+            if (!inputs.dvd_subtitle.empty())
+                writer.BurnIn(inputs.dvd_subtitle, video);
+            writer.ApplyVideoEdits(clip, video, inputs.width, inputs.height, inputs.pixel_format);
+            if (video.touched || request.always_route) {
+                writer.Emit(video, request.video_out);
+                graph.video_filtered = true;
+            }
+        }
+        if (request.audio && !inputs.audio.empty()) {
+            Pipe audio{"[" + inputs.audio + "]", {}, false};
+            writer.ApplyAudioEdits(clip, audio);
+            if (!audio.touched && request.always_route)
+                audio.filters.push_back("anull");
+            if (!audio.filters.empty()) {
+                writer.Emit(audio, request.audio_out);
+                graph.audio_filtered = true;
+            }
+        }
+        graph.text = writer.Text();
+        return true;
+    } catch (const GraphFailure& failure) {
+        graph = {};
+        message = failure.what();
+        return false;
+    }
+}
+
+}  // namespace encoder

@@ -1,0 +1,728 @@
+#include "script/script_parser.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <stdexcept>
+
+#include "script/dvd_title_set.h"
+
+namespace encoder {
+namespace {
+
+struct ScriptFailure : std::runtime_error {
+    ScriptFailure(int at_line, const std::string& what) : std::runtime_error(what), line(at_line) {}
+    int line;
+};
+
+std::string Lower(std::string_view text)
+{
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+    return out;
+}
+
+// A piece of the script in double quotes for a message of one line: cut short (on a character boundary)
+// when long, line ends and other control characters (a triple-quoted string may hold them) as spaces.
+std::string Quoted(std::string_view text)
+{
+    constexpr size_t kShown = 60;
+    std::string shown(text.substr(0, kShown));
+    if (text.size() > kShown) {
+        size_t cut = kShown;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut;
+        shown = std::string(text.substr(0, cut)) + "...";
+    }
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = ' ';
+    return "\"" + shown + "\"";
+}
+
+// ---- Tokens ----
+
+enum class Tok { Ident, Number, String, LParen, RParen, Comma, Assign, Dot, Minus, Plus, Newline, End };
+
+// Texts are views into the script, which outlives its tokens.
+struct Token {
+    Tok kind = Tok::End;
+    std::string_view text;
+    double number = 0;
+    int64_t whole = 0;  // the number, when it is an integer
+    bool integer = false;
+    int line = 1;
+};
+
+bool IsIdentStart(char c)
+{
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
+bool IsIdentChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+std::vector<Token> Tokenize(std::string_view text)
+{
+    std::vector<Token> tokens;
+    int line = 1;
+    size_t i = 0;
+    const size_t n = text.size();
+    auto push = [&](Tok kind, std::string_view s = {}) {
+        Token t;
+        t.kind = kind;
+        t.text = s;
+        t.line = line;
+        tokens.push_back(t);
+    };
+    while (i < n) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            // One line end: any run of CR followed by at most one LF (the text stream writes CR CR LF).
+            while (i < n && text[i] == '\r')
+                ++i;
+            if (i < n && text[i] == '\n')
+                ++i;
+            push(Tok::Newline);
+            ++line;
+            continue;
+        }
+        if (c == ' ' || c == '\t') {
+            ++i;
+            continue;
+        }
+        if (c == '#') {
+            while (i < n && text[i] != '\r' && text[i] != '\n')
+                ++i;
+            continue;
+        }
+        if (c == '"') {
+            Token t;
+            t.kind = Tok::String;
+            t.line = line;
+            if (text.substr(i, 3) == "\"\"\"") {
+                size_t close = text.find("\"\"\"", i + 3);
+                if (close == std::string_view::npos)
+                    throw ScriptFailure(line, "unterminated string");
+                // A longer run of quotes closes with its last three: the text may end in '"'.
+                while (close + 3 < n && text[close + 3] == '"')
+                    ++close;
+                t.text = text.substr(i + 3, close - i - 3);
+                line += static_cast<int>(std::count(t.text.begin(), t.text.end(), '\n'));
+                i = close + 3;
+            } else {
+                size_t close = i + 1;
+                while (close < n && text[close] != '"' && text[close] != '\r' && text[close] != '\n')
+                    ++close;
+                if (close >= n || text[close] != '"')
+                    throw ScriptFailure(line, "unterminated string");
+                t.text = text.substr(i + 1, close - i - 1);
+                i = close + 1;
+            }
+            tokens.push_back(t);
+            continue;
+        }
+        if (IsDigit(c) || (c == '.' && i + 1 < n && IsDigit(text[i + 1]))) {
+            const size_t start = i;
+            while (i < n && IsDigit(text[i]))
+                ++i;
+            bool integer = true;
+            if (i < n && text[i] == '.') {
+                integer = false;
+                ++i;
+                while (i < n && IsDigit(text[i]))
+                    ++i;
+            }
+            if (i < n && (IsIdentChar(text[i]) || text[i] == '.'))
+                throw ScriptFailure(line, "malformed number " + Quoted(text.substr(start, i + 1 - start)));
+            Token t;
+            t.kind = Tok::Number;
+            t.text = text.substr(start, i - start);
+            t.integer = integer;
+            t.line = line;
+            const char* first = t.text.data();
+            const char* last = first + t.text.size();
+            const bool read = integer ? std::from_chars(first, last, t.whole).ec == std::errc()
+                                      : std::from_chars(first, last, t.number).ec == std::errc();
+            if (!read)
+                throw ScriptFailure(line, "number out of range " + Quoted(t.text));
+            if (integer)
+                t.number = static_cast<double>(t.whole);
+            tokens.push_back(t);
+            continue;
+        }
+        if (IsIdentStart(c)) {
+            const size_t start = i;
+            while (i < n && IsIdentChar(text[i]))
+                ++i;
+            push(Tok::Ident, text.substr(start, i - start));
+            continue;
+        }
+        switch (c) {
+        case '(':
+            push(Tok::LParen, "(");
+            break;
+        case ')':
+            push(Tok::RParen, ")");
+            break;
+        case ',':
+            push(Tok::Comma, ",");
+            break;
+        case '=':
+            push(Tok::Assign, "=");
+            break;
+        case '.':
+            push(Tok::Dot, ".");
+            break;
+        case '-':
+            push(Tok::Minus, "-");
+            break;
+        case '+':
+            push(Tok::Plus, "+");
+            break;
+        default: {
+            std::string shown = std::isprint(static_cast<unsigned char>(c)) ? std::string(1, c) : "?";
+            throw ScriptFailure(line, "unexpected character '" + shown + "'");
+        }
+        }
+        ++i;
+    }
+    push(Tok::End);
+    return tokens;
+}
+
+// ---- Values and functions ----
+
+using ClipPtr = std::shared_ptr<const Clip>;
+
+struct Number {
+    double value = 0;
+    int64_t whole = 0;  // the exact value of an integer
+    bool integer = false;
+};
+
+using Value = std::variant<std::monostate, Number, std::string, bool, ClipPtr>;
+
+enum class Type { Clip, Int, Float, String, Bool };
+
+const char* TypeName(Type type)
+{
+    switch (type) {
+    case Type::Clip:
+        return "a clip";
+    case Type::Int:
+        return "an integer";
+    case Type::Float:
+        return "a number";
+    case Type::String:
+        return "a string";
+    case Type::Bool:
+        return "true or false";
+    }
+    return "";
+}
+
+struct Param {
+    const char* name;
+    Type type;
+    bool required;
+};
+
+struct Arg {
+    std::optional<std::string> name;
+    Value value;
+};
+
+class Bound {
+public:
+    explicit Bound(std::vector<std::optional<Value>> values) : values_(std::move(values)) {}
+    bool has(size_t i) const { return values_[i].has_value(); }
+    const ClipPtr& clip(size_t i) const { return std::get<ClipPtr>(*values_[i]); }
+    const std::string& text(size_t i) const { return std::get<std::string>(*values_[i]); }
+    double number(size_t i, double fallback) const { return has(i) ? std::get<Number>(*values_[i]).value : fallback; }
+    int64_t integer(size_t i, int64_t fallback) const
+    {
+        return has(i) ? std::get<Number>(*values_[i]).whole : fallback;
+    }
+
+private:
+    std::vector<std::optional<Value>> values_;
+};
+
+struct Function {
+    const char* name;
+    std::vector<Param> params;
+    std::function<Value(const Bound&, int line)> body;
+};
+
+// The clip with one more edit; it shares its source and earlier edits with the clip it was made from.
+// picture_depth: how deep the pictures the edit lays over the clip nest.
+ClipPtr WithEdit(const ClipPtr& clip, Edit edit, int picture_depth = 0)
+{
+    auto next = std::make_shared<Clip>();
+    next->source = clip->source;
+    next->edits = clip->edits.With(std::move(edit));
+    next->picture_depth = std::max(clip->picture_depth, picture_depth);
+    return next;
+}
+
+ClipPtr NewClip(ClipSource::Kind kind, const std::string& path)
+{
+    auto clip = std::make_shared<Clip>();
+    clip->source = std::make_shared<const ClipSource>(ClipSource{kind, path});
+    return clip;
+}
+
+void RequireVideoSource(const ClipPtr& clip, const char* function, int line)
+{
+    if (clip->source->kind == ClipSource::Kind::Image)
+        throw ScriptFailure(line, std::string(function) + " needs a clip opened with DirectShowSource");
+}
+
+void RequireImage(const ClipPtr& clip, const char* what, int line)
+{
+    if (clip->source->kind != ClipSource::Kind::Image)
+        throw ScriptFailure(line, std::string("Overlay: the ") + what + " must come from ImageSource");
+}
+
+int32_t ToInt32(int64_t value, const char* function, int line)
+{
+    if (value < INT32_MIN || value > INT32_MAX)
+        throw ScriptFailure(line, std::string(function) + ": number out of range");
+    return static_cast<int32_t>(value);
+}
+
+const std::vector<Function>& Functions()
+{
+    static const std::vector<Function> functions = {
+        {"DirectShowSource",
+         {{"filename", Type::String, true}},
+         [](const Bound& a, int line) -> Value {
+             if (a.text(0).empty())
+                 throw ScriptFailure(line, "DirectShowSource: empty file name");
+             return NewClip(IsDvdTitleSetPath(a.text(0)) ? ClipSource::Kind::DvdTitleSet : ClipSource::Kind::Media,
+                            a.text(0));
+         }},
+        {"ImageSource",
+         {{"file", Type::String, true}},
+         [](const Bound& a, int line) -> Value {
+             if (a.text(0).empty())
+                 throw ScriptFailure(line, "ImageSource: empty file name");
+             return NewClip(ClipSource::Kind::Image, a.text(0));
+         }},
+        {"LoadPlugin",
+         {{"path", Type::String, true}},
+         // Subtitles are burnt in by the encoder itself; nothing to load.
+         [](const Bound&, int) -> Value { return std::monostate{}; }},
+        {"VobSub",
+         {{"clip", Type::Clip, true}, {"file", Type::String, true}},
+         [](const Bound& a, int line) -> Value {
+             RequireVideoSource(a.clip(0), "VobSub", line);
+             if (a.text(1).empty())
+                 throw ScriptFailure(line, "VobSub: empty file name");
+             return WithEdit(a.clip(0), SubtitleEdit{a.text(1)});
+         }},
+        {"Tweak",
+         {{"clip", Type::Clip, true},
+          {"hue", Type::Float, false},
+          {"sat", Type::Float, false},
+          {"bright", Type::Float, false},
+          {"cont", Type::Float, false}},
+         [](const Bound& a, int line) -> Value {
+             TweakEdit t;
+             t.hue = a.number(1, 0);
+             t.saturation = a.number(2, 1);
+             t.brightness = a.number(3, 0);
+             t.contrast = a.number(4, 1);
+             if (t.hue < -180 || t.hue > 180)
+                 throw ScriptFailure(line, "Tweak: hue must lie between -180 and 180");
+             if (t.brightness < -255 || t.brightness > 255)
+                 throw ScriptFailure(line, "Tweak: bright must lie between -255 and 255");
+             if (t.saturation < 0 || t.saturation > 10)
+                 throw ScriptFailure(line, "Tweak: sat must lie between 0 and 10");
+             if (t.contrast < 0 || t.contrast > 10)
+                 throw ScriptFailure(line, "Tweak: cont must lie between 0 and 10");
+             return WithEdit(a.clip(0), t);
+         }},
+        {"Trim",
+         {{"clip", Type::Clip, true}, {"first_frame", Type::Int, true}, {"last_frame", Type::Int, true}},
+         [](const Bound& a, int line) -> Value {
+             RequireVideoSource(a.clip(0), "Trim", line);
+             TrimEdit t{a.integer(1, 0), a.integer(2, 0)};
+             if (t.first < 0)
+                 throw ScriptFailure(line, "Trim: the first frame is negative");
+             if (t.last < 0) {  // a negative last frame is a frame count
+                 if (-t.last - 1 > INT64_MAX - t.first)
+                     throw ScriptFailure(line, "Trim: the last frame is out of range");
+                 t.last = t.first + (-t.last - 1);
+             } else if (t.last != 0 && t.last < t.first)
+                 throw ScriptFailure(line, "Trim: the last frame comes before the first");
+             return WithEdit(a.clip(0), t);
+         }},
+        {"Overlay",
+         {{"clip", Type::Clip, true},
+          {"overlay", Type::Clip, true},
+          {"x", Type::Int, false},
+          {"y", Type::Int, false},
+          {"mask", Type::Clip, false},
+          {"opacity", Type::Float, false},
+          {"mode", Type::String, false}},
+         [](const Bound& a, int line) -> Value {
+             OverlayEdit o;
+             o.picture = a.clip(1);
+             RequireImage(o.picture, "picture", line);
+             o.x = ToInt32(a.integer(2, 0), "Overlay", line);
+             o.y = ToInt32(a.integer(3, 0), "Overlay", line);
+             if (a.has(4)) {
+                 o.mask = a.clip(4);
+                 RequireImage(o.mask, "mask", line);
+             }
+             o.opacity = std::clamp(a.number(5, 1), 0.0, 1.0);
+             if (a.has(6) && Lower(a.text(6)) != "blend")
+                 throw ScriptFailure(line, "Overlay: mode " + Quoted(a.text(6)) + " is not supported");
+             const int depth = 1 + std::max(o.picture->picture_depth, o.mask ? o.mask->picture_depth : 0);
+             if (depth > kMaxNesting)
+                 throw ScriptFailure(line, "Overlay: pictures laid over pictures nest more than " +
+                                               std::to_string(kMaxNesting) + " deep");
+             return WithEdit(a.clip(0), std::move(o), depth);
+         }},
+        {"Crop",
+         {{"clip", Type::Clip, true},
+          {"left", Type::Int, true},
+          {"top", Type::Int, true},
+          {"width", Type::Int, true},
+          {"height", Type::Int, true}},
+         [](const Bound& a, int line) -> Value {
+             CropEdit c;
+             c.left = ToInt32(a.integer(1, 0), "Crop", line);
+             c.top = ToInt32(a.integer(2, 0), "Crop", line);
+             c.width = ToInt32(a.integer(3, 0), "Crop", line);
+             c.height = ToInt32(a.integer(4, 0), "Crop", line);
+             if (c.left < 0 || c.top < 0)
+                 throw ScriptFailure(line, "Crop: negative left or top");
+             return WithEdit(a.clip(0), c);
+         }},
+    };
+    return functions;
+}
+
+const Function* FindFunction(std::string_view name)
+{
+    const std::string key = Lower(name);
+    for (const Function& f : Functions())
+        if (Lower(f.name) == key)
+            return &f;
+    return nullptr;
+}
+
+bool HasType(const Value& value, Type type)
+{
+    switch (type) {
+    case Type::Clip:
+        return std::holds_alternative<ClipPtr>(value);
+    case Type::Int:
+        return std::holds_alternative<Number>(value) && std::get<Number>(value).integer;
+    case Type::Float:
+        return std::holds_alternative<Number>(value);
+    case Type::String:
+        return std::holds_alternative<std::string>(value);
+    case Type::Bool:
+        return std::holds_alternative<bool>(value);
+    }
+    return false;
+}
+
+// ---- Parser and evaluator (one pass) ----
+
+class Evaluator {
+public:
+    explicit Evaluator(std::vector<Token> tokens) : tokens_(std::move(tokens)) {}
+
+    ClipPtr Run()
+    {
+        while (Peek().kind != Tok::End) {
+            Statement();
+            if (Peek().kind == Tok::Newline)
+                Next();
+            else if (Peek().kind != Tok::End)
+                throw ScriptFailure(Peek().line, "unexpected " + Quoted(Peek().text) + " after the statement");
+        }
+        return last_;
+    }
+
+private:
+    const Token& Peek(size_t ahead = 0) const { return tokens_[std::min(pos_ + ahead, tokens_.size() - 1)]; }
+    const Token& Next() { return tokens_[std::min(pos_++, tokens_.size() - 1)]; }
+    void Expect(Tok kind, const char* what)
+    {
+        if (Peek().kind != kind)
+            throw ScriptFailure(Peek().line, std::string("expected ") + what);
+        Next();
+    }
+
+    void Statement()
+    {
+        if (Peek().kind == Tok::Newline || Peek().kind == Tok::End)
+            return;
+        if (Peek().kind == Tok::Ident && Peek(1).kind == Tok::Assign) {
+            const Token& name = Next();
+            Next();
+            const std::string key = Lower(name.text);
+            if (key == "last" || key == "true" || key == "false" || FindFunction(key))
+                throw ScriptFailure(name.line, "cannot assign to " + Quoted(name.text));
+            variables_[key] = Expression();
+            return;
+        }
+        Value value = Expression();
+        if (auto* clip = std::get_if<ClipPtr>(&value))
+            last_ = *clip;
+    }
+
+    // Every nested parenthesis, sign and argument passes through here, so the depth is counted here.
+    Value Expression()
+    {
+        if (++depth_ > kMaxNesting)
+            throw ScriptFailure(Peek().line, "expressions nest more than " + std::to_string(kMaxNesting) + " deep");
+        Value value = SignedExpression();
+        --depth_;
+        return value;
+    }
+
+    Value SignedExpression()
+    {
+        if (Peek().kind == Tok::Minus || Peek().kind == Tok::Plus) {
+            const Token& sign = Next();
+            Value value = Expression();
+            auto* number = std::get_if<Number>(&value);
+            if (!number)
+                throw ScriptFailure(sign.line, "a sign needs a number after it");
+            if (sign.kind == Tok::Minus) {
+                // Integers come from the digits of one token, so they lie within -INT64_MAX..INT64_MAX.
+                number->value = -number->value;
+                number->whole = -number->whole;
+            }
+            return value;
+        }
+        Value value = Primary();
+        while (Peek().kind == Tok::Dot) {
+            Next();
+            if (Peek().kind != Tok::Ident)
+                throw ScriptFailure(Peek().line, "expected a function name after \".\"");
+            const Token& name = Next();
+            std::vector<Arg> args;
+            args.push_back({std::nullopt, value});
+            if (Peek().kind == Tok::LParen)
+                Arguments(args);
+            value = Call(name, std::move(args), false);
+        }
+        return value;
+    }
+
+    Value Primary()
+    {
+        const Token& token = Next();
+        switch (token.kind) {
+        case Tok::Number:
+            return Number{token.number, token.whole, token.integer};
+        case Tok::String:
+            return std::string(token.text);
+        case Tok::LParen: {
+            Value value = Expression();
+            Expect(Tok::RParen, "\")\"");
+            return value;
+        }
+        case Tok::Ident: {
+            if (Peek().kind == Tok::LParen) {
+                std::vector<Arg> args;
+                Arguments(args);
+                return Call(token, std::move(args), true);
+            }
+            const std::string key = Lower(token.text);
+            if (key == "true" || key == "false")
+                return key == "true";
+            if (key == "last") {
+                if (!last_)
+                    throw ScriptFailure(token.line, "\"last\" has no clip yet");
+                return last_;
+            }
+            if (auto it = variables_.find(key); it != variables_.end())
+                return it->second;
+            if (FindFunction(key))
+                return Call(token, {}, true);
+            throw ScriptFailure(token.line, "unknown name " + Quoted(token.text));
+        }
+        case Tok::Newline:
+        case Tok::End:
+            throw ScriptFailure(token.line, "the statement ends too early");
+        default:
+            throw ScriptFailure(token.line, "unexpected " + Quoted(token.text));
+        }
+    }
+
+    void Arguments(std::vector<Arg>& args)
+    {
+        Expect(Tok::LParen, "\"(\"");
+        if (Peek().kind == Tok::RParen) {
+            Next();
+            return;
+        }
+        for (;;) {
+            Arg arg;
+            if (Peek().kind == Tok::Ident && Peek(1).kind == Tok::Assign) {
+                arg.name = std::string(Next().text);
+                Next();
+            }
+            arg.value = Expression();
+            args.push_back(std::move(arg));
+            if (Peek().kind == Tok::Comma) {
+                Next();
+                continue;
+            }
+            Expect(Tok::RParen, "\",\" or \")\"");
+            return;
+        }
+    }
+
+    Value Call(const Token& name, std::vector<Arg> args, bool implicit_last)
+    {
+        const Function* function = FindFunction(name.text);
+        if (!function)
+            throw ScriptFailure(name.line, "unknown function " + Quoted(name.text));
+        const std::string fname = function->name;
+        const bool first_is_clip = !function->params.empty() && function->params[0].type == Type::Clip;
+
+        // A function whose first parameter is a clip works on "last" unless the arguments fit without it:
+        // Overlay(img, x=4) lays img over last, Tweak(img, sat=2) works on img.
+        std::string error;
+        if (first_is_clip && implicit_last && last_) {
+            std::vector<Arg> with_last = args;
+            with_last.insert(with_last.begin(), Arg{std::nullopt, last_});
+            if (auto values = Bind(*function, std::move(with_last), error))
+                return function->body(Bound(std::move(*values)), name.line);
+        }
+        std::string direct_error;
+        if (auto values = Bind(*function, std::move(args), direct_error))
+            return function->body(Bound(std::move(*values)), name.line);
+        if (error.empty())
+            error = first_is_clip && !last_ && direct_error == "missing argument \"clip\""
+                        ? "needs a clip and there is none yet"
+                        : direct_error;
+        throw ScriptFailure(name.line, fname + ": " + error);
+    }
+
+    static std::optional<std::vector<std::optional<Value>>> Bind(const Function& function, std::vector<Arg> args,
+                                                                 std::string& error)
+    {
+        const std::vector<Param>& params = function.params;
+        std::vector<std::optional<Value>> values(params.size());
+        size_t positional = 0;
+        for (Arg& arg : args) {
+            size_t index = 0;
+            if (arg.name) {
+                const std::string key = Lower(*arg.name);
+                while (index < params.size() && Lower(params[index].name) != key)
+                    ++index;
+                if (index == params.size()) {
+                    error = "no argument is called \"" + *arg.name + "\"";
+                    return std::nullopt;
+                }
+            } else {
+                index = positional++;
+                if (index >= params.size()) {
+                    error = "too many arguments";
+                    return std::nullopt;
+                }
+            }
+            if (values[index]) {
+                error = "argument \"" + std::string(params[index].name) + "\" given twice";
+                return std::nullopt;
+            }
+            if (!HasType(arg.value, params[index].type)) {
+                error = "argument \"" + std::string(params[index].name) + "\" must be " + TypeName(params[index].type);
+                return std::nullopt;
+            }
+            values[index] = std::move(arg.value);
+        }
+        for (size_t i = 0; i < params.size(); ++i)
+            if (params[i].required && !values[i]) {
+                error = "missing argument \"" + std::string(params[i].name) + "\"";
+                return std::nullopt;
+            }
+        return values;
+    }
+
+    std::vector<Token> tokens_;
+    size_t pos_ = 0;
+    std::map<std::string, Value> variables_;
+    ClipPtr last_;
+    int depth_ = 0;
+};
+
+std::string TooLong(const std::string& what)
+{
+    return what + " is longer than " + std::to_string(kMaxScriptBytes) + " bytes";
+}
+
+}  // namespace
+
+bool ParseScript(std::string_view text, Script& script, std::string& message)
+{
+    if (const size_t nul = text.find('\0'); nul != std::string_view::npos)
+        text = text.substr(0, nul);
+    if (text.size() > kMaxScriptBytes) {
+        message = TooLong("the script");
+        return false;
+    }
+    try {
+        ClipPtr result = Evaluator(Tokenize(text)).Run();
+        if (!result)
+            throw ScriptFailure(1, "the script returns no clip");
+        if (result->source->kind == ClipSource::Kind::Image)
+            throw ScriptFailure(1, "the script must open its source with DirectShowSource");
+        script.result = std::move(result);
+        return true;
+    } catch (const ScriptFailure& failure) {
+        message = "line " + std::to_string(failure.line) + ": " + failure.what();
+        return false;
+    }
+}
+
+bool ReadScriptFile(const std::string& path, Script& script, std::string& message)
+{
+    std::error_code ec;
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(path, ec))
+        in.open(path, std::ios::binary);
+    // One byte more than a script may have tells a file that is too long without reading all of it.
+    std::string text(kMaxScriptBytes + 1, '\0');
+    if (in) {
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<size_t>(in.gcount()));
+    }
+    if (!in.is_open() || in.bad()) {
+        message = "cannot read the script \"" + path + "\"";
+        return false;
+    }
+    if (text.size() > kMaxScriptBytes) {
+        message = TooLong("the script \"" + path + "\"");
+        return false;
+    }
+    if (!ParseScript(text, script, message)) {
+        message = "script \"" + path + "\", " + message;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace encoder

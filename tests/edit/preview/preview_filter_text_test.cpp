@@ -1,0 +1,110 @@
+// The preview graph's text: the views side by side at the fitted place, the edits in the script's
+// order, and what is refused; the preview volume's mapping onto mpv's cubic volume.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "edit/preview/preview_filter_text.h"
+#include "playback/mpv_volume.h"
+
+namespace {
+
+const QSize kPane(339, 219);
+
+size_t Find(const std::string& text, const std::string& part)
+{
+    const size_t at = text.find(part);
+    EXPECT_NE(at, std::string::npos) << part << " in " << text;
+    return at;
+}
+
+TEST(PreviewGraph, ViewsStandSideBySideAsTallAsTheTaller)
+{
+    struct Case {
+        QSize source, output;
+        QSize composite;
+        QRect sourceHalf, outputHalf;
+    };
+    const Case cases[] = {
+        {kPane, kPane, {678, 219}, {0, 0, 339, 219}, {339, 0, 339, 219}},
+        {kPane, {200, 100}, {539, 219}, {0, 0, 339, 219}, {339, 0, 200, 100}},
+        {{}, kPane, kPane, {}, {0, 0, 339, 219}},
+        {kPane, {0, 50}, kPane, {0, 0, 339, 219}, {}},
+        {{}, {}, {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        const PreviewLayout layout{c.source, c.output, {320, 240}};
+        EXPECT_EQ(CompositeSize(layout), c.composite);
+        EXPECT_EQ(SourceHalf(layout), c.sourceHalf);
+        EXPECT_EQ(OutputHalf(layout), c.outputHalf);
+    }
+}
+
+TEST(PreviewGraph, OutputIsScaledToTheFittedRectangleAndPaddedInTheBackground)
+{
+    OutputEdits edits;
+    edits.crop = QRect(160, 0, 160, 240);
+    std::string text, message;
+    ASSERT_TRUE(ComposePreviewGraph({kPane, kPane, {320, 240}}, edits, text, message)) << message;
+    // FitDisplayRect puts the 160x240 half of a 320x240 frame at 85,0 169x219 in the pane.
+    Find(text, "split=2[pvsrc][pvin]");
+    Find(text, "[pvsrc]scale=w=339:h=219,setsar=1,format=bgr0[pvsv]");
+    const size_t crop = Find(text, "crop=w=160:h=240:x=160:y=0");
+    const size_t fit = Find(text, "scale=w=169:h=219,setsar=1,format=bgr0,pad=w=339:h=219:x=85:y=0:color=0x383838");
+    EXPECT_LT(crop, fit);
+    const std::string last = ";[pvsv][pvov]hstack=inputs=2";  // unlabelled: mpv's output
+    EXPECT_EQ(text.substr(text.size() - last.size()), last);
+}
+
+TEST(PreviewGraph, EditsFollowTheScriptsOrderAndNeverTrim)
+{
+    OutputEdits edits;
+    edits.crop = QRect(0, 0, 160, 120);
+    edits.overlays.push_back({"/t/pic.png", "/t/mask.png", {30, 40}});
+    edits.tweak = encoder::TweakEdit{0, 2, 10, 1};
+    std::string text, message;
+    ASSERT_TRUE(ComposePreviewGraph({{}, kPane, {320, 240}}, edits, text, message)) << message;
+    const size_t hue = Find(text, "hue=");
+    const size_t luma = Find(text, "lutyuv=");
+    const size_t overlay = Find(text, "overlay=x=30:y=40");
+    const size_t crop = Find(text, "crop=w=160:h=120");
+    EXPECT_LT(hue, overlay);
+    EXPECT_LT(luma, overlay);
+    EXPECT_LT(overlay, crop);
+    Find(text, "alphamerge");
+    EXPECT_EQ(text.find("trim"), std::string::npos);
+    EXPECT_EQ(text.find("hstack"), std::string::npos);  // one view: nothing to stack
+}
+
+TEST(PreviewGraph, UnknownFrameShowsTheBackgroundAndABadCropIsRefused)
+{
+    std::string text, message;
+    ASSERT_TRUE(ComposePreviewGraph({kPane, kPane, {}}, {}, text, message));
+    Find(text, "lutrgb=r=56:g=56:b=56");
+
+    OutputEdits outside;
+    outside.crop = QRect(200, 0, 200, 240);
+    EXPECT_FALSE(ComposePreviewGraph({kPane, kPane, {320, 240}}, outside, text, message));
+    EXPECT_NE(message, "");
+
+    ASSERT_TRUE(ComposePreviewGraph({{}, {}, {320, 240}}, {}, text, message));
+    EXPECT_EQ(text, "");
+}
+
+TEST(PreviewVolume, SliderIsLinearInAmplitude)
+{
+    for (int volume : {1, 25, 50, 100, 200, 400}) {
+        SCOPED_TRACE(volume);
+        const double percent = MpvVolumeFromPreviewVolume(volume);
+        // mpv plays at (percent / 100)^3 of the source's amplitude.
+        EXPECT_NEAR(std::pow(percent / 100, 3), volume / 100.0, 1e-9);
+    }
+    EXPECT_EQ(MpvVolumeFromPreviewVolume(0), 0);
+    EXPECT_EQ(MpvVolumeFromPreviewVolume(-3), 0);
+    EXPECT_EQ(MpvVolumeFromPreviewVolume(1000), MpvVolumeFromPreviewVolume(400));
+    EXPECT_NEAR(MpvVolumeForPreviewMax(), 158.74, 0.01);
+}
+
+}  // namespace
