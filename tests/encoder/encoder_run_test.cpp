@@ -8,7 +8,7 @@
 #include "tests/encoder/dvd_disc_maker.h"
 #include "tests/encoder/front_fixture.h"
 #include "tests/encoder/media_tools.h"
-#include "tests/encoder/track_bytes.h"
+#include "tests/script/track_bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "engine/format_catalogue.h"
 #include "tests/encoder/dvd_disc_maker.h"
 #include "tests/encoder/media_tools.h"
-#include "tests/encoder/track_bytes.h"
 #include "tests/engine/task_callback_recorder.h"
+#include "tests/script/track_bytes.h"
 #include "tests/support/fake_encoder_folder.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "script/dvd_title_set.h"
 #include "script/track_file.h"
-#include "tests/encoder/track_bytes.h"
+#include "tests/script/track_bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

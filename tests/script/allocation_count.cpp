@@ -1,4 +1,4 @@
-#include "tests/encoder/allocation_count.h"
+#include "tests/script/allocation_count.h"
 
 #include <atomic>
 #include <cstdlib>

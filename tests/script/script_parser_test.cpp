@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "script/script_parser.h"
-#include "tests/encoder/script_description.h"
+#include "tests/script/script_description.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "script/ffmpeg_filter_graph.h"
 #include "script/script_parser.h"
-#include "tests/encoder/allocation_count.h"
+#include "tests/script/allocation_count.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
