@@ -16,6 +16,7 @@
 #include "app/media_file_filters.h"
 #include "controls/list_ctrl_tooltip.h"
 #include "engine/conversion_script.h"
+#include "engine/task_factory.h"
 #include "services/file_dialog.h"
 #include "services/message_box.h"
 
