@@ -10,7 +10,7 @@
 #include <QMimeData>
 #include <QWindow>
 
-#include "app/conversion_go.h"
+#include "app/conversion_queue.h"
 #include "app/load_dialog.h"
 #include "app/main_window.h"
 #include "app/media_file_filters.h"
