@@ -10,12 +10,13 @@
 #include <QMimeData>
 #include <QWindow>
 
-#include "app/conversion_go.h"
+#include "app/conversion_queue.h"
 #include "app/load_dialog.h"
 #include "app/main_window.h"
 #include "app/media_file_filters.h"
 #include "controls/list_ctrl_tooltip.h"
 #include "engine/conversion_script.h"
+#include "engine/task_factory.h"
 #include "services/file_dialog.h"
 #include "services/message_box.h"
 

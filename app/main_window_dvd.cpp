@@ -5,6 +5,7 @@
 
 #include "app/main_window.h"
 #include "engine/dvd_folder.h"
+#include "engine/task_factory.h"
 #include "services/folder_dialog.h"
 #include "services/message_box.h"
 

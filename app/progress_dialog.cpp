@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QTimerEvent>
 
-#include "app/conversion_go.h"
+#include "app/conversion_queue.h"
 #include "app/progress_texts.h"
 #include "common/app_path.h"
 #include "common/duration_text.h"

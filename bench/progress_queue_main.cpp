@@ -30,6 +30,7 @@
 #include "controls/progress_list_ctrl.h"
 #include "engine/catalogue_xml.h"
 #include "engine/format_catalogue.h"
+#include "engine/task_factory.h"
 #include "engine/video_task.h"
 #include "services/message_box.h"
 

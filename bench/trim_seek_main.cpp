@@ -20,6 +20,7 @@
 #include "common/app_path.h"
 #include "engine/catalogue_xml.h"
 #include "engine/format_catalogue.h"
+#include "engine/task_factory.h"
 #include "engine/video_task.h"
 
 namespace {

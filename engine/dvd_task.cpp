@@ -10,6 +10,7 @@
 #include "engine/dvd_title_info.h"
 #include "engine/encoder_command.h"
 #include "engine/media_probe.h"
+#include "script/track_file.h"
 
 namespace {
 
@@ -100,10 +101,13 @@ void CDvdTask::SetProfile(const ConversionProfile& profile)
 
 bool CDvdTask::WriteAudioTrackFile()
 {
-    return WriteTrackFile(files_.track_path, {1, 0, static_cast<int32_t>(output_profile_.audio_tracks.size()),
-                                              FirstSelectedTrack(output_profile_.audio_tracks, 0),
-                                              static_cast<int32_t>(output_profile_.subtitle_tracks.size()),
-                                              FirstSelectedTrack(output_profile_.subtitle_tracks, -1)});
+    encoder::TrackFileFields fields;
+    fields.dvd = true;
+    fields.audio_count = static_cast<int32_t>(output_profile_.audio_tracks.size());
+    fields.audio = FirstSelectedTrack(output_profile_.audio_tracks, 0);
+    fields.subtitle_count = static_cast<int32_t>(output_profile_.subtitle_tracks.size());
+    fields.subtitle = FirstSelectedTrack(output_profile_.subtitle_tracks, -1);
+    return encoder::WriteTrackFile(files_.track_path, fields);
 }
 
 bool CDvdTask::CreateAvsFile()

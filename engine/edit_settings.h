@@ -59,7 +59,3 @@ struct EditSettings {
     // The crop margins as the crop page shows them before they are applied.
     int32_t live_crop_left = 0, live_crop_top = 0, live_crop_right = 0, live_crop_bottom = 0;
 };
-
-// Binds the record to a probed task: its owner, the source frame size and a trim over the whole
-// duration.
-void InitEditSettings(IVideoTask& task, EditSettings& settings);

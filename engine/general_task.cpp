@@ -7,6 +7,7 @@
 #include "engine/conversion_script.h"
 #include "engine/encoder_command.h"
 #include "engine/media_probe.h"
+#include "script/track_file.h"
 
 CGeneralTask::CGeneralTask() = default;
 
@@ -52,8 +53,10 @@ void CGeneralTask::SetProfile(const ConversionProfile& profile)
 
 bool CGeneralTask::WriteAudioTrackFile()
 {
-    return WriteTrackFile(files_.track_path, {static_cast<int32_t>(output_profile_.audio_tracks.size()),
-                                              FirstSelectedTrack(output_profile_.audio_tracks, 0)});
+    encoder::TrackFileFields fields;
+    fields.audio_count = static_cast<int32_t>(output_profile_.audio_tracks.size());
+    fields.audio = FirstSelectedTrack(output_profile_.audio_tracks, 0);
+    return encoder::WriteTrackFile(files_.track_path, fields);
 }
 
 bool CGeneralTask::CreateAvsFile()

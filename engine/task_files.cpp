@@ -1,7 +1,5 @@
 #include "engine/task_files.h"
 
-#include <fstream>
-
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -98,22 +96,6 @@ bool TaskFiles::GenerateFilePath(std::string& path, const std::string& extension
         return false;
     path = folder + "/" + guid_ + extension;
     return true;
-}
-
-bool WriteTrackFile(const std::string& path, const std::vector<int32_t>& values)
-{
-    if (path.empty())
-        return false;
-    std::string bytes;
-    for (const int32_t value : values) {
-        const auto u = static_cast<uint32_t>(value);
-        for (int shift = 0; shift < 32; shift += 8)
-            bytes += static_cast<char>((u >> shift) & 0xFF);
-    }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return static_cast<bool>(out);
 }
 
 int32_t FirstSelectedTrack(const std::vector<TrackChoice>& tracks, int32_t none)

@@ -16,10 +16,6 @@ std::string NewGuidText();
 // session left behind (the application decides when, through its instance lock).
 void DeleteLeftTaskFiles(const std::string& folder);
 
-// Writes an audio-track file: the values as 32-bit little-endian integers, in binary, replacing
-// what was there. False when the file cannot be written.
-bool WriteTrackFile(const std::string& path, const std::vector<int32_t>& values);
-
 // The index of the first selected track, none when no track is selected.
 int32_t FirstSelectedTrack(const std::vector<TrackChoice>& tracks, int32_t none);
 

@@ -112,13 +112,3 @@ public:
     virtual void SetState(TaskState state) = 0;
     virtual TaskState GetState() const = 0;
 };
-
-enum TaskKind : int32_t {
-    kDvdFolderTask = 0,
-    kMediaFileTask = 1,
-};
-
-// A new task of the kind; null for an unknown kind. Destroying a
-// task stops its encoder, waits for its end and deletes the task's temporary files; its callback
-// hears nothing more. A task must not be destroyed from its own callback.
-std::unique_ptr<IVideoTask> CreateVideoTask(int32_t kind);

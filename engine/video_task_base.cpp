@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "common/encoder_console.h"
 #include "common/number_text.h"
@@ -37,6 +38,22 @@ std::string FolderOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// "WxH" of the source. Unlike an output size it has no upper limit: a large source must still
+// give its real frame to the crop and the edit dialog.
+bool ParseSourceSize(const std::string& text, int32_t& width, int32_t& height)
+{
+    const auto x = text.find('x');
+    if (x == std::string::npos || !IsAllDigits(text.substr(0, x)) || !IsAllDigits(text.substr(x + 1)))
+        return false;
+    const auto w = ParseInt64(text.substr(0, x));
+    const auto h = ParseInt64(text.substr(x + 1));
+    if (!w || !h || *w > INT32_MAX || *h > INT32_MAX)
+        return false;
+    width = static_cast<int32_t>(*w);
+    height = static_cast<int32_t>(*h);
+    return true;
+}
+
 }  // namespace
 
 std::string FormatToExtension(const std::string& format)
@@ -53,6 +70,16 @@ double EstimateSize(const ConversionProfile& output, int64_t span_ms)
     if (!output.vcodec.empty())
         megabytes += static_cast<double>(ParseLeadingInt(output.vbitrate).value_or(0)) * seconds / 8000000.0;
     return megabytes;
+}
+
+void InitEditSettings(IVideoTask& task, EditSettings& settings)
+{
+    settings.owner = &task;
+    const ConversionProfile& source = task.GetSourceProfile();
+    if (!source.vcodec.empty())
+        ParseSourceSize(source.vresolution, settings.source_width, settings.source_height);
+    settings.trim_start = 0;
+    settings.trim_end = task.GetDuration();
 }
 
 CVideoTaskBase::~CVideoTaskBase()

@@ -106,5 +106,9 @@ std::string FormatToExtension(const std::string& format);
 // Megabytes of an output profile's streams over a span of the source in ms (whole seconds).
 double EstimateSize(const ConversionProfile& output, int64_t span_ms);
 
+// Binds a task's edit record to the probed task: its owner, the source frame size and a trim over the
+// whole duration.
+void InitEditSettings(IVideoTask& task, EditSettings& settings);
+
 // How long destruction lets the encoder end on its quit key before killing it.
 inline constexpr std::chrono::milliseconds kEncoderQuitGrace{3000};

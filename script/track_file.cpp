@@ -1,15 +1,30 @@
 #include "script/track_file.h"
 
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <vector>
+#include <iterator>
+#include <span>
 
 namespace encoder {
 namespace {
 
-constexpr size_t kMediaFileSize = 8;
-constexpr size_t kDvdFileSize = 24;
+// The fields in file order, each a 32-bit little-endian integer.
+using Field = int32_t TrackFileFields::*;
+constexpr Field kMediaLayout[] = {&TrackFileFields::audio_count, &TrackFileFields::audio};
+constexpr Field kDvdLayout[] = {&TrackFileFields::title_count,    &TrackFileFields::title,
+                                &TrackFileFields::audio_count,    &TrackFileFields::audio,
+                                &TrackFileFields::subtitle_count, &TrackFileFields::subtitle};
+
+constexpr size_t kFieldSize = 4;
+constexpr size_t kMediaFileSize = std::size(kMediaLayout) * kFieldSize;
+constexpr size_t kDvdFileSize = std::size(kDvdLayout) * kFieldSize;
+
+std::span<const Field> Layout(bool dvd)
+{
+    if (dvd)
+        return kDvdLayout;
+    return kMediaLayout;
+}
 
 bool IsKnownSize(size_t size)
 {
@@ -29,6 +44,22 @@ std::string UndoTextMode(const std::string& bytes)
     return out;
 }
 
+// The fields of a file of a known size.
+TrackFileFields ReadFields(const std::string& raw)
+{
+    TrackFileFields fields;
+    fields.dvd = raw.size() == kDvdFileSize;
+    size_t at = 0;
+    for (const Field field : Layout(fields.dvd)) {
+        uint32_t v = 0;
+        for (size_t b = kFieldSize; b-- > 0;)
+            v = (v << 8) | static_cast<unsigned char>(raw[at + b]);
+        fields.*field = static_cast<int32_t>(v);
+        at += kFieldSize;
+    }
+    return fields;
+}
+
 std::optional<int> Choice(int32_t count, int32_t index)
 {
     if (count <= 0 || index < 0 || index >= count)
@@ -43,6 +74,28 @@ std::string TrackFilePathFor(const std::string& script_path)
     return std::filesystem::path(script_path).replace_extension(".ast").string();
 }
 
+std::string EncodeTrackFile(const TrackFileFields& fields)
+{
+    std::string bytes;
+    for (const Field field : Layout(fields.dvd)) {
+        const auto v = static_cast<uint32_t>(fields.*field);
+        for (size_t b = 0; b < kFieldSize; ++b)
+            bytes += static_cast<char>((v >> (8 * b)) & 0xFF);
+    }
+    return bytes;
+}
+
+bool WriteTrackFile(const std::string& path, const TrackFileFields& fields)
+{
+    if (path.empty())
+        return false;
+    const std::string bytes = EncodeTrackFile(fields);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return static_cast<bool>(out);
+}
+
 bool DecodeTrackFile(const std::string& bytes, TrackSelection& selection, std::string& message)
 {
     // A file of a known size was written without translation: translation only adds bytes.
@@ -51,20 +104,11 @@ bool DecodeTrackFile(const std::string& bytes, TrackSelection& selection, std::s
         message = "the audio-track file has " + std::to_string(bytes.size()) + " bytes, not 8 or 24";
         return false;
     }
-    std::vector<int32_t> values;
-    for (size_t i = 0; i < raw.size(); i += 4) {
-        uint32_t v = 0;
-        for (int b = 3; b >= 0; --b)
-            v = (v << 8) | static_cast<unsigned char>(raw[i + b]);
-        values.push_back(static_cast<int32_t>(v));
-    }
+    const TrackFileFields fields = ReadFields(raw);
     selection = {};
-    if (values.size() == 2) {
-        selection.audio = Choice(values[0], values[1]);
-    } else {
-        selection.audio = Choice(values[2], values[3]);
-        selection.subtitle = Choice(values[4], values[5]);
-    }
+    selection.audio = Choice(fields.audio_count, fields.audio);
+    if (fields.dvd)
+        selection.subtitle = Choice(fields.subtitle_count, fields.subtitle);
     return true;
 }
 

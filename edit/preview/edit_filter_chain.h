@@ -54,6 +54,7 @@ public:
     virtual void AddFilter(IFilterBase* filter) = 0;
 };
 
+// Made and destroyed beside the concrete filters and graphs (edit_filters.cpp).
 IEditGraph* CreateGraph();
 IFilterBase* CreateFilter(FILTER_ID id);
 // Both accept null.

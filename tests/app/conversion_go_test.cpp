@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/conversion_go.h"
+#include "app/conversion_queue.h"
 #include "app/progress_dialog.h"
 #include "controls/control_id.h"
 #include "controls/list_ctrl_ex.h"

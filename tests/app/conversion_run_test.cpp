@@ -13,6 +13,7 @@
 #include "controls/list_ctrl_ex.h"
 #include "engine/catalogue_xml.h"
 #include "engine/format_catalogue.h"
+#include "engine/task_factory.h"
 #include "engine/video_task.h"
 #include "tests/app/conversion_run_support.h"
 #include "tests/encoder/media_tools.h"

@@ -24,6 +24,7 @@
 #include "controls/format_picker/picker_popup.h"
 #include "controls/gui_font.h"
 #include "controls/list_ctrl_tooltip.h"
+#include "engine/task_factory.h"
 #include "engine/video_task.h"
 #include "tests/app/main_window_driver.h"
 #include "tests/app/qt_printers.h"

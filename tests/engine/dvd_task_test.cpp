@@ -13,6 +13,7 @@
 #include "engine/catalogue_xml.h"
 #include "engine/dvd_task.h"
 #include "engine/format_catalogue.h"
+#include "engine/task_factory.h"
 #include "tests/encoder/dvd_disc_maker.h"
 #include "tests/encoder/media_tools.h"
 #include "tests/engine/task_callback_recorder.h"

@@ -8,6 +8,7 @@
 #include "common/app_path.h"
 #include "common/log_file.h"
 #include "engine/catalogue_xml.h"
+#include "engine/task_factory.h"
 
 std::string BuiltProgramDir()
 {

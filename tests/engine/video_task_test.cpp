@@ -12,6 +12,7 @@
 #include "common/app_path.h"
 #include "engine/dvd_task.h"
 #include "engine/general_task.h"
+#include "engine/task_factory.h"
 #include "engine/task_files.h"
 #include "tests/support/temp_dir.h"
 

@@ -69,6 +69,51 @@ TEST(TrackFile, MalformedContentIsRefused)
     }
 }
 
+TEST(TrackFile, WrittenFieldsReadBackAsTheirSelection)
+{
+    using encoder::TrackFileFields;
+    const auto media = [](int32_t count, int32_t audio) {
+        TrackFileFields f;
+        f.audio_count = count;
+        f.audio = audio;
+        return f;
+    };
+    const auto dvd = [](int32_t audios, int32_t audio, int32_t subtitles, int32_t subtitle) {
+        TrackFileFields f;
+        f.dvd = true;
+        f.audio_count = audios;
+        f.audio = audio;
+        f.subtitle_count = subtitles;
+        f.subtitle = subtitle;
+        return f;
+    };
+    struct Case {
+        TrackFileFields fields;
+        std::string bytes;
+        const char* audio;
+        const char* subtitle;
+    };
+    const Case cases[] = {
+        {media(0, 0), LittleEndian({0, 0}), "none", "none"},
+        {media(3, 2), LittleEndian({3, 2}), "2", "none"},
+        {dvd(2, 0, 1, -1), LittleEndian({1, 0, 2, 0, 1, -1}), "0", "none"},
+        {dvd(3, 1, 2, 1), LittleEndian({1, 0, 3, 1, 2, 1}), "1", "1"},
+        {dvd(12, 10, 13, 10), LittleEndian({1, 0, 12, 10, 13, 10}), "10", "10"},  // 0x0A bytes, written in binary
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        EXPECT_EQ(encoder::EncodeTrackFile(c.fields), c.bytes);
+        ASSERT_TRUE(encoder::WriteTrackFile(dir.file("{ABC}.ast"), c.fields));
+        TrackSelection selection;
+        std::string message;
+        ASSERT_TRUE(encoder::ReadTrackFile(dir.file("{ABC}.ast"), selection, message)) << message;
+        EXPECT_EQ(Show(selection.audio), c.audio) << c.bytes.size();
+        EXPECT_EQ(Show(selection.subtitle), c.subtitle) << c.bytes.size();
+    }
+    EXPECT_FALSE(encoder::WriteTrackFile("", media(1, 0)));
+    EXPECT_FALSE(encoder::WriteTrackFile(dir.file("none/{ABC}.ast"), media(1, 0)));
+}
+
 TEST(TrackFile, LiesBesideTheScriptAndMayBeMissing)
 {
     TempDir dir;

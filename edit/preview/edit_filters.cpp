@@ -1,7 +1,7 @@
+#include "edit/preview/edit_filters.h"
+
 #include <algorithm>
 #include <cmath>
-
-#include "edit/preview/edit_filters.h"
 
 namespace {
 
