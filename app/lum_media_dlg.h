@@ -28,6 +28,7 @@ class CLoadDialog;
 class CPlayerDlg;
 class CXMenuDlg;
 class IPreviewPlayer;
+class SkinPictureBatch;
 class QDragEnterEvent;
 class QDropEvent;
 class QLabel;
@@ -169,6 +170,9 @@ private:
 
     CAlphaButton* AddSkinButton(int id, const char* text);
 
+    // The skin pictures of the window, its player panel and its picker, decoded ahead while the
+    // window is built; released when the set-up is done.
+    std::unique_ptr<SkinPictureBatch> pictures_;
     QIcon icon_;
     CListCtrl_ToolTip* fileList_ = nullptr;
     QIcon listImage_;
