@@ -89,6 +89,7 @@ CLumMediaDlg::CLumMediaDlg(QWidget* parent)
 {
     pictures_ = std::make_unique<SkinPictureBatch>();
     pictures_->Prefetch(StartupPictures());
+    iconPictures_ = std::async(std::launch::async | std::launch::deferred, PaintApplicationIconPictures);
     setWindowTitle(QString::fromUtf8(kProductName));
     setAcceptDrops(true);
 
@@ -170,7 +171,6 @@ CLumMediaDlg::CLumMediaDlg(QWidget* parent)
     fileList_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(fileList_, &QWidget::customContextMenuRequested, this, &CLumMediaDlg::OnNMRClickFileList);
 
-    icon_ = ApplicationIcon();
     picker_ = new CXMenuDlg(this);
 }
 
@@ -191,6 +191,8 @@ CAlphaButton* CLumMediaDlg::AddSkinButton(int id, const char* text)
 
 void CLumMediaDlg::BeginInit()
 {
+    if (iconPictures_.valid())
+        icon_ = ApplicationIcon(iconPictures_.get());
     setWindowIcon(icon_);
 }
 

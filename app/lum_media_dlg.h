@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -173,6 +174,7 @@ private:
     // The skin pictures of the window, its player panel and its picker, decoded ahead while the
     // window is built; released when the set-up is done.
     std::unique_ptr<SkinPictureBatch> pictures_;
+    std::future<std::vector<QImage>> iconPictures_;
     QIcon icon_;
     CListCtrl_ToolTip* fileList_ = nullptr;
     QIcon listImage_;

@@ -68,9 +68,8 @@ void SkinPictureBatch::Prefetch(const QStringList& relativePaths)
         const QString key = Key(path, format);
         if (pictures_.contains(key))
             continue;
-        auto decode = std::make_shared<std::packaged_task<QImage()>>([path, format] {
-            return ReadSkinPicture(path, format);
-        });
+        auto decode = std::make_shared<std::packaged_task<QImage()>>(
+            [path, format] { return ReadSkinPicture(path, format); });
         pictures_.insert(key, decode->get_future().share());
         pool_.start([decode] { (*decode)(); });
     }

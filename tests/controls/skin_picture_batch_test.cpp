@@ -34,10 +34,7 @@ protected:
     }
     void TearDown() override { SetAppPathOverride(""); }
 
-    QString Path(const char* relative) const
-    {
-        return QString::fromStdString(dir.file(relative));
-    }
+    QString Path(const char* relative) const { return QString::fromStdString(dir.file(relative)); }
 
     TempDir dir;
 };
@@ -50,13 +47,13 @@ struct Read {
 
 // Prefetched, in another order than they are taken, one of them twice.
 const QStringList kPrefetched{
-    QStringLiteral("images/strip.png"),     QStringLiteral("images/band.bmp"),    QStringLiteral("images/missing.png"),
-    QStringLiteral("images/sub/other.bmp"), QStringLiteral("images/Upper.PNG"),   QStringLiteral("images/fake.bmp"),
+    QStringLiteral("images/strip.png"),     QStringLiteral("images/band.bmp"),  QStringLiteral("images/missing.png"),
+    QStringLiteral("images/sub/other.bmp"), QStringLiteral("images/Upper.PNG"), QStringLiteral("images/fake.bmp"),
     QStringLiteral("images/band.bmp"),
 };
 const Read kReads[] = {
-    {"images/band.bmp", "bmp", true},      {"images/band.bmp", "BMP", true},     {"images/sub/other.bmp", "bmp", true},
-    {"images/strip.png", "png", true},     {"images/Upper.PNG", "png", true},    {"images/fake.bmp", "bmp", false},
+    {"images/band.bmp", "bmp", true},     {"images/band.bmp", "BMP", true},  {"images/sub/other.bmp", "bmp", true},
+    {"images/strip.png", "png", true},    {"images/Upper.PNG", "png", true}, {"images/fake.bmp", "bmp", false},
     {"images/missing.png", "png", false},
 };
 
