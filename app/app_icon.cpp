@@ -7,11 +7,12 @@
 
 namespace {
 
-QPixmap PaintIcon(int size)
+QImage PaintIcon(int size)
 {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
+    // The pixel format a transparent pixmap paints in, so that the pixmap takes it unconverted.
+    QImage picture(size, size, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal s = size;
     // A rounded tile with a film strip edge and a play mark.
@@ -34,15 +35,24 @@ QPixmap PaintIcon(int size)
     play.closeSubpath();
     painter.setBrush(Qt::white);
     painter.drawPath(play);
-    return pixmap;
+    painter.end();
+    return picture;
 }
 
 }  // namespace
 
-QIcon ApplicationIcon()
+std::vector<QImage> PaintApplicationIconPictures()
+{
+    std::vector<QImage> pictures;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        pictures.push_back(PaintIcon(size));
+    return pictures;
+}
+
+QIcon ApplicationIcon(const std::vector<QImage>& pictures)
 {
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addPixmap(PaintIcon(size));
+    for (const QImage& picture : pictures)
+        icon.addPixmap(QPixmap::fromImage(picture));
     return icon;
 }

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <future>
 
 #include "app/application.h"
 #include "playback/numeric_locale.h"
@@ -9,6 +11,9 @@
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    // Filling the font database takes a few milliseconds; a worker fills it while the start goes on,
+    // so that the main window's first text waits less for it.
+    auto fonts = std::async(std::launch::async | std::launch::deferred, [] { QFontDatabase::families(); });
     UseCNumericLocale();
     // Message boxes without a caption of their own carry the program file's base name.
     QCoreApplication::setApplicationName(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
+#include <iterator>
 
 #include "app/about_dialog.h"
 #include "app/app_icon.h"
@@ -30,6 +31,7 @@
 #include "controls/program_file.h"
 #include "controls/shell_open.h"
 #include "controls/skin_failure.h"
+#include "controls/skin_picture_batch.h"
 #include "engine/catalogue_xml.h"
 #include "services/message_box.h"
 #include "services/modal_host.h"
@@ -50,6 +52,32 @@ constexpr QPoint kAddCorner(32, 70);
 // Home sits in the top band, right of centre, with its right edge this far from the window's.
 constexpr int kHomeRightMargin = 36;
 
+constexpr const char* kHeaderBackground = "images/list_hearder.bmp";
+constexpr const char* kBands[] = {"images/Top.bmp", "images/Middle.bmp", "images/Bottom.bmp"};
+// The buttons' strips in the order InitControls loads them: Files, Tools, Edit, Help, Add, Edit,
+// Remove, Clear, Setting, Go, minimise, close, Browse, Open, the format button, Home.
+constexpr const char* kButtonStrips[] = {
+    "images/menu_files.png",     "images/menu_tools.png",   "images/menu_edit.png",     "images/menu_help.png",
+    "images/button_add.png",     "images/button_edit.png",  "images/button_remove.png", "images/button_clear.png",
+    "images/button_setting.png", "images/button_start.png", "images/button_min.png",    "images/button_close.png",
+    "images/button_browse.png",  "images/button_open.png",  "images/button_format.png", "images/button_home.png",
+};
+
+// What the window's set-up reads, in about the order it does: the picker's pictures (its panes read
+// theirs while the window is constructed), the list header, the buttons, the player panel and the
+// bands. The picker's icons follow once the catalogue names them.
+QStringList StartupPictures()
+{
+    QStringList pictures = CXMenuDlg::SkinPictures();
+    pictures << QString::fromUtf8(kHeaderBackground);
+    for (const char* file : kButtonStrips)
+        pictures << QString::fromUtf8(file);
+    pictures << CPlayerDlg::SkinPictures();
+    for (const char* file : kBands)
+        pictures << QString::fromUtf8(file);
+    return pictures;
+}
+
 }  // namespace
 
 CLumMediaDlg::CLumMediaDlg(QWidget* parent)
@@ -59,6 +87,9 @@ CLumMediaDlg::CLumMediaDlg(QWidget* parent)
                       .fill = QColor(240, 240, 240)},
                      parent, Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint)
 {
+    pictures_ = std::make_unique<SkinPictureBatch>();
+    pictures_->Prefetch(StartupPictures());
+    iconPictures_ = std::async(std::launch::async | std::launch::deferred, PaintApplicationIconPictures);
     setWindowTitle(QString::fromUtf8(kProductName));
     setAcceptDrops(true);
 
@@ -140,7 +171,6 @@ CLumMediaDlg::CLumMediaDlg(QWidget* parent)
     fileList_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(fileList_, &QWidget::customContextMenuRequested, this, &CLumMediaDlg::OnNMRClickFileList);
 
-    icon_ = ApplicationIcon();
     picker_ = new CXMenuDlg(this);
 }
 
@@ -161,6 +191,8 @@ CAlphaButton* CLumMediaDlg::AddSkinButton(int id, const char* text)
 
 void CLumMediaDlg::BeginInit()
 {
+    if (iconPictures_.valid())
+        icon_ = ApplicationIcon(iconPictures_.get());
     setWindowIcon(icon_);
 }
 
@@ -170,6 +202,7 @@ void CLumMediaDlg::SetUp()
         if (!InitControls())
             ReportSkinFailure(SkinFailure::InitControls);
         LoadFormatTables();
+        pictures_->Prefetch(CXMenuDlg::SkinPictures(&catalogue_.categories));
         if (!LoadSkinBands())
             ReportSkinFailure(SkinFailure::LoadResources);
         const FormatItem& current = catalogue_.FindCurrentFormat();
@@ -185,6 +218,7 @@ void CLumMediaDlg::SetUp()
     } catch (...) {
         // Whatever failed, the window still comes up at its size with its title.
     }
+    pictures_.reset();
 }
 
 void CLumMediaDlg::EndInit()
@@ -195,7 +229,7 @@ void CLumMediaDlg::EndInit()
 bool CLumMediaDlg::InitControls()
 {
     QString header;
-    if (ProgramFilePath(QStringLiteral("images/list_hearder.bmp"), header))
+    if (ProgramFilePath(QString::fromUtf8(kHeaderBackground), header))
         fileList_->GetHeaderCtrl()->LoadBackground(header);
     fileList_->SetCheckBoxes(true);
     fileList_->setShowGrid(true);
@@ -209,23 +243,12 @@ bool CLumMediaDlg::InitControls()
     fileList_->setTextElideMode(Qt::ElideMiddle);
     listImage_ = ListItemImage();
 
-    struct Strip {
-        CAlphaButton* button;
-        const char* file;
-    };
-    const Strip strips[] = {
-        {menuFiles_, "images/menu_files.png"},   {menuTools_, "images/menu_tools.png"},
-        {menuEdit_, "images/menu_edit.png"},     {menuHelp_, "images/menu_help.png"},
-        {add_, "images/button_add.png"},         {edit_, "images/button_edit.png"},
-        {remove_, "images/button_remove.png"},   {clear_, "images/button_clear.png"},
-        {setting_, "images/button_setting.png"}, {go_, "images/button_start.png"},
-        {min_, "images/button_min.png"},         {close_, "images/button_close.png"},
-        {browse_, "images/button_browse.png"},   {open_, "images/button_open.png"},
-        {format_, "images/button_format.png"},   {home_, "images/button_home.png"},
-    };
-    for (const Strip& strip : strips) {
+    CAlphaButton* const buttons[] = {menuFiles_, menuTools_, menuEdit_, menuHelp_, add_,    edit_, remove_, clear_,
+                                     setting_,   go_,        min_,      close_,    browse_, open_, format_, home_};
+    static_assert(std::size(kButtonStrips) == sizeof(buttons) / sizeof(buttons[0]));
+    for (size_t i = 0; i < std::size(kButtonStrips); ++i) {
         QString path;
-        if (!ProgramFilePath(QString::fromUtf8(strip.file), path) || !strip.button->LoadImage(path))
+        if (!ProgramFilePath(QString::fromUtf8(kButtonStrips[i]), path) || !buttons[i]->LoadImage(path))
             return false;
     }
     restore_->hide();
@@ -258,10 +281,10 @@ void CLumMediaDlg::LoadFormatTables()
 bool CLumMediaDlg::LoadSkinBands()
 {
     SkinBitmap* bands[] = {&top_, &middle_, &bottom_};
-    const char* files[] = {"images/Top.bmp", "images/Middle.bmp", "images/Bottom.bmp"};
-    for (int i = 0; i < 3; ++i) {
+    static_assert(std::size(kBands) == sizeof(bands) / sizeof(bands[0]));
+    for (size_t i = 0; i < std::size(kBands); ++i) {
         QString path;
-        if (!ProgramFilePath(QString::fromUtf8(files[i]), path) || !LoadBitmapFromFile(path, *bands[i]))
+        if (!ProgramFilePath(QString::fromUtf8(kBands[i]), path) || !LoadBitmapFromFile(path, *bands[i]))
             return false;
     }
     update();

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@ class CLoadDialog;
 class CPlayerDlg;
 class CXMenuDlg;
 class IPreviewPlayer;
+class SkinPictureBatch;
 class QDragEnterEvent;
 class QDropEvent;
 class QLabel;
@@ -169,6 +171,10 @@ private:
 
     CAlphaButton* AddSkinButton(int id, const char* text);
 
+    // The skin pictures of the window, its player panel and its picker, decoded ahead while the
+    // window is built; released when the set-up is done.
+    std::unique_ptr<SkinPictureBatch> pictures_;
+    std::future<std::vector<QImage>> iconPictures_;
     QIcon icon_;
     CListCtrl_ToolTip* fileList_ = nullptr;
     QIcon listImage_;

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QTimerEvent>
 #include <ctime>
+#include <iterator>
 #include <optional>
 
 #include "common/duration_text.h"
@@ -35,12 +36,21 @@ constexpr int kTimeTextBottom = 67;
 
 const QColor kPanelFill(40, 40, 40);
 
+constexpr const char* kBackground = "images/player_backgnd.bmp";
+constexpr const char* kTimeBackground = "images/PlayTimeBackground.bmp";
+// The slider's channel, its played part, the thumb and the dragged thumb.
+constexpr const char* kSliderPictures[] = {"images/trake_slider.bmp", "images/trake_slider1.bmp", "images/thumb.bmp",
+                                           "images/thumb1.bmp"};
+// Play, Pause, Stop, Snapshot, Open Snapshot Folder.
+constexpr const char* kButtonStrips[] = {"images/button_play.png", "images/button_pause.png", "images/button_stop.png",
+                                         "images/button_Camera.png", "images/button_open_folder.png"};
+
 }  // namespace
 
 CPlayerDlg::CPlayerDlg(QWidget* parent)
     : CSkinnedDialog({.size = QSize(kPlayerPanelWidth, kPlayerPanelHeight),
                       .fill = kPanelFill,
-                      .background = "images/player_backgnd.bmp"},
+                      .background = kBackground},
                      parent, Qt::Widget)
 {
     // A dialog is a window of its own even with a parent; the panel sits inside the main window.
@@ -82,6 +92,16 @@ CPlayerDlg::CPlayerDlg(QWidget* parent)
     graph_->SetDvdTitleLookup(DvdTitleOfTitleSet);
 }
 
+QStringList CPlayerDlg::SkinPictures()
+{
+    QStringList pictures{QString::fromUtf8(kBackground), QString::fromUtf8(kTimeBackground)};
+    for (const char* file : kSliderPictures)
+        pictures << QString::fromUtf8(file);
+    for (const char* file : kButtonStrips)
+        pictures << QString::fromUtf8(file);
+    return pictures;
+}
+
 CPlayerDlg::~CPlayerDlg()
 {
     positionTimer_.stop();
@@ -94,7 +114,7 @@ bool CPlayerDlg::LoadSkin()
     // A missing background leaves the panel's fill; the panel goes on without a message.
     CSkinnedDialog::LoadSkin();
     QString path;
-    if (ProgramFilePath(QStringLiteral("images/PlayTimeBackground.bmp"), path))
+    if (ProgramFilePath(QString::fromUtf8(kTimeBackground), path))
         LoadBitmapFromFile(path, timeBackground_);
     return true;
 }
@@ -112,29 +132,21 @@ bool CPlayerDlg::LoadImages()
 {
     // Missing pictures leave the controls concerned undrawn; no message.
     QString channel, channelActive, thumb, thumbDragged;
-    ProgramFilePath(QStringLiteral("images/trake_slider.bmp"), channel);
-    ProgramFilePath(QStringLiteral("images/trake_slider1.bmp"), channelActive);
-    ProgramFilePath(QStringLiteral("images/thumb.bmp"), thumb);
-    ProgramFilePath(QStringLiteral("images/thumb1.bmp"), thumbDragged);
+    ProgramFilePath(QString::fromUtf8(kSliderPictures[0]), channel);
+    ProgramFilePath(QString::fromUtf8(kSliderPictures[1]), channelActive);
+    ProgramFilePath(QString::fromUtf8(kSliderPictures[2]), thumb);
+    ProgramFilePath(QString::fromUtf8(kSliderPictures[3]), thumbDragged);
     slider_->SetChannelBitmaps(channel, channelActive);
     slider_->SetThumbBitmaps(thumb, thumbDragged);
     slider_->SetDrawFocusRect(false);
     slider_->Enable(true);
     slider_->SetMargins(2, 3, 2, 0);
 
-    const struct {
-        CAlphaButton* button;
-        const char* file;
-    } strips[] = {
-        {play_, "images/button_play.png"},
-        {pause_, "images/button_pause.png"},
-        {stop_, "images/button_stop.png"},
-        {snapshot_, "images/button_Camera.png"},
-        {openFolder_, "images/button_open_folder.png"},
-    };
-    for (const auto& strip : strips) {
+    CAlphaButton* const buttons[] = {play_, pause_, stop_, snapshot_, openFolder_};
+    static_assert(std::size(kButtonStrips) == sizeof(buttons) / sizeof(buttons[0]));
+    for (size_t i = 0; i < std::size(kButtonStrips); ++i) {
         QString path;
-        if (!ProgramFilePath(QString::fromUtf8(strip.file), path) || !strip.button->LoadImage(path))
+        if (!ProgramFilePath(QString::fromUtf8(kButtonStrips[i]), path) || !buttons[i]->LoadImage(path))
             break;
     }
     return true;

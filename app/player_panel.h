@@ -50,6 +50,9 @@ public:
     explicit CPlayerDlg(QWidget* parent = nullptr);
     ~CPlayerDlg() override;
 
+    // The skin pictures the panel reads when it is first shown (program-folder relative).
+    static QStringList SkinPictures();
+
     // IPlayerPanel.
     void SetSource(const std::string& sourcePath, IVideoTask* task) override;
     const std::string& sourcePath() const override { return sourcePath_; }

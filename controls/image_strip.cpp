@@ -1,8 +1,8 @@
 #include "controls/image_strip.h"
 
-#include <QFileInfo>
-#include <QImageReader>
 #include <QPainter>
+
+#include "controls/skin_picture_batch.h"
 
 namespace {
 
@@ -13,12 +13,8 @@ constexpr int kRightEdge = 20;
 
 bool ImageStrip::Load(const QString& path, int frameCount)
 {
-    // The format follows the file's extension; content sniffing would accept a mislabelled file.
-    QImageReader reader(path, QFileInfo(path).suffix().toLower().toLatin1());
-    reader.setDecideFormatFromContent(false);
-    // Only that format's reader: asking every image plug-in first would load them all.
-    reader.setAutoDetectImageFormat(false);
-    QImage image = reader.read();
+    // The format follows the file's extension.
+    const QImage image = TakeSkinPicture(path, SkinPictureFormat(path));
     image_ = image.isNull() ? QImage() : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     frameCount_ = frameCount;
     return true;

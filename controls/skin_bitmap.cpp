@@ -1,8 +1,9 @@
 #include "controls/skin_bitmap.h"
 
-#include <QImageReader>
 #include <QPainter>
 #include <QRect>
+
+#include "controls/skin_picture_batch.h"
 
 QImage MakeColourKeyedCopy(const QImage& image, QRgb key)
 {
@@ -43,11 +44,7 @@ void SkinBitmap::clear()
 
 bool LoadBitmapFromFile(const QString& path, SkinBitmap& bitmap)
 {
-    QImageReader reader(path, "BMP");
-    reader.setDecideFormatFromContent(false);
-    // Only the named format's reader: asking every image plug-in first would load them all.
-    reader.setAutoDetectImageFormat(false);
-    const QImage image = reader.read();
+    const QImage image = TakeSkinPicture(path, "bmp");
     if (image.isNull())
         return false;
     bitmap.setImage(image);

@@ -1,17 +1,21 @@
 #include "controls/format_picker/category_pane.h"
 
-#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <algorithm>
+#include <set>
 
 #include "controls/program_file.h"
+#include "controls/skin_picture_batch.h"
 #include "engine/format_catalogue.h"
 
 namespace {
 
 constexpr int kIconBand = 30;
 constexpr int kArrowHeight = 12;
+
+constexpr const char* kRowBackground = "menu_ico/menu_background.bmp";
+constexpr const char* kArrow = "menu_ico/img_arrow.png";
 
 QImage LoadIcon(const QString& folder, const std::string& name)
 {
@@ -20,20 +24,34 @@ QImage LoadIcon(const QString& folder, const std::string& name)
         return {};
     // The extension's reader first, without asking every image plug-in (which would load them all);
     // then by content, for an icon whose extension is wrong.
-    QImageReader byExtension(path, QFileInfo(path).suffix().toLower().toLatin1());
-    byExtension.setAutoDetectImageFormat(false);
-    const QImage icon = byExtension.read();
+    const QImage icon = TakeSkinPicture(path, SkinPictureFormat(path));
     return icon.isNull() ? QImageReader(path).read() : icon;
+}
+
+// Every category's icon from "menu_ico", every format's from "menu_ico/sub", in catalogue order.
+template <typename Use>
+void ForEachIcon(const std::deque<FormatCategory>& categories, Use use)
+{
+    for (const FormatCategory& category : categories) {
+        use(QStringLiteral("menu_ico/"), category.ico);
+        for (const auto& [name, item] : category.items)
+            use(QStringLiteral("menu_ico/sub/"), item.ico);
+    }
 }
 
 }  // namespace
 
 CPaintCategory::CPaintCategory()
 {
-    LoadRowBackground(QStringLiteral("menu_ico/menu_background.bmp"));
+    LoadRowBackground(QString::fromUtf8(kRowBackground));
     QString path;
-    if (ProgramFilePath(QStringLiteral("menu_ico/img_arrow.png"), path))
+    if (ProgramFilePath(QString::fromUtf8(kArrow), path))
         arrow_.Load(path, 1);
+}
+
+QStringList CPaintCategory::SkinPictures()
+{
+    return {QString::fromUtf8(kRowBackground), QString::fromUtf8(kArrow)};
 }
 
 int CPaintCategory::CategoryCount() const
@@ -51,11 +69,18 @@ void CPaintCategory::LoadIcons()
         if (icons_.find(name) == icons_.end())
             icons_.emplace(name, LoadIcon(folder, name));
     };
-    for (const FormatCategory& category : *categories_) {
-        load(QStringLiteral("menu_ico/"), category.ico);
-        for (const auto& [name, item] : category.items)
-            load(QStringLiteral("menu_ico/sub/"), item.ico);
-    }
+    ForEachIcon(*categories_, load);
+}
+
+QStringList CPaintCategory::IconFiles(const std::deque<FormatCategory>& categories)
+{
+    QStringList files;
+    std::set<std::string> names;
+    ForEachIcon(categories, [&](const QString& folder, const std::string& name) {
+        if (names.insert(name).second)
+            files << folder + QString::fromStdString(name);
+    });
+    return files;
 }
 
 void CPaintCategory::OnClick(int)

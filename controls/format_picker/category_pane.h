@@ -2,6 +2,7 @@
 // The picker's left pane: one 30-pixel row per category of the catalogue, with its icon, its name
 // and an arrow. Hovering a row tells the popup to show that category's formats.
 
+#include <QStringList>
 #include <deque>
 
 #include "controls/format_picker/picker_pane.h"
@@ -16,6 +17,8 @@ public:
     // Loads the row background and the arrow from "menu_ico"; a file that does not load leaves
     // that part undrawn.
     CPaintCategory();
+    // The pictures the constructor reads, program-folder relative.
+    static QStringList SkinPictures();
 
     // The catalogue's category list, stored before the popup is set up; null shows no rows.
     void SetCategoryList(std::deque<FormatCategory>* categories) { categories_ = categories; }
@@ -24,6 +27,8 @@ public:
 
     // Loads the icon of every category from "menu_ico" and of every format from "menu_ico/sub".
     void LoadIcons();
+    // The files LoadIcons reads for the categories, program-folder relative.
+    static QStringList IconFiles(const std::deque<FormatCategory>& categories);
     const MenuIconCache& iconCache() const { return icons_; }
 
     int GetPaneKind() const override { return 0; }

@@ -33,6 +33,11 @@ constexpr int kButtonTop = 281;
 constexpr int kButtonWidth = 22;
 constexpr int kButtonHeight = 14;
 
+constexpr const char* kLeftStrip = "menu_ico/menu_background.bmp";
+constexpr const char* kRightStrip = "menu_ico/menu_background_sub.bmp";
+constexpr const char* kArrowDown = "menu_ico/img_arrow_down.png";
+constexpr const char* kArrowUp = "menu_ico/img_arrow_up.png";
+
 CAlphaButton* MakeButton(QWidget* parent, int id, const char* text, int x)
 {
     auto* button = new CAlphaButton(QString::fromLatin1(text), parent);
@@ -78,12 +83,10 @@ bool CXMenuDlg::Create()
     setGeometry(0, 0, kWidth, kHeight);
     setFixedSize(kWidth, kHeight);
 
-    if (!LoadStrip("menu_ico/menu_background.bmp", leftStrip_) ||
-        !LoadStrip("menu_ico/menu_background_sub.bmp", rightStrip_))
+    if (!LoadStrip(kLeftStrip, leftStrip_) || !LoadStrip(kRightStrip, rightStrip_))
         ReportSkinFailure(SkinFailure::LoadResources);
-    if (!LoadArrows(categoryDown_, "menu_ico/img_arrow_down.png") ||
-        !LoadArrows(categoryUp_, "menu_ico/img_arrow_up.png") ||
-        !LoadArrows(formatDown_, "menu_ico/img_arrow_down.png") || !LoadArrows(formatUp_, "menu_ico/img_arrow_up.png"))
+    if (!LoadArrows(categoryDown_, kArrowDown) || !LoadArrows(categoryUp_, kArrowUp) ||
+        !LoadArrows(formatDown_, kArrowDown) || !LoadArrows(formatUp_, kArrowUp))
         ReportSkinFailure(SkinFailure::InitControls);
     for (CAlphaButton* button : {categoryDown_, categoryUp_, formatDown_, formatUp_})
         button->MoveTo(button->x(), button->y());
@@ -98,6 +101,16 @@ bool CXMenuDlg::Create()
     formatPane_.Init(this, FormatPaneRect());
     UpdateScrollButtons();
     return true;
+}
+
+QStringList CXMenuDlg::SkinPictures(const std::deque<FormatCategory>* categories)
+{
+    QStringList pictures = CPaintCategory::SkinPictures() + CPaintSubitem::SkinPictures();
+    for (const char* file : {kLeftStrip, kRightStrip, kArrowDown, kArrowUp})
+        pictures << QString::fromLatin1(file);
+    if (categories)
+        pictures << CPaintCategory::IconFiles(*categories);
+    return pictures;
 }
 
 CAlphaButton* CXMenuDlg::button(int id) const

@@ -41,6 +41,9 @@ public:
     // Loads the skin and the buttons, builds both panes and shows the first category's formats.
     // A picture that does not load is reported as a skin failure; the set-up goes on.
     bool Create();
+    // The pictures Create and the panes read, program-folder relative; with the categories, their
+    // icons too.
+    static QStringList SkinPictures(const std::deque<FormatCategory>* categories = nullptr);
 
     static QRect CategoryPaneRect() { return {1, 1, 200, 450}; }
     static QRect FormatPaneRect() { return {202, 1, 400, 450}; }

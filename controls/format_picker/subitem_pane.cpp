@@ -16,6 +16,8 @@ constexpr int kTextLeft = 50;
 constexpr int kTextInset = 3;
 constexpr int kDescriptionRightInset = 8;  // the inset and 5 more
 
+constexpr const char* kRowBackground = "menu_ico/menu_background_sub.bmp";
+
 int RowHeight(const FormatItem& item)
 {
     return CPaintSubitem::kTitleHeight + item.description_height;
@@ -25,7 +27,12 @@ int RowHeight(const FormatItem& item)
 
 CPaintSubitem::CPaintSubitem() : titleFont_(FontFromLogFont({"System", 13, 700, false, true}))
 {
-    LoadRowBackground(QStringLiteral("menu_ico/menu_background_sub.bmp"));
+    LoadRowBackground(QString::fromUtf8(kRowBackground));
+}
+
+QStringList CPaintSubitem::SkinPictures()
+{
+    return {QString::fromUtf8(kRowBackground)};
 }
 
 void CPaintSubitem::SetCategory(FormatCategory* category)

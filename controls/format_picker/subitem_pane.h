@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 
 #include "controls/format_picker/picker_pane.h"
 
@@ -19,6 +20,8 @@ public:
 
     // Loads the row background from "menu_ico"; a file that does not load leaves it undrawn.
     CPaintSubitem();
+    // The pictures the constructor reads, program-folder relative.
+    static QStringList SkinPictures();
 
     // Shows another category's formats, from the top and with no highlight. Before the pane's
     // first Init it only remembers the category.
