@@ -17,8 +17,7 @@ constexpr uint64_t kPreloadedHook = 100;
 
 MpvSession::MpvSession(std::function<void()> post, std::function<void()> preloaded)
     : post_(std::move(post)), preloaded_(std::move(preloaded))
-{
-}
+{}
 
 MpvSession::~MpvSession()
 {
@@ -208,8 +207,8 @@ bool MpvSession::SeekTo(double seconds)
         return false;
     // mpv counts a negative absolute position from the end.
     const double target = seconds > 0 ? seconds : 0.0;
-    const uint64_t reply =
-        core_->CommandAsync({MpvCore::Text("seek"), MpvCore::Number(target), MpvCore::Text("absolute+exact")});
+    const uint64_t reply = core_->CommandAsync(
+        {MpvCore::Text("seek"), MpvCore::Number(target), MpvCore::Text("absolute+exact")});
     if (reply == 0)
         return false;
     seekReply_ = reply;
