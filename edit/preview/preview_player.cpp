@@ -39,6 +39,8 @@ CPreviewPlayer::CPreviewPlayer(std::string audioOutput)
     : audioOutput_(std::move(audioOutput)),
       session_([this] { PostWakeUp(); },
                [this] {
+                   // The graph needs the frame size, known once the file is open and before anything
+                   // is decoded.
                    if (phase_ == Phase::Loading && session_.started())
                        OnPreloaded();
                })
