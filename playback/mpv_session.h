@@ -23,7 +23,7 @@ enum class MpvNews {
     None,               // not the session's: the player reads it
     Taken,              // the session's, with nothing to tell (a stale reply, news of a source before)
     LoadRefused,        // mpv refused to load the source
-    EntryEnded,         // the loaded entry ended; the event's mpv_event_end_file tells why
+    EntryEnded,         // the source's entry ended, also before it loaded; its mpv_event_end_file tells why
     ValueRead,          // the position or duration asked for at the load has come
     PositionChanged,    // of the loaded source
     DurationChanged,    // of the loaded source
@@ -64,8 +64,8 @@ public:
     // What the event means to the session; it answers mpv's hooks and keeps the values below.
     MpvNews Take(const mpv_event& event);
 
-    // Queues the load of a source (an absolute path or a URL); false when it could not be queued. Its
-    // entry is the one of the first start after mpv's reply.
+    // Forgets the source before and queues the load of one (an absolute path or a URL); false when it
+    // could not be queued. Its entry is the one of the first start after mpv's reply.
     bool Load(const std::string& target);
     // Queues the unload of what is open or still loading, and forgets it: its end, still queued, is
     // told apart by its entry id.
