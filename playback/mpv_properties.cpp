@@ -28,6 +28,27 @@ std::string ReadText(mpv_handle* handle, const std::string& name)
     return text;
 }
 
+double PropertyDouble(const mpv_event_property& property, double otherwise)
+{
+    return property.format == MPV_FORMAT_DOUBLE ? *static_cast<const double*>(property.data) : otherwise;
+}
+
+bool PropertyFlag(const mpv_event_property& property, bool otherwise)
+{
+    return property.format == MPV_FORMAT_FLAG ? *static_cast<const int*>(property.data) != 0 : otherwise;
+}
+
+int64_t FirstVideoTrack(mpv_handle* handle)
+{
+    const int64_t tracks = ReadInt(handle, "track-list/count", 0);
+    for (int64_t i = 0; i < tracks; ++i) {
+        const std::string prefix = "track-list/" + std::to_string(i) + "/";
+        if (ReadText(handle, prefix + "type") == "video" && !ReadFlag(handle, prefix + "albumart"))
+            return i;
+    }
+    return -1;
+}
+
 QSize ImageSize(const mpv_node& params)
 {
     if (params.format != MPV_FORMAT_NODE_MAP || !params.u.list)

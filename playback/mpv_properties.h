@@ -15,6 +15,11 @@ int64_t ReadInt(mpv_handle* handle, const std::string& name, int64_t otherwise);
 bool ReadFlag(mpv_handle* handle, const std::string& name);
 // Empty when missing.
 std::string ReadText(mpv_handle* handle, const std::string& name);
+// The value of a property change or reply; otherwise when it is not of that format.
+double PropertyDouble(const mpv_event_property& property, double otherwise);
+bool PropertyFlag(const mpv_event_property& property, bool otherwise);
+// The index in the track list of the first video track that is not a cover picture; -1 when none.
+int64_t FirstVideoTrack(mpv_handle* handle);
 // The w and h of a picture's parameters as a node (video-params, video-out-params); empty when missing.
 QSize ImageSize(const mpv_node& params);
 

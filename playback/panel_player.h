@@ -13,16 +13,14 @@
 
 #include <QPointer>
 #include <QSize>
-#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <string>
 
+#include "playback/mpv_session.h"
 #include "playback/playback_result.h"
 
-class MpvCore;
 class QObject;
 class VideoView;
 struct mpv_event;
@@ -103,7 +101,7 @@ public:
     HRESULT SeekTo(int64_t position);
     HRESULT GetCurrentPosition(int64_t* position) const;
     // Whether the last seek has yet to land.
-    bool seeking() const { return seekReply_ != 0; }
+    bool seeking() const { return session_.seeking(); }
     // E_NOTIMPL when the file has no duration (unknown, zero or negative).
     HRESULT GetDuration(int64_t* duration) const;
     // Drains mpv's events, handing graph events to the callback, and draws a waiting frame.
@@ -115,18 +113,21 @@ public:
 
 private:
     bool MakePlayer();
-    void WakeUp();
+    // Posts the notify message; called on mpv's threads.
+    void PostNotify();
     struct LoadedFile;
-    HRESULT WaitForLoad(uint64_t loadReply, LoadedFile& file);
+    HRESULT WaitForLoad(LoadedFile& file);
     void ReadLoadedFile(const LoadedFile& file);
-    // Answers mpv's hooks; on a file's preloading, sets the filter that turns its pictures upright.
-    void OnHook(const mpv_event& event);
+    // On a file's preloading: sets the filter that turns its pictures upright.
+    void OnPreloaded();
     HRESULT ApplyVolume();
     // One event; true when it gives a graph event (code and first parameter set).
     bool Dispatch(const mpv_event& event, long& code, intptr_t& first);
+    // A graph event when the end has been reached and the player paused there, once.
+    bool CompletedAtEnd(long& code);
     void TakeFrame();
 
-    std::unique_ptr<MpvCore> core_;
+    MpvSession session_;
     std::string audioOutput_;
     QPointer<VideoView> videoWindow_;
     DvdTitleLookup dvdTitleLookup_;
@@ -135,7 +136,6 @@ private:
     std::mutex notifyMutex_;
     QObject* notifyWindow_ = nullptr;
     int notifyMessage_ = WM_GRAPHNOTIFY;
-    std::atomic<bool> notifyPending_{false};
 
     PlaybackState state_ = PlaybackState::Closed;
     uint32_t capabilities_ = 0;
@@ -146,19 +146,7 @@ private:
     int32_t volume_ = 0;
     bool mute_ = false;
 
-    // The open file as mpv reports it: its playlist entry, and the observed properties, taken
-    // only once the file has loaded.
-    int64_t entryId_ = -1;
-    bool loaded_ = false;
-    double timePos_ = 0;
-    double duration_ = 0;
-    bool eofReached_ = false;
+    // Whether mpv paused the open file (at its end, with keep-open), taken once it has loaded.
     bool pausedByPlayer_ = true;
     bool completionSent_ = false;
-
-    // The last seek asked for: its command's reply id and target. It has landed at the first
-    // playback restart after its reply.
-    uint64_t seekReply_ = 0;
-    bool seekAcknowledged_ = false;
-    double seekTarget_ = 0;
 };

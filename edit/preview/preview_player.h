@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QRect>
 #include <QTimer>
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,8 +16,8 @@
 #include "edit/preview/edit_filters.h"
 #include "edit/preview/preview_filter_text.h"
 #include "edit/preview/source_frame_worker.h"
+#include "playback/mpv_session.h"
 
-class MpvCore;
 class PreviewPictures;
 struct mpv_event;
 struct mpv_node;
@@ -111,7 +110,7 @@ public:
     // to mpv since the last start, the graph text whose pictures the views show, mpv's volume
     // percentage, the pictures drawn since the last start (and how many of them were filtered here
     // while paused), and whether edits wait to be shown.
-    bool Seeking() const { return seekReply_ != 0; }
+    bool Seeking() const { return session_.seeking(); }
     int GraphBuilds() const { return graphBuilds_; }
     const std::string& AppliedGraph() const { return appliedGraph_; }
     double MpvVolume() const;
@@ -135,7 +134,7 @@ private:
     void SetView(View& view, IPreviewTarget* target, const QRect& rect, IEditGraph* graph);
 
     bool MakeCore();
-    void WakeUp();
+    void PostWakeUp();
     void HandleEvents();
     void Dispatch(const mpv_event& event);
     void OnVideoReconfig();
@@ -143,7 +142,7 @@ private:
     void OnGraphReply(const mpv_event& event);
     void OnPreloaded();
     void OnFileLoaded();
-    bool OnLoadReply(const mpv_event& event);
+    bool OnTracksReply(const mpv_event& event);
     void OnTracks(const mpv_node* trackList);
     void Fail(const std::string& message);
     void Notify(int code);
@@ -177,8 +176,7 @@ private:
     std::string audioOutput_;
     std::string stillSource_;  // the file the paused picture is decoded from; empty for DVD titles
     DvdTitleLookup dvdTitleLookup_;
-    std::unique_ptr<MpvCore> core_;
-    std::atomic<bool> wakePending_{false};
+    MpvSession session_;
     QPointer<QObject> notify_;
 
     View source_;
@@ -186,18 +184,9 @@ private:
 
     Phase phase_ = Phase::Idle;
     bool userPaused_ = false;
-    uint64_t loadReply_ = 0;
-    bool loadReplied_ = false;
-    int64_t entryId_ = -1;
-    bool loaded_ = false;
     bool hasVideo_ = false;
     QSize frame_;       // upright
     int rotation_ = 0;  // clockwise degrees the stored pictures are turned
-    double duration_ = 0;
-    double timePos_ = 0;
-    uint64_t seekReply_ = 0;
-    bool seekAcknowledged_ = false;
-    double seekTarget_ = 0;
     int volume_ = 100;
     std::string lastError_;
 
@@ -213,9 +202,7 @@ private:
     // mpv's answer to the last graph handed to it, and the graph it keeps if it refuses that one.
     uint64_t graphReply_ = 0;
     std::string graphBefore_;
-    // The loaded source's values, read without waiting; the tracks tell whether there is video.
-    uint64_t durationReply_ = 0;
-    uint64_t timePosReply_ = 0;
+    // The loaded source's tracks, read without waiting: they tell whether there is video.
     uint64_t tracksReply_ = 0;
     uint64_t volumeReply_ = 0;  // a volume set still queued: the next one is queued after it
 

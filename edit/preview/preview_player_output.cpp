@@ -66,7 +66,7 @@ void CPreviewPlayer::Rebuild()
     // along when its picture has come.
     if (tracksReply_ != 0)
         return;  // taken along once the tracks are known
-    if (!core_ || (phase_ != Phase::Playing && phase_ != Phase::Ended) || !hasVideo_) {
+    if (!session_.core() || (phase_ != Phase::Playing && phase_ != Phase::Ended) || !hasVideo_) {
         rebuildPending_ = false;
         return;
     }
@@ -137,7 +137,7 @@ bool CPreviewPlayer::SetVf(const std::string& text)
 {
     // Not waited for: mpv's core asks its video output about the new graph, which may be waiting for
     // this thread to draw.
-    const uint64_t reply = core_ ? SetLavfiGraphAsync(*core_, text) : 0;
+    const uint64_t reply = session_.core() ? SetLavfiGraphAsync(*session_.core(), text) : 0;
     if (reply == 0)
         return false;
     graphReply_ = reply;
@@ -169,13 +169,13 @@ void CPreviewPlayer::OnGraphReply(const mpv_event& event)
 
 void CPreviewPlayer::OnVideoReconfig()
 {
-    if (!core_)
+    if (!session_.core())
         return;
-    if (const uint64_t reply = core_->GetPropertyAsync("video-out-params", MPV_FORMAT_NODE))
+    if (const uint64_t reply = session_.core()->GetPropertyAsync("video-out-params", MPV_FORMAT_NODE))
         outSizeReply_ = reply;
     // The container did not tell the size: the decoder's is taken and the graph built again.
     if (frame_.isEmpty() && phase_ != Phase::Idle)
-        decodedSizeReply_ = core_->GetPropertyAsync("video-params", MPV_FORMAT_NODE);
+        decodedSizeReply_ = session_.core()->GetPropertyAsync("video-params", MPV_FORMAT_NODE);
 }
 
 void CPreviewPlayer::OnPropertyReply(const mpv_event& event)
@@ -205,7 +205,7 @@ void CPreviewPlayer::OnPropertyReply(const mpv_event& event)
 
 void CPreviewPlayer::TakeFrame(bool waiting)
 {
-    if (!core_)
+    if (!session_.core())
         return;
     if (!waiting && !redrawOwed_)
         return;
@@ -213,11 +213,11 @@ void CPreviewPlayer::TakeFrame(bool waiting)
     // so that playback goes on, and drawn again once it can be shown: paused, no other comes.
     redrawOwed_ = false;
     const QSize composite = CompositeSize(Layout());
-    if (!loaded_ || !hasVideo_ || composite.isEmpty()) {
+    if (!session_.loaded() || !hasVideo_ || composite.isEmpty()) {
         QImage none;
         if (waiting)
-            core_->Render(none);
-        redrawOwed_ = ((!loaded_ && phase_ == Phase::Loading) || tracksReply_ != 0) && !composite.isEmpty();
+            session_.core()->Render(none);
+        redrawOwed_ = ((!session_.loaded() && phase_ == Phase::Loading) || tracksReply_ != 0) && !composite.isEmpty();
         return;
     }
     // While mpv's size is on its way the picture may already be of a new one. One of the size the
@@ -227,7 +227,7 @@ void CPreviewPlayer::TakeFrame(bool waiting)
     if (out.isEmpty()) {
         QImage none;
         if (waiting)
-            core_->Render(none);
+            session_.core()->Render(none);
         redrawOwed_ = true;
         return;
     }
@@ -235,7 +235,7 @@ void CPreviewPlayer::TakeFrame(bool waiting)
         // A picture filtered here is shown; mpv's, of its older graph, is only kept.
         if (mpvComposite_.size() != out)
             mpvComposite_ = QImage(out, QImage::Format_RGB32);
-        if (!core_->Render(mpvComposite_) || out != composite)
+        if (!session_.core()->Render(mpvComposite_) || out != composite)
             mpvComposite_ = QImage();
         return;
     }
@@ -243,7 +243,7 @@ void CPreviewPlayer::TakeFrame(bool waiting)
     if (out == composite) {
         if (composite_.size() != composite)
             composite_ = QImage(composite, QImage::Format_RGB32);
-        if (!core_->Render(composite_))
+        if (!session_.core()->Render(composite_))
             return;
         drawnOnTrust_ = drawnOnTrust_ || outSizeReply_ != 0;
         // Paused, mpv first shows the old picture again, then the one it decodes anew through the
@@ -262,7 +262,7 @@ void CPreviewPlayer::TakeFrame(bool waiting)
     // mpv dropped a graph that failed and shows the plain source; paused, it may also be the old
     // picture shown again while a rebuild is in flight, which the limit judges.
     QImage plain(out, QImage::Format_RGB32);
-    if (!core_->Render(plain))
+    if (!session_.core()->Render(plain))
         return;
     if (!rebuildInFlight_ || !Paused()) {
         rebuildInFlight_ = false;
@@ -289,7 +289,7 @@ void CPreviewPlayer::ShowComposite()
 void CPreviewPlayer::InFlightTooLong()
 {
     rebuildInFlight_ = false;
-    if (core_ && loaded_ && hasVideo_ && outSizeReply_ == 0 && !outSize_.isEmpty() &&
+    if (session_.core() && session_.loaded() && hasVideo_ && outSizeReply_ == 0 && !outSize_.isEmpty() &&
         outSize_ != CompositeSize(Layout()))
         GraphFailed();
     if (rebuildPending_)

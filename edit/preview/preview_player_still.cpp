@@ -24,14 +24,15 @@ bool CPreviewPlayer::Paused() const
 
 bool CPreviewPlayer::StillPossible() const
 {
-    return core_ && loaded_ && hasVideo_ && Paused() && seekReply_ == 0 && !stillSource_.empty();
+    return session_.core() && session_.loaded() && hasVideo_ && Paused() && !session_.seeking() &&
+           !stillSource_.empty();
 }
 
 void CPreviewPlayer::StartStill()
 {
     if (!StillPossible() || stillDecoding_ || stillFailed_)
         return;
-    mpv_handle* handle = core_->handle();
+    mpv_handle* handle = session_.handle();
     const double at = ReadDouble(handle, "time-pos", -1);
     if (!std::isfinite(at) || at < 0)
         return;
@@ -64,7 +65,7 @@ void CPreviewPlayer::OnStillDecoded(uint64_t ticket, double at, SourceFrame fram
     if (ticket != stillTicket_ || !stillDecoding_)
         return;
     stillDecoding_ = false;
-    const double now = core_ ? ReadDouble(core_->handle(), "time-pos", -1) : -1;
+    const double now = session_.core() ? ReadDouble(session_.handle(), "time-pos", -1) : -1;
     if (!StillPossible() || std::abs(now - at) > kSamePosition) {
         // The picture moved on meanwhile: a later change decodes the new one.
         if (rebuildPending_)
@@ -81,7 +82,7 @@ void CPreviewPlayer::OnStillDecoded(uint64_t ticket, double at, SourceFrame fram
 
 bool CPreviewPlayer::ShowStill()
 {
-    if (std::abs(ReadDouble(core_->handle(), "time-pos", -1) - stillAt_) > kSamePosition) {
+    if (std::abs(ReadDouble(session_.handle(), "time-pos", -1) - stillAt_) > kSamePosition) {
         still_.reset();
         return false;
     }
