@@ -150,6 +150,9 @@ private:
 
     PreviewLayout Layout() const;
     OutputEdits CurrentEdits(std::string& message);
+    // The filter text of the current edits; when they cannot be shown, that of the source alone, with the
+    // reason in message.
+    std::string CurrentGraphText(std::string& message);
     void ScheduleRebuild();
     void Rebuild();
     void RebuildInMpv();

@@ -96,9 +96,8 @@ void CPreviewPlayer::RebuildInMpv()
     Deliver();
 }
 
-bool CPreviewPlayer::ApplyGraph()
+std::string CPreviewPlayer::CurrentGraphText(std::string& message)
 {
-    std::string message;
     OutputEdits edits = CurrentEdits(message);
     std::string text;
     std::string failure;
@@ -107,6 +106,13 @@ bool CPreviewPlayer::ApplyGraph()
         message = failure;
         ComposePreviewGraph(Layout(), {}, text, failure);
     }
+    return text;
+}
+
+bool CPreviewPlayer::ApplyGraph()
+{
+    std::string message;
+    const std::string text = CurrentGraphText(message);
     lastError_ = message;
     // mpv does not rebuild for an unchanged value.
     if (text == mpvGraph_) {

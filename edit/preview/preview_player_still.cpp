@@ -87,19 +87,13 @@ bool CPreviewPlayer::ShowStill()
         return false;
     }
     std::string message;
-    OutputEdits edits = CurrentEdits(message);
-    std::string text;
-    std::string failure;
-    if (!ComposePreviewGraph(Layout(), edits, text, failure)) {
-        // The views still show the source.
-        message = failure;
-        ComposePreviewGraph(Layout(), {}, text, failure);
-    }
+    const std::string text = CurrentGraphText(message);
     if (text == appliedGraph_) {
         lastError_ = message;
         return true;
     }
     QImage picture;
+    std::string failure;
     if (text.empty() || !FilterFrame(*still_, text, picture, failure) || picture.size() != CompositeSize(Layout())) {
         // mpv builds it instead (and tells when it fails).
         still_.reset();
