@@ -18,8 +18,10 @@ struct GraphInputs {
     // Label of the subtitle stream of the n-th further input (one per VobSub, in script order).
     std::function<std::string(size_t)> extra_subtitle;
     double frame_rate = 0;  // source frames per second; Trim needs it
-    // Where input 0 starts in the source, in seconds, when it is sought there (InputSeekFor); the first
-    // Trim counts its frames from the source's start all the same.
+    // Where the inputs' time starts in the source, in seconds, when they are sought to a trim (InputSeekFor);
+    // the first Trim counts its frames from the source's start all the same. The video's input is then
+    // sought to the key frame before that point without dropping anything, and brings the frames from the
+    // key frame on at times below 0: the graph drops them first.
     double seek = 0;
     int width = 0;  // source frame size; 0 when unknown (Crop is then not checked here)
     int height = 0;

@@ -132,7 +132,7 @@ int ConvertScript(encoder::FrontOptions options)
     for (const GraphRequest& part : apart ? std::vector<GraphRequest>{VideoPart(request), SoundPart(request)}
                                           : std::vector<GraphRequest>{request}) {
         FilterGraph graph;
-        if (!BuildFilterGraph(*script.result, input.graph_inputs, part, graph, message))
+        if (!BuildFilterGraph(*script.result, GraphInputsFor(input, part), part, graph, message))
             return fail(message);
         graphs.push_back(graph.text);
     }
