@@ -194,13 +194,6 @@ TEST(FfmpegArgs, ScriptAndDirectConversions)
     EXPECT_EQ(Join(ComposeScriptArgs("/usr/bin/ffmpeg", options, input, *script.result, RequestFor(options, false))),
               head + "-i file:/v/a.mp4 -i file:/p/g.idx -filter_complex_script pipe:3 -map [vout] " + avi +
                   " -y file:/o/a:b.avi");
-    // Sought to a trim's start: the subtitle input is shifted as far as the source.
-    input.graph_inputs.seek = 41.98;
-    EXPECT_EQ(Join(ComposeScriptArgs("/usr/bin/ffmpeg", options, input, *script.result, RequestFor(options, true))),
-              head +
-                  "-ss 41.98 -i file:/v/a.mp4 -itsoffset -41.98 -i file:/p/g.idx -filter_complex_script pipe:3 "
-                  "-map [vout] -map [aout] " +
-                  avi + " -y file:/o/a:b.avi");
     input.graph_inputs.seek = 0;
 
     // An audio-only output of a DVD: no video, no subtitle input, never overwrite.
@@ -219,6 +212,70 @@ TEST(FfmpegArgs, ScriptAndDirectConversions)
                               options, message));
     EXPECT_EQ(Join(ComposeDirectArgs("/usr/bin/ffmpeg", options)),
               head + "-i file:/m/song.flac -vn -c:a libmp3lame -ar 44100 -b:a 128000 -ac 2 -n file:/o/s.mp3");
+}
+
+// Sought to a trim's start, the picture's input is sought just past the trim's first frame without dropping
+// anything, its time counted from the sound's point half a frame before it; the sound comes from an input
+// of its own, sought as ffmpeg seeks exactly; the subtitle input is shifted as far as both, after them.
+TEST(FfmpegArgs, SoughtSourceOpensPictureAndSoundApart)
+{
+    FrontOptions options;
+    std::string message;
+    ASSERT_TRUE(ParseFrontCommandLine(Split("-i /p/g.tas -y -f avi -vcodec mpeg4 -r 25 -acodec libmp3lame /o/a.avi"),
+                                      options, message));
+    Script script;
+    ASSERT_TRUE(ParseScript("DirectShowSource(\"/v/a.mp4\")\nVobSub(\"/p/g.sub\")\nTrim(1050,0)\n", script, message));
+    ScriptInput input;
+    input.url = "file:/v/a.mp4";
+    input.graph_inputs.video = "0:0";
+    input.graph_inputs.audio = "0:1";
+    input.graph_inputs.extra_subtitle = [](size_t n) { return std::to_string(n + 1) + ":s:0"; };
+    input.graph_inputs.frame_rate = 25;
+    input.graph_inputs.seek = InputSeekFor(*script.result, 25);
+    const std::string head = "/usr/bin/ffmpeg -hide_banner -nostats -loglevel error -progress pipe:1 ";
+    const std::string picture = "-noaccurate_seek -ss 42.02 -itsoffset 0.04 -i file:/v/a.mp4 ";
+    const std::string sound = "-ss 41.98 -i file:/v/a.mp4 ";
+    const std::string subtitle = "-itsoffset -41.98 -i file:/p/g.idx ";
+    const std::string tail = "-f avi -c:v mpeg4 -r 25 -c:a libmp3lame -y file:/o/a.avi";
+    struct Case {
+        bool video, audio;
+        std::string args, audio_label, subtitle_label;
+    };
+    const Case cases[] = {
+        {true, true, picture + sound + subtitle + "-filter_complex_script pipe:3 -map [vout] -map [aout] ", "1:1",
+         "2:s:0"},
+        {true, false, picture + subtitle + "-filter_complex_script pipe:3 -map [vout] ", "0:1", "1:s:0"},
+        {false, true, sound + "-filter_complex_script pipe:3 -map [aout] ", "0:1", "1:s:0"},
+    };
+    for (const Case& c : cases) {
+        GraphRequest request;
+        request.video = c.video;
+        request.audio = c.audio;
+        EXPECT_EQ(Join(ComposeScriptArgs("/usr/bin/ffmpeg", options, input, *script.result, request)),
+                  head + c.args + tail);
+        const GraphInputs graph_inputs = GraphInputsFor(input, request);
+        EXPECT_EQ(graph_inputs.video, "0:0");
+        EXPECT_EQ(graph_inputs.audio, c.audio_label) << c.args;
+        EXPECT_EQ(graph_inputs.extra_subtitle(0), c.subtitle_label) << c.args;
+        EXPECT_EQ(graph_inputs.seek, input.graph_inputs.seek);
+    }
+
+    // Encoded apart, each encoder opens the input its stream needs.
+    const std::vector<FfmpegCommand> apart = ComposeApartCommands("/usr/bin/ffmpeg", options, input, *script.result,
+                                                                  RequestFor(options, true));
+    ASSERT_EQ(apart.size(), 3u);
+    const std::string quiet = "/usr/bin/ffmpeg -hide_banner -nostats -loglevel error ";
+    EXPECT_EQ(Join(apart[0].args).rfind(quiet + picture + subtitle + "-filter_complex_script pipe:3 -map [vout] ", 0),
+              0u)
+        << Join(apart[0].args);
+    EXPECT_EQ(Join(apart[1].args).rfind(quiet + sound + "-filter_complex_script pipe:3 -map [aout] ", 0), 0u)
+        << Join(apart[1].args);
+
+    // Not sought: one input for everything, as the probe labelled it.
+    input.graph_inputs.seek = 0;
+    EXPECT_EQ(Join(ComposeScriptArgs("/usr/bin/ffmpeg", options, input, *script.result, RequestFor(options, true))),
+              head + "-i file:/v/a.mp4 -i file:/p/g.idx -filter_complex_script pipe:3 -map [vout] -map [aout] " + tail);
+    EXPECT_EQ(GraphInputsFor(input, RequestFor(options, true)).audio, "0:1");
 }
 
 TEST(ProgressText, StatusLinesAndCleanMessages)
