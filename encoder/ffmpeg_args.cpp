@@ -101,10 +101,16 @@ int64_t SeekMicroseconds(const ScriptInput& input)
     return std::max<int64_t>(std::llround(input.graph_inputs.seek * 1e6), 0);
 }
 
+// Whether the video's input is sought to a key frame at a trim's start rather than exactly.
+bool SeeksToKeyFrame(const ScriptInput& input, const GraphRequest& request)
+{
+    return SeekMicroseconds(input) > 0 && input.graph_inputs.key_frame_seek && request.video;
+}
+
 // Whether the sound of a sought source comes from an input of its own, after the video's.
 bool SoundInputApart(const ScriptInput& input, const GraphRequest& request)
 {
-    return SeekMicroseconds(input) > 0 && request.video && request.audio;
+    return SeeksToKeyFrame(input, request) && request.audio;
 }
 
 // The source's inputs and the further inputs, with the input seek.
@@ -117,19 +123,21 @@ void Inputs(std::vector<std::string>& args, const ScriptInput& input, const Clip
     };
     const int64_t seek_us = SeekMicroseconds(input);
     const auto seconds = [](int64_t us) { return FormatNumber(static_cast<double>(us) / 1e6); };
-    if (seek_us <= 0) {
-        open({});
-    } else {
-        // The sound is sought as ffmpeg seeks exactly: from the key frame before the point, dropping what
-        // comes before it, its time counted from there. The picture is sought just past the trim's first
-        // frame: a trim starting on a key frame starts decoding there, not at the key frame before. Its
-        // frames are all kept, counted from the same point (they start earlier: the graph drops them).
+    // Sought to a key frame: just past the trim's first frame, its frames all kept, counted from the point
+    // the exact seek gives (they start earlier: the graph drops them).
+    const bool key_frame = SeeksToKeyFrame(input, request);
+    if (key_frame) {
         const double rate = input.graph_inputs.frame_rate;
         const int64_t frame_us = rate > 0 ? std::llround(1e6 / rate) : 0;
-        if (request.video)
-            open({"-noaccurate_seek", "-ss", seconds(seek_us + frame_us), "-itsoffset", seconds(frame_us)});
-        if (request.audio || !request.video)
+        open({"-noaccurate_seek", "-ss", seconds(seek_us + frame_us), "-itsoffset", seconds(frame_us)});
+    }
+    // Sought exactly: ffmpeg decodes from the key frame before the point, drops what comes before it and
+    // counts the input's time from it.
+    if (!key_frame || request.audio) {
+        if (seek_us > 0)
             open({"-ss", seconds(seek_us)});
+        else
+            open({});
     }
     if (!request.video)
         return;

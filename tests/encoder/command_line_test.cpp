@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "command_line.h"
 #include "ffmpeg_args.h"
 #include "progress_text.h"
@@ -194,6 +196,13 @@ TEST(FfmpegArgs, ScriptAndDirectConversions)
     EXPECT_EQ(Join(ComposeScriptArgs("/usr/bin/ffmpeg", options, input, *script.result, RequestFor(options, false))),
               head + "-i file:/v/a.mp4 -i file:/p/g.idx -filter_complex_script pipe:3 -map [vout] " + avi +
                   " -y file:/o/a:b.avi");
+    // Sought to a trim's start: the subtitle input is shifted as far as the source.
+    input.graph_inputs.seek = 41.98;
+    EXPECT_EQ(Join(ComposeScriptArgs("/usr/bin/ffmpeg", options, input, *script.result, RequestFor(options, true))),
+              head +
+                  "-ss 41.98 -i file:/v/a.mp4 -itsoffset -41.98 -i file:/p/g.idx -filter_complex_script pipe:3 "
+                  "-map [vout] -map [aout] " +
+                  avi + " -y file:/o/a:b.avi");
     input.graph_inputs.seek = 0;
 
     // An audio-only output of a DVD: no video, no subtitle input, never overwrite.
@@ -214,10 +223,11 @@ TEST(FfmpegArgs, ScriptAndDirectConversions)
               head + "-i file:/m/song.flac -vn -c:a libmp3lame -ar 44100 -b:a 128000 -ac 2 -n file:/o/s.mp3");
 }
 
-// Sought to a trim's start, the picture's input is sought just past the trim's first frame without dropping
-// anything, its time counted from the sound's point half a frame before it; the sound comes from an input
-// of its own, sought as ffmpeg seeks exactly; the subtitle input is shifted as far as both, after them.
-TEST(FfmpegArgs, SoughtSourceOpensPictureAndSoundApart)
+// Sought to a trim that starts on a key frame, the picture's input is sought just past the trim's first
+// frame without dropping anything, its time counted from the exact seek's point half a frame before it; the
+// sound comes from an input of its own, sought exactly; the subtitle input is shifted as far as both, after
+// them.
+TEST(FfmpegArgs, KeyFrameSeekOpensPictureAndSoundApart)
 {
     FrontOptions options;
     std::string message;
@@ -232,6 +242,7 @@ TEST(FfmpegArgs, SoughtSourceOpensPictureAndSoundApart)
     input.graph_inputs.extra_subtitle = [](size_t n) { return std::to_string(n + 1) + ":s:0"; };
     input.graph_inputs.frame_rate = 25;
     input.graph_inputs.seek = InputSeekFor(*script.result, 25);
+    input.graph_inputs.key_frame_seek = true;
     const std::string head = "/usr/bin/ffmpeg -hide_banner -nostats -loglevel error -progress pipe:1 ";
     const std::string picture = "-noaccurate_seek -ss 42.02 -itsoffset 0.04 -i file:/v/a.mp4 ";
     const std::string sound = "-ss 41.98 -i file:/v/a.mp4 ";
@@ -271,11 +282,19 @@ TEST(FfmpegArgs, SoughtSourceOpensPictureAndSoundApart)
     EXPECT_EQ(Join(apart[1].args).rfind(quiet + sound + "-filter_complex_script pipe:3 -map [aout] ", 0), 0u)
         << Join(apart[1].args);
 
-    // Not sought: one input for everything, as the probe labelled it.
-    input.graph_inputs.seek = 0;
-    EXPECT_EQ(Join(ComposeScriptArgs("/usr/bin/ffmpeg", options, input, *script.result, RequestFor(options, true))),
-              head + "-i file:/v/a.mp4 -i file:/p/g.idx -filter_complex_script pipe:3 -map [vout] -map [aout] " + tail);
-    EXPECT_EQ(GraphInputsFor(input, RequestFor(options, true)).audio, "0:1");
+    // Sought exactly (the trim starts between key frames), or not sought: one input for everything, as the
+    // probe labelled it.
+    const std::string one = "-filter_complex_script pipe:3 -map [vout] -map [aout] ";
+    for (const auto& [seek, key_frame, args] : {std::tuple{input.graph_inputs.seek, false, sound + subtitle + one},
+                                                std::tuple{0.0, true, "-i file:/v/a.mp4 -i file:/p/g.idx " + one}}) {
+        input.graph_inputs.seek = seek;
+        input.graph_inputs.key_frame_seek = key_frame;
+        EXPECT_EQ(Join(ComposeScriptArgs("/usr/bin/ffmpeg", options, input, *script.result, RequestFor(options, true))),
+                  head + args + tail);
+        const GraphInputs graph_inputs = GraphInputsFor(input, RequestFor(options, true));
+        EXPECT_EQ(graph_inputs.audio, "0:1");
+        EXPECT_EQ(graph_inputs.extra_subtitle(0), "1:s:0");
+    }
 }
 
 TEST(ProgressText, StatusLinesAndCleanMessages)

@@ -7,8 +7,10 @@
 #include <memory>
 
 #include "dvd_disc_maker.h"
+#include "filter_text.h"
 #include "front_fixture.h"
 #include "media_tools.h"
+#include "source_probe.h"
 #include "temp_dir.h"
 #include "track_bytes.h"
 
@@ -178,6 +180,40 @@ TEST_F(EncoderRun, SoughtTrimsKeepTheSourceFramesOfEveryStart)
                     EXPECT_EQ(StreamCount(out, "a"), 0);
             }
         }
+    }
+}
+
+// The probe foretells whether ffmpeg, seeking a source half a frame past a trim's first frame rather than half
+// a frame before it, starts decoding at a later key frame (the trim starts on a key frame, or where a
+// container that seeks by decoding times lands on one): as ffmpeg itself does it, with pictures reordered,
+// in MP4 and in Matroska.
+TEST_F(EncoderRun, ProbeForetellsWhereFfmpegSeeksToKeyFrames)
+{
+    // The time of the first picture ffmpeg decodes after seeking there (without dropping any).
+    const auto first_picture = [](const std::string& path, double seconds) {
+        const std::string log = Capture(
+            "/usr/bin/ffmpeg -nostdin -copyts -noaccurate_seek -ss " + encoder::FormatNumber(seconds) + " -i " +
+            ShellQuote(path) + " -map 0:v -vf showinfo -frames:v 1 -f null - 2>&1 | grep -o 'pts_time:[-0-9.]*'");
+        return log.substr(0, log.find('\n'));
+    };
+    for (const char* source : {"keys.mp4", "keys-silent.mkv"}) {
+        int key_frames = 0, others = 0;
+        for (const int frame : {98, 99, 100, 101, 102, 103, 104, 120, 150, 153}) {
+            encoder::ProbeOptions options;
+            options.seek_frame = frame;
+            encoder::SourceInfo info;
+            std::string message;
+            ASSERT_TRUE(encoder::ProbeSource(Clip(source), options, info, message)) << message;
+            ASSERT_FALSE(info.streams.empty());
+            const std::string exact = first_picture(Clip(source), (frame - 0.5) / 25);
+            const std::string past = first_picture(Clip(source), (frame + 0.5) / 25);
+            ASSERT_FALSE(exact.empty());
+            const bool later = past != exact;
+            EXPECT_EQ(info.streams[0].key_frame_at_seek, later) << source << " frame " << frame;
+            ++(later ? key_frames : others);
+        }
+        EXPECT_GT(key_frames, 0) << source;
+        EXPECT_GT(others, 0) << source;
     }
 }
 

@@ -119,8 +119,7 @@ TEST(FilterGraph, ReportsWhatLeavesThroughTheGraph)
 }
 
 // A trim that starts past the first frame seeks the input half a frame before it; the graph then counts
-// the first trim from the sought point and keeps the same frames and samples. The picture's input also
-// brings the frames from the key frame before that point, at times below 0: they are dropped first.
+// the first trim from the sought point and keeps the same frames and samples.
 TEST(FilterGraph, FirstTrimCountsFromTheSoughtPoint)
 {
     struct Case {
@@ -131,17 +130,17 @@ TEST(FilterGraph, FirstTrimCountsFromTheSoughtPoint)
     };
     const Case cases[] = {
         {"/v/a.mp4", "Trim(25,49)\n", 0.98,
-         "[0:0]trim=start=0:end=1,setpts=PTS-STARTPTS[vout];[0:1]atrim=start=0.02:end=1.02,asetpts=PTS-STARTPTS[aout]"},
+         "[0:0]trim=end=1,setpts=PTS-STARTPTS[vout];[0:1]atrim=start=0.02:end=1.02,asetpts=PTS-STARTPTS[aout]"},
         {"/v/a.mp4", "Trim(50,0)\n", 1.98,
-         "[0:0]trim=start=0,setpts=PTS-STARTPTS[vout];[0:1]atrim=start=0.02,asetpts=PTS-STARTPTS[aout]"},
+         "[0:0]setpts=PTS-STARTPTS[vout];[0:1]atrim=start=0.02,asetpts=PTS-STARTPTS[aout]"},
         // Only the first trim is in the source's frames; a later one counts in the trimmed clip's.
         {"/v/a.mp4", "Tweak(bright=5)\nTrim(100,199)\nTrim(25,0)\n", 3.98,
-         "[0:0]trim=start=0,lutyuv=y=clip(floor((val-16)*1+5+16.5)\\,16\\,235),trim=end=4,setpts=PTS-STARTPTS,"
+         "[0:0]lutyuv=y=clip(floor((val-16)*1+5+16.5)\\,16\\,235),trim=end=4,setpts=PTS-STARTPTS,"
          "trim=start=0.98,setpts=PTS-STARTPTS[vout];"
          "[0:1]atrim=start=0.02:end=4.02,asetpts=PTS-STARTPTS,atrim=start=1,asetpts=PTS-STARTPTS[aout]"},
         // Subtitles from a further input are shifted by the front as far as the source.
         {"/v/a.mp4", "VobSub(\"/p/x.sub\")\nTrim(25,49)\n", 0.98,
-         "[0:0]trim=start=0[q1];[q1][1:s:0]overlay=eof_action=pass,trim=end=1,setpts=PTS-STARTPTS[vout];"
+         "[0:0][1:s:0]overlay=eof_action=pass,trim=end=1,setpts=PTS-STARTPTS[vout];"
          "[0:1]atrim=start=0.02:end=1.02,asetpts=PTS-STARTPTS[aout]"},
         // Nothing to seek past.
         {"/v/a.mp4", "Trim(0,49)\n", 0, "[0:0]trim=end=1.98[vout];[0:1]atrim=end=2[aout]"},
@@ -167,6 +166,38 @@ TEST(FilterGraph, FirstTrimCountsFromTheSoughtPoint)
     std::string message;
     ASSERT_TRUE(ParseScript("DirectShowSource(\"/v/a.mp4\")\nTrim(25,49)\n", script, message));
     EXPECT_EQ(InputSeekFor(*script.result, 0), 0) << "unknown frame rate";
+}
+
+// Sought to a trim that starts on a key frame, the picture's input also brings the frames from the key frame
+// it lands on, at times below 0: they are dropped before any edit works on them. The sound is as before.
+TEST(FilterGraph, KeyFrameSeekDropsTheEarlierFramesFirst)
+{
+    const std::string sound = ";[0:1]atrim=start=0.02:end=1.02,asetpts=PTS-STARTPTS[aout]";
+    const std::pair<std::string, std::string> cases[] = {
+        {"Trim(25,49)\n", "[0:0]trim=start=0:end=1,setpts=PTS-STARTPTS[vout]" + sound},
+        {"Tweak(bright=5)\nTrim(25,49)\nTrim(5,0)\n",
+         "[0:0]trim=start=0,lutyuv=y=clip(floor((val-16)*1+5+16.5)\\,16\\,235),trim=end=1,setpts=PTS-STARTPTS,"
+         "trim=start=0.18,setpts=PTS-STARTPTS[vout];[0:1]atrim=start=0.02:end=1.02,asetpts=PTS-STARTPTS,"
+         "atrim=start=0.2,asetpts=PTS-STARTPTS[aout]"},
+        {"VobSub(\"/p/x.sub\")\nTrim(25,49)\n",
+         "[0:0]trim=start=0[q1];[q1][1:s:0]overlay=eof_action=pass,trim=end=1,setpts=PTS-STARTPTS[vout]" + sound},
+    };
+    for (const auto& [lines, expected] : cases) {
+        Script script;
+        std::string message;
+        ASSERT_TRUE(ParseScript("DirectShowSource(\"/v/a.mp4\")\n" + lines, script, message));
+        GraphInputs inputs = Inputs();
+        inputs.seek = InputSeekFor(*script.result, inputs.frame_rate);
+        inputs.key_frame_seek = true;
+        FilterGraph graph;
+        ASSERT_TRUE(BuildFilterGraph(*script.result, inputs, {}, graph, message)) << message;
+        EXPECT_EQ(graph.text, expected) << lines;
+        // Not sought: nothing comes before the source's start.
+        inputs.seek = 0;
+        ASSERT_TRUE(BuildFilterGraph(*script.result, inputs, {}, graph, message)) << message;
+        EXPECT_EQ(graph.text.find("trim=start=0,"), std::string::npos) << lines;
+        EXPECT_EQ(graph.text.find("trim=start=0:"), std::string::npos) << lines;
+    }
 }
 
 // Once the source's pixel format is known, a crop goes before the colour, trims and watermarks since the
