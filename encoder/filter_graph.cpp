@@ -385,8 +385,8 @@ private:
     FilterGraph& graph_;
     double video_seek_ = inputs_.seek;  // taken by the first trim of each stream
     double audio_seek_ = inputs_.seek;
-    bool early_frames_ = inputs_.seek > 0 &&
-                         inputs_.key_frame_seek;  // dropped by the first trim, or before the first other edit
+    // Frames before the sought point, dropped by the first trim or before the first other edit.
+    bool early_frames_ = inputs_.seek > 0 && inputs_.key_frame_seek;
     std::vector<std::string> chains_;
     int labels_ = 0;
 };

@@ -73,8 +73,8 @@ int Publish(encoder::EncoderProcess& encoder, encoder::OutputFile& output)
 }
 
 // ffmpeg starts while the source is probed and waits for its graph on kGraphFd. A clip whose trim may
-// let the input be sought needs the source's frame rate and container for ffmpeg's own arguments: the
-// probe comes first.
+// let the input be sought needs the source's frame rate and container, and whether the trim starts on a
+// key frame, for ffmpeg's own arguments: the probe comes first.
 int ConvertScript(encoder::FrontOptions options)
 {
     using namespace encoder;

@@ -14,6 +14,7 @@ extern "C" {
 }
 
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace encoder {
@@ -194,8 +195,9 @@ bool HeaderForetellsSeek(const AVFormatContext& context)
 
 // Where reading the stream starts after the input is sought to us microseconds as ffmpeg's -ss seeks it
 // (from the input's start time, earlier by its guess for reordered pictures where the container seeks by
-// decoding times): the position of the stream's first packet read; -1 when unknown.
-int64_t SeekLanding(AVFormatContext& context, int stream, int64_t us)
+// decoding times): the position of the stream's first packet read (or its time where the position is not
+// known); nothing when the seek fails.
+std::optional<int64_t> SeekLanding(AVFormatContext& context, int stream, int64_t us)
 {
     const int64_t start = StartTime(context);
     int64_t target = us + (start != AV_NOPTS_VALUE ? start : 0);
@@ -207,13 +209,13 @@ int64_t SeekLanding(AVFormatContext& context, int stream, int64_t us)
             }
     const LibAv& av = Lib();
     if (av.seek_file(&context, -1, INT64_MIN, target, target, 0) < 0)
-        return -1;
+        return std::nullopt;
     AVPacket* packet = av.packet_alloc();
-    int64_t landing = -1;
+    std::optional<int64_t> landing;
     // Other streams' packets may come first, though not many.
-    for (int n = 0; packet && n < 1000 && landing < 0 && av.read_frame(&context, packet) >= 0; ++n) {
+    for (int n = 0; packet && n < 1000 && !landing && av.read_frame(&context, packet) >= 0; ++n) {
         if (packet->stream_index == stream)
-            landing = packet->pos >= 0 ? packet->pos : std::max<int64_t>(packet->dts, 0);
+            landing = packet->pos >= 0 ? packet->pos : packet->dts;
         av.packet_unref(packet);
     }
     av.packet_free(&packet);
@@ -228,8 +230,8 @@ bool KeyFrameAtSeek(AVFormatContext& context, int stream, int64_t frame, double 
         return false;
     const int64_t exact = std::llround((static_cast<double>(frame) - 0.5) / rate * 1e6);
     const int64_t past = exact + std::llround(1e6 / rate);
-    const int64_t landing = SeekLanding(context, stream, past);
-    return landing >= 0 && landing != SeekLanding(context, stream, exact);
+    const std::optional<int64_t> landing = SeekLanding(context, stream, past);
+    return landing && landing != SeekLanding(context, stream, exact);
 }
 
 }  // namespace
