@@ -1,7 +1,10 @@
 #include "encoder/ffmpeg_args.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <iterator>
 #include <string_view>
 
@@ -91,27 +94,58 @@ std::string TimeBaseOf(const std::string& rate)
     return std::string(den) + ":" + std::string(num);
 }
 
-// Input 0 and the further inputs, with the input seek.
-void Inputs(std::vector<std::string>& args, const ScriptInput& input, const Clip& clip, bool video)
+// Where the source is sought to, in whole microseconds as ffmpeg reads times, so that every input counts
+// from exactly the same point; 0 for no seek.
+int64_t SeekMicroseconds(const ScriptInput& input)
 {
-    args.insert(args.end(), input.input_options.begin(), input.input_options.end());
-    // Input seeking: ffmpeg starts decoding at the key frame before the point, drops the frames before
-    // it and counts the input's time from it. The further inputs (subtitles) are shifted as much, so
-    // they keep their place against the picture.
-    const double seek = input.graph_inputs.seek;
-    if (seek > 0) {
-        args.push_back("-ss");
-        args.push_back(FormatNumber(seek));
+    return std::max<int64_t>(std::llround(input.graph_inputs.seek * 1e6), 0);
+}
+
+// Whether the video's input is sought to a key frame at a trim's start rather than exactly.
+bool SeeksToKeyFrame(const ScriptInput& input, const GraphRequest& request)
+{
+    return SeekMicroseconds(input) > 0 && input.graph_inputs.key_frame_seek && request.video;
+}
+
+// Whether the sound of a sought source comes from an input of its own, after the video's.
+bool SoundInputApart(const ScriptInput& input, const GraphRequest& request)
+{
+    return SeeksToKeyFrame(input, request) && request.audio;
+}
+
+// The source's inputs and the further inputs, with the input seek.
+void Inputs(std::vector<std::string>& args, const ScriptInput& input, const Clip& clip, const GraphRequest& request)
+{
+    const auto open = [&](std::initializer_list<std::string> seek_options) {
+        args.insert(args.end(), input.input_options.begin(), input.input_options.end());
+        args.insert(args.end(), seek_options);
+        args.insert(args.end(), {"-i", input.url});
+    };
+    const int64_t seek_us = SeekMicroseconds(input);
+    const auto seconds = [](int64_t us) { return FormatNumber(static_cast<double>(us) / 1e6); };
+    // Sought to a key frame: just past the trim's first frame, its frames all kept, counted from the point
+    // the exact seek gives (they start earlier: the graph drops them).
+    const bool key_frame = SeeksToKeyFrame(input, request);
+    if (key_frame) {
+        const double rate = input.graph_inputs.frame_rate;
+        const int64_t frame_us = rate > 0 ? std::llround(1e6 / rate) : 0;
+        open({"-noaccurate_seek", "-ss", seconds(seek_us + frame_us), "-itsoffset", seconds(frame_us)});
     }
-    args.push_back("-i");
-    args.push_back(input.url);
-    if (!video)
+    // Sought exactly: ffmpeg decodes from the key frame before the point, drops what comes before it and
+    // counts the input's time from it.
+    if (!key_frame || request.audio) {
+        if (seek_us > 0)
+            open({"-ss", seconds(seek_us)});
+        else
+            open({});
+    }
+    if (!request.video)
         return;
+    // The further inputs (subtitles) are shifted as far as the source, so they keep their place against
+    // the picture.
     for (const std::string& extra : ExtraInputsOf(clip)) {
-        if (seek > 0) {
-            args.push_back("-itsoffset");
-            args.push_back(FormatNumber(-seek));
-        }
+        if (seek_us > 0)
+            args.insert(args.end(), {"-itsoffset", seconds(-seek_us)});
         args.push_back("-i");
         args.push_back(FileUrl(extra));
     }
@@ -167,7 +201,7 @@ std::vector<std::string> ComposeScriptArgs(const std::string& program, const Fro
                                            const ScriptInput& input, const Clip& clip, const GraphRequest& request)
 {
     std::vector<std::string> args = Head(program);
-    Inputs(args, input, clip, request.video);
+    Inputs(args, input, clip, request);
     Graph(args, request);
     Tail(args, options);
     return args;
@@ -184,6 +218,17 @@ bool EncodesApart(const FrontOptions& options)
             return false;
     }
     return options.output_options.size() % 2 == 0;
+}
+
+GraphInputs GraphInputsFor(const ScriptInput& input, const GraphRequest& request)
+{
+    GraphInputs inputs = input.graph_inputs;
+    if (!SoundInputApart(input, request))
+        return inputs;
+    if (const size_t colon = inputs.audio.find(':'); colon != std::string::npos)
+        inputs.audio = "1" + inputs.audio.substr(colon);
+    inputs.extra_subtitle = [](size_t n) { return std::to_string(n + 2) + ":s:0"; };
+    return inputs;
 }
 
 GraphRequest VideoPart(GraphRequest request)
@@ -205,7 +250,7 @@ std::vector<FfmpegCommand> ComposeApartCommands(const std::string& program, cons
     const std::vector<std::string>& all = options.output_options;
     const auto encoder = [&](const GraphRequest& part, const auto& names, const char* stream) {
         std::vector<std::string> args = Quiet(program);
-        Inputs(args, input, clip, part.video);
+        Inputs(args, input, clip, part);
         Graph(args, part);
         for (size_t i = 0; i + 1 < all.size(); i += 2)
             if (OneOf(all[i], names))

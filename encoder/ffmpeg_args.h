@@ -41,6 +41,10 @@ std::vector<FfmpegCommand> ComposeApartCommands(const std::string& program, cons
                                                 const ScriptInput& input, const Clip& clip,
                                                 const GraphRequest& request);
 
+// The graph's view of the inputs that the commands above open for request: a sought source's sound, when
+// the picture is taken too, comes from an input of its own, after the picture's and before the further ones.
+GraphInputs GraphInputsFor(const ScriptInput& input, const GraphRequest& request);
+
 // The requests for the two graphs of such a run: the video alone, the sound alone.
 GraphRequest VideoPart(GraphRequest request);
 GraphRequest SoundPart(GraphRequest request);

@@ -73,8 +73,8 @@ int Publish(encoder::EncoderProcess& encoder, encoder::OutputFile& output)
 }
 
 // ffmpeg starts while the source is probed and waits for its graph on kGraphFd. A clip whose trim may
-// let the input be sought needs the source's frame rate and container for ffmpeg's own arguments: the
-// probe comes first.
+// let the input be sought needs the source's frame rate and container, and whether the trim starts on a
+// key frame, for ffmpeg's own arguments: the probe comes first.
 int ConvertScript(encoder::FrontOptions options)
 {
     using namespace encoder;
@@ -132,7 +132,7 @@ int ConvertScript(encoder::FrontOptions options)
     for (const GraphRequest& part : apart ? std::vector<GraphRequest>{VideoPart(request), SoundPart(request)}
                                           : std::vector<GraphRequest>{request}) {
         FilterGraph graph;
-        if (!BuildFilterGraph(*script.result, input.graph_inputs, part, graph, message))
+        if (!BuildFilterGraph(*script.result, GraphInputsFor(input, part), part, graph, message))
             return fail(message);
         graphs.push_back(graph.text);
     }

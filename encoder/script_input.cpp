@@ -87,6 +87,7 @@ void ChooseStreams(const SourceInfo& info, ClipSource::Kind kind, const TrackSel
     inputs.audio.clear();
     inputs.dvd_subtitle.clear();
     inputs.pixel_format.clear();
+    inputs.key_frame_seek = false;
     const auto video = StreamsOf(info, StreamInfo::Type::Video, false);
     if (!video.empty()) {
         inputs.video = Label(*video.front());
@@ -94,6 +95,7 @@ void ChooseStreams(const SourceInfo& info, ClipSource::Kind kind, const TrackSel
         inputs.width = video.front()->width;
         inputs.height = video.front()->height;
         inputs.pixel_format = video.front()->pixel_format;
+        inputs.key_frame_seek = video.front()->key_frame_at_seek;
     }
     const auto audio = StreamsOf(info, StreamInfo::Type::Audio, dvd);
     if (!audio.empty()) {
@@ -117,6 +119,8 @@ bool PlanScriptInput(const Script& script, const std::string& script_path, Scrip
     if (!CheckGraphSize(clip, message) || !CheckClipFiles(clip, checked, message))
         return false;
     input.pixel_format = GraphDependsOnPixelFormat(clip);
+    if (const TrimEdit* trim = SeekableTrim(clip))
+        input.seek_frame = trim->first;
     if (!ReadTrackFile(TrackFilePathFor(script_path), input.selection, message))
         return false;
     if (clip.source->kind != ClipSource::Kind::DvdTitleSet) {
@@ -158,6 +162,7 @@ bool ProbeScriptInput(ScriptInput& input, bool quiet, std::string& message)
     ProbeOptions probe;
     probe.quiet = quiet;
     probe.pixel_format = input.pixel_format;
+    probe.seek_frame = input.seek_frame;
     if (input.kind == ClipSource::Kind::DvdTitleSet) {
         probe.format = "mpeg";
         probe.deep = true;

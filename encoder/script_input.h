@@ -20,6 +20,7 @@ struct ScriptInput {
     GraphInputs graph_inputs;   // stream labels of input 0, frame rate, size and pixel format (after the probe)
     bool seekable = false;      // input 0 can be sought by time (after the probe)
     bool pixel_format = false;  // the graph depends on the video's pixel format: the probe finds it
+    int64_t seek_frame = 0;     // the first frame of a trim the input may be sought to (SeekableTrim); 0 for none
 };
 
 // Picks the streams of a probed source. Video: the first video stream that is no cover picture. Audio: the

@@ -14,6 +14,7 @@ extern "C" {
 }
 
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace encoder {
@@ -36,6 +37,12 @@ struct LibAv {
     decltype(&av_log_set_level) log_set_level = nullptr;
     decltype(&av_display_rotation_get) display_rotation_get = nullptr;
     decltype(&av_get_pix_fmt_name) pix_fmt_name = nullptr;
+    decltype(&avformat_seek_file) seek_file = nullptr;
+    decltype(&av_read_frame) read_frame = nullptr;
+    decltype(&av_packet_alloc) packet_alloc = nullptr;
+    decltype(&av_packet_unref) packet_unref = nullptr;
+    decltype(&av_packet_free) packet_free = nullptr;
+    decltype(&av_rescale_q) rescale_q = nullptr;
 #if LIBAVFORMAT_VERSION_INT < AV_VERSION_INT(60, 15, 100)
     decltype(&av_stream_get_side_data) stream_get_side_data = nullptr;
 #endif
@@ -45,7 +52,8 @@ struct LibAv {
     {
         void* format = dlopen("libavformat.so." QVC_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
         void* util = dlopen("libavutil.so." QVC_STRINGIFY(LIBAVUTIL_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
-        if (!format || !util) {
+        void* codec = dlopen("libavcodec.so." QVC_STRINGIFY(LIBAVCODEC_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
+        if (!format || !util || !codec) {
             const char* why = dlerror();
             error = std::string("cannot load the FFmpeg libraries: ") + (why ? why : "unknown error");
             return;
@@ -65,6 +73,12 @@ struct LibAv {
         get(util, "av_log_set_level", log_set_level);
         get(util, "av_display_rotation_get", display_rotation_get);
         get(util, "av_get_pix_fmt_name", pix_fmt_name);
+        get(format, "avformat_seek_file", seek_file);
+        get(format, "av_read_frame", read_frame);
+        get(codec, "av_packet_alloc", packet_alloc);
+        get(codec, "av_packet_unref", packet_unref);
+        get(codec, "av_packet_free", packet_free);
+        get(util, "av_rescale_q", rescale_q);
 #if LIBAVFORMAT_VERSION_INT < AV_VERSION_INT(60, 15, 100)
         get(format, "av_stream_get_side_data", stream_get_side_data);
 #endif
@@ -155,6 +169,71 @@ bool SeeksByTime(const AVFormatContext& context)
            std::end(kContainers);
 }
 
+// The input's start time in microseconds, as reading the streams' information finds it: the earliest of
+// the streams' own; unknown (AV_NOPTS_VALUE) while a stream's is.
+int64_t StartTime(const AVFormatContext& context)
+{
+    if (context.start_time != AV_NOPTS_VALUE)
+        return context.start_time;
+    int64_t start = AV_NOPTS_VALUE;
+    for (unsigned i = 0; i < context.nb_streams; ++i) {
+        const AVStream& s = *context.streams[i];
+        if (s.start_time == AV_NOPTS_VALUE)
+            return AV_NOPTS_VALUE;
+        const int64_t us = Lib().rescale_q(s.start_time, s.time_base, AVRational{1, AV_TIME_BASE});
+        start = start == AV_NOPTS_VALUE ? us : std::min(start, us);
+    }
+    return start;
+}
+
+// Whether ffmpeg's seek can be foretold from the header alone: where the container seeks by presentation
+// times (it looks for reordered pictures otherwise) and gives the start time.
+bool HeaderForetellsSeek(const AVFormatContext& context)
+{
+    return (context.iformat->flags & AVFMT_SEEK_TO_PTS) && StartTime(context) != AV_NOPTS_VALUE;
+}
+
+// Where reading the stream starts after the input is sought to us microseconds as ffmpeg's -ss seeks it
+// (from the input's start time, earlier by its guess for reordered pictures where the container seeks by
+// decoding times): the position of the stream's first packet read (or its time where the position is not
+// known); nothing when the seek fails.
+std::optional<int64_t> SeekLanding(AVFormatContext& context, int stream, int64_t us)
+{
+    const int64_t start = StartTime(context);
+    int64_t target = us + (start != AV_NOPTS_VALUE ? start : 0);
+    if (!(context.iformat->flags & AVFMT_SEEK_TO_PTS))
+        for (unsigned i = 0; i < context.nb_streams; ++i)
+            if (context.streams[i]->codecpar->video_delay) {
+                target -= 3 * AV_TIME_BASE / 23;
+                break;
+            }
+    const LibAv& av = Lib();
+    if (av.seek_file(&context, -1, INT64_MIN, target, target, 0) < 0)
+        return std::nullopt;
+    AVPacket* packet = av.packet_alloc();
+    std::optional<int64_t> landing;
+    // Other streams' packets may come first, though not many.
+    for (int n = 0; packet && n < 1000 && !landing && av.read_frame(&context, packet) >= 0; ++n) {
+        if (packet->stream_index == stream)
+            landing = packet->pos >= 0 ? packet->pos : packet->dts;
+        av.packet_unref(packet);
+    }
+    av.packet_free(&packet);
+    return landing;
+}
+
+// Whether a seek half a frame past frame starts reading the stream at a later key frame than the exact
+// seek, half a frame before it, does (the times as the front gives them to ffmpeg).
+bool KeyFrameAtSeek(AVFormatContext& context, int stream, int64_t frame, double rate)
+{
+    if (frame <= 0 || rate <= 0)
+        return false;
+    const int64_t exact = std::llround((static_cast<double>(frame) - 0.5) / rate * 1e6);
+    const int64_t past = exact + std::llround(1e6 / rate);
+    const std::optional<int64_t> landing = SeekLanding(context, stream, past);
+    return landing && landing != SeekLanding(context, stream, exact);
+}
+
 }  // namespace
 
 bool ProbeSource(const std::string& url, const ProbeOptions& options, SourceInfo& info, std::string& message)
@@ -185,7 +264,9 @@ bool ProbeSource(const std::string& url, const ProbeOptions& options, SourceInfo
     }
     // Most containers describe their streams in the header; reading into the file is needed only when they
     // do not (program streams, missing frame rates), or for the pixel format, which few headers give.
-    if (options.deep || !HeaderDescribesStreams(*context) || (options.pixel_format && !VideoFormatKnown(*context)))
+    const bool read_info = options.deep || !HeaderDescribesStreams(*context) ||
+                           (options.pixel_format && !VideoFormatKnown(*context));
+    if (read_info)
         result = av.find_stream_info(context, nullptr);
     if (result < 0) {
         av.close_input(&context);
@@ -227,6 +308,17 @@ bool ProbeSource(const std::string& url, const ProbeOptions& options, SourceInfo
         info.streams.push_back(s);
     }
     info.seekable = SeeksByTime(*context);
+    // Last: it moves the input, and reads into it where ffmpeg would (the facts above stay as the header gave
+    // them).
+    if (options.seek_frame > 0 && info.seekable) {
+        if (!read_info && !HeaderForetellsSeek(*context))
+            av.find_stream_info(context, nullptr);
+        const auto video = std::find_if(info.streams.begin(), info.streams.end(), [](const StreamInfo& s) {
+            return s.type == StreamInfo::Type::Video && !s.attached_picture;
+        });
+        if (video != info.streams.end())
+            video->key_frame_at_seek = KeyFrameAtSeek(*context, video->index, options.seek_frame, video->frame_rate);
+    }
     av.close_input(&context);
     return true;
 }

@@ -144,10 +144,13 @@ public:
         const bool lookup = LooksUpSaturation(pixel_format);
         for (const Placed& placed : Arrange(clip, CropsFirst(pixel_format))) {
             const Edit& edit = *placed.edit;
+            if (const auto* trim = std::get_if<TrimEdit>(&edit)) {
+                VideoTrim(*trim, pipe);
+                continue;
+            }
+            DropFramesBeforeSeek(pipe);
             if (const auto* tweak = std::get_if<TweakEdit>(&edit))
                 Tweak(*tweak, pipe, lookup);
-            else if (const auto* trim = std::get_if<TrimEdit>(&edit))
-                VideoTrim(*trim, pipe);
             else if (const auto* crop = std::get_if<CropEdit>(&edit))
                 Crop(*crop, pipe, width, height);
             else if (const auto* overlay = std::get_if<OverlayEdit>(&edit))
@@ -249,13 +252,13 @@ private:
         return inputs_.frame_rate;
     }
 
-    // The trim filter keeping start..end seconds of the stream (bounds of 0 or less left out), then
-    // timestamps from 0 again when it started later.
-    static void Trim(const char* filter, double start, double end, bool restart, Pipe& pipe)
+    // The trim filter keeping start..end seconds of the stream (bounds of 0 or less left out, but for a
+    // start at 0 that must drop what comes before), then timestamps from 0 again when it started later.
+    static void Trim(const char* filter, double start, double end, bool restart, Pipe& pipe, bool from_zero = false)
     {
         std::string options;
-        if (start > 0)
-            options += "start=" + FormatNumber(start);
+        if (start > 0 || from_zero)
+            options += "start=" + FormatNumber(std::max(start, 0.0));
         if (end > 0)
             options += (options.empty() ? "" : ":") + std::string("end=") + FormatNumber(end);
         if (!options.empty())
@@ -270,11 +273,22 @@ private:
     void VideoTrim(const TrimEdit& t, Pipe& pipe)
     {
         const double offset = std::exchange(video_seek_, 0.0);
+        const bool early_frames = std::exchange(early_frames_, false);
         if (t.first == 0 && t.last == 0)
             return;
         const double rate = FrameRate();
         Trim("trim", t.first > 0 ? (static_cast<double>(t.first) - 0.5) / rate - offset : 0,
-             t.last > 0 ? (static_cast<double>(t.last) + 0.5) / rate - offset : 0, t.first > 0, pipe);
+             t.last > 0 ? (static_cast<double>(t.last) + 0.5) / rate - offset : 0, t.first > 0, pipe, early_frames);
+    }
+
+    // The frames the sought video input brings from its key frame on, before the point it was sought to,
+    // leave ahead of any edit that would otherwise work on them.
+    void DropFramesBeforeSeek(Pipe& pipe)
+    {
+        if (!std::exchange(early_frames_, false))
+            return;
+        pipe.filters.push_back("trim=start=0");
+        pipe.touched = true;
     }
 
     void AudioTrim(const TrimEdit& t, Pipe& pipe)
@@ -371,6 +385,8 @@ private:
     FilterGraph& graph_;
     double video_seek_ = inputs_.seek;  // taken by the first trim of each stream
     double audio_seek_ = inputs_.seek;
+    // Frames before the sought point, dropped by the first trim or before the first other edit.
+    bool early_frames_ = inputs_.seek > 0 && inputs_.key_frame_seek;
     std::vector<std::string> chains_;
     int labels_ = 0;
 };

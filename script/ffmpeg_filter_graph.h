@@ -18,9 +18,14 @@ struct GraphInputs {
     // Label of the subtitle stream of the n-th further input (one per VobSub, in script order).
     std::function<std::string(size_t)> extra_subtitle;
     double frame_rate = 0;  // source frames per second; Trim needs it
-    // Where input 0 starts in the source, in seconds, when it is sought there (InputSeekFor); the first
-    // Trim counts its frames from the source's start all the same.
+    // Where the inputs' time starts in the source, in seconds, when they are sought to a trim (InputSeekFor);
+    // the first Trim counts its frames from the source's start all the same.
     double seek = 0;
+    // With seek: the trim's first frame is a key frame. An exact seek would start decoding at the key frame
+    // before it; the video's input is sought past it instead, dropping nothing, its time counted from the
+    // same point: it brings the frames from the key frame it lands on at times below 0, which the graph
+    // drops first. The sound then comes from an input of its own, sought exactly.
+    bool key_frame_seek = false;
     int width = 0;  // source frame size; 0 when unknown (Crop is then not checked here)
     int height = 0;
     // The decoded frames' pixel format ("yuv420p"); empty when unknown. Where it is known the graph crops

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "encoder/command_line.h"
 #include "encoder/ffmpeg_args.h"
 #include "encoder/progress_text.h"
@@ -219,6 +221,80 @@ TEST(FfmpegArgs, ScriptAndDirectConversions)
                               options, message));
     EXPECT_EQ(Join(ComposeDirectArgs("/usr/bin/ffmpeg", options)),
               head + "-i file:/m/song.flac -vn -c:a libmp3lame -ar 44100 -b:a 128000 -ac 2 -n file:/o/s.mp3");
+}
+
+// Sought to a trim that starts on a key frame, the picture's input is sought just past the trim's first
+// frame without dropping anything, its time counted from the exact seek's point half a frame before it; the
+// sound comes from an input of its own, sought exactly; the subtitle input is shifted as far as both, after
+// them.
+TEST(FfmpegArgs, KeyFrameSeekOpensPictureAndSoundApart)
+{
+    FrontOptions options;
+    std::string message;
+    ASSERT_TRUE(ParseFrontCommandLine(Split("-i /p/g.tas -y -f avi -vcodec mpeg4 -r 25 -acodec libmp3lame /o/a.avi"),
+                                      options, message));
+    Script script;
+    ASSERT_TRUE(ParseScript("DirectShowSource(\"/v/a.mp4\")\nVobSub(\"/p/g.sub\")\nTrim(1050,0)\n", script, message));
+    ScriptInput input;
+    input.url = "file:/v/a.mp4";
+    input.graph_inputs.video = "0:0";
+    input.graph_inputs.audio = "0:1";
+    input.graph_inputs.extra_subtitle = [](size_t n) { return std::to_string(n + 1) + ":s:0"; };
+    input.graph_inputs.frame_rate = 25;
+    input.graph_inputs.seek = InputSeekFor(*script.result, 25);
+    input.graph_inputs.key_frame_seek = true;
+    const std::string head = "/usr/bin/ffmpeg -hide_banner -nostats -loglevel error -progress pipe:1 ";
+    const std::string picture = "-noaccurate_seek -ss 42.02 -itsoffset 0.04 -i file:/v/a.mp4 ";
+    const std::string sound = "-ss 41.98 -i file:/v/a.mp4 ";
+    const std::string subtitle = "-itsoffset -41.98 -i file:/p/g.idx ";
+    const std::string tail = "-f avi -c:v mpeg4 -r 25 -c:a libmp3lame -y file:/o/a.avi";
+    struct Case {
+        bool video, audio;
+        std::string args, audio_label, subtitle_label;
+    };
+    const Case cases[] = {
+        {true, true, picture + sound + subtitle + "-filter_complex_script pipe:3 -map [vout] -map [aout] ", "1:1",
+         "2:s:0"},
+        {true, false, picture + subtitle + "-filter_complex_script pipe:3 -map [vout] ", "0:1", "1:s:0"},
+        {false, true, sound + "-filter_complex_script pipe:3 -map [aout] ", "0:1", "1:s:0"},
+    };
+    for (const Case& c : cases) {
+        GraphRequest request;
+        request.video = c.video;
+        request.audio = c.audio;
+        EXPECT_EQ(Join(ComposeScriptArgs("/usr/bin/ffmpeg", options, input, *script.result, request)),
+                  head + c.args + tail);
+        const GraphInputs graph_inputs = GraphInputsFor(input, request);
+        EXPECT_EQ(graph_inputs.video, "0:0");
+        EXPECT_EQ(graph_inputs.audio, c.audio_label) << c.args;
+        EXPECT_EQ(graph_inputs.extra_subtitle(0), c.subtitle_label) << c.args;
+        EXPECT_EQ(graph_inputs.seek, input.graph_inputs.seek);
+    }
+
+    // Encoded apart, each encoder opens the input its stream needs.
+    const std::vector<FfmpegCommand> apart = ComposeApartCommands("/usr/bin/ffmpeg", options, input, *script.result,
+                                                                  RequestFor(options, true));
+    ASSERT_EQ(apart.size(), 3u);
+    const std::string quiet = "/usr/bin/ffmpeg -hide_banner -nostats -loglevel error ";
+    EXPECT_EQ(Join(apart[0].args).rfind(quiet + picture + subtitle + "-filter_complex_script pipe:3 -map [vout] ", 0),
+              0u)
+        << Join(apart[0].args);
+    EXPECT_EQ(Join(apart[1].args).rfind(quiet + sound + "-filter_complex_script pipe:3 -map [aout] ", 0), 0u)
+        << Join(apart[1].args);
+
+    // Sought exactly (the trim starts between key frames), or not sought: one input for everything, as the
+    // probe labelled it.
+    const std::string one = "-filter_complex_script pipe:3 -map [vout] -map [aout] ";
+    for (const auto& [seek, key_frame, args] : {std::tuple{input.graph_inputs.seek, false, sound + subtitle + one},
+                                                std::tuple{0.0, true, "-i file:/v/a.mp4 -i file:/p/g.idx " + one}}) {
+        input.graph_inputs.seek = seek;
+        input.graph_inputs.key_frame_seek = key_frame;
+        EXPECT_EQ(Join(ComposeScriptArgs("/usr/bin/ffmpeg", options, input, *script.result, RequestFor(options, true))),
+                  head + args + tail);
+        const GraphInputs graph_inputs = GraphInputsFor(input, RequestFor(options, true));
+        EXPECT_EQ(graph_inputs.audio, "0:1");
+        EXPECT_EQ(graph_inputs.extra_subtitle(0), "1:s:0");
+    }
 }
 
 TEST(ProgressText, StatusLinesAndCleanMessages)

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
 
+#include "encoder/source_probe.h"
+#include "script/filter_text.h"
 #include "tests/encoder/dvd_disc_maker.h"
 #include "tests/encoder/front_fixture.h"
 #include "tests/encoder/media_tools.h"
@@ -41,6 +44,14 @@ protected:
             RunFfmpeg("-f lavfi -i 'color=black:size=64x64:rate=25:d=10,format=yuv420p,"
                       "geq=lum=16+4*mod(N\\,50):cb=128:cr=128' -c:v libx264 -qp 0 -g 100 " +
                       q("ramp.mp4")));
+        // Key frames every 2 s (frames 0, 50, 100, 150) and pictures reordered by B-frames; with sound and
+        // without.
+        ASSERT_TRUE(
+            RunFfmpeg("-f lavfi -i testsrc2=size=160x120:rate=25:d=8 -f lavfi -i sine=f=440:r=44100:d=8 -c:v libx264 "
+                      "-bf 3 -g 50 -keyint_min 50 -sc_threshold 0 -pix_fmt yuv420p -c:a aac -shortest " +
+                      q("keys.mp4")));
+        ASSERT_TRUE(RunFfmpeg("-f lavfi -i testsrc2=size=160x120:rate=25:d=8 -c:v mpeg4 -bf 2 -g 50 -q:v 3 " +
+                              q("keys-silent.mkv")));
     }
     static void TearDownTestSuite() { clips_.reset(); }
 
@@ -118,6 +129,91 @@ TEST_F(EncoderRun, SoughtTrimKeepsExactlyItsFrames)
         // Grey levels come out in full range.
         const double expected = 4.0 * static_cast<double>((130 + i) % 50) * 255 / 219;
         EXPECT_NEAR(sum / frame, expected, 1.5) << "output frame " << i;
+    }
+}
+
+// A trim from a key frame, just after one, just before one and between two: the input is sought, and the
+// result's pictures are still exactly the source's frames first..last (decoded by number, without seeking),
+// its sound as long within a frame. With and without sound, through one ffmpeg and with picture and sound
+// encoded apart.
+TEST_F(EncoderRun, SoughtTrimsKeepTheSourceFramesOfEveryStart)
+{
+    const auto picture_hashes = [](const std::string& path, const std::string& filter) {
+        return Capture("/usr/bin/ffmpeg -nostdin -v error -i " + ShellQuote(path) + filter +
+                       " -map 0:v -pix_fmt yuv420p -f framemd5 - | grep -v '^#' | cut -d, -f6");
+    };
+    const auto sound_seconds = [](const std::string& path) {
+        const std::string samples = Capture("/usr/bin/ffmpeg -nostdin -v error -i " + ShellQuote(path) +
+                                            " -map 0:a -ac 1 -ar 44100 -f s16le - | wc -c");
+        return std::stod(samples) / 2 / 44100;
+    };
+    const std::vector<std::string> lossless = {"-vcodec",   "ffv1", "-r",    "25",  "-acodec",
+                                               "pcm_s16le", "-ar",  "44100", "-ac", "2"};
+    struct Output {
+        const char* ext;
+        const char* format;  // nut: one ffmpeg; matroska: picture and sound encoded apart
+    };
+    struct Trim {
+        int first, last;
+    };
+    for (const char* source : {"keys.mp4", "keys-silent.mkv"}) {
+        const bool sound = source == std::string("keys.mp4");
+        for (const Output output : {Output{"nut", "nut"}, Output{"mkv", "matroska"}}) {
+            for (const Trim trim : {Trim{100, 149}, Trim{101, 160}, Trim{99, 130}, Trim{120, 169}, Trim{150, 0}}) {
+                const std::string lines = "Trim(" + std::to_string(trim.first) + "," + std::to_string(trim.last) + ")";
+                SCOPED_TRACE(std::string(source) + " to " + output.format + ": " + lines);
+                std::vector<std::string> options = {"-y", "-f", output.format};
+                options.insert(options.end(), lossless.begin(), lossless.end());
+                const std::string out = work_.file(std::string("sought.") + output.ext);
+                const RunResult run = Convert({"DirectShowSource(\"" + Clip(source) + "\")", lines}, options, out);
+                ASSERT_EQ(run.status, 0) << (run.lines.empty() ? "" : run.lines.back());
+                const int last = trim.last > 0 ? trim.last : 199;
+                const std::string expected = picture_hashes(Clip(source), " -vf 'select=between(n\\," +
+                                                                              std::to_string(trim.first) + "\\," +
+                                                                              std::to_string(last) +
+                                                                              ")' -fps_mode passthrough");
+                ASSERT_EQ(std::count(expected.begin(), expected.end(), '\n'), last - trim.first + 1);
+                EXPECT_EQ(picture_hashes(out, ""), expected);
+                if (sound)
+                    EXPECT_NEAR(sound_seconds(out), (last - trim.first + 1) / 25.0, 1 / 25.0);
+                else
+                    EXPECT_EQ(StreamCount(out, "a"), 0);
+            }
+        }
+    }
+}
+
+// The probe foretells whether ffmpeg, seeking a source half a frame past a trim's first frame rather than half
+// a frame before it, starts decoding at a later key frame (the trim starts on a key frame, or where a
+// container that seeks by decoding times lands on one): as ffmpeg itself does it, with pictures reordered,
+// in MP4 and in Matroska.
+TEST_F(EncoderRun, ProbeForetellsWhereFfmpegSeeksToKeyFrames)
+{
+    // The time of the first picture ffmpeg decodes after seeking there (without dropping any).
+    const auto first_picture = [](const std::string& path, double seconds) {
+        const std::string log = Capture(
+            "/usr/bin/ffmpeg -nostdin -copyts -noaccurate_seek -ss " + encoder::FormatNumber(seconds) + " -i " +
+            ShellQuote(path) + " -map 0:v -vf showinfo -frames:v 1 -f null - 2>&1 | grep -o 'pts_time:[-0-9.]*'");
+        return log.substr(0, log.find('\n'));
+    };
+    for (const char* source : {"keys.mp4", "keys-silent.mkv"}) {
+        int key_frames = 0, others = 0;
+        for (const int frame : {98, 99, 100, 101, 102, 103, 104, 120, 150, 153}) {
+            encoder::ProbeOptions options;
+            options.seek_frame = frame;
+            encoder::SourceInfo info;
+            std::string message;
+            ASSERT_TRUE(encoder::ProbeSource(Clip(source), options, info, message)) << message;
+            ASSERT_FALSE(info.streams.empty());
+            const std::string exact = first_picture(Clip(source), (frame - 0.5) / 25);
+            const std::string past = first_picture(Clip(source), (frame + 0.5) / 25);
+            ASSERT_FALSE(exact.empty());
+            const bool later = past != exact;
+            EXPECT_EQ(info.streams[0].key_frame_at_seek, later) << source << " frame " << frame;
+            ++(later ? key_frames : others);
+        }
+        EXPECT_GT(key_frames, 0) << source;
+        EXPECT_GT(others, 0) << source;
     }
 }
 

@@ -168,6 +168,38 @@ TEST(FilterGraph, FirstTrimCountsFromTheSoughtPoint)
     EXPECT_EQ(InputSeekFor(*script.result, 0), 0) << "unknown frame rate";
 }
 
+// Sought to a trim that starts on a key frame, the picture's input also brings the frames from the key frame
+// it lands on, at times below 0: they are dropped before any edit works on them. The sound is as before.
+TEST(FilterGraph, KeyFrameSeekDropsTheEarlierFramesFirst)
+{
+    const std::string sound = ";[0:1]atrim=start=0.02:end=1.02,asetpts=PTS-STARTPTS[aout]";
+    const std::pair<std::string, std::string> cases[] = {
+        {"Trim(25,49)\n", "[0:0]trim=start=0:end=1,setpts=PTS-STARTPTS[vout]" + sound},
+        {"Tweak(bright=5)\nTrim(25,49)\nTrim(5,0)\n",
+         "[0:0]trim=start=0,lutyuv=y=clip(floor((val-16)*1+5+16.5)\\,16\\,235),trim=end=1,setpts=PTS-STARTPTS,"
+         "trim=start=0.18,setpts=PTS-STARTPTS[vout];[0:1]atrim=start=0.02:end=1.02,asetpts=PTS-STARTPTS,"
+         "atrim=start=0.2,asetpts=PTS-STARTPTS[aout]"},
+        {"VobSub(\"/p/x.sub\")\nTrim(25,49)\n",
+         "[0:0]trim=start=0[q1];[q1][1:s:0]overlay=eof_action=pass,trim=end=1,setpts=PTS-STARTPTS[vout]" + sound},
+    };
+    for (const auto& [lines, expected] : cases) {
+        Script script;
+        std::string message;
+        ASSERT_TRUE(ParseScript("DirectShowSource(\"/v/a.mp4\")\n" + lines, script, message));
+        GraphInputs inputs = Inputs();
+        inputs.seek = InputSeekFor(*script.result, inputs.frame_rate);
+        inputs.key_frame_seek = true;
+        FilterGraph graph;
+        ASSERT_TRUE(BuildFilterGraph(*script.result, inputs, {}, graph, message)) << message;
+        EXPECT_EQ(graph.text, expected) << lines;
+        // Not sought: nothing comes before the source's start.
+        inputs.seek = 0;
+        ASSERT_TRUE(BuildFilterGraph(*script.result, inputs, {}, graph, message)) << message;
+        EXPECT_EQ(graph.text.find("trim=start=0,"), std::string::npos) << lines;
+        EXPECT_EQ(graph.text.find("trim=start=0:"), std::string::npos) << lines;
+    }
+}
+
 // Once the source's pixel format is known, a crop goes before the colour, trims and watermarks since the
 // last crop or subtitle (watermarks moved by its origin, rounded down to even where the chroma is halved),
 // and saturation alone becomes a table on the formats the hue filter takes. The frames stay the same
