@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# Wall time of the encoder front against Debian's ffmpeg run directly, side by side, five runs each, on a
-# generated 20-second 640x480 clip: once for a script with every edit the tasks write (colour, trim, image
-# watermark with mask, text watermark, crop), where ffmpeg gets the same arguments but a minimal graph
-# written by hand for the same edits (crop first, eq, the watermarks moved by the crop's origin), and once
-# for a plain conversion, where ffmpeg gets the front's own arguments. Prints the median times, the median
-# of the per-pair ratios and the target, then the CPU a paused conversion uses.
+# The encoder front against Debian's ffmpeg run directly, side by side, five runs each (alternating), on a
+# generated 20-second 640x480 clip, to AVI. The front encodes picture and sound in two ffmpeg processes
+# joined by a stream-copying third, so each case compares like with like:
+# - edited: a script with every edit the tasks write (colour, trim, image watermark with mask, text
+#   watermark, crop). The front's picture process is replayed with the graph the front wrote, against the
+#   same process given a minimal graph written by hand for the same edits (crop first, one lookup table,
+#   the watermarks moved by the crop's origin), checked to give the same frames: what the front's graph
+#   costs over the least a hand could write.
+# - eq: the same with eq for the colour (other rounding), for information.
+# - plain: a plain conversion through the whole front (script reading, probe, processes, publication)
+#   against one ffmpeg doing the same conversion as a user would type it.
+# Prints the median times, the median of the per-pair ratios and the target, then the CPU a paused
+# conversion uses.
 #
 # Usage: bench/encoder_front.sh [program folder]   (default: build/bin)
 set -euo pipefail
@@ -38,17 +45,16 @@ script "$work/edited.tas" \
   "Overlay(img,mask=imgMask, x=300, y=380)" \
   "Crop(8, 8, 624, 464)"
 script "$work/plain.tas" "DirectShowSource(\"$work/src.mp4\")" "Trim(0,500)" "Crop(0, 0, 640, 480)"
-# The same edits by hand: trimmed (the front seeks the input to frame 25, so the trim counts from there),
-# cropped, colour in one lookup table, the watermarks moved by the crop's origin: the frames the script
-# asks for, which the run checks. A second graph with eq instead of the table shows what eq's own
-# rounding would gain (not the same frames, so only for information).
+# The same edits by hand, the picture part: trimmed (the front seeks the input to frame 25, so the trim
+# counts from there), cropped, colour in one lookup table, the watermarks moved by the crop's origin: the
+# frames the script asks for, which the run checks. A second graph with eq instead of the table shows what
+# eq's own rounding would gain (not the same frames, so only for information).
 handmade() {
   cat <<GRAPH
 [0:0]trim=end=18,setpts=PTS-STARTPTS,crop=624:464:8:8,$1[v0];
 movie=$work/wm.bmp,format=rgba[p0];movie=$work/wm_mask.bmp,format=gray[m0];[p0][m0]alphamerge,colorchannelmixer=aa=0.8[w0];
 movie=$work/text.bmp,format=rgba[p1];movie=$work/text_mask.bmp,format=gray[m1];[p1][m1]alphamerge[w1];
-[v0][w0]overlay=12:22[v1];[v1][w1]overlay=292:372[vout];
-[0:1]atrim=start=0.02:end=18.02,asetpts=PTS-STARTPTS[aout]
+[v0][w0]overlay=12:22[v1];[v1][w1]overlay=292:372[vout]
 GRAPH
 }
 chroma='clip(floor((78643*(val-128)+32768)/65536)+128\,16\,240)'
@@ -60,13 +66,13 @@ options=(-y -f avi -vcodec mpeg4 -s 640x480 -b 1500000 -r 25 -aspect 4:3 -acodec
 mkfifo "$work/keys"
 exec 7<>"$work/keys"
 
-# The arguments and the filtergraph the front gives ffmpeg (the graph arrives on descriptor 3), recorded
-# once through a stand-in that then runs the real one.
+# The arguments and the filtergraph the front gives each ffmpeg (the graph arrives on descriptor 3),
+# recorded through a stand-in that then runs the real one.
 cat > "$work/record-ffmpeg" <<REC
 #!/bin/sh
-cat <&3 > "$work/graph"
-printf '%s\n' "\$@" > "$work/args"
-exec $FFMPEG "\$@" 3< "$work/graph"
+cat <&3 > "$work/graph.\$\$"
+printf '%s\n' "\$@" > "$work/args.\$\$"
+exec $FFMPEG "\$@" 3< "$work/graph.\$\$"
 REC
 chmod +x "$work/record-ffmpeg"
 
@@ -75,54 +81,69 @@ median() { sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 
 # Wall time in seconds.
 timed() { local t0; t0=$(now); "$@" <&7 >/dev/null; echo "$(now) - $t0" | bc -l; }
-run_front() { timed "$FRONT" -i "$1" "${options[@]}" "$work/out_front.avi"; }
-run_direct() { timed "${direct[@]}" 3< "$direct_graph"; }
 
-# bench_case name script [graph]: ffmpeg runs with the front's arguments and the given graph (default: the
-# front's own).
-bench_case() {
-  local name=$1 tas=$2
-  QVC_FFMPEG="$work/record-ffmpeg" "$FRONT" -i "$tas" "${options[@]}" "$work/out_front.avi" <&7 >/dev/null
-  mapfile -t recorded < "$work/args"
-  direct=("$FFMPEG" "${recorded[@]}")
-  direct_graph=${3:-$work/graph}
-  grep -q 'pipe:3' "$work/args" || [ -z "${3:-}" ] || { echo "the front no longer reads its graph from pipe:3"; exit 1; }
-  local front_wall=() direct_wall=() ratios=()
+# compare name target A... -- B...: runs both commands alternately (which goes first alternates so that a
+# drifting machine load favours neither) and prints the medians and the median of the per-pair ratios A/B.
+# A command's standard input is the open keystroke FIFO; a graph file is given on descriptor 3 through the
+# variables graph_a and graph_b.
+compare() {
+  local name=$1 target=$2
+  shift 2
+  local a=() b=()
+  while [ "$1" != -- ]; do a+=("$1"); shift; done
+  shift
+  b=("$@")
+  local a_wall=() b_wall=() ratios=()
   for ((i = 0; i < RUNS; i++)); do
-    local f d
-    # Alternate which goes first so that a drifting machine load favours neither.
+    local x y
     if ((i % 2 == 0)); then
-      f=$(run_front "$tas"); d=$(run_direct)
+      x=$(timed "${a[@]}" 3< "$graph_a"); y=$(timed "${b[@]}" 3< "$graph_b")
     else
-      d=$(run_direct); f=$(run_front "$tas")
+      y=$(timed "${b[@]}" 3< "$graph_b"); x=$(timed "${a[@]}" 3< "$graph_a")
     fi
-    front_wall+=("$f")
-    direct_wall+=("$d")
-    ratios+=("$(echo "$f / $d" | bc -l)")
+    a_wall+=("$x")
+    b_wall+=("$y")
+    ratios+=("$(echo "$x / $y" | bc -l)")
   done
   local ratio
   ratio=$(printf '%s\n' "${ratios[@]}" | median)
   local verdict="no target, for information"
-  [ "$TARGET" = none ] || verdict="target <= $TARGET: $(awk -v r="$ratio" -v t="$TARGET" 'BEGIN {print (r <= t ? "met" : "NOT met")}')"
-  printf '%-7s front %6.3f s  ffmpeg %6.3f s  ratio %.3f  %s\n' "$name" \
-    "$(printf '%s\n' "${front_wall[@]}" | median)" "$(printf '%s\n' "${direct_wall[@]}" | median)" "$ratio" "$verdict"
+  [ "$target" = none ] || verdict="target <= $target: $(awk -v r="$ratio" -v t="$target" 'BEGIN {print (r <= t ? "met" : "NOT met")}')"
+  printf '%-7s front %6.3f s  by hand %6.3f s  ratio %.3f  %s\n' "$name" \
+    "$(printf '%s\n' "${a_wall[@]}" | median)" "$(printf '%s\n' "${b_wall[@]}" | median)" "$ratio" "$verdict"
 }
 
 TARGET=1.03
-echo "encoder front vs ffmpeg, 20 s of 640x480 video at 25 fps (medians of $RUNS runs each; the ratio is the"
-echo "median of the per-pair ratios); edited: ffmpeg given a minimal hand-written graph of the same edits,"
-echo "eq: the same with eq for the colour (other rounding), plain: ffmpeg given the front's own arguments:"
-bench_case edited "$work/edited.tas" "$work/handmade.graph"
+echo "encoder front vs ffmpeg by hand, 20 s of 640x480 video at 25 fps to AVI (medians of $RUNS runs each; the"
+echo "ratio is the median of the per-pair ratios); edited and eq: the front's picture process with the front's"
+echo "graph against the same process with a hand-written graph; plain: the whole front against one ffmpeg:"
+# One recorded run of the edited script: the picture process is the one whose graph ends in [vout].
+QVC_FFMPEG="$work/record-ffmpeg" "$FRONT" -i "$work/edited.tas" "${options[@]}" "$work/out_front.avi" <&7 >/dev/null
+picture=""
+for f in "$work"/graph.*; do
+  if grep -q '\[vout\]' "$f" && ! grep -q '\[aout\]' "$f"; then picture=${f##*.}; fi
+done
+[ -n "$picture" ] || { echo "no picture process found among the front's ffmpeg processes"; exit 1; }
+mapfile -t recorded < "$work/args.$picture"
+grep -q 'pipe:3' "$work/args.$picture" || { echo "the front no longer reads its graph from pipe:3"; exit 1; }
+cp "$work/graph.$picture" "$work/front.graph"
 # The hand-written graph must give the front's frames, or the comparison says nothing.
-frames() { "$FFMPEG" -nostdin -v error -ss 0.98 -i "$work/src.mp4" -filter_complex_script "$1" -map '[vout]' -map '[aout]' \
+frames() { "$FFMPEG" -nostdin -v error -ss 0.98 -i "$work/src.mp4" -filter_complex_script "$1" -map '[vout]' \
   -f framemd5 - | grep -v '^#' | md5sum; }
-if [ "$(frames "$work/graph")" = "$(frames "$work/handmade.graph")" ]; then
+graph_a="$work/front.graph" graph_b="$work/handmade.graph"
+compare edited "$TARGET" "$FFMPEG" "${recorded[@]}" -- "$FFMPEG" "${recorded[@]}"
+if [ "$(frames "$work/front.graph")" = "$(frames "$work/handmade.graph")" ]; then
   echo "        (the hand-written graph gives the front's frames)"
 else
   echo "        the hand-written graph does NOT give the front's frames: the ratio above compares other work"
 fi
-TARGET=none bench_case eq "$work/edited.tas" "$work/handmade_eq.graph"
-bench_case plain "$work/plain.tas"
+graph_b="$work/handmade_eq.graph"
+compare eq none "$FFMPEG" "${recorded[@]}" -- "$FFMPEG" "${recorded[@]}"
+# The whole front against the conversion typed by hand (the script asks for 500 frames from the start).
+graph_a=/dev/null graph_b=/dev/null
+compare plain "$TARGET" "$FRONT" -i "$work/plain.tas" "${options[@]}" "$work/out_front.avi" -- \
+  "$FFMPEG" -nostdin -hide_banner -loglevel error -i "$work/src.mp4" -frames:v 500 "${options[@]}" \
+  "$work/out_hand.avi"
 
 # CPU used while paused: both processes should sleep.
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
@@ -134,14 +155,17 @@ chmod +x "$work/slow-ffmpeg"
 QVC_FFMPEG="$work/slow-ffmpeg" "$FRONT" -i "$work/plain.tas" "${options[@]}" "$work/out_paused.avi" <&7 >/dev/null &
 front_pid=$!
 sleep 1.5
-child=$(cat "/proc/$front_pid/task/$front_pid/children" | awk '{print $1}')
+children() { cat "/proc/$front_pid/task/$front_pid/children"; }
+all_ticks() { local sum=0 p; for p in "$@"; do sum=$((sum + $(ticks "$p"))); done; echo "$sum"; }
+read -r -a kids <<< "$(children)"
 printf 'p' >&7
 sleep 0.3
-f0=$(ticks "$front_pid"); c0=$(ticks "$child"); state=$(awk '{print $3}' "/proc/$child/stat")
+f0=$(ticks "$front_pid"); c0=$(all_ticks "${kids[@]}")
+states=$(for p in "${kids[@]}"; do awk '{printf "%s", $3}' "/proc/$p/stat"; done)
 sleep 3
-f1=$(ticks "$front_pid"); c1=$(ticks "$child")
+f1=$(ticks "$front_pid"); c1=$(all_ticks "${kids[@]}")
 printf 'q' >&7
 wait "$front_pid"
 hz=$(getconf CLK_TCK)
-printf 'paused   3 s: front %d ms CPU, ffmpeg %d ms CPU (state %s)\n' "$(( (f1 - f0) * 1000 / hz ))" \
-  "$(( (c1 - c0) * 1000 / hz ))" "$state"
+printf 'paused   3 s: front %d ms CPU, its %d ffmpeg processes %d ms CPU (states %s)\n' "$(( (f1 - f0) * 1000 / hz ))" \
+  "${#kids[@]}" "$(( (c1 - c0) * 1000 / hz ))" "$states"

@@ -185,7 +185,8 @@ private:
     };
 
     // The edits in script order, or with each crop moved before the colour, trims and watermarks since the
-    // last crop or subtitle (a crop does not change what they do to the pixels it keeps).
+    // last crop or subtitle (a crop does not change what they do to the pixels it keeps), and then each trim
+    // before the colour and crops just in front of it.
     static std::vector<Placed> Arrange(const Clip& clip, bool crop_first)
     {
         std::vector<Placed> placed;
@@ -206,6 +207,21 @@ private:
             placed.push_back(Placed{&edit});
             if (crop || std::holds_alternative<SubtitleEdit>(edit))
                 movable = placed.size();
+        }
+        if (crop_first) {
+            // A trim goes before the colour and crops in front of it: they change each picture alone, so the
+            // pictures the trim drops are not coloured and cropped first.
+            for (size_t i = 1; i < placed.size(); ++i) {
+                if (!std::holds_alternative<TrimEdit>(*placed[i].edit))
+                    continue;
+                size_t j = i;
+                while (j > 0 && (std::holds_alternative<TweakEdit>(*placed[j - 1].edit) ||
+                                 std::holds_alternative<CropEdit>(*placed[j - 1].edit)))
+                    --j;
+                std::rotate(placed.begin() + static_cast<std::ptrdiff_t>(j),
+                            placed.begin() + static_cast<std::ptrdiff_t>(i),
+                            placed.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            }
         }
         return placed;
     }

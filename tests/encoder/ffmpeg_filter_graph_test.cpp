@@ -230,12 +230,16 @@ TEST(FilterGraph, KnownPixelFormatCropsFirstAndLooksUpSaturation)
          "[0:0]crop=w=640:h=470:x=0:y=2,hue=h=-30:s=1[vout]"},
         {"yuv422p", "Tweak(hue=  0.00, sat=  1.20, bright=  0.00, cont=  1.00)\nCrop(2, 2, 636, 476)\n",
          "[0:0]" + pin + ",lutyuv=u=" + sat12 + ":v=" + sat12 + ",crop=w=636:h=476:x=2:y=2[vout]"},
-        // Crops move as far as the crop or subtitle before them, past trims.
+        // Crops move as far as the crop or subtitle before them, past trims; a trim then goes before the crops
+        // and colour in front of it (not past a subtitle or watermark), so what it drops is not worked on.
         {"yuv420p",
          "Tweak(bright=5)\nVobSub(\"/p/x.sub\")\nTrim(25,0)\nCrop(2, 2, 636, 476)\n" + wm + "Crop(4, 0, 600, 400)\n",
          "[0:0]lutyuv=y=clip(floor((val-16)*1+5+16.5)\\,16\\,235)[q1];[q1][1:s:0]overlay=eof_action=pass,"
-         "crop=w=636:h=476:x=2:y=2,crop=w=600:h=400:x=4:y=0,trim=start=0.98,setpts=PTS-STARTPTS[q2];"
+         "trim=start=0.98,setpts=PTS-STARTPTS,crop=w=636:h=476:x=2:y=2,crop=w=600:h=400:x=4:y=0[q2];"
          "movie=filename=/t/w.bmp,format=rgb24[q3];[q2][q3]overlay=x=16:y=30:eof_action=repeat[vout]"},
+        {"yuv420p", "Tweak(hue=  0.00, sat=  1.00, bright= 12.00, cont=  1.00)\nTrim(25,0)\nCrop(8, 8, 624, 464)\n",
+         "[0:0]trim=start=0.98,setpts=PTS-STARTPTS,crop=w=624:h=464:x=8:y=8,lutyuv=y=clip(floor((val-16)*1+12+16.5)\\,"
+         "16\\,235)[vout]"},
         // Neither for frames of another layout or depth.
         {"yuv420p10le", wm + "Crop(8, 8, 624, 464)\n",
          "movie=filename=/t/w.bmp,format=rgb24[q1];[0:0][q1]overlay=x=20:y=30:eof_action=repeat,"

@@ -173,6 +173,11 @@ TEST_F(FilterFrames, CropFirstGivesTheFramesOfTheScriptOrder)
             "Crop(7, 5, 61, 41)\n",
         "Tweak(hue=  0.00, sat=  1.37, bright=-12.00, cont=  1.20)\n" + OpaqueWatermark(60, 40) +
             "Crop(8, 6, 64, 40)\n",
+        // A trim taken before the colour and the crop in front of it, at the start and in the middle.
+        "Tweak(hue=  0.00, sat=  1.37, bright= 12.00, cont=  1.10)\nTrim(2,4)\n" + Watermarks(4, 4, 20, 30) +
+            "Crop(8, 6, 64, 40)\n",
+        OpaqueWatermark(10, 12) + "Tweak(hue=  0.00, sat=  0.50, bright=  0.00, cont=  1.00)\nCrop(6, 2, 80, 60)\n" +
+            "Trim(1,3)\n",
     };
     ExpectSameFrames(cases, std::vector<Source>(std::begin(kSources), std::end(kSources)));
 }
