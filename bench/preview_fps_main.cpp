@@ -75,10 +75,15 @@ double MeanGrey(const QImage& image)
     return sum / ((image.width() / 2.0) * (image.height() / 2.0));
 }
 
-// The brightness change shows: the output picture's mean grey moved.
+// The brightness change shows: the output picture's mean grey moved its way. Any other change (such
+// as a picture of an older graph drawn again) is not it.
 bool Brightened(const QImage& picture, const QImage& before)
 {
-    return std::abs(MeanGrey(picture) - MeanGrey(before)) > 15;
+    return MeanGrey(picture) > MeanGrey(before) + 10;
+}
+bool Darkened(const QImage& picture, const QImage& before)
+{
+    return MeanGrey(picture) < MeanGrey(before) - 10;
 }
 
 // The crop to a tall area shows: the output picture has the background's bars at its sides.
@@ -119,6 +124,7 @@ struct Preview {
     IFilterBase* cropFrame = CreateFilter(FILTER_CROP_FRAME);
     CountingView sourceView, outputView;
     std::unique_ptr<CPreviewPlayer> player = std::make_unique<CPreviewPlayer>("null");
+    float brightness = 20;  // as Edit sets it
 
     ~Preview()
     {
@@ -137,7 +143,7 @@ struct Preview {
         image->SetImage(picture);
         image->SetRect(600, 40, 300, 120);
         effect->Enable(true);
-        effect->SetBrightness(20);
+        effect->SetBrightness(brightness);
         effect->SetContrast(1.1f);
         effect->SetSaturation(1.3f);
         cropFrame->Enable(true);
@@ -190,9 +196,11 @@ struct Preview {
             *rebuilt = player->GraphBuilds() != builds;
         return ms;
     }
-    double BrightnessToFrame(float brightness, bool* rebuilt = nullptr)
+    double BrightnessToFrame(float to, bool* rebuilt = nullptr)
     {
-        return ChangeToFrame([&] { effect->SetBrightness(brightness); }, Brightened, rebuilt);
+        const ShowsChange shows = to > brightness ? ShowsChange(Brightened) : ShowsChange(Darkened);
+        brightness = to;
+        return ChangeToFrame([&] { effect->SetBrightness(to); }, shows, rebuilt);
     }
     // The graph mpv was given once the last change has been shown.
     std::string SettledGraph()

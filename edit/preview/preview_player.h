@@ -236,8 +236,9 @@ private:
     int64_t stillPictures_ = 0;
 
     QImage composite_;
-    QImage shownAtRebuild_;  // the picture in mpv when the graph in flight was set
-    QImage sourcePicture_;   // the views' last pictures as mpv drew them
+    QImage shownAtRebuild_;   // the picture in mpv when the graph in flight was set
+    QImage oldGraphPicture_;  // mpv's picture under edits shown here when the graph in flight was set
+    QImage sourcePicture_;    // the views' last pictures as mpv drew them
     QImage outputPicture_;
     int64_t framesShown_ = 0;
     bool redrawOwed_ = false;  // a picture was taken without being shown

@@ -88,9 +88,12 @@ void CPreviewPlayer::Rebuild()
 void CPreviewPlayer::RebuildInMpv()
 {
     rebuildPending_ = false;
+    // With edits shown over the paused picture here, mpv's own picture of it is of the graph before.
+    QImage mpvPicture = appliedGraph_ != mpvGraph_ ? mpvComposite_ : QImage();
     if (ApplyGraph()) {
         rebuildInFlight_ = true;
         shownAtRebuild_ = composite_;
+        oldGraphPicture_ = std::move(mpvPicture);
         inFlightLimit_.start();
     }
     Deliver();
@@ -166,6 +169,7 @@ void CPreviewPlayer::OnGraphReply(const mpv_event& event)
     if (rebuildInFlight_) {
         rebuildInFlight_ = false;
         shownAtRebuild_ = QImage();
+        oldGraphPicture_ = QImage();
         inFlightLimit_.stop();
         if (rebuildPending_)
             rebuildTimer_.start();
@@ -252,11 +256,16 @@ void CPreviewPlayer::TakeFrame(bool waiting)
         if (!session_.core()->Render(composite_))
             return;
         drawnOnTrust_ = drawnOnTrust_ || outSizeReply_ != 0;
+        // Resumed from edits shown here, mpv first draws its picture of the graph before once more
+        // (the new graph's comes when the picture has been decoded again): the edits stay on screen.
+        if (rebuildInFlight_ && !oldGraphPicture_.isNull() && composite_ == oldGraphPicture_)
+            return;
         // Paused, mpv first shows the old picture again, then the one it decodes anew through the
         // new graph; playing, the next picture is the new graph's.
         if (rebuildInFlight_ && (!Paused() || composite_ != shownAtRebuild_)) {
             rebuildInFlight_ = false;
             shownAtRebuild_ = QImage();
+            oldGraphPicture_ = QImage();
             inFlightLimit_.stop();
             if (rebuildPending_)
                 rebuildTimer_.start();

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QImage>
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,9 +47,13 @@ public:
     {
         frame_ = frame;
         ++frames_;
+        if (onFrame)
+            onFrame(frame);
     }
     const QImage& frame() const { return frame_; }
     int frames() const { return frames_; }
+    // Sees every picture, also those the next replaces before events are served again.
+    std::function<void(const QImage&)> onFrame;
 
 private:
     QImage frame_;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "edit/geometry/preview_mapping.h"
 #include "tests/edit/preview/preview_fixture.h"
@@ -158,6 +159,29 @@ TEST_F(PausedPreviewTest, CropWatermarkAndColourChangedWhilePausedShowAtTheirPla
     EXPECT_EQ(player_->AppliedGraph(), graph);
     check("playing");
     EXPECT_FALSE(notify_.Has(PREVIEW_FAILED));
+}
+
+TEST_F(PausedPreviewTest, ResumingShowsNoPictureWithoutTheChangesShownWhilePaused)
+{
+    // One colour throughout, far from the key frame: mpv decodes the picture again through the new
+    // graph at resume, and its picture through the graph before is the same at every frame.
+    ASSERT_TRUE(StartPaused(Clip("redblue.mp4", kRedBlueLongGop))) << player_->LastError();
+    ASSERT_TRUE(PausedAt(1'000'000));
+    const double plain = Mean(outputView_.frame(), kPane, 3);
+    effect_->Enable(true);
+    effect_->SetBrightness(60);
+    ASSERT_TRUE(OutputChanged());
+    const double edited = Mean(outputView_.frame(), kPane, 3);
+    ASSERT_GT(edited, plain + 30);
+
+    std::vector<double> resumed;
+    outputView_.onFrame = [&](const QImage& frame) { resumed.push_back(Mean(frame, kPane, 3)); };
+    player_->PT_Pause();
+    ASSERT_TRUE(WaitFresh(5));
+    outputView_.onFrame = nullptr;
+    for (size_t i = 0; i < resumed.size(); ++i)
+        EXPECT_NEAR(resumed[i], edited, 5) << "picture " << i << " after the resume";
+    EXPECT_EQ(player_->PT_PlayState(), PLAYSTATE_PLAYING);
 }
 
 TEST_F(PausedPreviewTest, APictureStoredSidewaysIsCroppedUprightWhilePaused)
