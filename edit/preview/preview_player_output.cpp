@@ -251,15 +251,24 @@ void CPreviewPlayer::TakeFrame(bool waiting)
     }
     const PreviewLayout layout = Layout();
     if (out == composite) {
-        if (composite_.size() != composite)
-            composite_ = QImage(composite, QImage::Format_RGB32);
-        if (!session_.core()->Render(composite_))
-            return;
-        drawnOnTrust_ = drawnOnTrust_ || outSizeReply_ != 0;
-        // Resumed from edits shown here, mpv first draws its picture of the graph before once more
-        // (the new graph's comes when the picture has been decoded again): the edits stay on screen.
-        if (rebuildInFlight_ && !oldGraphPicture_.isNull() && composite_ == oldGraphPicture_)
-            return;
+        if (rebuildInFlight_ && !oldGraphPicture_.isNull()) {
+            // Resumed from edits shown here, mpv first draws its picture of the graph before once more
+            // (the new graph's comes when the picture has been decoded again): the edits stay on screen,
+            // and the picture kept for them too.
+            QImage drawn(composite, QImage::Format_RGB32);
+            if (!session_.core()->Render(drawn))
+                return;
+            drawnOnTrust_ = drawnOnTrust_ || outSizeReply_ != 0;
+            if (drawn == oldGraphPicture_)
+                return;
+            composite_ = std::move(drawn);
+        } else {
+            if (composite_.size() != composite)
+                composite_ = QImage(composite, QImage::Format_RGB32);
+            if (!session_.core()->Render(composite_))
+                return;
+            drawnOnTrust_ = drawnOnTrust_ || outSizeReply_ != 0;
+        }
         // Paused, mpv first shows the old picture again, then the one it decodes anew through the
         // new graph; playing, the next picture is the new graph's.
         if (rebuildInFlight_ && (!Paused() || composite_ != shownAtRebuild_)) {
