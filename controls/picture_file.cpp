@@ -22,9 +22,16 @@ auto WithReader(const std::string& path, Use use) -> decltype(use(std::declval<Q
 
 }  // namespace
 
-QImage ReadPictureFile(const std::string& path)
+QImage ReadPictureFile(const std::string& path, const QByteArray& format)
 {
-    return WithReader(path, [](QImageReader& reader) {
+    return WithReader(path, [&format](QImageReader& reader) {
+        if (!format.isEmpty()) {
+            reader.setFormat(format);
+            // The format follows the name; content sniffing would accept a mislabelled file.
+            reader.setDecideFormatFromContent(false);
+            // Only that format's reader: asking every image plug-in first would load them all.
+            reader.setAutoDetectImageFormat(false);
+        }
         QImage image;
         return reader.read(&image) ? image : QImage();
     });

@@ -1,11 +1,11 @@
 #include "controls/skin_picture_batch.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 #include <QThread>
 #include <algorithm>
 #include <memory>
 
+#include "controls/picture_file.h"
 #include "controls/program_file.h"
 
 namespace {
@@ -21,12 +21,8 @@ QString Key(const QString& path, const QByteArray& format)
 
 QImage ReadSkinPicture(const QString& path, const QByteArray& format)
 {
-    QImageReader reader(path, format);
-    // The format follows the name; content sniffing would accept a mislabelled file.
-    reader.setDecideFormatFromContent(false);
-    // Only that format's reader: asking every image plug-in first would load them all.
-    reader.setAutoDetectImageFormat(false);
-    return reader.read();
+    // A FIFO or device in the skin folder would block the reading thread, and the window waiting for it.
+    return ReadPictureFile(path.toStdString(), format);
 }
 
 QByteArray SkinPictureFormat(const QString& path)

@@ -15,7 +15,8 @@
 #include <optional>
 
 // The picture read by the named format's reader alone (neither the content nor the other image
-// plug-ins decide, so none of them is loaded); null when the file is missing or does not decode.
+// plug-ins decide, so none of them is loaded); null when the file is missing, no regular file or does
+// not decode.
 QImage ReadSkinPicture(const QString& path, const QByteArray& format);
 
 // The reader a skin picture's extension names: "png" for "images/button_Camera.PNG".

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <optional>
@@ -31,6 +32,8 @@ protected:
         SavePng(MakeCanvas({2, 2}, kBlue), Path("images/Upper.PNG"));
         // Named BMP, holds a PNG: read as what its name says, it is no picture.
         SavePng(MakeCanvas({7, 7}, kGreen), Path("images/fake.bmp"));
+        // A FIFO where a picture belongs: opened for reading it would wait for a writer forever.
+        ASSERT_EQ(mkfifo(dir.file("images/pipe.bmp").c_str(), 0600), 0);
     }
     void TearDown() override { SetAppPathOverride(""); }
 
@@ -49,12 +52,12 @@ struct Read {
 const QStringList kPrefetched{
     QStringLiteral("images/strip.png"),     QStringLiteral("images/band.bmp"),  QStringLiteral("images/missing.png"),
     QStringLiteral("images/sub/other.bmp"), QStringLiteral("images/Upper.PNG"), QStringLiteral("images/fake.bmp"),
-    QStringLiteral("images/band.bmp"),
+    QStringLiteral("images/band.bmp"),      QStringLiteral("images/pipe.bmp"),
 };
 const Read kReads[] = {
     {"images/band.bmp", "bmp", true},     {"images/band.bmp", "BMP", true},  {"images/sub/other.bmp", "bmp", true},
     {"images/strip.png", "png", true},    {"images/Upper.PNG", "png", true}, {"images/fake.bmp", "bmp", false},
-    {"images/missing.png", "png", false},
+    {"images/missing.png", "png", false}, {"images/pipe.bmp", "bmp", false},
 };
 
 TEST_F(SkinPictureBatchTest, HandsOutEachPictureAsItsFileReadsUntilItEnds)
@@ -104,6 +107,7 @@ TEST_F(SkinPictureBatchTest, LoadersTakeThePicturesAndFailAsBeforeOnMissingOrUnr
     EXPECT_EQ(bitmap.size(), QSize(6, 2));
     EXPECT_FALSE(LoadBitmapFromFile(Path("images/fake.bmp"), bitmap));
     EXPECT_FALSE(LoadBitmapFromFile(Path("images/missing.bmp"), bitmap));
+    EXPECT_FALSE(LoadBitmapFromFile(Path("images/pipe.bmp"), bitmap));
     EXPECT_EQ(bitmap.size(), QSize(6, 2));  // a failed load keeps what the bitmap held
     EXPECT_EQ(bitmap.image().pixelColor(0, 0), kGreen);
 
