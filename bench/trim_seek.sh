@@ -22,8 +22,8 @@ LONG_S=600
 STARTS=(300 305)  # seconds: on a key frame, between two
 TRIM_S=10
 TARGET=1.1
-cmake --build "$BUILD" --target bench_trim_seek encoder_front >/dev/null
-BENCH="$BUILD/bench/bench_trim_seek"
+cmake --build "$BUILD" --target bench_task_run encoder_front >/dev/null
+BENCH="$BUILD/bench/bench_task_run"
 
 work=$(mktemp -d)
 trap 'exec 7>&-; rm -rf "$work"' EXIT

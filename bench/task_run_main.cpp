@@ -1,8 +1,9 @@
-// One trimmed conversion through the media-file task, prepared as the main window prepares it (a
-// shipped format applied to the source, the trim set in its edit settings) and started as the progress
-// dialog starts it, for bench/trim_seek.sh.
+// One conversion through the task the main window makes for a source (the DVD task for a title set's
+// information file, the media-file task otherwise), prepared as the main window prepares it (a shipped
+// format applied to the source, an optional trim set in its edit settings) and started as the progress
+// dialog starts it, for the benches (bench/trim_seek.sh, bench/dvd_title.sh).
 //
-//   bench_trim_seek <program folder> <output folder> <format name> <source> <trim start ms> <trim end ms>
+//   bench_task_run <program folder> <output folder> <format name> <source> [<trim start ms> <trim end ms>]
 //
 // Prints "seconds <s>", the wall time from Start to the task's end, "cpu_seconds <s>", the CPU time
 // this process and the encoder's processes used meanwhile, and "output <path>".
@@ -22,6 +23,7 @@
 #include "engine/format_catalogue.h"
 #include "engine/task_factory.h"
 #include "engine/video_task.h"
+#include "script/dvd_title_set.h"
 
 namespace {
 
@@ -60,10 +62,10 @@ private:
 
 int main(int argc, char** argv)
 {
-    if (argc != 7) {
+    if (argc != 5 && argc != 7) {
         std::fprintf(stderr,
-                     "usage: bench_trim_seek <program folder> <output folder> <format name> <source> "
-                     "<trim start ms> <trim end ms>\n");
+                     "usage: bench_task_run <program folder> <output folder> <format name> <source> "
+                     "[<trim start ms> <trim end ms>]\n");
         return 2;
     }
     const std::string programFolder = argv[1];
@@ -82,19 +84,25 @@ int main(int argc, char** argv)
     }
 
     EndWatch watch;
-    std::unique_ptr<IVideoTask> task = CreateVideoTask(kMediaFileTask);
-    task->Init(argv[4], &watch);
+    std::unique_ptr<IVideoTask> task = CreateVideoTask(encoder::IsDvdTitleSetPath(argv[4]) ? kDvdFolderTask
+                                                                                           : kMediaFileTask);
+    if (!task->Init(argv[4], &watch)) {
+        std::fprintf(stderr, "cannot open the source %s\n", argv[4]);
+        return 1;
+    }
     task->SetFormat(item.name, item.format, item.ext, item.vcodec, item.acodec);
     catalogue.ApplyFormatDefaults(task->GetFormatName(), task->GetProfile());
     task->ResolveOriginalSettings();
     task->MakeOutputFilePath(argv[2], {});
-    EditSettings* edit = task->GetEditSettings();
-    if (!edit || edit->owner != task.get()) {
-        std::fprintf(stderr, "the source %s has no video to trim\n", argv[4]);
-        return 1;
+    if (argc == 7) {
+        EditSettings* edit = task->GetEditSettings();
+        if (!edit || edit->owner != task.get()) {
+            std::fprintf(stderr, "the source %s has no video to trim\n", argv[4]);
+            return 1;
+        }
+        edit->trim_start = std::atoll(argv[5]);
+        edit->trim_end = std::atoll(argv[6]);
     }
-    edit->trim_start = std::atoll(argv[5]);
-    edit->trim_end = std::atoll(argv[6]);
 
     const double cpuStart = CpuSeconds(RUSAGE_SELF) + CpuSeconds(RUSAGE_CHILDREN);
     const auto start = std::chrono::steady_clock::now();
