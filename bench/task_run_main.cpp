@@ -3,7 +3,11 @@
 // format applied to the source, an optional trim set in its edit settings) and started as the progress
 // dialog starts it, for the benches (bench/trim_seek.sh, bench/dvd_title.sh).
 //
-//   bench_task_run <program folder> <output folder> <format name> <source> [<trim start ms> <trim end ms>]
+//   bench_task_run <program folder> <output folder> <format name> <source> [edits]
+//
+// Edits, as the edit dialog stores them (sizes in source pixels, times in ms, watermark bitmaps and masks
+// made beforehand): --trim START END, --crop LEFT TOP RIGHT BOTTOM (margins), --colour BRIGHTNESS CONTRAST
+// SATURATION, --image BITMAP MASK X Y WIDTH HEIGHT OPACITY, --text BITMAP MASK X Y WIDTH HEIGHT.
 //
 // Prints "seconds <s>", the wall time from Start to the task's end, "cpu_seconds <s>", the CPU time
 // this process and the encoder's processes used meanwhile, and "output <path>".
@@ -60,12 +64,63 @@ private:
 
 }  // namespace
 
+// Applies the edit options from argv[first] on; false on an unknown option or a missing value.
+bool ApplyEdits(int argc, char** argv, int first, EditSettings& edit)
+{
+    for (int i = first; i < argc;) {
+        const std::string name = argv[i];
+        const auto values = [&](int count) {
+            if (i + count >= argc)
+                return false;
+            i += count + 1;
+            return true;
+        };
+        const auto at = [&](int k) { return argv[i - k]; };
+        if (name == "--trim" && values(2)) {
+            edit.trim_start = std::atoll(at(2));
+            edit.trim_end = std::atoll(at(1));
+        } else if (name == "--crop" && values(4)) {
+            edit.crop_left = std::atoi(at(4));
+            edit.crop_top = std::atoi(at(3));
+            edit.crop_right = std::atoi(at(2));
+            edit.crop_bottom = std::atoi(at(1));
+        } else if (name == "--colour" && values(3)) {
+            edit.brightness = std::strtof(at(3), nullptr);
+            edit.contrast = std::strtof(at(2), nullptr);
+            edit.saturation = std::strtof(at(1), nullptr);
+        } else if (name == "--image" && values(7)) {
+            ImageWatermarkSettings& w = edit.image_watermark;
+            w = {true,
+                 at(7),
+                 at(6),
+                 at(7),
+                 std::atoi(at(5)),
+                 std::atoi(at(4)),
+                 std::atoi(at(3)),
+                 std::atoi(at(2)),
+                 std::strtof(at(1), nullptr)};
+        } else if (name == "--text" && values(6)) {
+            TextWatermarkSettings& w = edit.text_watermark;
+            w.enabled = true;
+            w.text = "bench";
+            w.image_path = at(6);
+            w.mask_path = at(5);
+            w.x = std::atoi(at(4));
+            w.y = std::atoi(at(3));
+            w.width = std::atoi(at(2));
+            w.height = std::atoi(at(1));
+        } else {
+            std::fprintf(stderr, "unknown edit or missing values: %s\n", name.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 int main(int argc, char** argv)
 {
-    if (argc != 5 && argc != 7) {
-        std::fprintf(stderr,
-                     "usage: bench_task_run <program folder> <output folder> <format name> <source> "
-                     "[<trim start ms> <trim end ms>]\n");
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: bench_task_run <program folder> <output folder> <format name> <source> [edits]\n");
         return 2;
     }
     const std::string programFolder = argv[1];
@@ -94,14 +149,14 @@ int main(int argc, char** argv)
     catalogue.ApplyFormatDefaults(task->GetFormatName(), task->GetProfile());
     task->ResolveOriginalSettings();
     task->MakeOutputFilePath(argv[2], {});
-    if (argc == 7) {
+    if (argc > 5) {
         EditSettings* edit = task->GetEditSettings();
         if (!edit || edit->owner != task.get()) {
-            std::fprintf(stderr, "the source %s has no video to trim\n", argv[4]);
+            std::fprintf(stderr, "the source %s has no video to edit\n", argv[4]);
             return 1;
         }
-        edit->trim_start = std::atoll(argv[5]);
-        edit->trim_end = std::atoll(argv[6]);
+        if (!ApplyEdits(argc, argv, 5, *edit))
+            return 2;
     }
 
     const double cpuStart = CpuSeconds(RUSAGE_SELF) + CpuSeconds(RUSAGE_CHILDREN);
