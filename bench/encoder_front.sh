@@ -138,11 +138,13 @@ compare edited 1.05 front_picture user_picture
 PROGRAM="$work/recording" task_run >/dev/null
 mapfile -t front_args < "$work/front.args"
 options=("${front_args[@]:2:${#front_args[@]}-3}")
+hand_options=("${options[@]}")
+for k in "${!hand_options[@]}"; do [ "${hand_options[$k]}" = -vpre ] && hand_options[$k]=-fpre; done
 echo "plain: the task's command: ${front_args[*]}"
 plain_task() { task_run; }
 plain_hand() {
   hand_run /dev/null "$FFMPEG" -nostdin -hide_banner -loglevel error -i "$work/src.mp4" -frames:v 500 \
-    "${options[@]}" "$work/hand.avi"
+    "${hand_options[@]}" "$work/hand.avi"
 }
 compare plain 1.03 plain_task plain_hand
 
