@@ -6,6 +6,7 @@
 #include <future>
 
 #include "app/application.h"
+#include "app/format_tables.h"
 #include "playback/numeric_locale.h"
 
 int main(int argc, char** argv)
@@ -15,6 +16,8 @@ int main(int argc, char** argv)
     // so that the main window's first text waits less for it.
     auto fonts = std::async(std::launch::async | std::launch::deferred, [] { QFontDatabase::families(); });
     UseCNumericLocale();
+    // After the numeric locale: the tables' numbers are read with it.
+    StartReadingFormatTables();
     // Message boxes without a caption of their own carry the program file's base name.
     QCoreApplication::setApplicationName(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
     CLumMediaApp app;

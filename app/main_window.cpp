@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "app/format_tables.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -268,12 +269,13 @@ void CLumMediaDlg::LoadFormatTables()
     std::string folder;
     if (!GetAppPathWithSeparator(folder))
         return;
-    if (!LoadAudioParameters(catalogue_, folder + kAudioParametersFile) ||
-        !LoadVideoFrameRates(catalogue_, folder + kVideoFrameRatesFile) ||
-        !LoadVideoFormats(catalogue_, folder + kVideoFormatsFile))
+    // Read on a worker since the program started, or here when nobody started it (tests, tools).
+    std::optional<FormatTables> started = TakeStartedFormatTables(folder);
+    FormatTables tables = started ? std::move(*started) : ReadFormatTables(folder);
+    catalogue_ = std::move(tables.catalogue);
+    if (!tables.current_format)
         return;
-    const ProfileLoadStatus status = LoadCurrentFormat(catalogue_, folder + kCurrentFormatFile);
-    const QString message = QString::fromUtf8(ProfileLoadMessage(status));
+    const QString message = QString::fromUtf8(ProfileLoadMessage(*tables.current_format));
     if (!message.isEmpty())
         ShowMessageBox(this, message);
 }

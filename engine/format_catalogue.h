@@ -72,6 +72,9 @@ public:
     FormatCatalogue() = default;
     FormatCatalogue(const FormatCatalogue&) = delete;
     FormatCatalogue& operator=(const FormatCatalogue&) = delete;
+    // Moved only before anything holds its records (a catalogue read on a worker, then taken).
+    FormatCatalogue(FormatCatalogue&&) = default;
+    FormatCatalogue& operator=(FormatCatalogue&&) = default;
     ~FormatCatalogue();
 
     void ClearAudioCodecs();
