@@ -48,26 +48,37 @@ bool COptionsDlg::CollectSettings()
     if (!vcodec.empty()) {
         P.vcodec = vcodec;
 
+        // An item without a picture (an audio file) has nothing the size, bit rate and frame rate
+        // apply to: they never refuse OK. A value that fails its check is still left out, so that
+        // it reaches no other item of the selection either.
+        const bool applies = !S.vresolution.empty();
+
         const std::string size = GetDlgItemString(IDC_VIDEO_SIZE);
-        if (!CheckVideoSizeField(size, S, message))
+        // "original" is the source's size made even, as the task makes it.
+        const std::string frameSize = size == kOriginal ? EvenFrameSize(S.vresolution) : size;
+        if (CheckVideoSizeField(size, S, message) &&
+            (frameSize.empty() || CheckFrameSizeForCodec(frameSize, vcodec, message))) {
+            originals_.size = size == kOriginal;
+            P.vresolution = frameSize;
+        } else if (applies) {
             return Refuse(this, message);
-        originals_.size = size == kOriginal;
-        // The source's size made even, as the task makes it.
-        P.vresolution = originals_.size ? EvenFrameSize(S.vresolution) : size;
-        if (!P.vresolution.empty() && !CheckFrameSizeForCodec(P.vresolution, vcodec, message))
-            return Refuse(this, message);
+        }
 
         const std::string bitrate = GetDlgItemString(IDC_VIDEO_BITRATE);
-        if (!CheckVideoBitrate(bitrate, message))
+        if (CheckVideoBitrate(bitrate, message)) {
+            originals_.bitrate = bitrate == kOriginal;
+            P.vbitrate = originals_.bitrate ? S.vbitrate : KbpsTextToBps(bitrate);
+        } else if (applies) {
             return Refuse(this, message);
-        originals_.bitrate = bitrate == kOriginal;
-        P.vbitrate = originals_.bitrate ? S.vbitrate : KbpsTextToBps(bitrate);
+        }
 
         const std::string frameRate = GetDlgItemString(IDC_FRAME_RATE);
-        if (!CheckFrameRateField(frameRate, S, message))
+        if (CheckFrameRateField(frameRate, S, message)) {
+            originals_.frameRate = frameRate == kOriginal;
+            P.vframerate = originals_.frameRate ? S.vframerate : frameRate;
+        } else if (applies) {
             return Refuse(this, message);
-        originals_.frameRate = frameRate == kOriginal;
-        P.vframerate = originals_.frameRate ? S.vframerate : frameRate;
+        }
     }
 
     const std::string acodec = AudioCodecLib(catalogue_, GetDlgItemString(IDC_AUDIO_CODEC));
