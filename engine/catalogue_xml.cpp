@@ -321,8 +321,9 @@ ProfileLoadStatus ReadUserProfile(const std::string& path, UserProfileFile& file
         if (const TiXmlElement* e = p->FirstChildElement(tag))
             *field = Text(e);
     }
-    const std::pair<const char*, std::optional<int32_t>*> numbers[] = {
-        {"abitrate", &file.abitrate}, {"asamplerate", &file.asamplerate}, {"achannel", &file.achannel}};
+    const std::pair<const char*, std::optional<int32_t>*> numbers[] = {{"abitrate", &file.abitrate},
+                                                                       {"asamplerate", &file.asamplerate},
+                                                                       {"achannel", &file.achannel}};
     for (const auto& [tag, field] : numbers) {
         const TiXmlElement* e = p->FirstChildElement(tag);
         if (e && e->GetText())  // an element without text leaves the field as it was
@@ -334,17 +335,17 @@ ProfileLoadStatus ReadUserProfile(const std::string& path, UserProfileFile& file
 void ApplyUserProfile(const UserProfileFile& file, ConversionProfile& profile)
 {
     const std::pair<const std::optional<std::string>*, std::string*> texts[] = {
-        {&file.format, &profile.format},           {&file.vcodec, &profile.vcodec},
-        {&file.acodec, &profile.acodec},           {&file.vresolution, &profile.vresolution},
-        {&file.vbitrate, &profile.vbitrate},       {&file.vframerate, &profile.vframerate},
+        {&file.format, &profile.format},     {&file.vcodec, &profile.vcodec},
+        {&file.acodec, &profile.acodec},     {&file.vresolution, &profile.vresolution},
+        {&file.vbitrate, &profile.vbitrate}, {&file.vframerate, &profile.vframerate},
     };
     for (const auto& [value, field] : texts) {
         if (*value)
             *field = **value;
     }
     const std::pair<const std::optional<int32_t>*, int32_t*> numbers[] = {{&file.abitrate, &profile.abitrate},
-                                                                         {&file.asamplerate, &profile.asamplerate},
-                                                                         {&file.achannel, &profile.achannel}};
+                                                                          {&file.asamplerate, &profile.asamplerate},
+                                                                          {&file.achannel, &profile.achannel}};
     for (const auto& [value, field] : numbers) {
         if (*value)
             *field = **value;

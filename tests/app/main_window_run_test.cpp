@@ -205,9 +205,10 @@ TEST_F(MainWindowRunTest, AProfileFileNamingWebMConvertsTheItemToWebM)
     AddWithFormat({Short("loaded.avi", 2)}, "MP4 H.264");
     SelectRows(*list, {0});
     // The file names the format and its container, nothing of its codecs.
-    const std::string path = media.write("webm.xml", "<file_header>This is a user profile</file_header>"
-                                                     "<format_name>WebM VP8</format_name>"
-                                                     "<profile><format>webm</format></profile>");
+    const std::string path = media.write("webm.xml",
+                                         "<file_header>This is a user profile</file_header>"
+                                         "<format_name>WebM VP8</format_name>"
+                                         "<profile><format>webm</format></profile>");
     Settings([&](QDialog& shown) {
         files.openAnswers.push_back({QString::fromStdString(path)});
         qobject_cast<QAbstractButton*>(FindControlById(&shown, COptionsDlg::IDC_LOAD))->click();
@@ -230,9 +231,9 @@ TEST_F(MainWindowRunTest, AProfileFileNamingWebMConvertsTheItemToWebM)
 TEST_F(MainWindowRunTest, AnAudioFileSetUpForAVideoFormatConvertsItsSound)
 {
     const std::string wav = media.file("tone.wav");
-    ASSERT_EQ(std::system(("ffmpeg -v error -y -f lavfi -i sine=frequency=440:sample_rate=44100:duration=2 " +
-                           ShellQuote(wav))
-                              .c_str()),
+    ASSERT_EQ(std::system(
+                  ("ffmpeg -v error -y -f lavfi -i sine=frequency=440:sample_rate=44100:duration=2 " + ShellQuote(wav))
+                      .c_str()),
               0);
     AddWithFormat({QString::fromStdString(wav)}, "MP4 720p");
     SelectRows(*list, {0});

@@ -364,8 +364,8 @@ TEST_F(SettingCommandTest, SaveNamesTheFormatWhoseSettingsItWrites)
     IVideoTask* task = RowTask(*list, 1);
     EXPECT_EQ(task->GetFormatName(), "WebM VP8");
     EXPECT_EQ(task->GetProfile().ext, "webm");
-    const std::vector<std::string> args =
-        MakeEncoderCommand(task->GetScriptPath(), task->GetProfile(), task->GetOutputPath());
+    const std::vector<std::string> args = MakeEncoderCommand(task->GetScriptPath(), task->GetProfile(),
+                                                             task->GetOutputPath());
     EXPECT_EQ(OptionValue(args, "-f"), "webm");
     EXPECT_EQ(OptionValue(args, "-vcodec"), "libvpx");
     EXPECT_EQ(OptionValue(args, "-acodec"), "libvorbis");
