@@ -309,7 +309,7 @@ void COptionsDlg::FillCombos()
 
         for (const std::string& rate : R.video_bit_rates)
             AddUnique(videoBitrate_, Text(BpsTextToKbps(rate)));
-        SelectComboString(videoBitrate_, Text(BpsTextToKbps(P.vbitrate)));
+        SelectComboString(videoBitrate_, Text(BitrateFieldText(P.vbitrate)));
         SetComboEditable(videoBitrate_, !(R.fix_flags & kFixVideoBitRate));
 
         for (const std::string& rate : R.frame_rates)
@@ -366,7 +366,7 @@ void COptionsDlg::OnPresetClicked(int preset)
         return;
     preset_ = preset;
     ApplyQualityPreset(preset_, format_.video_bit_rates, profile_);
-    SelectComboString(videoBitrate_, Text(BpsTextToKbps(profile_.vbitrate)));
+    SelectComboString(videoBitrate_, Text(BitrateFieldText(profile_.vbitrate)));
 }
 
 void COptionsDlg::CheckPresetOfBitrate()
@@ -424,13 +424,18 @@ void COptionsDlg::OnFormatPicked(const FormatItem* item)
         ApplyPickedFormat(*item);
 }
 
+void COptionsDlg::TakeFormat(const FormatItem& item, ConversionProfile& profile) const
+{
+    profile.format = item.format;
+    profile.ext = item.ext;
+    profile.vcodec = item.vcodec;
+    profile.acodec = item.acodec;
+    catalogue_.ApplyFormatDefaults(item.name, profile);
+}
+
 void COptionsDlg::ApplyPickedFormat(const FormatItem& item)
 {
-    profile_.format = item.format;
-    profile_.ext = item.ext;
-    profile_.vcodec = item.vcodec;
-    profile_.acodec = item.acodec;
-    catalogue_.ApplyFormatDefaults(item.name, profile_);
+    TakeFormat(item, profile_);
     // Resolved into a fresh record: lists the new format lacks must not linger from the old one.
     FormatItem record;
     if (item.id != 0 && catalogue_.ResolveFormatOptions(item.name, record, item.vcodec, item.acodec)) {

@@ -101,6 +101,8 @@ private:
     void FillTrackCombos();
     void SetComboEditable(QComboBox* combo, bool editable);
     void ShowFormatName(const std::string& name);
+    // The format's container, extension, codecs and defaults into the profile, as picking it gives.
+    void TakeFormat(const FormatItem& item, ConversionProfile& profile) const;
 
     void OnPresetClicked(int preset);
     // Checks the radio whose preset gives the working profile's bit rate, or Customize.

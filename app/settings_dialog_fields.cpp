@@ -48,23 +48,37 @@ bool COptionsDlg::CollectSettings()
     if (!vcodec.empty()) {
         P.vcodec = vcodec;
 
+        // An item without a picture (an audio file) has nothing the size, bit rate and frame rate
+        // apply to: they never refuse OK. A value that fails its check is still left out, so that
+        // it reaches no other item of the selection either.
+        const bool applies = !S.vresolution.empty();
+
         const std::string size = GetDlgItemString(IDC_VIDEO_SIZE);
-        if (!CheckVideoSizeField(size, S, message))
+        // "original" is the source's size made even, as the task makes it.
+        const std::string frameSize = size == kOriginal ? EvenFrameSize(S.vresolution) : size;
+        if (CheckVideoSizeField(size, S, message) &&
+            (frameSize.empty() || CheckFrameSizeForCodec(frameSize, vcodec, message))) {
+            originals_.size = size == kOriginal;
+            P.vresolution = frameSize;
+        } else if (applies) {
             return Refuse(this, message);
-        originals_.size = size == kOriginal;
-        P.vresolution = originals_.size ? S.vresolution : size;
+        }
 
         const std::string bitrate = GetDlgItemString(IDC_VIDEO_BITRATE);
-        if (!CheckVideoBitrate(bitrate, message))
+        if (CheckVideoBitrate(bitrate, message)) {
+            originals_.bitrate = bitrate == kOriginal;
+            P.vbitrate = originals_.bitrate ? S.vbitrate : KbpsTextToBps(bitrate);
+        } else if (applies) {
             return Refuse(this, message);
-        originals_.bitrate = bitrate == kOriginal;
-        P.vbitrate = originals_.bitrate ? S.vbitrate : KbpsTextToBps(bitrate);
+        }
 
         const std::string frameRate = GetDlgItemString(IDC_FRAME_RATE);
-        if (!CheckFrameRateField(frameRate, S, message))
+        if (CheckFrameRateField(frameRate, S, message)) {
+            originals_.frameRate = frameRate == kOriginal;
+            P.vframerate = originals_.frameRate ? S.vframerate : frameRate;
+        } else if (applies) {
             return Refuse(this, message);
-        originals_.frameRate = frameRate == kOriginal;
-        P.vframerate = originals_.frameRate ? S.vframerate : frameRate;
+        }
     }
 
     const std::string acodec = AudioCodecLib(catalogue_, GetDlgItemString(IDC_AUDIO_CODEC));
@@ -77,7 +91,8 @@ bool COptionsDlg::CollectSettings()
         if (!CheckChannels(GetDlgItemString(IDC_CHANNELS), value, message))
             return Refuse(this, message);
         P.achannel = value;
-        if (!CheckSampleRate(GetDlgItemString(IDC_SAMPLE_RATE), value, message))
+        if (!CheckSampleRate(GetDlgItemString(IDC_SAMPLE_RATE), value, message) ||
+            !CheckSampleRateOffered(value, format_.audio_sample_rates, message))
             return Refuse(this, message);
         P.asamplerate = value;
     }
@@ -130,9 +145,12 @@ void COptionsDlg::OnBnClickedSave()
     const QString path = GetSaveFileName(request);
     if (path.isEmpty())
         return;
-    // A refused field is shown; the file still gets what was read before it.
+    // A refused field is shown; the file still gets what was read before it. What was left
+    // "original" stays so, for whichever source the file is loaded for; the file names the format
+    // whose settings it holds.
     CollectSettings();
-    if (!SaveUserProfile(profile_, path.toStdString(), task_.GetFormatName()))
+    const std::string formatName = format_.id != 0 ? format_.name : task_.GetFormatName();
+    if (!SaveUserProfile(SelectionProfile(), path.toStdString(), formatName))
         ShowMessageBox(this, QStringLiteral("Fail to save the file %1.").arg(path), MessageIcon::Warning);
 }
 
@@ -146,11 +164,8 @@ void COptionsDlg::OnBnClickedLoad()
     if (paths.isEmpty())
         return;
 
-    // A file carries only some of the fields: the rest of the working profile stays. Read into a
-    // copy, so that a file refused at any step leaves the dialog as it was.
-    ConversionProfile loaded = profile_;
-    std::string loadedName;
-    const ProfileLoadStatus status = LoadUserProfile(loadedName, paths.front().toStdString(), loaded);
+    UserProfileFile file;
+    const ProfileLoadStatus status = ReadUserProfile(paths.front().toStdString(), file);
     if (status != ProfileLoadStatus::Loaded) {
         const QString message = QString::fromUtf8(ProfileLoadMessage(status));
         if (!message.isEmpty())
@@ -160,16 +175,24 @@ void COptionsDlg::OnBnClickedLoad()
     const FormatItem& item = catalogue_.FindFormatItemByName(task_.GetFormatName());
     if (item.id == 0)
         return;
-    FormatItem record;
-    if (!catalogue_.ResolveFormatOptions(loadedName, record, item.vcodec, item.acodec))
+    const FormatItem& named = catalogue_.FindFormatItemByName(*file.name);
+    if (named.id == 0)
         return;
-    // The extension, aspect and pixel format come with a format: a file that names another one
-    // brings that format's, as picking it would.
-    if (record.name != format_.name) {
-        loaded.ext = record.ext;
-        loaded.aspect = record.aspect;
-        loaded.pix_fmt = record.pix_fmt;
+    // A file carries only some of the fields. The rest is the working profile's while the file names
+    // the format shown; a file that names another format gets the rest from that format, as picking
+    // it would. Built in a copy, so that a refused file leaves the dialog as it was.
+    ConversionProfile loaded = profile_;
+    if (named.name != format_.name)
+        TakeFormat(named, loaded);
+    ApplyUserProfile(file, loaded);
+    std::string message;
+    if (!CheckProfileCodecs(named, loaded, message)) {
+        Refuse(this, message);
+        return;
     }
+    FormatItem record;
+    if (!catalogue_.ResolveFormatOptions(named.name, record, loaded.vcodec, loaded.acodec))
+        return;
     profile_ = std::move(loaded);
     format_ = std::move(record);
     ShowFormatName(item.name);

@@ -56,6 +56,19 @@ std::string BpsTextToKbps(const std::string& text)
     return text.size() < 3 ? std::string() : text.substr(0, text.size() - 3);
 }
 
+std::string BitrateFieldText(const std::string& bps)
+{
+    if (bps.empty() || !IsAllDigits(bps))
+        return bps;
+    if (bps.size() > 3)
+        return BpsTextToKbps(bps);
+    // Below 1 kbps: dropping three characters would show nothing at all.
+    std::string fraction = std::string(3 - bps.size(), '0') + bps;
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.pop_back();
+    return fraction.empty() ? "0" : "0." + fraction;
+}
+
 std::string KbpsTextToBps(const std::string& text)
 {
     if (text == kOriginal)
@@ -109,6 +122,8 @@ bool IsDecimalNumber(const std::string& text)
 
 bool CheckVideoSizeField(const std::string& text, const ConversionProfile& source, std::string& message)
 {
+    if (text == kOriginal && source.vresolution.empty())
+        return true;
     const std::string& size = text == kOriginal ? source.vresolution : text;
     uint32_t width = 0, height = 0;
     if (!ParseVideoSize(size, width, height, message))
@@ -138,6 +153,8 @@ bool CheckVideoBitrate(const std::string& text, std::string& message)
 
 bool CheckFrameRateField(const std::string& text, const ConversionProfile& source, std::string& message)
 {
+    if (text == kOriginal && source.vframerate.empty())
+        return true;
     return CheckVideoFrameRate(text == kOriginal ? source.vframerate : text, message);
 }
 
@@ -189,6 +206,46 @@ bool CheckSampleRate(const std::string& text, int32_t& rate, std::string& messag
         return false;
     }
     rate = value;
+    return true;
+}
+
+bool CheckFrameSizeForCodec(const std::string& size, const std::string& vcodec, std::string& message)
+{
+    uint32_t width = 0, height = 0;
+    if (!ParseVideoSize(size, width, height, message))
+        return false;
+    if (EncoderTakesFrameSize(vcodec, width, height))
+        return true;
+    message = VideoSizeNotSupported(size);
+    return false;
+}
+
+bool CheckSampleRateOffered(int32_t rate, const std::vector<int32_t>& offered, std::string& message)
+{
+    if (offered.empty() || std::find(offered.begin(), offered.end(), rate) != offered.end())
+        return true;
+    message = kSampleRateMessage;
+    return false;
+}
+
+bool CheckProfileCodecs(const FormatItem& format, const ConversionProfile& profile, std::string& message)
+{
+    const auto offered = [](const std::string& own, const std::vector<std::string>& codes, const std::string& codec) {
+        if (own.empty() && codes.empty())
+            return codec.empty();
+        return !codec.empty() && (codec == own || std::find(codes.begin(), codes.end(), codec) != codes.end());
+    };
+    const auto refusal = [](const char* kind, const std::string& codec) {
+        return std::string(kind) + " codec parameter:[" + codec + "] not support,\nplease reset these parameter.";
+    };
+    if (!offered(format.vcodec, format.vcodec_codes, profile.vcodec)) {
+        message = refusal("video", profile.vcodec);
+        return false;
+    }
+    if (!offered(format.acodec, format.acodec_codes, profile.acodec)) {
+        message = refusal("audio", profile.acodec);
+        return false;
+    }
     return true;
 }
 

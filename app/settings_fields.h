@@ -24,6 +24,10 @@ inline constexpr const char* kParameterErrorCaption = "Parameter is error:";
 std::string FormatKbps(int32_t bps);
 // A bps text shown in kbps: the last three characters dropped; "original" stays.
 std::string BpsTextToKbps(const std::string& text);
+// The video bit-rate field's text for a profile's bps text, so that a refusal names the value the
+// profile holds: BpsTextToKbps of 1000 bps and more, exact kbps below ("0" stays "0", "500" gives
+// "0.5"), "original" and any text that is not digits as read.
+std::string BitrateFieldText(const std::string& bps);
 // A kbps text stored as bps: "000" appended; "original" stays.
 std::string KbpsTextToBps(const std::string& text);
 
@@ -39,11 +43,13 @@ double LeadingNumber(const std::string& text);
 bool IsDecimalNumber(const std::string& text);
 
 // Each check gives false and the text to show when the field's text is refused.
-// "original" stands for the source's size, then "WxH" with both sides from 1 to 1999.
+// "original" stands for the source's size, then "WxH" with both sides from 1 to 1999. A source
+// without a size (no picture) leaves nothing to check: "original" passes.
 bool CheckVideoSizeField(const std::string& text, const ConversionProfile& source, std::string& message);
 // "original", or kbps as digits only, 1 to 99999.
 bool CheckVideoBitrate(const std::string& text, std::string& message);
-// "original" stands for the source's frame rate, then CheckVideoFrameRate.
+// "original" stands for the source's frame rate, then CheckVideoFrameRate; like the size, it passes
+// for a source without a frame rate.
 bool CheckFrameRateField(const std::string& text, const ConversionProfile& source, std::string& message);
 // A decimal number of frames per second from 5 to 120.
 bool CheckVideoFrameRate(const std::string& text, std::string& message);
@@ -54,8 +60,17 @@ bool CheckAudioBitrate(const std::string& text, const std::vector<int32_t>& offe
                        std::string& message);
 // Digits only, 1 to 10.
 bool CheckChannels(const std::string& text, int32_t& channels, std::string& message);
+// A "WxH" size (checked before) that the video encoder opens on; refused with the size's
+// "not support" message.
+bool CheckFrameSizeForCodec(const std::string& size, const std::string& vcodec, std::string& message);
 // Digits only, 1 to 384000 Hz.
 bool CheckSampleRate(const std::string& text, int32_t& rate, std::string& message);
+// One of the rates the dialog offers (the format's, else its codec table's), which its encoder
+// takes; any rate when none is offered.
+bool CheckSampleRateOffered(int32_t rate, const std::vector<int32_t>& offered, std::string& message);
+// The codecs a profile file brings must be among those its format offers (none where the format
+// has none): an encoder the format does not name cannot write it.
+bool CheckProfileCodecs(const FormatItem& format, const ConversionProfile& profile, std::string& message);
 
 // The display name of a codec's library name; a library the tables do not hold shows as itself.
 std::string VideoCodecDisplayName(const FormatCatalogue& catalogue, const std::string& lib);

@@ -295,7 +295,7 @@ const char* ProfileLoadMessage(ProfileLoadStatus status)
     }
 }
 
-ProfileLoadStatus LoadUserProfile(std::string& name, const std::string& path, ConversionProfile& profile)
+ProfileLoadStatus ReadUserProfile(const std::string& path, UserProfileFile& file)
 {
     TiXmlDocument doc;
     if (!LoadDocument(doc, path))
@@ -308,28 +308,60 @@ ProfileLoadStatus LoadUserProfile(std::string& name, const std::string& path, Co
     const TiXmlElement* format_name = doc.FirstChildElement("format_name");
     if (!format_name)
         return ProfileLoadStatus::BadFormat;
-    name = Text(format_name);
+    file.name = Text(format_name);
     const TiXmlElement* p = doc.FirstChildElement("profile");
     if (!p)
         return ProfileLoadStatus::BadFormat;
 
-    const std::pair<const char*, std::string*> texts[] = {
-        {"format", &profile.format},           {"vcodec", &profile.vcodec},     {"acodec", &profile.acodec},
-        {"vresolution", &profile.vresolution}, {"vbitrate", &profile.vbitrate}, {"vframerate", &profile.vframerate},
+    const std::pair<const char*, std::optional<std::string>*> texts[] = {
+        {"format", &file.format},           {"vcodec", &file.vcodec},     {"acodec", &file.acodec},
+        {"vresolution", &file.vresolution}, {"vbitrate", &file.vbitrate}, {"vframerate", &file.vframerate},
     };
     for (const auto& [tag, field] : texts) {
         if (const TiXmlElement* e = p->FirstChildElement(tag))
             *field = Text(e);
     }
-    const std::pair<const char*, int32_t*> numbers[] = {{"abitrate", &profile.abitrate},
-                                                        {"asamplerate", &profile.asamplerate},
-                                                        {"achannel", &profile.achannel}};
+    const std::pair<const char*, std::optional<int32_t>*> numbers[] = {{"abitrate", &file.abitrate},
+                                                                       {"asamplerate", &file.asamplerate},
+                                                                       {"achannel", &file.achannel}};
     for (const auto& [tag, field] : numbers) {
         const TiXmlElement* e = p->FirstChildElement(tag);
         if (e && e->GetText())  // an element without text leaves the field as it was
             *field = ParseLeadingInt(e->GetText()).value_or(0);
     }
     return ProfileLoadStatus::Loaded;
+}
+
+void ApplyUserProfile(const UserProfileFile& file, ConversionProfile& profile)
+{
+    const std::pair<const std::optional<std::string>*, std::string*> texts[] = {
+        {&file.format, &profile.format},     {&file.vcodec, &profile.vcodec},
+        {&file.acodec, &profile.acodec},     {&file.vresolution, &profile.vresolution},
+        {&file.vbitrate, &profile.vbitrate}, {&file.vframerate, &profile.vframerate},
+    };
+    for (const auto& [value, field] : texts) {
+        if (*value)
+            *field = **value;
+    }
+    const std::pair<const std::optional<int32_t>*, int32_t*> numbers[] = {{&file.abitrate, &profile.abitrate},
+                                                                          {&file.asamplerate, &profile.asamplerate},
+                                                                          {&file.achannel, &profile.achannel}};
+    for (const auto& [value, field] : numbers) {
+        if (*value)
+            *field = **value;
+    }
+}
+
+ProfileLoadStatus LoadUserProfile(std::string& name, const std::string& path, ConversionProfile& profile)
+{
+    UserProfileFile file;
+    const ProfileLoadStatus status = ReadUserProfile(path, file);
+    // A file without its "profile" still gives its format name.
+    if (file.name)
+        name = *file.name;
+    if (status == ProfileLoadStatus::Loaded)
+        ApplyUserProfile(file, profile);
+    return status;
 }
 
 ProfileLoadStatus LoadCurrentFormat(FormatCatalogue& catalogue, const std::string& path)

@@ -2,6 +2,8 @@
 // Readers of the three catalogue tables and the reader and writer of profile files.
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/conversion_profile.h"
@@ -25,6 +27,17 @@ enum class ProfileLoadStatus {
 
 // The text to show for a status, empty when nothing is to be shown.
 const char* ProfileLoadMessage(ProfileLoadStatus status);
+
+// A profile file as read: its format name and the fields it holds; a field it lacks is empty.
+struct UserProfileFile {
+    std::optional<std::string> name;
+    std::optional<std::string> format, vcodec, acodec, vresolution, vbitrate, vframerate;
+    std::optional<int32_t> abitrate, asamplerate, achannel;
+};
+// Reads the file; the name is set once "format_name" was found, also when "profile" is missing.
+ProfileLoadStatus ReadUserProfile(const std::string& path, UserProfileFile& file);
+// Sets the profile's fields that the file holds and leaves the others as they were.
+void ApplyUserProfile(const UserProfileFile& file, ConversionProfile& profile);
 
 ProfileLoadStatus LoadUserProfile(std::string& name, const std::string& path, ConversionProfile& profile);
 // Stores the path for the save at exit, then reads the file into the current name and profile.

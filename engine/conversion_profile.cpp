@@ -1,6 +1,9 @@
 #include "engine/conversion_profile.h"
 
+#include <algorithm>
 #include <cstdint>
+
+#include "common/number_text.h"
 
 namespace {
 
@@ -17,6 +20,20 @@ uint32_t DigitsToNumber(const std::string& digits)
     }
     return static_cast<uint32_t>(value);
 }
+
+struct FrameSizeRule {
+    const char* vcodec;
+    bool even_width;
+    bool even_height;
+    uint32_t min_side;
+};
+
+// What each encoder of the tables refuses to open on, as Debian's ffmpeg builds them.
+constexpr FrameSizeRule kFrameSizeRules[] = {
+    {"libx264", true, true, 2},
+    {"libx265", true, true, 16},
+    {"wmv2", true, false, 2},
+};
 
 }  // namespace
 
@@ -58,4 +75,30 @@ bool ParseVideoSize(const std::string& text, uint32_t& width, uint32_t& height, 
         return true;
     message = VideoSizeOutOfRange(text);
     return false;
+}
+
+std::string EvenFrameSize(const std::string& size)
+{
+    const auto x = size.find('x');
+    if (x == std::string::npos)
+        return size;
+    const std::string w = size.substr(0, x);
+    const std::string h = size.substr(x + 1);
+    const auto width = ParseInt64(w);
+    const auto height = ParseInt64(h);
+    if (!width || !height || !IsAllDigits(w) || !IsAllDigits(h))
+        return size;
+    const auto even = [](int64_t side) { return std::to_string(std::max<int64_t>(side - side % 2, 2)); };
+    return even(*width) + "x" + even(*height);
+}
+
+bool EncoderTakesFrameSize(const std::string& vcodec, uint32_t width, uint32_t height)
+{
+    for (const FrameSizeRule& rule : kFrameSizeRules) {
+        if (vcodec != rule.vcodec)
+            continue;
+        return (!rule.even_width || width % 2 == 0) && (!rule.even_height || height % 2 == 0) &&
+               width >= rule.min_side && height >= rule.min_side;
+    }
+    return width > 0 && height > 0;
 }

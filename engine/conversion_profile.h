@@ -41,3 +41,10 @@ bool ParseVideoSize(const std::string& text, uint32_t& width, uint32_t& height, 
 // ParseVideoSize's two refusals of a text: it is no "WxH" of digits, or a side is out of range.
 std::string VideoSizeNotSupported(const std::string& text);
 std::string VideoSizeOutOfRange(const std::string& text);
+
+// A "WxH" frame size with each side rounded down to an even number (at least 2): the 4:2:0
+// encoders refuse odd sizes. Any other text is returned as it is.
+std::string EvenFrameSize(const std::string& size);
+// Whether the video encoder opens on a picture of that size: the 4:2:0 encoders want even sides
+// (WMV 8 an even width only) and HEVC at least 16x16; the others take any size.
+bool EncoderTakesFrameSize(const std::string& vcodec, uint32_t width, uint32_t height);

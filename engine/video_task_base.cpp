@@ -13,24 +13,6 @@ namespace {
 
 constexpr float kSuccessProgress = 0.1f;
 
-// A "WxH" frame size with each side rounded down to an even number (at least 2): the 4:2:0
-// encoders refuse odd sizes. The display aspect, still set from the source, keeps the shape.
-// Any other text is returned as it is.
-std::string EvenFrameSize(const std::string& size)
-{
-    const auto x = size.find('x');
-    if (x == std::string::npos)
-        return size;
-    const std::string w = size.substr(0, x);
-    const std::string h = size.substr(x + 1);
-    const auto width = ParseInt64(w);
-    const auto height = ParseInt64(h);
-    if (!width || !height || !IsAllDigits(w) || !IsAllDigits(h))
-        return size;
-    const auto even = [](int64_t side) { return std::to_string(std::max<int64_t>(side - side % 2, 2)); };
-    return even(*width) + "x" + even(*height);
-}
-
 // The folder part of a path with its final slash; empty for a bare name.
 std::string FolderOf(const std::string& path)
 {

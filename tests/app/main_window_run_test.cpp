@@ -89,6 +89,17 @@ protected:
         dialog = nullptr;
     }
 
+    // The Setting command: drive sets up the dialog, then OK (and Cancel when OK left it open).
+    void Settings(const std::function<void(QDialog&)>& drive)
+    {
+        host.drivers.push_back([drive](QDialog& shown) {
+            drive(shown);
+            qobject_cast<QAbstractButton*>(FindControlById(&shown, COptionsDlg::IDC_OK))->click();
+            if (shown.isVisible())
+                qobject_cast<QAbstractButton*>(FindControlById(&shown, COptionsDlg::IDC_CANCEL))->click();
+        });
+        window->OnCommand(ID_LIST_SETTING);
+    }
     IVideoTask* Task(int row) const { return RowTask(*list, row); }
     QString Cell(int row, int col) const
     {
@@ -187,6 +198,57 @@ TEST_F(MainWindowRunTest, TheSettingsDialogsSizeAndBitRateReachTheOutput)
                                              ShellQuote(output))
                                          .c_str());
     EXPECT_NEAR(bitRate, 600000, 600000 * 0.35) << output;
+}
+
+TEST_F(MainWindowRunTest, AProfileFileNamingWebMConvertsTheItemToWebM)
+{
+    AddWithFormat({Short("loaded.avi", 2)}, "MP4 H.264");
+    SelectRows(*list, {0});
+    // The file names the format and its container, nothing of its codecs.
+    const std::string path = media.write("webm.xml",
+                                         "<file_header>This is a user profile</file_header>"
+                                         "<format_name>WebM VP8</format_name>"
+                                         "<profile><format>webm</format></profile>");
+    Settings([&](QDialog& shown) {
+        files.openAnswers.push_back({QString::fromStdString(path)});
+        qobject_cast<QAbstractButton*>(FindControlById(&shown, COptionsDlg::IDC_LOAD))->click();
+    });
+    ASSERT_TRUE(messages.requests.empty()) << messages.texts().join('|').toStdString();
+    ASSERT_EQ(Task(0)->GetOutputPath(), window->outputFolder() + "loaded.webm");
+
+    Go([&] {
+        ASSERT_TRUE(ServeEventsUntil([&] { return !messages.requests.empty(); }, kRunLimitMs));
+        EXPECT_EQ(messages.texts(), QStringList{kAllFinished});
+    });
+    ASSERT_EQ(Task(0)->GetState(), kTaskFinished);
+    const MediaFacts facts = Probe(Task(0)->GetOutputPath());
+    EXPECT_TRUE(facts.readable);
+    EXPECT_EQ(facts.video_codec, "vp8");
+    EXPECT_EQ(facts.audio_codec, "vorbis");
+    EXPECT_NEAR(facts.duration, 2.0, 0.3);
+}
+
+TEST_F(MainWindowRunTest, AnAudioFileSetUpForAVideoFormatConvertsItsSound)
+{
+    const std::string wav = media.file("tone.wav");
+    ASSERT_EQ(std::system(
+                  ("ffmpeg -v error -y -f lavfi -i sine=frequency=440:sample_rate=44100:duration=2 " + ShellQuote(wav))
+                      .c_str()),
+              0);
+    AddWithFormat({QString::fromStdString(wav)}, "MP4 720p");
+    SelectRows(*list, {0});
+    Settings([](QDialog&) {});
+    ASSERT_TRUE(messages.requests.empty()) << messages.texts().join('|').toStdString();
+
+    Go([&] {
+        ASSERT_TRUE(ServeEventsUntil([&] { return !messages.requests.empty(); }, kRunLimitMs));
+        EXPECT_EQ(messages.texts(), QStringList{kAllFinished});
+    });
+    ASSERT_EQ(Task(0)->GetState(), kTaskFinished);
+    const MediaFacts facts = Probe(Task(0)->GetOutputPath());
+    EXPECT_TRUE(facts.readable);
+    EXPECT_EQ(facts.audio_codec, "aac");
+    EXPECT_NEAR(facts.audio_duration, 2.0, 0.3);
 }
 
 TEST_F(MainWindowRunTest, AFileTakingAWaitingItemsNameSurvivesAndTheItemIsNumbered)

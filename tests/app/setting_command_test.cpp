@@ -30,6 +30,9 @@ protected:
         bigClip = MakeMediaFixture(*clips, "big.avi", "-f lavfi -i testsrc=size=640x480:rate=25:duration=1 -c:v mpeg4");
         squareClip = MakeMediaFixture(*clips, "square.avi",
                                       "-f lavfi -i testsrc=size=480x480:rate=25:duration=1 -c:v mpeg4");
+        fastClip = MakeMediaFixture(*clips, "fast.avi",
+                                    "-f lavfi -i testsrc=size=480x360:rate=30:duration=1 -f lavfi -i "
+                                    "sine=frequency=440:sample_rate=44100:duration=1 -c:v mpeg4 -b:v 300k -c:a mp2");
     }
 
     void SetUp() override
@@ -68,9 +71,22 @@ protected:
         qobject_cast<QAbstractButton*>(FindControlById(&dialog, id))->click();
     }
     QString FormatButtonText() const { return Control<CFormatButton>(IDC_SELECT_FORMAT)->text(); }
+    // A click on the format in the main window's picker, for the selected rows.
+    void PickInWindow(const FormatItem& item)
+    {
+        PostControlEvent(window.get(), WM_XMENU_SELECTITEM, 0, reinterpret_cast<intptr_t>(&item));
+        QCoreApplication::processEvents();
+    }
+    const FormatItem& Format(const char* name) const
+    {
+        const FormatItem& item = window->catalogue().FindFormatItemByName(name);
+        EXPECT_NE(item.id, 0) << name;
+        return item;
+    }
 
     static inline std::string bigClip;
     static inline std::string squareClip;
+    static inline std::string fastClip;
     ScriptedModalHost host;
 };
 
@@ -264,6 +280,171 @@ TEST_F(SettingCommandTest, TheSameFormatKeepsTheOutputsAndCancelChangesNothing)
     EXPECT_EQ(ColumnTexts(*list, 2), outputs);
     EXPECT_EQ(FormatButtonText(), formatText);
     std::filesystem::remove(outputs[0].toStdString());
+}
+
+// What a file leaves out comes from the format it names: the row converts as if that format had
+// been picked for it.
+TEST_F(SettingCommandTest, AFileNamingAnotherFormatConvertsAsPickingThatFormat)
+{
+    const struct {
+        const char* name;
+        const char* container;
+    } cases[] = {{"WebM VP8", "webm"}, {"MP3", "mp3"}, {"WMV", "asf"}};
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FormatItem& named = Format(c.name);
+        SelectRows(*list, {0, 2});  // the same source twice
+        PickInWindow(Format("MP4 H.264"));
+        const std::string path = dir.write(std::string(c.container) + ".xml",
+                                           std::string("<file_header>This is a user profile</file_header>"
+                                                       "<format_name>") +
+                                               c.name + "</format_name><profile><format>" + c.container +
+                                               "</format></profile>");
+        SelectRows(*list, {0});
+        RunSetting([&](COptionsDlg& dialog) {
+            files.openAnswers.push_back({QString::fromStdString(path)});
+            Click(dialog, COptionsDlg::IDC_LOAD);
+            Click(dialog, COptionsDlg::IDC_OK);
+            if (dialog.isVisible())
+                Click(dialog, COptionsDlg::IDC_CANCEL);
+        });
+        EXPECT_TRUE(messages.requests.empty()) << messages.texts().join('|').toStdString();
+        messages.requests.clear();
+        SelectRows(*list, {2});
+        PickInWindow(named);
+
+        IVideoTask* loaded = RowTask(*list, 0);
+        IVideoTask* picked = RowTask(*list, 2);
+        EXPECT_EQ(loaded->GetFormatName(), c.name);
+        EXPECT_EQ(loaded->GetProfile().ext, named.ext);
+        const std::vector<std::string> options = MakeCodecOptions(loaded->GetProfile());
+        EXPECT_EQ(options, MakeCodecOptions(picked->GetProfile()));
+        if (named.vcodec.empty()) {
+            EXPECT_EQ(std::count(options.begin(), options.end(), "-vn"), 1);
+            EXPECT_EQ(std::count(options.begin(), options.end(), "-vcodec"), 0);
+        } else {
+            EXPECT_EQ(OptionValue(options, "-f"), c.container);
+            EXPECT_EQ(OptionValue(options, "-vcodec"), named.vcodec);
+        }
+        EXPECT_EQ(OptionValue(options, "-acodec"), named.acodec);
+        EXPECT_TRUE(loaded->GetOutputPath().ends_with("." + named.ext)) << loaded->GetOutputPath();
+    }
+}
+
+TEST_F(SettingCommandTest, SaveNamesTheFormatWhoseSettingsItWrites)
+{
+    const FormatItem& webm = Format("WebM VP8");
+    SelectRows(*list, {0, 1});
+    PickInWindow(Format("MP4 H.264"));
+    TempDir dir;
+    const std::string path = dir.file("webm.xml");
+    SelectRows(*list, {0});
+    RunSetting([&](COptionsDlg& dialog) {
+        dialog.ApplyPickedFormat(webm);
+        files.saveAnswers.push_back(QString::fromStdString(path));
+        Click(dialog, COptionsDlg::IDC_SAVE);
+        Click(dialog, COptionsDlg::IDC_CANCEL);
+    });
+    EXPECT_EQ(RowTask(*list, 0)->GetFormatName(), "MP4 H.264");
+    UserProfileFile saved;
+    ASSERT_EQ(ReadUserProfile(path, saved), ProfileLoadStatus::Loaded);
+    EXPECT_EQ(saved.name, "WebM VP8");
+    EXPECT_EQ(saved.format, "webm");
+    EXPECT_EQ(saved.vcodec, "libvpx");
+
+    // Loaded for another row, the file gives it WebM under a WebM name.
+    SelectRows(*list, {1});
+    RunSetting([&](COptionsDlg& dialog) {
+        files.openAnswers.push_back({QString::fromStdString(path)});
+        Click(dialog, COptionsDlg::IDC_LOAD);
+        Click(dialog, COptionsDlg::IDC_OK);
+    });
+    EXPECT_TRUE(messages.requests.empty()) << messages.texts().join('|').toStdString();
+    IVideoTask* task = RowTask(*list, 1);
+    EXPECT_EQ(task->GetFormatName(), "WebM VP8");
+    EXPECT_EQ(task->GetProfile().ext, "webm");
+    const std::vector<std::string> args = MakeEncoderCommand(task->GetScriptPath(), task->GetProfile(),
+                                                             task->GetOutputPath());
+    EXPECT_EQ(OptionValue(args, "-f"), "webm");
+    EXPECT_EQ(OptionValue(args, "-vcodec"), "libvpx");
+    EXPECT_EQ(OptionValue(args, "-acodec"), "libvorbis");
+    EXPECT_EQ(args.back(), Output("big.webm"));
+}
+
+// Size, bit rate and frame rate left "original" are saved so, and resolve against the source of
+// whichever row the file is loaded for.
+TEST_F(SettingCommandTest, SavedOriginalsFollowTheSourceTheFileIsLoadedFor)
+{
+    ASSERT_FALSE(fastClip.empty());
+    TempDir dir;
+    const std::string path = dir.file("originals.xml");
+    SelectRows(*list, {0});
+    RunSetting([&](COptionsDlg& dialog) {
+        dialog.ApplyPickedFormat(Format("MKV H.264"));
+        for (int id : {COptionsDlg::IDC_VIDEO_SIZE, COptionsDlg::IDC_VIDEO_BITRATE, COptionsDlg::IDC_FRAME_RATE})
+            Set(dialog, id, QStringLiteral("original"));
+        files.saveAnswers.push_back(QString::fromStdString(path));
+        Click(dialog, COptionsDlg::IDC_SAVE);
+        Click(dialog, COptionsDlg::IDC_CANCEL);
+    });
+    UserProfileFile saved;
+    ASSERT_EQ(ReadUserProfile(path, saved), ProfileLoadStatus::Loaded);
+    EXPECT_EQ(saved.vresolution, "original");
+    EXPECT_EQ(saved.vbitrate, "original");
+    EXPECT_EQ(saved.vframerate, "original");
+
+    AddByDialog(fastClip);
+    ASSERT_EQ(list->GetItemCount(), 4);
+    SelectRows(*list, {3});
+    RunSetting([&](COptionsDlg& dialog) {
+        files.openAnswers.push_back({QString::fromStdString(path)});
+        Click(dialog, COptionsDlg::IDC_LOAD);
+        Click(dialog, COptionsDlg::IDC_OK);
+    });
+    EXPECT_TRUE(messages.requests.empty()) << messages.texts().join('|').toStdString();
+    IVideoTask* task = RowTask(*list, 3);
+    const ConversionProfile& source = task->GetSourceProfile();
+    ASSERT_NE(source.vframerate, RowTask(*list, 0)->GetSourceProfile().vframerate);
+    const std::vector<std::string> options = MakeCodecOptions(task->GetProfile());
+    EXPECT_EQ(OptionValue(options, "-r"), source.vframerate);
+    EXPECT_EQ(OptionValue(options, "-s"), "480x360");
+    EXPECT_EQ(OptionValue(options, "-b"), source.vbitrate);
+}
+
+// An audio file with a video format: the dialog's OK takes what the window's picker gave, as the
+// engine converts it.
+TEST_F(SettingCommandTest, AnItemWithoutAPictureTakesEveryVideoFormat)
+{
+    AddByDialog(toneClip);
+    ASSERT_EQ(list->GetItemCount(), 4);
+    SelectRows(*list, {3});
+    IVideoTask* task = RowTask(*list, 3);
+    ASSERT_TRUE(task->GetSourceProfile().vresolution.empty());
+    int formats = 0;
+    for (const FormatCategory& category : window->catalogue().categories) {
+        for (const auto& [name, item] : category.items) {
+            if (item.vcodec.empty())
+                continue;
+            SCOPED_TRACE(name);
+            PickInWindow(item);
+            ASSERT_EQ(task->GetFormatName(), name);
+            const std::vector<std::string> picked = MakeCodecOptions(task->GetProfile());
+            bool closed = false;
+            RunSetting([&](COptionsDlg& dialog) {
+                Click(dialog, COptionsDlg::IDC_OK);
+                closed = !dialog.isVisible();
+                if (!closed)
+                    Click(dialog, COptionsDlg::IDC_CANCEL);
+            });
+            EXPECT_TRUE(closed);
+            EXPECT_TRUE(messages.requests.empty()) << messages.texts().join('|').toStdString();
+            messages.requests.clear();
+            EXPECT_EQ(MakeCodecOptions(task->GetProfile()), picked);
+            ++formats;
+        }
+    }
+    EXPECT_GT(formats, 0);
 }
 
 TEST_F(SettingCommandTest, NothingSelectedOpensNothing)

@@ -390,6 +390,10 @@ TEST_F(OptionsDlgTest, OkRefusesABadFieldAndAppliesValidOnes)
         {COptionsDlg::IDC_VIDEO_SIZE, "x", "video size parameter:[x] not support,\nplease reset these parameter."},
         {COptionsDlg::IDC_VIDEO_SIZE, "640x",
          "video size parameter:[640x] not support,\nplease reset these parameter."},
+        // Sizes the H.264 encoder does not open on.
+        {COptionsDlg::IDC_VIDEO_SIZE, "641x481",
+         "video size parameter:[641x481] not support,\nplease reset these parameter."},
+        {COptionsDlg::IDC_VIDEO_SIZE, "1x1", "video size parameter:[1x1] not support,\nplease reset these parameter."},
     };
     for (const auto& refusal : refusals) {
         Open("Full", [](ConversionProfile& profile) { profile.vbitrate = "800000"; });
@@ -490,6 +494,20 @@ TEST_F(OptionsDlgTest, ValuesNoEncoderTakesFromAProfileFileAreRefusedAtOk)
          "video size parameter:[0x0] should between (0x0 - 2000x2000),\nplease reset these parameter."},
         {"no_height.xml", [](ConversionProfile& p) { p.vresolution = "640x"; },
          "video size parameter:[640x] not support,\nplease reset these parameter."},
+        // Values that pass the field checks but that the format's encoders refuse.
+        {"odd_size.xml", [](ConversionProfile& p) { p.vresolution = "641x481"; },
+         "video size parameter:[641x481] not support,\nplease reset these parameter."},
+        {"dot_size.xml", [](ConversionProfile& p) { p.vresolution = "1x1"; },
+         "video size parameter:[1x1] not support,\nplease reset these parameter."},
+        {"one_hz.xml", [](ConversionProfile& p) { p.asamplerate = 1; }, kSampleRate},
+        {"top_rate.xml", [](ConversionProfile& p) { p.asamplerate = 384000; }, kSampleRate},
+        // A refusal names the bit rate the file holds.
+        {"zero_vbitrate.xml", [](ConversionProfile& p) { p.vbitrate = "0"; },
+         "video bitrate parameter:[0] should between (0-100000),\nplease reset these parameter."},
+        {"word_vbitrate.xml", [](ConversionProfile& p) { p.vbitrate = "fast"; },
+         "video bitrate parameter:[fast] should between (0-100000),\nplease reset these parameter."},
+        {"tiny_vbitrate.xml", [](ConversionProfile& p) { p.vbitrate = "500"; },
+         "video bitrate parameter:[0.5] should between (0-100000),\nplease reset these parameter."},
     };
     for (const auto& file : files_) {
         Open("Full", [](ConversionProfile&) {});
@@ -509,8 +527,52 @@ TEST_F(OptionsDlgTest, ValuesNoEncoderTakesFromAProfileFileAreRefusedAtOk)
         EXPECT_TRUE(dialog->isVisible()) << file.name;
         const ConversionProfile& after = task.GetProfile();
         EXPECT_EQ(after.vresolution, before.vresolution) << file.name;
+        EXPECT_EQ(after.vbitrate, before.vbitrate) << file.name;
         EXPECT_EQ(after.abitrate, before.abitrate) << file.name;
         EXPECT_EQ(after.asamplerate, before.asamplerate) << file.name;
+    }
+}
+
+TEST_F(OptionsDlgTest, LoadRefusesCodecsTheNamedFormatDoesNotOffer)
+{
+    TempDir dir;
+    constexpr const char* kHeader = "<file_header>This is a user profile</file_header>";
+    const struct {
+        const char* name;
+        const char* body;  // format_name and profile
+        const char* message;
+    } cases[] = {
+        {"unknown_video.xml", "<format_name>Full</format_name><profile><vcodec>h264x</vcodec></profile>",
+         "video codec parameter:[h264x] not support,\nplease reset these parameter."},
+        {"unknown_audio.xml", "<format_name>Full</format_name><profile><acodec>aac_he</acodec></profile>",
+         "audio codec parameter:[aac_he] not support,\nplease reset these parameter."},
+        // Known codecs that the named format does not take.
+        {"foreign_video.xml",
+         "<format_name>Silent</format_name><profile><format>Silent_container</format><vcodec>libx264</vcodec>"
+         "</profile>",
+         "video codec parameter:[libx264] not support,\nplease reset these parameter."},
+        {"picture_in_audio.xml", "<format_name>Audio</format_name><profile><vcodec>mpeg4</vcodec></profile>",
+         "video codec parameter:[mpeg4] not support,\nplease reset these parameter."},
+        {"no_video.xml", "<format_name>Full</format_name><profile><vcodec></vcodec></profile>",
+         "video codec parameter:[] not support,\nplease reset these parameter."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open("Full", [](ConversionProfile& profile) { profile.vbitrate = "800000"; });
+        Type(COptionsDlg::IDC_VIDEO_BITRATE, QStringLiteral("1300"));
+        const ConversionProfile before = dialog->profile();
+        messages.requests.clear();
+        files.openAnswers.push_back({QString::fromStdString(dir.write(c.name, std::string(kHeader) + c.body))});
+        Click(COptionsDlg::IDC_LOAD);
+        ASSERT_EQ(messages.texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(messages.requests[0].caption, QStringLiteral("Parameter is error:"));
+        // The dialog stays as it was.
+        EXPECT_EQ(dialog->formatRecord().name, "Full");
+        EXPECT_EQ(dialog->profile().vcodec, before.vcodec);
+        EXPECT_EQ(dialog->profile().acodec, before.acodec);
+        EXPECT_EQ(dialog->profile().format, before.format);
+        EXPECT_EQ(Selected(COptionsDlg::IDC_VIDEO_CODEC), QStringLiteral("H.264"));
+        EXPECT_EQ(Selected(COptionsDlg::IDC_VIDEO_BITRATE), QStringLiteral("1300"));
     }
 }
 

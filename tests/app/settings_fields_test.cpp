@@ -28,6 +28,52 @@ TEST(OptionsFields, KbpsAndBpsTexts)
     EXPECT_EQ(KbpsTextToBps("original"), "original");
 }
 
+TEST(OptionsFields, TheBitRateFieldShowsTheValueRead)
+{
+    const struct {
+        const char* bps;
+        const char* shown;
+    } cases[] = {
+        {"original", "original"}, {"1500000", "1500"}, {"343816", "343"}, {"1000", "1"}, {"0", "0"}, {"000", "0"},
+        {"500", "0.5"},           {"12", "0.012"},     {"fast", "fast"},  {"", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(BitrateFieldText(c.bps), c.shown) << c.bps;
+}
+
+TEST(OptionsFields, SizesAndSampleRatesTheEncodersTake)
+{
+    const struct {
+        const char* size;
+        const char* vcodec;
+        bool ok;
+    } sizes[] = {
+        {"640x480", "libx264", true}, {"641x481", "libx264", false}, {"1x1", "libx264", false},
+        {"2x2", "libx264", true},     {"641x480", "wmv2", false},    {"640x481", "wmv2", true},
+        {"14x14", "libx265", false},  {"16x16", "libx265", true},    {"641x481", "mpeg4", true},
+        {"1x1", "libvpx", true},
+    };
+    for (const auto& c : sizes) {
+        std::string message;
+        EXPECT_EQ(CheckFrameSizeForCodec(c.size, c.vcodec, message), c.ok) << c.vcodec << " " << c.size;
+        EXPECT_EQ(message, c.ok ? std::string()
+                                : "video size parameter:[" + std::string(c.size) +
+                                      "] not support,\nplease reset these parameter.")
+            << c.vcodec << " " << c.size;
+    }
+
+    const std::vector<int32_t> offered = {44100, 48000};
+    for (int32_t rate : {1, 22050, 384000}) {
+        std::string message;
+        EXPECT_FALSE(CheckSampleRateOffered(rate, offered, message)) << rate;
+        EXPECT_EQ(message, "Error parameter at audio sample rate setting") << rate;
+    }
+    std::string message;
+    EXPECT_TRUE(CheckSampleRateOffered(48000, offered, message));
+    // Nothing offered: the range check alone decides.
+    EXPECT_TRUE(CheckSampleRateOffered(96000, {}, message));
+    EXPECT_EQ(message, "");
+}
+
 TEST(OptionsFields, QualityPresets)
 {
     const std::vector<std::string> four = {"original", "500000", "800000", "1000000"};
@@ -80,6 +126,7 @@ TEST(OptionsFields, VideoChecksWithTheirMessages)
     badSource.vframerate = "200";
     ConversionProfile zeroSource;
     zeroSource.vresolution = "0x0";
+    const ConversionProfile noPicture;  // an audio file: no size, no frame rate
 
     struct Case {
         const char* field;
@@ -105,6 +152,8 @@ TEST(OptionsFields, VideoChecksWithTheirMessages)
          "video size parameter:[640x00] should between (0x0 - 2000x2000),\nplease reset these parameter."},
         {"size", "original", &zeroSource,
          "video size parameter:[0x0] should between (0x0 - 2000x2000),\nplease reset these parameter."},
+        {"size", "original", &noPicture, ""},
+        {"size", "", &noPicture, "video size parameter:[] not support,\nplease reset these parameter."},
         {"bitrate", "original", &source, ""},
         {"bitrate", "99999", &source, ""},
         {"bitrate", "1", &source, ""},
@@ -127,6 +176,7 @@ TEST(OptionsFields, VideoChecksWithTheirMessages)
          "video framerate parameter:[] should between (0-120),\nplease reset these parameter."},
         {"frame rate", "25fps", &source,
          "video framerate parameter:[25fps] not support,\nplease reset these parameter."},
+        {"frame rate", "original", &noPicture, ""},
         {"frame rate", "original", &badSource,
          "video framerate parameter:[200] should between (0-120),\nplease reset these parameter."},
     };

@@ -269,6 +269,28 @@ TEST(ProfileFiles, AbsentAndEmptyElementsLeaveFields)
     EXPECT_EQ(catalogue.current_profile.acodec, "aac");
 }
 
+TEST(ProfileFiles, ReadingTellsWhichFieldsTheFileHolds)
+{
+    TempDir dir;
+    UserProfileFile file;
+    ASSERT_EQ(ReadUserProfile(dir.write("p.xml", kProfile), file), ProfileLoadStatus::Loaded);
+    EXPECT_EQ(file.name, "MP4 H.264");
+    EXPECT_EQ(file.format, "mp4");
+    EXPECT_FALSE(file.vcodec);
+    EXPECT_EQ(file.vresolution, "640x480");
+    EXPECT_FALSE(file.asamplerate);  // element without text
+    EXPECT_EQ(file.achannel, 2);
+
+    ConversionProfile profile;
+    profile.vcodec = "keep";
+    profile.asamplerate = 48000;
+    ApplyUserProfile(file, profile);
+    EXPECT_EQ(profile.format, "mp4");
+    EXPECT_EQ(profile.vcodec, "keep");
+    EXPECT_EQ(profile.asamplerate, 48000);
+    EXPECT_EQ(profile.achannel, 2);
+}
+
 TEST(ProfileFiles, SaveLoadRoundTripAndBytes)
 {
     TempDir dir;

@@ -46,6 +46,29 @@ TEST(ParseVideoSize, Table)
     }
 }
 
+TEST(FrameSizes, EvenSizesAndWhatEachEncoderTakes)
+{
+    const std::pair<const char*, const char*> evens[] = {{"641x481", "640x480"}, {"1x1", "2x2"},
+                                                         {"640x480", "640x480"}, {"", ""},
+                                                         {"wide", "wide"},       {"ax2", "ax2"}};
+    for (const auto& [size, even] : evens)
+        EXPECT_EQ(EvenFrameSize(size), even) << size;
+
+    const struct {
+        const char* vcodec;
+        uint32_t width, height;
+        bool taken;
+    } cases[] = {
+        {"libx264", 640, 480, true}, {"libx264", 641, 480, false}, {"libx264", 640, 481, false},
+        {"libx264", 2, 2, true},     {"libx265", 14, 16, false},   {"libx265", 16, 16, true},
+        {"wmv2", 641, 480, false},   {"wmv2", 640, 481, true},     {"mpeg4", 641, 481, true},
+        {"libvpx", 1, 1, true},      {"mpeg4", 0, 480, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EncoderTakesFrameSize(c.vcodec, c.width, c.height), c.taken)
+            << c.vcodec << " " << c.width << "x" << c.height;
+}
+
 TEST(IsAllDigits, Table)
 {
     EXPECT_TRUE(IsAllDigits(""));
