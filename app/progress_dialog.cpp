@@ -270,6 +270,9 @@ void CProgressDlg::ApplyFinished(IVideoTask* task, bool success)
 {
     if (ended_)
         return;
+    // A pause pressed as the run was ending found the task still running and paused it: the user
+    // asked the queue to hold, so the next item waits for Start.
+    const bool held = task->GetState() == kTaskPaused;
     if (success)
         task->SetState(kTaskFinished);
     else
@@ -278,6 +281,11 @@ void CProgressDlg::ApplyFinished(IVideoTask* task, bool success)
         outputChanged_(task);
 
     IVideoTask* waiting = FindTaskByState(kTaskWaiting);
+    if (held && !stopRequested_ && waiting) {
+        RefreshStateColumn();
+        UpdateButtons();
+        return;
+    }
     if (!stopRequested_ && waiting && !waiting->Running()) {
         StartFirstWaitingTask();
         RefreshStateColumn();

@@ -8,11 +8,13 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "app/app_ids.h"
 #include "app/item_columns.h"
@@ -310,6 +312,39 @@ TEST_F(MainWindowRunTest, PauseFreezesProgressAndTheEncoderStartResumes)
         messages.answers = {MessageAnswer::Yes};
         Click(IDC_PROGRESS_CANCEL);
     });
+}
+
+TEST_F(MainWindowRunTest, PausePressedAsAnItemEndsHoldsTheNextOneUntilStart)
+{
+    AddWithFormat({Short("first.avi", 1), Short("second.avi", 1)}, "MP4 H.264");
+    Go([&] {
+        ASSERT_TRUE(ServeEventsUntil([&] { return Task(0)->GetState() == kTaskRunning; }, kRunLimitMs));
+        // The first encoder ends while the window is busy: its end has not reached the dialog when
+        // Pause is pressed.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRunLimitMs);
+        while (Task(0)->Running() && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_FALSE(Task(0)->Running());
+        Click(IDC_START_PAUSE);
+        ASSERT_TRUE(ServeEventsUntil([&] { return Task(0)->GetState() != kTaskPaused; }, kRunLimitMs));
+        EXPECT_EQ(Cell(0, 3), QStringLiteral("Finished"));
+        EXPECT_EQ(Task(1)->GetState(), kTaskWaiting);
+        EXPECT_EQ(WidgetText(FindControlById(dialog, IDC_START_PAUSE)), QStringLiteral("Start"));
+        ServeEventsFor(500);
+        EXPECT_FALSE(Task(1)->Running());
+        EXPECT_EQ(Cell(1, 3), QStringLiteral("Waitting"));
+        EXPECT_TRUE(messages.requests.empty());
+
+        Click(IDC_START_PAUSE);
+        EXPECT_EQ(Task(1)->GetState(), kTaskRunning);
+        ASSERT_TRUE(ServeEventsUntil([&] { return !messages.requests.empty(); }, kRunLimitMs));
+        EXPECT_EQ(messages.texts(), QStringList{kAllFinished});
+        EXPECT_EQ(Cell(1, 3), QStringLiteral("Finished"));
+    });
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_EQ(Task(row)->GetState(), kTaskFinished) << row;
+        EXPECT_NEAR(Probe(Task(row)->GetOutputPath()).duration, 1.0, 0.3) << row;
+    }
 }
 
 TEST_F(MainWindowRunTest, CancelYesLeavesTheItemStoppedWithoutTheEndMessage)

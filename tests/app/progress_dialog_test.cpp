@@ -269,6 +269,47 @@ TEST_F(ProgressDlgTest, PauseAndStartResumeOnlyThePausedItem)
     EXPECT_EQ(tasks[2]->starts, 0);
 }
 
+// Pause pressed as an item's encoder ends: its end is still on its way to the dialog, so the
+// press finds the item running and pauses it. The queue holds there until Start, as it would
+// for a pause a moment earlier; at the last item the queue ends as usual.
+TEST_F(ProgressDlgTest, PausePressedAsAnItemEndsHoldsTheQueueUntilStart)
+{
+    for (const bool success : {true, false}) {
+        SCOPED_TRACE(success ? "the item succeeds" : "the item fails");
+        Reset();
+        Open(3);
+        tasks[0]->End(success);
+        Click(IDC_START_PAUSE);
+        Drain();
+        EXPECT_EQ(State(0), success ? QStringLiteral("Finished") : QStringLiteral("Error!"));
+        EXPECT_EQ(tasks[1]->starts, 0);
+        EXPECT_EQ(tasks[1]->GetState(), kTaskWaiting);
+        EXPECT_EQ(State(1), QStringLiteral("Waitting"));
+        EXPECT_EQ(Text(IDC_START_PAUSE), QStringLiteral("Start"));
+        EXPECT_FALSE(dialog->IsTimerActive(TIMER_ELAPSED_TIME));
+        EXPECT_TRUE(messages.requests.empty());
+
+        // Start goes on with the next item, and the queue on from there.
+        Click(IDC_START_PAUSE);
+        EXPECT_EQ(tasks[1]->starts, 1);
+        EXPECT_EQ(State(1), QStringLiteral("Running"));
+        EXPECT_EQ(Text(IDC_START_PAUSE), QStringLiteral("Pause"));
+        EXPECT_TRUE(dialog->IsTimerActive(TIMER_ELAPSED_TIME));
+        EXPECT_EQ(tasks[1]->keys, "");
+        End(1, true);
+        EXPECT_EQ(tasks[2]->starts, 1);
+
+        // Paused as the last item ends: nothing is left, so the queue ends.
+        tasks[2]->End(true);
+        Click(IDC_START_PAUSE);
+        Drain();
+        EXPECT_EQ(messages.texts(), QStringList{kAllFinished});
+        EXPECT_EQ(State(2), QStringLiteral("Finished"));
+        EXPECT_EQ(Text(IDC_START_PAUSE), QStringLiteral("Finish"));
+        EXPECT_EQ(Text(IDC_PROGRESS_CANCEL), QStringLiteral("OK"));
+    }
+}
+
 TEST_F(ProgressDlgTest, CancelAnsweredNoChangesNothing)
 {
     Open(2);

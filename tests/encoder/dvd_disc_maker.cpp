@@ -1,5 +1,6 @@
 #include "tests/encoder/dvd_disc_maker.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <iterator>
@@ -47,16 +48,29 @@ bool MakeTitleStream(const TempDir& dir, const std::string& stem, const DvdTitle
 std::string MakeDvdDisc(const TempDir& dir, const std::string& name, const std::vector<DvdTitleContent>& titles)
 {
     std::string xml = "<dvdauthor dest=\"" + dir.file(name) + "\"><vmgm/>";
-    for (size_t t = 0; t < titles.size(); ++t) {
-        const std::string stem = name + "_title" + std::to_string(t + 1);
-        if (titles[t].seconds < 1 || titles[t].seconds > 59 || !MakeTitleStream(dir, stem, titles[t]))
-            return {};
+    for (size_t first = 0; first < titles.size();) {
+        // The titles of one title set: this one and those that join it.
+        size_t end = first + 1;
+        while (end < titles.size() && titles[end].joins_previous_title_set)
+            ++end;
+        size_t audio = 0;
+        bool subpicture = false;
+        std::string chains;
+        for (size_t t = first; t < end; ++t) {
+            const std::string stem = name + "_title" + std::to_string(t + 1);
+            if (titles[t].seconds < 1 || titles[t].seconds > 59 || !MakeTitleStream(dir, stem, titles[t]))
+                return {};
+            audio = std::max(audio, titles[t].audio.size());
+            subpicture = subpicture || titles[t].subpicture;
+            chains += "<pgc><vob file=\"" + dir.file(stem + ".mpg") + "\"/></pgc>";
+        }
         xml += "<titleset><titles><video format=\"pal\"/>";
-        for (size_t a = 0; a < titles[t].audio.size() && a < std::size(kAudioLanguages); ++a)
+        for (size_t a = 0; a < audio && a < std::size(kAudioLanguages); ++a)
             xml += std::string("<audio lang=\"") + kAudioLanguages[a] + "\"/>";
-        if (titles[t].subpicture)
+        if (subpicture)
             xml += "<subpicture lang=\"de\"/>";
-        xml += "<pgc><vob file=\"" + dir.file(stem + ".mpg") + "\"/></pgc></titles></titleset>";
+        xml += chains + "</titles></titleset>";
+        first = end;
     }
     xml += "</dvdauthor>";
     const std::string config = dir.write(name + "_dvdauthor.xml", xml);

@@ -6,7 +6,7 @@
 
 #include "tests/support/temp_dir.h"
 
-// One title, in a title set of its own.
+// One title, in a title set of its own unless it joins the one before.
 struct DvdTitleContent {
     int seconds = 3;  // 1 to 59
     // A lavfi audio source per audio stream (each made AC-3 stereo); the streams' languages are "en",
@@ -15,13 +15,19 @@ struct DvdTitleContent {
     // One subpicture stream, language "de": a white box at 100,100, 200x80, shown from the start until
     // 0.2 s before the end.
     bool subpicture = true;
+    // The next title (and program chain) of the title set of the title before, rather than a title set
+    // of its own. The set declares as many audio streams as its titles have at most, and the
+    // subpicture stream when one of them has it; dvdauthor marks every declared audio stream present
+    // in every chain of the set, the subpicture stream only in the chains of titles that have it.
+    bool joins_previous_title_set = false;
 };
 
 // The box the subpicture shows, in the 720x576 frame.
 inline constexpr int kDvdBoxX = 100, kDvdBoxY = 100, kDvdBoxWidth = 200, kDvdBoxHeight = 80;
 
 // Makes dir/name, a PAL DVD-Video folder (name/VIDEO_TS with upper-case file names) holding the
-// titles in order, title set n for title n; its path, or empty when a tool failed.
+// titles in order, a title set for each title that does not join the one before; its path, or empty
+// when a tool failed.
 std::string MakeDvdDisc(const TempDir& dir, const std::string& name, const std::vector<DvdTitleContent>& titles);
 
 // Copies a disc made by MakeDvdDisc to the folder to with its names in mixed case (Video_Ts/Vts_01_0.Ifo,

@@ -143,6 +143,45 @@ private:
     size_t table_ = 0;
 };
 
+// The program chains of title set 1 (VTS_01_0.IFO): the sector of the chain table at 0xCC (big-endian);
+// in the table the number of chains at 0 and per chain 8 bytes from byte 8, the chain's start within
+// the table at 4; in a chain the 8 audio control words (2 bytes) from 0x0C and the 32 subpicture ones
+// (4 bytes) from 0x1C, whose top bit says the stream is present.
+class ChainTable {
+public:
+    explicit ChainTable(std::string disc) : path_(FindNameNoCase(FindNameNoCase(disc, "VIDEO_TS"), "VTS_01_0.IFO"))
+    {
+        bytes_ = ReadWholeFile(path_);
+        if (bytes_.size() >= 0xD0)
+            table_ = Word(0xCC, 4) * 2048;
+    }
+    int Chains() const { return table_ > 0 && table_ + 8 <= bytes_.size() ? static_cast<int>(Word(table_, 2)) : 0; }
+    void SetAudioPresent(int chain, int stream, bool present) { SetTopBit(Chain(chain) + 0x0C + 2 * stream, present); }
+    void SetSubpicturePresent(int chain, int stream, bool present)
+    {
+        SetTopBit(Chain(chain) + 0x1C + 4 * stream, present);
+    }
+    void Save() const { std::ofstream(path_, std::ios::binary | std::ios::trunc) << bytes_; }
+
+private:
+    uint32_t Word(size_t at, int size) const
+    {
+        uint32_t value = 0;
+        for (int i = 0; i < size; ++i)
+            value = (value << 8) | static_cast<uint8_t>(bytes_[at + i]);
+        return value;
+    }
+    size_t Chain(int chain) const { return table_ + Word(table_ + 8 + 8 * chain + 4, 4); }
+    void SetTopBit(size_t at, bool set)
+    {
+        bytes_[at] = static_cast<char>(set ? (bytes_[at] | 0x80) : (bytes_[at] & 0x7F));
+    }
+
+    std::string path_;
+    std::string bytes_;
+    size_t table_ = 0;
+};
+
 // A copy of a disc folder with every name below it in lower case.
 std::string LowerCaseCopy(const std::string& disc, const std::string& to)
 {
@@ -161,8 +200,10 @@ std::string LowerCaseCopy(const std::string& disc, const std::string& to)
 }
 
 // A one-title disc (3 s, English and French audio, a German subpicture stream), a two-title one (the
-// second title 2 s, in title set 2, with English, French and Spanish audio and no subpictures) and a
-// copy of the first with its names in mixed case, made once for the file.
+// second title 2 s, in title set 2, with English, French and Spanish audio and no subpictures), one
+// whose title set 1 holds two titles (3 s and 2 s, each with English, French and Spanish audio, the
+// first with a German subpicture stream) and a copy of the first with its names in mixed case, made
+// once for the file.
 class DvdDiscs : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -174,8 +215,14 @@ protected:
         second.audio.push_back("anullsrc=r=48000:cl=stereo");
         second.subpicture = false;
         two_ = MakeDvdDisc(*dir_, "two", {DvdTitleContent{}, second});
+        DvdTitleContent first_in_set;
+        first_in_set.audio = second.audio;
+        DvdTitleContent second_in_set = second;
+        second_in_set.joins_previous_title_set = true;
+        shared_ = MakeDvdDisc(*dir_, "shared", {first_in_set, second_in_set});
         ASSERT_FALSE(one_.empty());
         ASSERT_FALSE(two_.empty());
+        ASSERT_FALSE(shared_.empty());
         mixed_ = CopyDvdDiscInMixedCase(one_, dir_->file("Mixed"));
         ASSERT_FALSE(mixed_.empty());
     }
@@ -188,13 +235,20 @@ protected:
         return work_.file(name);
     }
 
+    // A copy of the disc whose title set 1 holds two titles, to alter.
+    std::string CopyOfShared(const std::string& name) const
+    {
+        fs::copy(shared_, work_.file(name), fs::copy_options::recursive);
+        return work_.file(name);
+    }
+
     static std::unique_ptr<TempDir> dir_;
-    static std::string one_, two_, mixed_;
+    static std::string one_, two_, shared_, mixed_;
     TempDir work_;
 };
 
 std::unique_ptr<TempDir> DvdDiscs::dir_;
-std::string DvdDiscs::one_, DvdDiscs::two_, DvdDiscs::mixed_;
+std::string DvdDiscs::one_, DvdDiscs::two_, DvdDiscs::shared_, DvdDiscs::mixed_;
 
 struct Info {
     bool ok = false;
@@ -234,6 +288,32 @@ TEST_F(DvdDiscs, LabelsAndPlayingTimeOfTitleSetOne)
     EXPECT_EQ(audio.size(), 3u);
     EXPECT_EQ(audio.front(), "kept");
     EXPECT_EQ(subtitles, (Labels{"kept too", "[1] German"}));
+}
+
+TEST_F(DvdDiscs, StreamsOfEveryChainOfTitleSetOneEachOnceInStreamOrder)
+{
+    const Info whole = Read(shared_);
+    EXPECT_TRUE(whole.ok);
+    EXPECT_EQ(whole.audio, (Labels{"[1] English ac3 stereo", "[2] French ac3 stereo", "[3] Spanish ac3 stereo"}));
+    EXPECT_EQ(whole.subtitles, Labels{"[1] German"});
+    EXPECT_EQ(whole.duration, 5000);
+
+    // Chains that carry different audio streams, as a disc whose extras have fewer languages than its
+    // film: the first title the French stream (and the subpictures), the second the English and Spanish
+    // ones. The set's VOB files hold them all, and the encoder numbers them in stream order.
+    const std::string disc = CopyOfShared("apart");
+    ChainTable chains(disc);
+    ASSERT_EQ(chains.Chains(), 2);
+    for (int stream : {0, 2})
+        chains.SetAudioPresent(0, stream, false);
+    chains.SetAudioPresent(1, 1, false);
+    chains.SetSubpicturePresent(1, 0, false);
+    chains.Save();
+    const Info info = Read(disc);
+    EXPECT_TRUE(info.ok);
+    EXPECT_EQ(info.audio, whole.audio);
+    EXPECT_EQ(info.subtitles, whole.subtitles);
+    EXPECT_EQ(info.duration, 5000);
 }
 
 TEST_F(DvdDiscs, NamesInAnyCase)

@@ -131,6 +131,14 @@ TEST(MediaProbe, StreamsWhoseClockJumpsAreMeasuredAsTheyConvert)
         {"restart.vob", {kVobPiece12s, kVobPiece8s}, 8000, 20000},
         {"joined.ts", {kTsRecording3s, kTsRecording3sAt1000s}, 1003000, 6000},
         {"one.ts", {kTsRecording3s}, 3000, 3000},
+        // Two copies of one recording: the clock steps back by 3 s, less than a jump but more than
+        // the step back the encoder lets pass.
+        {"copies.ts", {kTsRecording3s, kTsRecording3s}, 2960, 6000},
+        // The sound starts 17 s after the picture has ended: its first packet jumps, and it follows
+        // the picture's last packet.
+        {"late sound.ts", {kTsSoundAfter20s}, 2960, 5880},
+        // The last picture lasts its second, which the headers leave out.
+        {"slides.ts", {kTsSlides3s}, 2000, 3000},
     };
     TempDir dir;
     for (const auto& c : cases) {

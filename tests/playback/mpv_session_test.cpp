@@ -171,4 +171,43 @@ TEST_F(MpvSessionTest, OnlyTheLastSeekLandsAndARefusedOneLeavesThePosition)
     }
 }
 
+TEST_F(MpvSessionTest, APositionAskedBeforeASeekIsNotTakenWhileTheSeekIsPending)
+{
+    // A source that mpv unloads at its end, so that a seek asked afterwards is refused.
+    ASSERT_GE(mpv_set_property_string(session_.handle(), "keep-open", "no"), 0);
+    ASSERT_TRUE(session_.Load(Clip("clip.mkv", kPictureAndTone)));
+    ASSERT_TRUE(Loaded());
+
+    // The position is asked for, then a seek: the answer tells the time before the seek and comes
+    // while the seek is on its way. Until the seek lands the position reads as the one asked.
+    ASSERT_TRUE(session_.AskPosition());
+    ASSERT_TRUE(session_.SeekTo(2.6));
+    std::vector<double> seen;
+    ASSERT_TRUE(TakeUntil([&] {
+        if (session_.seeking())
+            seen.push_back(session_.position());
+        return !session_.seeking() && !session_.asking();
+    }));
+    ASSERT_EQ(Count(MpvNews::ValueRead), 1);
+    for (double position : seen)
+        EXPECT_EQ(position, 2.6);
+    ASSERT_EQ(landings_.size(), 1u);
+    EXPECT_NEAR(session_.position(), 2.6, 0.04);
+
+    // Played to its end, the source is unloaded; the position stays where it ended.
+    ASSERT_GE(mpv_set_property_string(session_.handle(), "pause", "no"), 0);
+    ASSERT_TRUE(TakeUntil([this] { return Count(MpvNews::EntryEnded) == 1; }));
+    const double end = session_.position();
+    EXPECT_GT(end, 2.6);
+
+    // The same again with nothing to seek in: mpv answers that it has no position and refuses the
+    // seek. Neither moves the position.
+    ASSERT_TRUE(session_.AskPosition());
+    ASSERT_TRUE(session_.SeekTo(1.0));
+    ASSERT_TRUE(TakeUntil([&] { return !session_.seeking() && !session_.asking(); }));
+    EXPECT_EQ(Count(MpvNews::ValueRead), 2);
+    EXPECT_EQ(landings_.size(), 1u);
+    EXPECT_EQ(session_.position(), end);
+}
+
 }  // namespace

@@ -33,6 +33,15 @@ inline constexpr const char* kTsRecording3s =
 inline constexpr const char* kTsRecording3sAt1000s =
     "-f lavfi -i testsrc=size=320x240:rate=25:duration=3 -f lavfi -i sine=frequency=440:sample_rate=48000:duration=3 "
     "-c:v mpeg2video -c:a mp2 -output_ts_offset 1000 -f mpegts";
+// A 3 s transport stream whose sound comes only 20 s after its picture started: on the clock, a jump
+// on the sound's first packet.
+inline constexpr const char* kTsSoundAfter20s =
+    "-f lavfi -i testsrc=size=320x240:rate=25:duration=3 -itsoffset 20 -f lavfi -i "
+    "sine=frequency=440:sample_rate=48000:duration=3 -c:v mpeg2video -c:a mp2 -f mpegts";
+// Three pictures of one second each, no sound, as a transport stream: the last picture's second is a
+// third of its length.
+inline constexpr const char* kTsSlides3s =
+    "-f lavfi -i testsrc=size=320x240:rate=1:duration=3 -c:v libx264 -preset ultrafast -f mpegts";
 
 // Makes dir/name with ffmpeg; the full path, or an empty text when ffmpeg failed.
 std::string MakeMediaFixture(const TempDir& dir, const std::string& name, const std::string& options);
