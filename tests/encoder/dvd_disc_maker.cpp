@@ -155,7 +155,8 @@ bool SplitTitleVob(const std::string& disc, int first_sectors)
     const size_t split = static_cast<size_t>(first_sectors) * 2048;
     if (first_sectors <= 0 || split >= bytes.size())
         return false;
-    return WriteBytes(disc + "/VIDEO_TS/VTS_01_2.VOB", bytes.substr(split)) && WriteBytes(first, bytes.substr(0, split));
+    return WriteBytes(disc + "/VIDEO_TS/VTS_01_2.VOB", bytes.substr(split)) &&
+           WriteBytes(first, bytes.substr(0, split));
 }
 
 std::string CopyDvdDiscInMixedCase(const std::string& disc, const std::string& to)

@@ -368,11 +368,8 @@ TEST_F(PlayAllDiscs, LengthIsTheTitleSetsCellsEachOnce)
         bool split = false;
     };
     const Case cases[] = {
-        {"all_then_parts", {{0, 1}, {0}, {1}}},
-        {"parts_then_all", {{0}, {1}, {0, 1}}},
-        {"all_alone", {{0, 1}}},
-        {"shared_chain", {{0}, {1}}, 1},
-        {"split_vob", {{0}, {1}, {0, 1}}, -1, true},
+        {"all_then_parts", {{0, 1}, {0}, {1}}}, {"parts_then_all", {{0}, {1}, {0, 1}}},      {"all_alone", {{0, 1}}},
+        {"shared_chain", {{0}, {1}}, 1},        {"split_vob", {{0}, {1}, {0, 1}}, -1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
