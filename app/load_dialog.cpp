@@ -10,6 +10,7 @@ namespace {
 constexpr int kWidth = 380;
 constexpr int kHeight = 59;
 constexpr int kTextMargin = 10;
+constexpr int kProgressGap = 8;
 
 }  // namespace
 
@@ -34,8 +35,19 @@ CLoadDialog::CLoadDialog(QWidget* parent)
 void CLoadDialog::SetText(const QString& text)
 {
     text_ = QStringLiteral("Load File: ") + text;
-    // The probe that follows blocks this thread: the new name must be on screen first.
+    progressText_.clear();
+    // The probe that follows may block this thread: the new name must be on screen first.
     repaint(TextRect());
+}
+
+void CLoadDialog::SetProgress(double share)
+{
+    const QString text = share < 0 ? QString()
+                                   : QString::number(qBound(0, qRound(share * 100), 100)) + QLatin1Char('%');
+    if (text == progressText_)
+        return;
+    progressText_ = text;
+    update(TextRect());
 }
 
 QRect CLoadDialog::TextRect() const
@@ -46,7 +58,10 @@ QRect CLoadDialog::TextRect() const
 QString CLoadDialog::DisplayedText() const
 {
     const QFontMetrics metrics(LoadDialogFont());
-    return metrics.elidedText(text_, Qt::ElideRight, TextRect().width());
+    int width = TextRect().width();
+    if (!progressText_.isEmpty())
+        width -= metrics.horizontalAdvance(progressText_) + kProgressGap;
+    return metrics.elidedText(text_, Qt::ElideRight, width);
 }
 
 void CLoadDialog::PaintSkin(QPainter& painter)
@@ -61,5 +76,7 @@ void CLoadDialog::DrawCaption(QPainter& painter)
     painter.setFont(LoadDialogFont());
     painter.setPen(Qt::white);
     painter.drawText(TextRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, DisplayedText());
+    if (!progressText_.isEmpty())
+        painter.drawText(TextRect(), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, progressText_);
     painter.restore();
 }

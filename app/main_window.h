@@ -8,6 +8,7 @@
 // main_window_settings.cpp.
 
 #include <QIcon>
+#include <QPointer>
 #include <QStringList>
 #include <QUrl>
 #include <functional>
@@ -126,8 +127,16 @@ private:
     void OnBnClickedRemove();
     void OnBnClickedClear();
 
-    // Adding files.
+    // Adding files. A source is read on a worker thread while the window serves its events (a large
+    // MPEG stream is read whole to measure it): the loading window shows how far, the commands are
+    // held meanwhile, and closing the window or quitting abandons the read, adding nothing more.
     bool AddFile(const std::string& sourcePath, int kind);
+    // Init of the new task, the window responsive; false when it failed or was abandoned.
+    bool InitTask(IVideoTask& task, const std::string& sourcePath);
+    // Disables the commands (all but the caption's buttons and the player panel) while files are
+    // added, and gives them back; the buttons' own rules apply again once released.
+    void HoldCommands(bool hold);
+    std::vector<QWidget*> CommandWidgets() const;
     void ShowLoadWindow(const QString& sourcePath);
     void RepaintLoadWindowNow();
     void HideLoadWindow();
@@ -216,4 +225,7 @@ private:
     std::function<std::unique_ptr<IPreviewPlayer>()> previewPlayerFactory_;
 
     bool destroyed_ = false;
+    bool commandsHeld_ = false;
+    std::vector<QPointer<QWidget>> heldEnabled_;  // held widgets that were enabled
+    bool addAbandoned_ = false;                   // the window closed or the program quit during a read
 };

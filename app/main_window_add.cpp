@@ -1,19 +1,24 @@
 // Adding files to the main window's list: the Add dialog and dropped files. Each file is probed by
-// a new task while the loading window names it, gets the current format and a unique output path,
-// and becomes a checked row.
+// a new task on a worker thread while the loading window names it (and tells how much of it a
+// measurement has read), gets the current format and a unique output path, and becomes a checked row.
 
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QWindow>
+#include <initializer_list>
 
 #include "app/conversion_queue.h"
 #include "app/load_dialog.h"
 #include "app/main_window.h"
 #include "app/media_file_filters.h"
+#include "app/task_init_run.h"
+#include "controls/alpha_button.h"
+#include "controls/format_button.h"
 #include "controls/list_ctrl_tooltip.h"
 #include "engine/conversion_script.h"
 #include "engine/task_factory.h"
@@ -69,7 +74,7 @@ bool CLumMediaDlg::AddFile(const std::string& sourcePath, int kind)
     std::unique_ptr<IVideoTask> task = CreateVideoTask(kind);
     if (!task)
         return false;
-    if (!task->Init(sourcePath, this))
+    if (!InitTask(*task, sourcePath))
         return false;
     if (kind == kMediaFileTask && !SourceWasRead(*task))
         return false;
@@ -81,6 +86,54 @@ bool CLumMediaDlg::AddFile(const std::string& sourcePath, int kind)
         return false;
     task.release();  // the row owns it now
     return true;
+}
+
+bool CLumMediaDlg::InitTask(IVideoTask& task, const std::string& sourcePath)
+{
+    TaskInitRun run(task, sourcePath, this);
+    run.SetProgressListener([this](double share) {
+        if (loadWindow_)
+            loadWindow_->SetProgress(share);
+    });
+    // Closing the window (Escape, its system menu) ends the read; the close button quits, which ends
+    // the run's event loop as it ends every one.
+    connect(this, &QDialog::finished, &run, &TaskInitRun::Abandon);
+    const TaskInitRun::Outcome outcome = run.Exec();
+    if (outcome == TaskInitRun::Outcome::Abandoned)
+        addAbandoned_ = true;
+    return outcome == TaskInitRun::Outcome::Succeeded;
+}
+
+std::vector<QWidget*> CLumMediaDlg::CommandWidgets() const
+{
+    std::vector<QWidget*> widgets;
+    for (QWidget* widget : std::initializer_list<QWidget*>{fileList_, menuFiles_, menuEdit_, menuTools_, menuHelp_,
+                                                           add_, addDvd_, edit_, settingLarge_, remove_, clear_, go_,
+                                                           browse_, open_, home_, format_, setting_, outputEdit_})
+        if (widget)
+            widgets.push_back(widget);
+    return widgets;
+}
+
+void CLumMediaDlg::HoldCommands(bool hold)
+{
+    if (hold == commandsHeld_)
+        return;
+    if (hold) {
+        for (QWidget* command : CommandWidgets()) {
+            if (command->isEnabled())
+                heldEnabled_.emplace_back(command);
+            command->setEnabled(false);
+        }
+        commandsHeld_ = true;
+        return;
+    }
+    commandsHeld_ = false;
+    for (const QPointer<QWidget>& command : heldEnabled_)
+        if (command)
+            command->setEnabled(true);
+    heldEnabled_.clear();
+    UpdateButtons();
 }
 
 void CLumMediaDlg::ShowLoadWindow(const QString& sourcePath)
@@ -99,8 +152,8 @@ void CLumMediaDlg::ShowLoadWindow(const QString& sourcePath)
 
 void CLumMediaDlg::RepaintLoadWindowNow()
 {
-    // The probe that follows blocks this thread: the window must be on the screen before it. A
-    // window system maps a new window asynchronously, so wait (briefly) for that.
+    // The window must be on the screen before the probe starts. A window system maps a new window
+    // asynchronously, so wait (briefly) for that.
     QElapsedTimer waited;
     waited.start();
     const QWindow* handle = loadWindow_->windowHandle();
@@ -117,6 +170,10 @@ void CLumMediaDlg::HideLoadWindow()
 
 void CLumMediaDlg::AddFiles(const QStringList& paths, bool stopAtFailure)
 {
+    if (commandsHeld_)
+        return;  // an add is under way
+    HoldCommands(true);
+    addAbandoned_ = false;
     bool shown = false;
     for (const QString& path : paths) {
         const std::string source = path.toStdString();
@@ -130,13 +187,17 @@ void CLumMediaDlg::AddFiles(const QStringList& paths, bool stopAtFailure)
         if (!shown)
             RepaintLoadWindowNow();
         shown = true;
-        if (!AddFile(source, kMediaFileTask)) {
+        const bool added = AddFile(source, kMediaFileTask);
+        if (addAbandoned_)
+            break;  // closing: nothing more is added or said
+        if (!added) {
             ShowCannotAdd(this);
             if (stopAtFailure)
                 break;
         }
     }
     HideLoadWindow();
+    HoldCommands(false);
 }
 
 void CLumMediaDlg::OnAddFiles()
@@ -147,8 +208,8 @@ void CLumMediaDlg::OnAddFiles()
     const QStringList paths = GetOpenFileNames(request);
     if (paths.isEmpty())
         return;
-    // Whatever the dialog covered is painted before the probes block this thread. Only what the
-    // window system reports uncovered: a full repaint of the window costs more than most probes.
+    // Whatever the dialog covered is painted before the probes start. Only what the window system
+    // reports uncovered: a full repaint of the window costs more than most probes.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     AddFiles(paths, false);
 }
@@ -170,13 +231,13 @@ void CLumMediaDlg::OnDropFiles(const QList<QUrl>& urls)
 
 void CLumMediaDlg::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData()->hasUrls())
+    if (event->mimeData()->hasUrls() && !commandsHeld_)
         event->acceptProposedAction();
 }
 
 void CLumMediaDlg::dropEvent(QDropEvent* event)
 {
-    if (!event->mimeData()->hasUrls())
+    if (!event->mimeData()->hasUrls() || commandsHeld_)
         return;
     event->acceptProposedAction();
     // The drop ends first: the probes and messages that follow must not hold the application the

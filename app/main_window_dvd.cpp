@@ -27,6 +27,8 @@ std::string ResolvedPath(const std::string& path)
 
 void CLumMediaDlg::OnAddDvd()
 {
+    if (commandsHeld_)
+        return;  // an add is under way
     std::string folder;
     if (!BrowseForFolder(this, folder, QStringLiteral("Select DVD Folder")))
         return;
@@ -44,9 +46,12 @@ void CLumMediaDlg::OnAddDvd()
             return;
         }
     }
+    HoldCommands(true);
+    addAbandoned_ = false;
     ShowLoadWindow(QString::fromStdString(ifo));
     RepaintLoadWindowNow();
-    if (!AddFile(ifo, kDvdFolderTask))
+    if (!AddFile(ifo, kDvdFolderTask) && !addAbandoned_)
         ShowMessageBox(this, QString::fromUtf8(kInvalidDvdMessage) + QLatin1Char('\n'), MessageIcon::Warning);
     HideLoadWindow();
+    HoldCommands(false);
 }

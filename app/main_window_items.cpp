@@ -49,6 +49,9 @@ void CLumMediaDlg::UpdateButtons()
     remove_->setEnabled(!selected.isEmpty());
     fileList_->setVisible(fileList_->GetItemCount() > 0);
     clear_->setEnabled(HasTasks());
+    if (commandsHeld_)
+        for (QWidget* command : CommandWidgets())
+            command->setEnabled(false);
 }
 
 bool CLumMediaDlg::InsertRow(IVideoTask* task)

@@ -89,7 +89,7 @@ CPlayerDlg::CPlayerDlg(QWidget* parent)
 
     graph_ = std::make_unique<PlaybackGraph>(video_);
     graph_->SetNotifyWindow(this, WM_GRAPHNOTIFY);
-    graph_->SetDvdTitleLookup(DvdTitleOfTitleSet);
+    graph_->SetDvdSourceLookup(DvdTitleSetSource);
 }
 
 QStringList CPlayerDlg::SkinPictures()

@@ -38,7 +38,7 @@ PreviewPlayerFactory DefaultPreviewPlayerFactory()
 {
     return []() -> std::unique_ptr<IPreviewPlayer> {
         auto player = std::make_unique<CPreviewPlayer>();
-        player->SetDvdTitleLookup(DvdTitleOfTitleSet);
+        player->SetDvdSourceLookup(DvdTitleSetSource);
         return player;
     };
 }

@@ -1,7 +1,9 @@
 #include "engine/dvd_title_info.h"
 
 #include <iterator>
+#include <map>
 #include <set>
+#include <utility>
 
 #include "engine/dvd_disc.h"
 #include "engine/dvd_language.h"
@@ -67,6 +69,31 @@ void AppendLabels(const ifo_handle_t& title_set, const PresentStreams& present, 
     }
 }
 
+int64_t CellMs(const cell_playback_t& cell)
+{
+    const dvd_time_t& time = cell.playback_time;
+    return DvdTimeToMs(time.hour, time.minute, time.second, time.frame_u);
+}
+
+// Every cell the set's chains play, each once (chains share the cells they both play), in sector order.
+std::vector<DvdCell> StoredCells(const ifo_handle_t& title_set)
+{
+    std::map<std::pair<uint32_t, uint32_t>, int64_t> cells;
+    const pgcit_t* table = title_set.vts_pgcit;
+    for (int c = 0; table && table->pgci_srp && c < table->nr_of_pgci_srp; ++c) {
+        const pgc_t* chain = table->pgci_srp[c].pgc;
+        for (int k = 0; chain && chain->cell_playback && k < chain->nr_of_cells; ++k) {
+            const cell_playback_t& cell = chain->cell_playback[k];
+            if (cell.last_sector >= cell.first_sector)
+                cells.emplace(std::make_pair(cell.first_sector, cell.last_sector), CellMs(cell));
+        }
+    }
+    std::vector<DvdCell> stored;
+    for (const auto& [sectors, ms] : cells)
+        stored.push_back(DvdCell{sectors.first, sectors.second, ms});
+    return stored;
+}
+
 }  // namespace
 
 int32_t DvdTimeToMs(uint8_t hours, uint8_t minutes, uint8_t seconds, uint8_t frames)
@@ -123,8 +150,7 @@ bool get_audio_info(const std::string& path, std::vector<std::string>& audio_lab
         return false;
     const tt_srpt_t& titles = *manager->tt_srpt;
     PresentStreams present;
-    std::set<int> chains_read;  // two titles may play one chain: it is converted once
-    int64_t total_ms = 0;
+    std::set<int> chains_read;  // two titles may play one chain: its streams count once
     for (int t = 0; t < titles.nr_of_srpts; ++t) {
         const title_info_t& title = titles.title[t];
         if (title.title_set_nr != kConvertedTitleSet)
@@ -132,13 +158,21 @@ bool get_audio_info(const std::string& path, std::vector<std::string>& audio_lab
         const pgc_t* chain = TitleChain(*title_set, title);
         if (!chain || !chains_read.insert(title.vts_ttn).second)
             continue;
-        const dvd_time_t& time = chain->playback_time;
-        total_ms += DvdTimeToMs(time.hour, time.minute, time.second, time.frame_u);
         present.Add(*chain);
     }
     if (chains_read.empty())
         return false;
+    int64_t total_ms = 0;
+    for (const DvdCell& cell : StoredCells(*title_set))
+        total_ms += cell.ms;
     duration_ms = total_ms;
     AppendLabels(*title_set, present, audio_labels, subtitle_labels);
     return true;
+}
+
+std::vector<DvdCell> ReadTitleSetCells(const std::string& path)
+{
+    const DvdReader disc = OpenDvdQuietly(path);
+    const DvdIfo title_set = OpenDvdIfo(disc, kConvertedTitleSet);
+    return title_set ? StoredCells(*title_set) : std::vector<DvdCell>();
 }

@@ -9,12 +9,27 @@
 // Reads title set 1 of the disc at path (the folder that holds its information file, the folder that
 // holds VIDEO_TS, or a block device): what the DVD task converts. Appends "[n] <language> <coding>
 // <channels>" per audio stream and "[n] <language>" per subpicture stream that the program chains of
-// its titles carry, each stream once, numbered from 1 in stream order; the duration becomes the sum of
-// those chains' playing times, in ms. A title whose program chain is not in the set's table is
-// skipped. False, with the outputs untouched, when the disc or an information file cannot be read or
-// no title of title set 1 has its program chain.
+// its titles carry, each stream once, numbered from 1 in stream order. The duration is that of the
+// set's VOB data, which a conversion reads whole: the playing time of its cells (ReadTitleSetCells),
+// in ms, not of its chains, which may play a cell twice ("play all" beside each part) or leave cells
+// to chains no title names. A title whose program chain is not in the set's table is skipped. False,
+// with the outputs untouched, when the disc or an information file cannot be read or no title of
+// title set 1 has its program chain.
 bool get_audio_info(const std::string& path, std::vector<std::string>& audio_labels,
                     std::vector<std::string>& subtitle_labels, int64_t& duration_ms);
+
+// A cell of a title set's VOB data: its sectors (2048 bytes each, counted from the start of the set's
+// first title VOB, the VOB files taken as one) and its playing time.
+struct DvdCell {
+    uint32_t first_sector = 0;
+    uint32_t last_sector = 0;
+    int64_t ms = 0;
+};
+
+// The cells of title set 1 as its VOB files hold them: every cell a program chain of the set plays,
+// once however many chains play it, in the order of the data. Empty when the disc or the set's
+// information cannot be read.
+std::vector<DvdCell> ReadTitleSetCells(const std::string& path);
 
 // A DVD playing time (hours, minutes, seconds as two BCD digits each; the fourth byte's top two bits
 // the frame rate, 01 for 25 and 11 for 29.97, its low six bits the frames as BCD) in ms. Frames count

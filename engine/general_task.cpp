@@ -7,6 +7,7 @@
 #include "engine/conversion_script.h"
 #include "engine/encoder_command.h"
 #include "engine/media_probe.h"
+#include "engine/probe_watch.h"
 #include "script/track_file.h"
 
 CGeneralTask::CGeneralTask() = default;
@@ -36,7 +37,9 @@ bool CGeneralTask::Init(const std::string& source_path, IVideoTaskCallback* call
     int64_t duration = 0;
     // The list, the progress and the script's trim all count in the length the conversion writes.
     // A source it cannot read still gives a task.
-    ProbeMediaFile(source_path, duration, source_profile_, StreamTiming::kMeasured);
+    ProbeMediaFile(source_path, duration, source_profile_, StreamTiming::kMeasured, init_watch_);
+    if (init_watch_ && init_watch_->abandoned())
+        return false;
     duration_ms_ = duration;
     output_profile_ = source_profile_;
     if (HasVideo())

@@ -23,7 +23,9 @@ public:
     // Stops a running encoder and deletes the task's own temporary files.
     ~CGeneralTask() override;
 
+    // Fails only when the watch abandoned the measurement of the source's length.
     bool Init(const std::string& source_path, IVideoTaskCallback* callback) override;
+    void WatchInit(ProbeWatch* watch) override { init_watch_ = watch; }
     std::string GetScriptPath() const override { return files_.script_path; }
     void SetTrimStart(int64_t) override {}
     void SetTrimEnd(int64_t) override {}
@@ -63,4 +65,5 @@ private:
     bool rip_done_ = false;
     EditSettings edit_;
     std::string encoder_message_;  // the last output line that was no status line; reader thread
+    ProbeWatch* init_watch_ = nullptr;
 };

@@ -8,7 +8,10 @@ extern "C" {
 #include <libavutil/rational.h>
 }
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -20,10 +23,13 @@ extern "C" {
 #include "common/source_file.h"
 #include "engine/descriptor_input.h"
 #include "engine/media_info_reader.h"
+#include "engine/probe_watch.h"
 
 namespace {
 
 constexpr int kAspectLimit = 1 << 20;
+
+std::atomic<MeasureStepHook> g_measure_step{nullptr};
 
 // The libraries would print their warnings about odd files on the terminal; what matters of a
 // probe reaches the program's own log through its callers.
@@ -196,9 +202,17 @@ int64_t PacketDuration(const AVPacket& packet, const AVStream& stream)
     return av_rescale_q(1, av_inv_q(rate), AV_TIME_BASE_Q);
 }
 
+// libavformat's interrupt callback: a read that a watch has abandoned ends at once.
+int AbandonedRead(void* watch)
+{
+    return watch && static_cast<const ProbeWatch*>(watch)->abandoned() ? 1 : 0;
+}
+
 // The playing time in ms of what a conversion takes from the file (the streams given, null for none),
-// read from every packet to the end. Nothing when no packet told its time.
-std::optional<int64_t> MeasureConvertedLength(AVFormatContext* context, const AVStream* video, const AVStream* audio)
+// read from every packet to the end, telling the watch how far it has read. Nothing when no packet
+// told its time or the watch abandoned the measurement.
+std::optional<int64_t> MeasureConvertedLength(AVFormatContext* context, const AVStream* video, const AVStream* audio,
+                                              int64_t file_size, ProbeWatch* watch)
 {
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         AVStream* stream = context->streams[i];
@@ -209,7 +223,21 @@ std::optional<int64_t> MeasureConvertedLength(AVFormatContext* context, const AV
     AVPacket* packet = av_packet_alloc();
     if (!packet)
         return std::nullopt;
-    while (av_read_frame(context, packet) >= 0) {
+    if (watch) {
+        watch->SetProgress(0);
+        context->interrupt_callback = AVIOInterruptCB{AbandonedRead, watch};
+    }
+    while (true) {
+        if (const MeasureStepHook step = g_measure_step.load())
+            step();
+        if (watch && watch->abandoned())
+            break;
+        if (av_read_frame(context, packet) < 0)
+            break;
+        // How far the reader has come: the end of what it has buffered.
+        if (watch && file_size > 0 && context->pb)
+            watch->SetProgress(
+                std::clamp(static_cast<double>(context->pb->pos) / static_cast<double>(file_size), 0.0, 1.0));
         const unsigned index = static_cast<unsigned>(packet->stream_index);
         if (index < context->nb_streams && (context->streams[index] == video || context->streams[index] == audio)) {
             const AVStream& stream = *context->streams[index];
@@ -219,6 +247,9 @@ std::optional<int64_t> MeasureConvertedLength(AVFormatContext* context, const AV
         av_packet_unref(packet);
     }
     av_packet_free(&packet);
+    context->interrupt_callback = AVIOInterruptCB{nullptr, nullptr};
+    if (watch && watch->abandoned())
+        return std::nullopt;
     const auto length = clock.LengthUs();
     return length ? std::optional<int64_t>(*length / 1000) : std::nullopt;
 }
@@ -226,8 +257,9 @@ std::optional<int64_t> MeasureConvertedLength(AVFormatContext* context, const AV
 // The FFmpeg part: container, codecs, frame size, aspect and audio parameters; video_share is the
 // whole file's bit rate less the audio (see VideoShareOfBitRate), 0 without video. measured_ms is
 // the length measured as the encoder reads a format whose clock may jump, when asked for.
-bool ProbeWithFfmpeg(const SourceFile& source, const std::string& path, StreamTiming timing, int64_t& duration_ms,
-                     ConversionProfile& profile, int64_t& video_share, std::optional<int64_t>& measured_ms)
+bool ProbeWithFfmpeg(const SourceFile& source, const std::string& path, StreamTiming timing, ProbeWatch* watch,
+                     int64_t& duration_ms, ConversionProfile& profile, int64_t& video_share,
+                     std::optional<int64_t>& measured_ms)
 {
     SilenceLibraries();
     DescriptorInput input(source.fd());
@@ -251,7 +283,9 @@ bool ProbeWithFfmpeg(const SourceFile& source, const std::string& path, StreamTi
         DescribeAudio(audio, profile);
     // The formats whose jumps ffmpeg closes up are the ones it marks so (program and transport streams).
     if (timing == StreamTiming::kMeasured && (context->iformat->flags & AVFMT_TS_DISCONT) != 0 && (video || audio)) {
-        measured_ms = MeasureConvertedLength(context, video, audio);
+        struct stat st {};
+        const int64_t file_size = fstat(source.fd(), &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : 0;
+        measured_ms = MeasureConvertedLength(context, video, audio, file_size, watch);
         if (measured_ms)
             duration_ms = *measured_ms;
     }
@@ -293,7 +327,13 @@ std::string FrameRateText(int num, int den)
     return FormatFixed(rate > 50 ? rate / 2 : rate, 2, 4);
 }
 
-bool ProbeMediaFile(const std::string& path, int64_t& duration_ms, ConversionProfile& profile, StreamTiming timing)
+void SetMeasureStepHook(MeasureStepHook hook)
+{
+    g_measure_step = hook;
+}
+
+bool ProbeMediaFile(const std::string& path, int64_t& duration_ms, ConversionProfile& profile, StreamTiming timing,
+                    ProbeWatch* watch)
 {
     // Anything but a regular file (or a DVD drive) is refused unopened: a FIFO would block this
     // thread for good.
@@ -302,7 +342,9 @@ bool ProbeMediaFile(const std::string& path, int64_t& duration_ms, ConversionPro
         return false;
     int64_t video_share = 0;
     std::optional<int64_t> measured_ms;
-    if (!ProbeWithFfmpeg(source, path, timing, duration_ms, profile, video_share, measured_ms))
+    if (!ProbeWithFfmpeg(source, path, timing, watch, duration_ms, profile, video_share, measured_ms))
+        return false;
+    if (watch && watch->abandoned())
         return false;
     // MediaInfoLib opens by name: only while the name still gives the file checked above.
     if (!source.StillNamedBy(path))

@@ -6,6 +6,8 @@
 
 #include "engine/conversion_profile.h"
 
+class ProbeWatch;
+
 // How the playing time of an MPEG program or transport stream (a VOB, a broadcast recording) is
 // found. Their clocks may jump (recordings joined, a clock restarting between cells) and the encoder
 // closes such jumps up, so the figure from the first to the last timestamp can be far from what a
@@ -20,8 +22,15 @@ enum class StreamTiming { kFromHeaders, kMeasured };
 // FFmpeg and MediaInfoLib read the file; what was found before a failure stays in the profile and
 // the duration. The FFmpeg libraries print nothing. Only a regular file or a block device is read:
 // any other path (FIFO, character device, socket, folder) gives false at once, with nothing written.
+// A watch, when given, follows a measurement (kMeasured) and may stop it: an abandoned probe gives
+// false, with the libraries' duration, and does not go on to MediaInfoLib.
 bool ProbeMediaFile(const std::string& path, int64_t& duration_ms, ConversionProfile& profile,
-                    StreamTiming timing = StreamTiming::kFromHeaders);
+                    StreamTiming timing = StreamTiming::kFromHeaders, ProbeWatch* watch = nullptr);
+
+// Called on the measuring thread before each packet a measurement reads; null (the default) for
+// none. Tests slow a measurement down with it to watch what waits for it.
+using MeasureStepHook = void (*)();
+void SetMeasureStepHook(MeasureStepHook hook);
 
 // A picture as players show it: turned upright when its display matrix rotates it by a quarter
 // turn (90 or 270 degrees, either way), so width and height change places, with the display

@@ -25,6 +25,7 @@ enum TaskState : int32_t {
 const char* TaskStateText(int32_t state);
 
 class IVideoTask;
+class ProbeWatch;
 
 // Hears about a task's run. Both operations are called on the task's encoder reader thread, so
 // an implementation hands its window work to the UI thread without waiting for it (post, never
@@ -58,8 +59,12 @@ public:
     virtual ~IVideoTask() = default;
 
     // Stores the source and the callback and probes the source. A media-file task always succeeds;
-    // one whose source cannot be read keeps what the probe found.
+    // one whose source cannot be read keeps what the probe found. Init may be called on another
+    // thread than the task's later calls (it takes seconds when the probe reads a large file whole).
     virtual bool Init(const std::string& source_path, IVideoTaskCallback* callback) = 0;
+    // The watch the next Init's probe reports to and may be stopped by (Init then fails); it must
+    // outlive Init. A task whose probe never reads a file whole ignores it.
+    virtual void WatchInit(ProbeWatch*) {}
     // Names the output after the source with the output extension in folder, numbered "(n)" until
     // it is neither in names_in_use nor an existing file. An empty folder gives "<source>.<ext>".
     virtual void MakeOutputFilePath(const std::string& folder, const std::vector<std::string>& names_in_use) = 0;

@@ -1,21 +1,35 @@
 #pragma once
-// DVD title sets play through mpv's DVD support: the folder of the information file is the DVD
-// device and the title is opened as "dvd://N". mpv opens neither the information file itself nor
-// a disc whose file names are lower case.
+// DVD title sets play what their conversion reads: the title set's VOB data, that is its cells, each
+// once, in the order the VOB files hold them, as one timeline. mpv's own DVD support would play one
+// title, which on a "play all" disc is a part of the data or plays a cell twice. The timeline is an
+// mpv EDL with a segment per cell, a byte range of the VOB files read by libavformat, its length the
+// cell's playing time: each cell's clock starts afresh, as the encoder closes up the jumps between
+// them.
 
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
+
+#include "engine/dvd_title_info.h"
 
 // Whether the path's last three characters are "ifo" in any case (dot or not).
 bool IsDvdTitleSetPath(const std::string& path);
 
-struct DvdPlayback {
-    std::string device;  // the folder holding the information file
-    std::string url;     // "dvd://N"
+// The mpv address that plays the title set an information file (".../VIDEO_TS/VTS_01_0.IFO")
+// describes; empty when there is none.
+using DvdSourceLookup = std::function<std::string(const std::string& ifoPath)>;
+
+// A VOB file of a title set and its size in bytes.
+struct DvdVobFile {
+    std::string path;
+    uint64_t size = 0;
 };
 
-// title: 0-based.
-DvdPlayback DvdPlaybackFor(const std::string& ifoPath, int title);
+// The EDL of the cells over the VOB files (in order, taken as one); a cell that runs from one file into
+// the next reads both. Cells outside the files are left out; empty when none is left, or when a cell
+// needs several files and a path holds '|' (which would split the list).
+std::string DvdCellsSource(const std::vector<DvdVobFile>& vobs, const std::vector<DvdCell>& cells);
 
-// The 0-based DVD title whose title set an information file describes (the first title of that
-// set on the disc); -1 when the disc or the title cannot be found.
-int DvdTitleOfTitleSet(const std::string& ifoPath);
+// The title set's VOB files as the encoder reads them and its cells from the information files.
+std::string DvdTitleSetSource(const std::string& ifoPath);

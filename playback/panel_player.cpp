@@ -122,16 +122,11 @@ HRESULT PlaybackGraph::OpenFile(const std::string& path)
     std::string target = std::filesystem::absolute(path, error).string();
     if (error)
         return E_INVALIDARG;
-    std::string device;
     if (IsDvdTitleSetPath(path)) {
-        const int title = dvdTitleLookup_ ? dvdTitleLookup_(path) : -1;
-        if (title < 0)
+        target = dvdSourceLookup_ ? dvdSourceLookup_(target) : std::string();
+        if (target.empty())
             return VFW_E_NOT_FOUND;
-        const DvdPlayback dvd = DvdPlaybackFor(target, title);
-        target = dvd.url;
-        device = dvd.device;
     }
-    mpv_set_property_string(handle, "dvd-device", device.c_str());
     // Opened paused at the start; the state is stopped until Run.
     int pause = 1;
     mpv_set_property(handle, "pause", MPV_FORMAT_FLAG, &pause);

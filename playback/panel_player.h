@@ -18,6 +18,7 @@
 #include <mutex>
 #include <string>
 
+#include "playback/dvd_source.h"
 #include "playback/mpv_session.h"
 #include "playback/playback_result.h"
 
@@ -47,10 +48,6 @@ public:
     virtual void OnGraphEvent(long code, intptr_t first, intptr_t second) = 0;
 };
 
-// The 0-based DVD title whose title set an information file (".../VIDEO_TS/VTS_01_0.IFO")
-// describes; negative when there is none.
-using DvdTitleLookup = std::function<int(const std::string& ifoPath)>;
-
 class PlaybackGraph {
 public:
     explicit PlaybackGraph(VideoView* videoWindow = nullptr);
@@ -67,8 +64,9 @@ public:
     void SetVideoWindow(VideoView* window);
     // The window must outlive the graph or be replaced (nullptr) before it goes.
     void SetNotifyWindow(QObject* window, int message = WM_GRAPHNOTIFY);
-    // How a DVD title set's information file finds its title; without it such files do not open.
-    void SetDvdTitleLookup(DvdTitleLookup lookup) { dvdTitleLookup_ = std::move(lookup); }
+    // How a DVD title set's information file finds what it plays (DvdTitleSetSource); without it
+    // such files do not open.
+    void SetDvdSourceLookup(DvdSourceLookup lookup) { dvdSourceLookup_ = std::move(lookup); }
 
     PlaybackState state() const { return state_; }
     uint32_t seekingCapabilities() const { return capabilities_; }
@@ -130,7 +128,7 @@ private:
     MpvSession session_;
     std::string audioOutput_;
     QPointer<VideoView> videoWindow_;
-    DvdTitleLookup dvdTitleLookup_;
+    DvdSourceLookup dvdSourceLookup_;
 
     // Shared with mpv's threads.
     std::mutex notifyMutex_;

@@ -185,31 +185,25 @@ int CPreviewPlayer::PT_Play(const std::string& scriptPath, QObject* notify)
         lastError_ = "the source cannot be found: " + source.path;
         return -1;
     }
-    std::string device;
     stillSource_ = target;
     if (source.kind == encoder::ClipSource::Kind::DvdTitleSet || IsDvdTitleSetPath(target)) {
-        const int title = dvdTitleLookup_ ? dvdTitleLookup_(target) : -1;
-        if (title < 0) {
-            lastError_ = "no DVD title is found for " + source.path;
+        target = dvdSourceLookup_ ? dvdSourceLookup_(target) : std::string();
+        if (target.empty()) {
+            lastError_ = "no DVD title set is found for " + source.path;
             return -1;
         }
-        const DvdPlayback dvd = DvdPlaybackFor(target, title);
-        target = dvd.url;
-        device = dvd.device;
         stillSource_.clear();
     }
     if (!MakeCore()) {
         lastError_ = "the player cannot start";
         return -2;
     }
-    // vf outlives the file: the last source's graph goes before the next source loads. Both are
-    // queued before the load, in order. (A call that waits may overtake what is queued: the pause is
+    // vf outlives the file: the last source's graph goes before the next source loads, queued
+    // before the load. (A call that waits may overtake what is queued: the pause is
     // set so, as PT_Pause sets it.)
     SetVf("");
     appliedGraph_.clear();
     mpvGraph_.clear();
-    char* dvdDevice = device.data();
-    session_.core()->SetPropertyAsync("dvd-device", MPV_FORMAT_STRING, &dvdDevice);
     int pause = 0;
     mpv_set_property(session_.handle(), "pause", MPV_FORMAT_FLAG, &pause);
     ApplyVolume();

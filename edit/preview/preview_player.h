@@ -16,14 +16,12 @@
 #include "edit/preview/edit_filters.h"
 #include "edit/preview/preview_filter_text.h"
 #include "edit/preview/source_frame_worker.h"
+#include "playback/dvd_source.h"
 #include "playback/mpv_session.h"
 
 class PreviewPictures;
 struct mpv_event;
 struct mpv_node;
-
-// The 0-based DVD title whose title set an information file describes; negative when none.
-using DvdTitleLookup = std::function<int(const std::string& ifoPath)>;
 
 enum PlayState {
     PLAYSTATE_PLAYING = 0,
@@ -83,9 +81,9 @@ public:
     CPreviewPlayer(const CPreviewPlayer&) = delete;
     CPreviewPlayer& operator=(const CPreviewPlayer&) = delete;
 
-    // How a DVD title set's information file finds its 0-based title; without it such sources do
-    // not play.
-    void SetDvdTitleLookup(DvdTitleLookup lookup) { dvdTitleLookup_ = std::move(lookup); }
+    // How a DVD title set's information file finds what it plays (DvdTitleSetSource); without it
+    // such sources do not play.
+    void SetDvdSourceLookup(DvdSourceLookup lookup) { dvdSourceLookup_ = std::move(lookup); }
 
     // Forgets the views and graphs; the PT_InitVideo calls that follow set them again.
     void PT_Init(int value) override;
@@ -178,7 +176,7 @@ private:
 
     std::string audioOutput_;
     std::string stillSource_;  // the file the paused picture is decoded from; empty for DVD titles
-    DvdTitleLookup dvdTitleLookup_;
+    DvdSourceLookup dvdSourceLookup_;
     MpvSession session_;
     QPointer<QObject> notify_;
 

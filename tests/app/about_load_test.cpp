@@ -149,6 +149,24 @@ TEST(LoadingWindow, ShowsTheFileNameOnOneLineCutWithAnEllipsis)
     EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
     EXPECT_FALSE(shown.contains(QLatin1Char('\n')));
     EXPECT_LE(QFontMetrics(LoadDialogFont()).horizontalAdvance(shown), 360);
+
+    // While a length is measured, how much has been read stands at the right; the name gives way.
+    const struct {
+        double share;
+        const char* text;
+    } shares[] = {{0.0, "0%"}, {0.424, "42%"}, {1.0, "100%"}, {1.7, "100%"}, {-1.0, ""}};
+    for (const auto& c : shares) {
+        loading.SetProgress(c.share);
+        EXPECT_EQ(loading.progressText(), QString::fromUtf8(c.text)) << c.share;
+    }
+    loading.SetProgress(0.5);
+    const QFontMetrics metrics(LoadDialogFont());
+    EXPECT_LE(metrics.horizontalAdvance(loading.DisplayedText()) + metrics.horizontalAdvance(QStringLiteral("50%")),
+              360);
+    EXPECT_LT(loading.DisplayedText().size(), shown.size());
+    // The next file starts without any.
+    loading.SetText(QStringLiteral("next.ts"));
+    EXPECT_EQ(loading.progressText(), QString());
 }
 
 TEST(LoadingWindow, MissingBackgroundIsReported)

@@ -208,6 +208,30 @@ TEST_F(DvdCommandTest, ItemOfTitleSetOneShowsItsLengthAndOffersOnlyItsStreams)
     EXPECT_TRUE(profile.subtitle_tracks.empty());
 }
 
+TEST_F(DvdCommandTest, PlayAllDiscShowsTheLengthItConverts)
+{
+    // A 3 s and an 8 s clip stored once, played together and each alone; and two titles sharing the
+    // first clip's chain while the second clip's is no title's.
+    DvdTitleContent a;
+    a.seconds = 3;
+    a.subpicture = false;
+    DvdTitleContent b = a;
+    b.seconds = 8;
+    const std::string play_all = MakePlayAllDvdDisc(*discs_, "PlayAll", {a, b}, {{0, 1}, {0}, {1}});
+    const std::string shared = MakePlayAllDvdDisc(*discs_, "Shared", {a, b}, {{0}, {1}});
+    ASSERT_FALSE(play_all.empty());
+    ASSERT_FALSE(shared.empty());
+    ASSERT_TRUE(ShareTitleChain(shared, 1, 0));
+    AddDvd(play_all);
+    AddDvd(shared);
+    EXPECT_TRUE(messages.requests.empty()) << messages.texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(list->GetItemCount(), 2);
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_EQ(list->GetItemText(row, 1), QStringLiteral("00:00:11")) << row;
+        EXPECT_EQ(RowTask(*list, row)->GetTrimEnd(), 11000) << row;
+    }
+}
+
 TEST_F(DvdCommandTest, SameDiscTwiceIsRefusedHoweverItIsReached)
 {
     AddDvd(disc_ + "/VIDEO_TS");

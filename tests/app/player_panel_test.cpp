@@ -409,6 +409,25 @@ TEST_F(PlayerPanelTest, ADvdItemPlaysTheTitleOfItsFirstTitleSet)
     EXPECT_EQ(State(), PlaybackState::Closed);
 }
 
+TEST_F(PlayerPanelTest, ADvdItemOfAPlayAllDiscPlaysWhatItConverts)
+{
+    // A 3 s and an 8 s clip stored once, a title each and then both: the item converts 11 s.
+    DvdTitleContent a;
+    a.seconds = 3;
+    a.subpicture = false;
+    DvdTitleContent b = a;
+    b.seconds = 8;
+    const std::string disc = MakePlayAllDvdDisc(*clips, "PlayAll", {a, b}, {{0}, {1}, {0, 1}});
+    ASSERT_FALSE(disc.empty()) << "the DVD tools could not make the disc";
+    panel->SetSource(disc + "/VIDEO_TS/VTS_01_0.IFO", nullptr);
+    ASSERT_TRUE(panel->PlaySource());
+    int64_t duration = 0;
+    ASSERT_EQ(panel->graph()->GetDuration(&duration), S_OK);
+    EXPECT_NEAR(duration / 1e7, 11.0, 0.3);
+    EXPECT_TRUE(ServeEventsUntil([this] { return panel->TimeText().endsWith(QStringLiteral("/00:00:11")); }, kWaitMs))
+        << panel->TimeText().toStdString();
+}
+
 // The window's own panel, fed by the item list.
 class PlayerInMainWindowTest : public ItemListFixture {
 protected:

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <iterator>
+#include <sstream>
 
 #include "tests/encoder/media_tools.h"
 
@@ -43,40 +46,130 @@ bool MakeTitleStream(const TempDir& dir, const std::string& stem, const DvdTitle
                       ShellQuote(dir.file(stem + ".mpg")) + " 2>/dev/null");
 }
 
+// The title set's stream attributes as the title's streams have them.
+std::string StreamAttributes(const DvdTitleContent& title)
+{
+    std::string xml = "<video format=\"pal\"/>";
+    for (size_t a = 0; a < title.audio.size() && a < std::size(kAudioLanguages); ++a)
+        xml += std::string("<audio lang=\"") + kAudioLanguages[a] + "\"/>";
+    if (title.subpicture)
+        xml += "<subpicture lang=\"de\"/>";
+    return xml;
+}
+
+bool RunDvdauthor(const TempDir& dir, const std::string& name, const std::string& xml)
+{
+    const std::string config = dir.write(name + "_dvdauthor.xml", xml);
+    return RunCommand("VIDEO_FORMAT=PAL dvdauthor -x " + ShellQuote(config) + " >/dev/null 2>&1");
+}
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return in ? bytes.str() : std::string();
+}
+
+bool WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    return static_cast<bool>(out.flush());
+}
+
 }  // namespace
 
 std::string MakeDvdDisc(const TempDir& dir, const std::string& name, const std::vector<DvdTitleContent>& titles)
 {
     std::string xml = "<dvdauthor dest=\"" + dir.file(name) + "\"><vmgm/>";
     for (size_t first = 0; first < titles.size();) {
-        // The titles of one title set: this one and those that join it.
+        // The titles of one title set: this one and those that join it. The set declares the most
+        // audio streams and the subpicture stream any of its titles carries.
         size_t end = first + 1;
         while (end < titles.size() && titles[end].joins_previous_title_set)
             ++end;
-        size_t audio = 0;
-        bool subpicture = false;
+        DvdTitleContent declared = titles[first];
         std::string chains;
         for (size_t t = first; t < end; ++t) {
             const std::string stem = name + "_title" + std::to_string(t + 1);
             if (titles[t].seconds < 1 || titles[t].seconds > 59 || !MakeTitleStream(dir, stem, titles[t]))
                 return {};
-            audio = std::max(audio, titles[t].audio.size());
-            subpicture = subpicture || titles[t].subpicture;
+            if (titles[t].audio.size() > declared.audio.size())
+                declared.audio = titles[t].audio;
+            declared.subpicture = declared.subpicture || titles[t].subpicture;
             chains += "<pgc><vob file=\"" + dir.file(stem + ".mpg") + "\"/></pgc>";
         }
-        xml += "<titleset><titles><video format=\"pal\"/>";
-        for (size_t a = 0; a < audio && a < std::size(kAudioLanguages); ++a)
-            xml += std::string("<audio lang=\"") + kAudioLanguages[a] + "\"/>";
-        if (subpicture)
-            xml += "<subpicture lang=\"de\"/>";
-        xml += chains + "</titles></titleset>";
+        xml += "<titleset><titles>" + StreamAttributes(declared) + chains + "</titles></titleset>";
         first = end;
     }
     xml += "</dvdauthor>";
-    const std::string config = dir.write(name + "_dvdauthor.xml", xml);
-    if (!RunCommand("VIDEO_FORMAT=PAL dvdauthor -x " + ShellQuote(config) + " >/dev/null 2>&1"))
+    return RunDvdauthor(dir, name, xml) ? dir.file(name) : std::string();
+}
+
+std::string MakePlayAllDvdDisc(const TempDir& dir, const std::string& name, const std::vector<DvdTitleContent>& clips,
+                               const std::vector<std::vector<int>>& chains)
+{
+    if (clips.empty() || chains.empty())
         return {};
-    return dir.file(name);
+    std::vector<std::string> streams;
+    for (const DvdTitleContent& clip : clips) {
+        // Named by content: the discs made in one folder share their clips.
+        std::string stem = "clip_" + std::to_string(clip.seconds) + (clip.subpicture ? "_spu" : "");
+        for (const std::string& audio : clip.audio)
+            stem += "_" + std::to_string(std::hash<std::string>()(audio) % 100000);
+        std::error_code error;
+        if (clip.seconds < 1 || clip.seconds > 59 ||
+            (!std::filesystem::exists(dir.file(stem + ".mpg"), error) && !MakeTitleStream(dir, stem, clip)))
+            return {};
+        streams.push_back(dir.file(stem + ".mpg"));
+    }
+    // dvdauthor stores a file that several chains play once, and its chains share the cells.
+    std::string xml = "<dvdauthor dest=\"" + dir.file(name) + "\"><vmgm/><titleset><titles>" +
+                      StreamAttributes(clips.front());
+    for (const std::vector<int>& chain : chains) {
+        xml += "<pgc>";
+        for (int clip : chain) {
+            if (clip < 0 || clip >= static_cast<int>(streams.size()))
+                return {};
+            xml += "<vob file=\"" + streams[static_cast<size_t>(clip)] + "\"/>";
+        }
+        xml += "</pgc>";
+    }
+    xml += "</titles></titleset></dvdauthor>";
+    return RunDvdauthor(dir, name, xml) ? dir.file(name) : std::string();
+}
+
+bool ShareTitleChain(const std::string& disc, int title, int with_title)
+{
+    // The title table's sector is at 0xC4 (big-endian); its entries, 12 bytes each from its byte 8,
+    // hold the title's number within its title set at 7.
+    for (const char* name : {"VIDEO_TS.IFO", "VIDEO_TS.BUP"}) {
+        const std::string path = disc + "/VIDEO_TS/" + name;
+        std::string bytes = ReadBytes(path);
+        if (bytes.size() < 0xC8)
+            return false;
+        const auto b = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(bytes[i])); };
+        const size_t table = ((b(0xC4) << 24) | (b(0xC5) << 16) | (b(0xC6) << 8) | b(0xC7)) * size_t{2048};
+        const auto entry = [&](int t) { return table + 8 + 12 * static_cast<size_t>(t); };
+        if (title < 0 || with_title < 0 || entry(std::max(title, with_title) + 1) > bytes.size())
+            return false;
+        bytes[entry(title) + 7] = bytes[entry(with_title) + 7];
+        if (!WriteBytes(path, bytes))
+            return false;
+    }
+    return true;
+}
+
+bool SplitTitleVob(const std::string& disc, int first_sectors)
+{
+    const std::string first = disc + "/VIDEO_TS/VTS_01_1.VOB";
+    const std::string bytes = ReadBytes(first);
+    const size_t split = static_cast<size_t>(first_sectors) * 2048;
+    if (first_sectors <= 0 || split >= bytes.size())
+        return false;
+    return WriteBytes(disc + "/VIDEO_TS/VTS_01_2.VOB", bytes.substr(split)) &&
+           WriteBytes(first, bytes.substr(0, split));
 }
 
 std::string CopyDvdDiscInMixedCase(const std::string& disc, const std::string& to)

@@ -30,6 +30,22 @@ inline constexpr int kDvdBoxX = 100, kDvdBoxY = 100, kDvdBoxWidth = 200, kDvdBox
 // when a tool failed.
 std::string MakeDvdDisc(const TempDir& dir, const std::string& name, const std::vector<DvdTitleContent>& titles);
 
+// Makes dir/name, a PAL DVD-Video folder whose one title set holds the clips once, in order, and plays
+// them through one program chain (a title) per entry of chains, each naming the clips it plays in
+// order: {{0, 1}, {0}, {1}} is a "play all" title before a title per part. The streams are those of
+// the first clip (every clip must carry as many). Its path, or empty when a tool failed.
+std::string MakePlayAllDvdDisc(const TempDir& dir, const std::string& name, const std::vector<DvdTitleContent>& clips,
+                               const std::vector<std::vector<int>>& chains);
+
+// Points the disc's title (0-based, in the title table of VIDEO_TS.IFO) at the program chain of
+// another title of its title set, as discs whose titles share a chain do; false when the table has no
+// such titles.
+bool ShareTitleChain(const std::string& disc, int title, int with_title);
+
+// Splits the disc's VTS_01_1.VOB after its first sectors (2048 bytes each) into VTS_01_1.VOB and
+// VTS_01_2.VOB, as a disc stores a title set of more than 1 GB; false when it cannot.
+bool SplitTitleVob(const std::string& disc, int first_sectors);
+
 // Copies a disc made by MakeDvdDisc to the folder to with its names in mixed case (Video_Ts/Vts_01_0.Ifo,
 // Vts_01_1.Vob ...); to, or empty when a copy failed.
 std::string CopyDvdDiscInMixedCase(const std::string& disc, const std::string& to);

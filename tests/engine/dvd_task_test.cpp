@@ -421,4 +421,39 @@ TEST_F(DvdTaskRun, TitleSetOneShorterThanTheLastTitleConvertsWholeAndIsKept)
     EXPECT_NEAR(ToneFrequency(french), 1000, 60);  // the English stream is 440 Hz
 }
 
+TEST_F(DvdTaskRun, PlayAllDiscLastsAndProgressesAsItsCellsConvert)
+{
+    // A 3 s and an 8 s clip, stored once, played by a "play all" chain and a chain each.
+    DvdTitleContent a;
+    a.seconds = 3;
+    a.subpicture = false;
+    DvdTitleContent b = a;
+    b.seconds = 8;
+    const std::string disc = MakePlayAllDvdDisc(out_, "playall", {a, b}, {{0, 1}, {0}, {1}});
+    ASSERT_FALSE(disc.empty());
+
+    CallbackRecorder recorder;
+    auto task = CreateVideoTask(kDvdFolderTask);
+    ASSERT_TRUE(task->Init(disc + "/VIDEO_TS/VTS_01_0.IFO", &recorder));
+    EXPECT_EQ(task->GetDuration(), 11000);
+    EXPECT_EQ(task->GetTrimEnd(), 11000);
+    // Ten seconds written of the eleven the conversion writes.
+    auto& dvd = static_cast<CDvdTask&>(*task);
+    dvd.on_output_line("frame=250 time=10.0");
+    ASSERT_EQ(recorder.events().size(), 1u);
+    EXPECT_NEAR(recorder.events()[0].value, 10.0 / 11.0, 0.01);
+
+    const FormatItem& item = catalogue_->FindFormatItemByName("AVI");
+    task->SetFormat(item.name, item.format, item.ext, item.vcodec, item.acodec);
+    catalogue_->ApplyFormatDefaults(task->GetFormatName(), task->GetProfile());
+    task->ResolveOriginalSettings();
+    task->MakeOutputFilePath(out_.path(), {});
+    ASSERT_TRUE(task->Start());
+    ASSERT_TRUE(recorder.WaitFinished(180s));
+    const MediaFacts facts = Probe(task->GetOutputPath());
+    ASSERT_TRUE(facts.readable);
+    EXPECT_NEAR(facts.duration, task->GetDuration() / 1000.0, 0.3);
+    EXPECT_NEAR(facts.video_frames, 275, 3);  // every cell once at 25 frames per second
+}
+
 }  // namespace

@@ -421,4 +421,65 @@ TEST_F(DvdDiscs, TitlesOfTitleSetOneWithoutTheirProgramChain)
     EXPECT_EQ(info.duration, -1);
 }
 
+// "Play all" discs: one title set holding a 3 s clip and an 8 s clip once, played by several chains.
+class PlayAllDiscs : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { dir_ = std::make_unique<TempDir>(); }
+    static void TearDownTestSuite() { dir_.reset(); }
+
+    static std::vector<DvdTitleContent> Clips()
+    {
+        DvdTitleContent a;
+        a.seconds = 3;
+        a.subpicture = false;
+        DvdTitleContent b = a;
+        b.seconds = 8;
+        return {a, b};
+    }
+    static inline std::unique_ptr<TempDir> dir_;
+};
+
+TEST_F(PlayAllDiscs, LengthIsTheTitleSetsCellsEachOnce)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::vector<int>> chains;
+        int share_title = -1;  // this title plays title 1's chain
+        bool split = false;
+    };
+    const Case cases[] = {
+        {"all_then_parts", {{0, 1}, {0}, {1}}}, {"parts_then_all", {{0}, {1}, {0, 1}}},      {"all_alone", {{0, 1}}},
+        {"shared_chain", {{0}, {1}}, 1},        {"split_vob", {{0}, {1}, {0, 1}}, -1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string disc = MakePlayAllDvdDisc(*dir_, c.name, Clips(), c.chains);
+        ASSERT_FALSE(disc.empty());
+        if (c.share_title >= 0) {
+            ASSERT_TRUE(ShareTitleChain(disc, c.share_title, 0));
+        }
+        if (c.split) {
+            ASSERT_TRUE(SplitTitleVob(disc, 300));
+        }
+        const Info info = Read(disc);
+        EXPECT_TRUE(info.ok);
+        EXPECT_EQ(info.audio, (Labels{"[1] English ac3 stereo", "[2] French ac3 stereo"}));
+        EXPECT_EQ(info.duration, 11000);
+
+        const std::vector<DvdCell> cells = ReadTitleSetCells(disc);
+        ASSERT_EQ(cells.size(), 2u);
+        EXPECT_EQ(cells[0].first_sector, 0u);
+        EXPECT_EQ(cells[0].ms, 3000);
+        EXPECT_EQ(cells[1].first_sector, cells[0].last_sector + 1);
+        EXPECT_EQ(cells[1].ms, 8000);
+        // The cells are the VOB data, all of it.
+        uintmax_t vob_bytes = 0;
+        for (const char* vob : {"VTS_01_1.VOB", "VTS_01_2.VOB"})
+            if (fs::exists(disc + "/VIDEO_TS/" + vob))
+                vob_bytes += fs::file_size(disc + "/VIDEO_TS/" + vob);
+        EXPECT_EQ(vob_bytes, (uintmax_t{cells[1].last_sector} + 1) * 2048);
+    }
+    EXPECT_TRUE(ReadTitleSetCells(dir_->file("missing")).empty());
+}
+
 }  // namespace

@@ -5,12 +5,16 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <clocale>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "common/number_text.h"
 #include "engine/media_probe.h"
+#include "engine/probe_watch.h"
 #include "engine/video_task_base.h"
 #include "tests/support/fifo_guard.h"
 #include "tests/support/media_fixtures.h"
@@ -153,6 +157,61 @@ TEST(MediaProbe, StreamsWhoseClockJumpsAreMeasuredAsTheyConvert)
         EXPECT_NEAR(measured_ms, c.measured_ms, 100);
         EXPECT_EQ(Probed(measured), Probed(headers));  // only the length differs
     }
+}
+
+// A watched measurement tells how far it has read, from another thread, and stops when abandoned.
+std::atomic<int> g_measure_steps{0};
+std::atomic<ProbeWatch*> g_step_watch{nullptr};
+std::atomic<int> g_abandon_at{-1};
+std::vector<double> g_progress_seen;  // on the measuring thread only
+
+void WatchedStep()
+{
+    const int step = ++g_measure_steps;
+    if (ProbeWatch* watch = g_step_watch.load()) {
+        g_progress_seen.push_back(watch->progress());
+        if (step == g_abandon_at)
+            watch->Abandon();
+    }
+}
+
+TEST(MediaProbe, AWatchedMeasurementTellsItsProgressAndStopsWhenAbandoned)
+{
+    TempDir dir;
+    const std::string path = MakeJoinedMediaFixture(dir, "joined.ts", {kTsRecording3s, kTsRecording3sAt1000s});
+    ASSERT_FALSE(path.empty());
+    SetMeasureStepHook(WatchedStep);
+    ProbeWatch watch;
+    g_step_watch = &watch;
+    g_measure_steps = 0;
+    g_progress_seen.clear();
+    EXPECT_EQ(watch.progress(), -1.0);
+    ConversionProfile whole;
+    int64_t whole_ms = 0;
+    ASSERT_TRUE(ProbeMediaFile(path, whole_ms, whole, StreamTiming::kMeasured, &watch));
+    EXPECT_NEAR(whole_ms, 6000, 100);
+    const int packets = g_measure_steps;
+    ASSERT_GT(packets, 20);
+    EXPECT_EQ(g_progress_seen.front(), 0.0);
+    EXPECT_TRUE(std::is_sorted(g_progress_seen.begin(), g_progress_seen.end()));
+    EXPECT_NEAR(g_progress_seen[static_cast<size_t>(packets / 2)], 0.5, 0.25);
+    EXPECT_EQ(watch.progress(), 1.0);
+
+    // Abandoned halfway: no more is read, and the probe fails without a measured length.
+    ProbeWatch abandoned;
+    g_step_watch = &abandoned;
+    g_measure_steps = 0;
+    g_abandon_at = packets / 2;
+    ConversionProfile part;
+    int64_t part_ms = 0;
+    EXPECT_FALSE(ProbeMediaFile(path, part_ms, part, StreamTiming::kMeasured, &abandoned));
+    EXPECT_EQ(g_measure_steps, packets / 2);
+    EXPECT_NE(part_ms, whole_ms);
+    EXPECT_EQ(part.vcodec, whole.vcodec);  // what was found before stays
+
+    SetMeasureStepHook(nullptr);
+    g_step_watch = nullptr;
+    g_abandon_at = -1;
 }
 
 TEST(MediaProbe, MatroskaVideoBitRateIsTheWholeFilesLessItsAudio)

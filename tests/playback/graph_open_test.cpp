@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "playback/dvd_source.h"
+#include "tests/encoder/dvd_disc_maker.h"
 #include "tests/playback/playback_fixture.h"
 
 namespace {
@@ -107,46 +108,47 @@ TEST_F(GraphOpen, NewsIsPostedOnceUntilItIsHandled)
     EXPECT_TRUE(ServeUntil([this] { return receiver_->notifications() > 1; }));
 }
 
-// A DVD folder as dvdauthor writes it, with one title of the clip.
-std::string MakeDvdFolder(const TempDir& dir)
+// A "play all" disc: a 3 s and an 8 s clip stored once, played by a title each and then together,
+// its VOB data split in two files as a disc of more than 1 GB has it.
+std::string MakePlayAllDisc(const TempDir& dir)
 {
-    const std::string mpeg = MakeMediaFixture(dir, "title.mpg",
-                                              "-f lavfi -i testsrc=size=720x576:rate=25:duration=3 -f lavfi -i "
-                                              "sine=frequency=440:sample_rate=48000:duration=3 "
-                                              "-target pal-dvd -b:v 2000k");
-    if (mpeg.empty())
-        return "";
-    const std::string disc = dir.file("disc");
-    if (!RunCommand("VIDEO_FORMAT=PAL dvdauthor -o '" + disc + "' -t '" + mpeg + "' >/dev/null 2>&1") ||
-        !RunCommand("VIDEO_FORMAT=PAL dvdauthor -o '" + disc + "' -T >/dev/null 2>&1"))
+    DvdTitleContent a;
+    a.seconds = 3;
+    a.subpicture = false;
+    DvdTitleContent b = a;
+    b.seconds = 8;
+    const std::string disc = MakePlayAllDvdDisc(dir, "disc", {a, b}, {{0}, {1}, {0, 1}});
+    if (disc.empty() || !SplitTitleVob(disc, 300))
         return "";
     return disc + "/VIDEO_TS/VTS_01_0.IFO";
 }
 
-TEST_F(GraphOpen, ADvdTitleSetOpensItsTitleThroughTheLookUp)
+TEST_F(GraphOpen, ADvdTitleSetPlaysItsCellsOnceAsTheConversionReadsThem)
 {
-    const std::string ifo = MakeDvdFolder(dir_);
-    ASSERT_FALSE(ifo.empty()) << "dvdauthor could not make the disc";
+    const std::string ifo = MakePlayAllDisc(dir_);
+    ASSERT_FALSE(ifo.empty()) << "the DVD tools could not make the disc";
 
-    // Without a look-up the title is not known.
+    // Without a look-up the title set is not known.
     EXPECT_EQ(graph_->OpenFile(ifo), VFW_E_NOT_FOUND);
     EXPECT_EQ(graph_->state(), PlaybackState::Closed);
+    graph_->SetDvdSourceLookup([](const std::string&) { return std::string(); });
+    EXPECT_EQ(graph_->OpenFile(ifo), VFW_E_NOT_FOUND);
 
-    std::string asked;
-    graph_->SetDvdTitleLookup([&asked](const std::string& path) {
-        asked = path;
-        return 0;
-    });
+    graph_->SetDvdSourceLookup(DvdTitleSetSource);
     ASSERT_EQ(graph_->OpenFile(ifo), S_OK);
-    EXPECT_EQ(asked, ifo);
     EXPECT_TRUE(graph_->hasVideo());
     EXPECT_TRUE(graph_->hasAudio());
+    // Both clips once: not the first title's 3 s, nor the 22 s of all titles.
     int64_t duration = 0;
     ASSERT_EQ(graph_->GetDuration(&duration), S_OK);
-    EXPECT_NEAR(duration / 1e7, 3.0, 0.3);
-
-    graph_->SetDvdTitleLookup([](const std::string&) { return -1; });
-    EXPECT_EQ(graph_->OpenFile(ifo), VFW_E_NOT_FOUND);
+    EXPECT_NEAR(duration / 1e7, 11.0, 0.3);
+    // The timeline runs on through the second clip, whose own clock starts again at 0.
+    ASSERT_EQ(graph_->SeekTo(Units(9.5)), S_OK);
+    ASSERT_TRUE(Settle());
+    EXPECT_NEAR(PositionSeconds(), 9.5, 0.3);
+    ASSERT_EQ(graph_->Run(), S_OK);
+    EXPECT_TRUE(ServeUntil([this] { return receiver_->count(EC_COMPLETE) > 0; }));
+    EXPECT_NEAR(PositionSeconds(), 11.0, 0.3);
 }
 
 TEST(DvdSource, TitleSetPathsAndWhatMpvIsGiven)
@@ -166,9 +168,27 @@ TEST(DvdSource, TitleSetPathsAndWhatMpvIsGiven)
     for (const auto& p : paths)
         EXPECT_EQ(IsDvdTitleSetPath(p.path), p.dvd) << p.path;
 
-    const DvdPlayback playback = DvdPlaybackFor("/media/disc/VIDEO_TS/VTS_02_0.IFO", 3);
-    EXPECT_EQ(playback.device, "/media/disc/VIDEO_TS");
-    EXPECT_EQ(playback.url, "dvd://3");
+    // A segment per cell, each a byte range of the files taken as one.
+    const std::vector<DvdCell> cells = {{0, 199, 3000}, {200, 744, 8040}};
+    const std::string one = "/d/V,1;x.VOB";
+    const std::string first_cell = "lavf://subfile,,start,0,end,409600,,:file:" + one;
+    const std::string second_cell = "lavf://subfile,,start,409600,end,1525760,,:file:" + one;
+    EXPECT_EQ(DvdCellsSource({{one, 1525760}}, cells),
+              "edl://!no_chapters;%" + std::to_string(first_cell.size()) + "%" + first_cell + ",length=3.000;%" +
+                  std::to_string(second_cell.size()) + "%" + second_cell + ",length=8.040;");
+    // The second cell runs on into the next file.
+    const std::string spanning =
+        "lavf://concat:subfile,,start,409600,end,614400,,:file:/d/1.VOB|"
+        "subfile,,start,0,end,911360,,:file:/d/2.VOB";
+    EXPECT_EQ(DvdCellsSource({{"/d/1.VOB", 614400}, {"/d/2.VOB", 911360}}, {cells[1]}),
+              "edl://!no_chapters;%" + std::to_string(spanning.size()) + "%" + spanning + ",length=8.040;");
+    EXPECT_EQ(DvdCellsSource({{"/d/1|a.VOB", 614400}, {"/d/2.VOB", 911360}}, {cells[1]}), "");
+    // Cells past the files' end are not there to play.
+    EXPECT_EQ(DvdCellsSource({{one, 409600}}, cells),
+              "edl://!no_chapters;%" + std::to_string(first_cell.size()) + "%" + first_cell + ",length=3.000;");
+    EXPECT_EQ(DvdCellsSource({{one, 1000}}, {{5, 9, 100}}), "");
+    EXPECT_EQ(DvdCellsSource({{one, 1525760}}, {}), "");
+    EXPECT_EQ(DvdTitleSetSource("/nowhere/VIDEO_TS/VTS_01_0.IFO"), "");
 }
 
 }  // namespace

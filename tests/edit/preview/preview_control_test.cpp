@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "edit/geometry/preview_mapping.h"
+#include "playback/dvd_source.h"
 #include "tests/edit/preview/preview_fixture.h"
 #include "tests/encoder/dvd_disc_maker.h"
 
@@ -275,23 +276,30 @@ TEST_F(PreviewTest, FiltersMayGoBeforeTheirGraphs)
     EXPECT_EQ(player_->AppliedGraph().find("lutyuv"), std::string::npos);
 }
 
-TEST_F(PreviewTest, ADvdTitleSetPlaysThroughTheTitleLookUp)
+TEST_F(PreviewTest, ADvdTitleSetPlaysItsCellsOnceThroughTheLookUp)
 {
-    const std::string disc = MakeDvdDisc(dir_, "disc", {DvdTitleContent{}});
+    // A "play all" disc: a 3 s and an 8 s clip stored once, a title each, then both.
+    DvdTitleContent a;
+    a.seconds = 3;
+    a.subpicture = false;
+    DvdTitleContent b = a;
+    b.seconds = 8;
+    const std::string disc = MakePlayAllDvdDisc(dir_, "disc", {a, b}, {{0}, {1}, {0, 1}});
     ASSERT_FALSE(disc.empty()) << "the DVD tools could not make the disc";
     const std::string ifo = disc + "/VIDEO_TS/VTS_01_0.IFO";
 
-    EXPECT_LT(Start(ifo), 0);  // which title is not known
+    EXPECT_LT(Start(ifo), 0);  // what to play is not known
     EXPECT_NE(player_->LastError(), "");
 
     std::string asked;
-    player_->SetDvdTitleLookup([&asked](const std::string& path) {
+    player_->SetDvdSourceLookup([&asked](const std::string& path) {
         asked = path;
-        return 0;
+        return DvdTitleSetSource(path);
     });
     ASSERT_TRUE(StartPaused(ifo)) << player_->LastError();
     EXPECT_EQ(asked, ifo);
-    EXPECT_NEAR(player_->PT_GetTotalTime(), 3'000'000, 300'000);
+    // What the conversion reads: both clips once, not the first title alone.
+    EXPECT_NEAR(player_->PT_GetTotalTime(), 11'000'000, 300'000);
     EXPECT_EQ(outputView_.frame().size(), QSize(kPaneWidth, kPaneHeight));
     EXPECT_EQ(player_->LastError(), "");
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "edit/geometry/preview_mapping.h"
+#include "playback/dvd_source.h"
 #include "tests/edit/preview/preview_fixture.h"
 #include "tests/encoder/dvd_disc_maker.h"
 
@@ -271,7 +272,7 @@ TEST_F(PausedPreviewTest, ADvdTitleOrAPictureThatCannotBeDecodedIsRebuiltByMpv)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         player_ = std::make_unique<CPreviewPlayer>("null");
-        player_->SetDvdTitleLookup([](const std::string&) { return 0; });
+        player_->SetDvdSourceLookup(DvdTitleSetSource);
         effect_->Enable(false);
         ASSERT_TRUE(StartPaused(c.source)) << player_->LastError();
         if (c.removeAfterStart) {
