@@ -15,6 +15,21 @@ require_command() {
   command -v "$1" >/dev/null || { echo "$1 is not installed: install Debian's $2 first" >&2; exit 2; }
 }
 
+# program_folders BUILD WORK: two program folders for the tasks a bench runs (they write their scripts
+# there): WORK/program as the build lays it out, and WORK/recording, whose encoder front writes the
+# arguments the task gave it into WORK/front.args before running the real one.
+program_folders() {
+  local build=$1 work=$2 entry
+  mkdir "$work/program" "$work/recording"
+  for entry in "$build/bin"/*; do
+    ln -s "$entry" "$work/program/"
+    [ "$(basename "$entry")" = ffmpeg ] || ln -s "$entry" "$work/recording/"
+  done
+  printf '#!/bin/sh\nprintf "%%s\\n" "$@" > "%s/front.args"\nexec "%s/bin/ffmpeg" "$@"\n' "$work" "$build" \
+    > "$work/recording/ffmpeg"
+  chmod +x "$work/recording/ffmpeg"
+}
+
 # judge NAME RATIO TARGET: sets VERDICT to "met" or "MISSED" for a ratio that must stay at or below its
 # target and remembers a miss for bench_end. Call it directly, not in $(...), or the miss is forgotten.
 judge() {

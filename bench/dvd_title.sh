@@ -42,24 +42,16 @@ gen -f lavfi -i "testsrc2=size=1280x720:rate=30:d=60,noise=alls=8:allf=t" -f lav
     -c:v libx264 -preset veryfast -b:v 6M -c:a aac -b:a 192k -ac 2 "$work/clip.mp4"
 TITLE_IFO="$work/disc/VIDEO_TS/VTS_01_0.IFO"
 
-# Program folders of the bench's own (the tasks write their scripts there): one as the build lays it out,
-# one whose encoder front records its arguments and the ffmpeg processes it starts.
-mkdir "$work/program" "$work/recording" "$work/out"
-for entry in "$BUILD/bin"/*; do
-  ln -s "$entry" "$work/program/"
-  [ "$(basename "$entry")" = ffmpeg ] || ln -s "$entry" "$work/recording/"
-done
-cat > "$work/recording/ffmpeg" <<REC
-#!/bin/sh
-printf '%s\n' "\$@" > "$work/front.args"
-exec "$BUILD/bin/ffmpeg" "\$@"
-REC
+# Program folders of the bench's own (the tasks write their scripts there), and a stand-in for ffmpeg that
+# notes each process the front starts.
+program_folders "$BUILD" "$work"
+mkdir "$work/out"
 cat > "$work/record-ffmpeg" <<REC
 #!/bin/sh
 echo "\$*" >> "$work/ffmpeg.runs"
 exec $FFMPEG "\$@"
 REC
-chmod +x "$work/recording/ffmpeg" "$work/record-ffmpeg"
+chmod +x "$work/record-ffmpeg"
 
 # task_run PROGRAM FORMAT SOURCE: one conversion; prints its wall and CPU seconds, leaves task.mp4.
 task_run() {

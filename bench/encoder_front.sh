@@ -37,19 +37,9 @@ cp "$work/text.bmp" "$work/text_mask.bmp"
 EDITS=(--colour 12 1.1 1.2 --trim 1000 19000 --image "$work/wm.bmp" "$work/wm_mask.bmp" 12 22 160 90 0.8
        --text "$work/text.bmp" "$work/text_mask.bmp" 292 372 240 48 --crop 8 8 8 8)
 
-# Program folders of the bench's own (the task writes its script there): one as the build lays it out,
-# one whose encoder front records the arguments the task gave it.
-mkdir "$work/program" "$work/recording" "$work/out"
-for entry in "$BUILD/bin"/*; do
-  ln -s "$entry" "$work/program/"
-  [ "$(basename "$entry")" = ffmpeg ] || ln -s "$entry" "$work/recording/"
-done
-cat > "$work/recording/ffmpeg" <<REC
-#!/bin/sh
-printf '%s\n' "\$@" > "$work/front.args"
-exec "$BUILD/bin/ffmpeg" "\$@"
-REC
-chmod +x "$work/recording/ffmpeg"
+# Program folders of the bench's own (the task writes its script there).
+program_folders "$BUILD" "$work"
+mkdir "$work/out"
 
 # task_run [edits]: one conversion through the task; prints its wall and CPU seconds.
 PROGRAM="$work/program"
@@ -99,10 +89,12 @@ compare() {
   local ratio
   ratio=$(printf '%s\n' "${ratios[@]}" | median)
   judge "$name" "$ratio" "$target"
-  printf '%-7s front %6.3f s (CPU %6.3f s)  by hand %6.3f s (CPU %6.3f s)  ratio %.3f (target <= %s): %s\n' \
+  local cpu_ratio
+  cpu_ratio=$(echo "$(printf '%s\n' "${a_cpu[@]}" | median) / $(printf '%s\n' "${b_cpu[@]}" | median)" | bc -l)
+  printf '%-7s front %6.3f s (CPU %6.3f s)  by hand %6.3f s (CPU %6.3f s)  ratio %.3f (target <= %s): %s; CPU ratio %.3f\n' \
     "$name" "$(printf '%s\n' "${a_wall[@]}" | median)" "$(printf '%s\n' "${a_cpu[@]}" | median)" \
     "$(printf '%s\n' "${b_wall[@]}" | median)" "$(printf '%s\n' "${b_cpu[@]}" | median)" "$ratio" "$target" \
-    "$VERDICT"
+    "$VERDICT" "$cpu_ratio"
 }
 
 echo "the task through the encoder front vs ffmpeg by hand, 20 s of 640x480 video at 25 fps to AVI"
