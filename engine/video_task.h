@@ -109,6 +109,10 @@ public:
     virtual bool Stop() = 0;
     // Whether the task's encoder process runs.
     virtual bool Running() const = 0;
+    // After a run that was not stopped and converted clearly less than the span the item shows: how
+    // much it converted, and whether the output was kept. Empty after a whole run, a stop or an encoder
+    // error, and until the first run ends.
+    virtual std::string GetRunNote() const = 0;
     virtual void SetState(TaskState state) = 0;
     virtual TaskState GetState() const = 0;
 };

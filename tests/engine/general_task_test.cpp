@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -82,7 +83,7 @@ TEST_F(GeneralTaskTest, StartWritesTheScriptAndRunsTheEncoderOnIt)
     CallbackRecorder recorder;
     auto task = MakeTask(clip, &recorder);
     task->SetFormat("AVI", "avi", "avi", "mpeg4", "mp2");
-    folder.SetCommands("print frame=1 time=1.0\\r\\n\n");
+    folder.SetCommands("print frame=50 time=2.0\\r\\n\n");
     ASSERT_TRUE(task->Start());
     EXPECT_EQ(task->GetState(), kTaskRunning);
     ASSERT_TRUE(WaitUntil([&] { return recorder.finished(); }));
@@ -98,7 +99,7 @@ TEST_F(GeneralTaskTest, StartWritesTheScriptAndRunsTheEncoderOnIt)
     // The untouched trim is the whole clip, however long the probes think it is.
     EXPECT_NE(script.find("Trim(0,0)\r\nCrop(0, 0, 320, 240)\r\n"), std::string::npos) << script;
     EXPECT_EQ(script.back(), '\0');
-    const float fraction = static_cast<float>(1000.0 / task->GetTrimEnd());
+    const float fraction = std::min(static_cast<float>(2000.0 / task->GetTrimEnd()), 1.0f);
     EXPECT_EQ(recorder.events(), (std::vector<Event>{{"progress", fraction}, {"progress", 1.0f}, {"finished", 1}}));
 }
 
@@ -151,8 +152,10 @@ TEST_F(GeneralTaskTest, ProgressOverTheDurationWithoutTrim)
     CallbackRecorder recorder;
     auto task = MakeTask(tone, &recorder);  // one second, no video, so no trim
     task->on_output_line("time=0.25");
+    // Past the end (the streams may run a little over the span): never more than the whole.
+    task->on_output_line("time=1.004");
     task->on_output_line("time=1e9");
-    EXPECT_EQ(recorder.events(), (std::vector<Event>{{"progress", 0.25f}, {"progress", 1e9f}}));
+    EXPECT_EQ(recorder.events(), (std::vector<Event>{{"progress", 0.25f}, {"progress", 1.0f}, {"progress", 1.0f}}));
 }
 
 TEST_F(GeneralTaskTest, EndOfRunJudgement)
@@ -426,7 +429,7 @@ TEST_F(GeneralTaskTest, SourcePathThatWouldBreakTheScriptIsRefused)
     ASSERT_FALSE(quoted.empty());
     CallbackRecorder recorder;
     auto fine = MakeTask(quoted, &recorder);
-    folder.SetCommands("print frame=1 time=1.0\\r\\n\n");
+    folder.SetCommands("print frame=50 time=2.0\\r\\n\n");
     ASSERT_TRUE(fine->Start());
     ASSERT_TRUE(WaitUntil([&] { return recorder.finished(); }));
     EXPECT_EQ(ReadWholeFile(fine->GetScriptPath()).rfind("DirectShowSource(\"\"\"" + quoted + "\"\"\")\r\n", 0), 0u);
