@@ -455,7 +455,7 @@ TEST_F(DvdTaskRun, ATitleWhoseDataEndEarlyFailsAndSaysHowMuchWasConverted)
     EXPECT_NEAR(events.end()[-2].value, 1.84 / 8, 0.05);
     const std::string note = task->GetRunNote();
     EXPECT_EQ(note.rfind("only ", 0), 0u) << note;
-    EXPECT_NEAR(std::stod(note.substr(5)), 1.84, 0.2) << note;
+    EXPECT_NEAR(std::strtod(note.c_str() + std::min<size_t>(5, note.size()), nullptr), 1.84, 0.2) << note;
     EXPECT_NE(note.find(" s of the 8.00 s to convert were converted: the rest of the source could not be read; the "
                         "output was removed"),
               std::string::npos)
