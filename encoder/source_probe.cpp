@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -329,9 +330,12 @@ bool HoldsPictureOrSound(const std::string& path)
     if (!av.error.empty())
         return false;
     av.log_set_level(AV_LOG_QUIET);
+    struct stat file = {};
+    if (stat(path.c_str(), &file) != 0 || file.st_size == 0)
+        return false;
     AVFormatContext* context = nullptr;
     if (av.open_input(&context, path.c_str(), nullptr, nullptr) < 0)
-        return false;
+        return true;
     const auto counts = [&](int index) {
         if (index < 0 || static_cast<unsigned>(index) >= context->nb_streams)
             return false;

@@ -232,10 +232,8 @@ CVideoTaskBase::RunEnd CVideoTaskBase::JudgeRun() const
     }
     const double span = static_cast<double>(span_ms) / 1000.0;
     const double reached = std::max(reached_seconds_.load(), 0.0);
-    if (span - reached > std::max(kShortMissingSeconds, kShortMissingShare * span)) {
-        // A stop on request is judged as a stop, with no note.
-        if (GetState() == kTaskStopped)
-            return end;
+    // A stop on request keeps what it converted, with no note.
+    if (GetState() != kTaskStopped && span - reached > std::max(kShortMissingSeconds, kShortMissingShare * span)) {
         end.success = complete_;
         end.note = "only " + SecondsText(reached) + " of the " + SecondsText(span) + " to convert were converted";
         end.note += complete_ ? ": the source holds no more; the output was kept"

@@ -60,7 +60,7 @@ protected:
     // all). An output clearly shorter than the span is no plain success: it is kept, with a note, when
     // the encoder read its whole input cleanly (the source holds less than its length tells), and
     // fails otherwise (the rest could not be read). Any other run succeeds when the encoder read its
-    // whole input cleanly or the progress reached 0.1.
+    // whole input cleanly or the progress reached 0.1; so does a stop on request, which keeps its output.
     RunEnd JudgeRun() const;
     // Hears the verdict after the run's files are settled and before the callback does (reader thread).
     virtual void OnRunEnded(const RunEnd&) {}

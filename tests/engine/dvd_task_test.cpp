@@ -241,7 +241,7 @@ TEST_F(DvdTaskTest, StartRunsTheEncoderOnTheScriptOfTheInformationFile)
     CallbackRecorder recorder;
     auto task = MakeTask(DvdDisc::Ifo(), &recorder);
     task->SetFormat("AVI", "avi", "avi", "mpeg4", "mp3");
-    folder.SetCommands("print frame=1 time=1.5\\r\\n\n");
+    folder.SetCommands("print frame=62 time=2.5\\r\\n\n");
     ASSERT_TRUE(task->Start());
     EXPECT_EQ(task->GetState(), kTaskRunning);
     ASSERT_TRUE(WaitUntil([&] { return recorder.finished(); }));
@@ -251,7 +251,8 @@ TEST_F(DvdTaskTest, StartRunsTheEncoderOnTheScriptOfTheInformationFile)
     EXPECT_EQ(args[1], "-i");
     EXPECT_EQ(args[2], task->GetScriptPath());
     EXPECT_EQ(args.back(), work.file("out.avi"));
-    EXPECT_EQ(recorder.events(), (std::vector<Event>{{"progress", 0.5f}, {"progress", 1.0f}, {"finished", 1}}));
+    const float fraction = static_cast<float>(2500.0 / 3000.0);
+    EXPECT_EQ(recorder.events(), (std::vector<Event>{{"progress", fraction}, {"progress", 1.0f}, {"finished", 1}}));
 
     // The subtitle lines only with a ".sub" beside the script and a subtitle stream chosen.
     struct Case {
