@@ -32,7 +32,7 @@ class IVideoTask;
 class IVideoTaskCallback {
 public:
     virtual ~IVideoTaskCallback() = default;
-    // Progress of the run, normally 0 to 1.
+    // Progress of the run, 0 to 1.
     virtual void OnProgress(IVideoTask* task, float fraction) = 0;
     // The run has ended; called once per run.
     virtual void OnFinished(IVideoTask* task, bool success) = 0;
