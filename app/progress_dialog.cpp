@@ -300,7 +300,25 @@ void CProgressDlg::ApplyFinished(IVideoTask* task, bool success)
     KillTimer(TIMER_ELAPSED_TIME);
     KillTimer(TIMER_OUTPUT_SIZE);
     ShowFinalFigures();
-    ShowMessageBox(this, QString::fromUtf8(kAllFinishedText));
+    ShowMessageBox(this, QueueEndText());
+}
+
+QString CProgressDlg::QueueEndText() const
+{
+    // Items that converted clearly less than they show say so by name: their row alone reads like any
+    // other's.
+    QString text = QString::fromUtf8(kAllFinishedText);
+    QString notes;
+    for (IVideoTask* task : queue_) {
+        const std::string note = task->GetRunNote();
+        if (note.empty())
+            continue;
+        std::string name;
+        GetFileName(task->GetSourcePath(), name);
+        notes += QStringLiteral("\n") + QString::fromStdString(name) + QStringLiteral(": ") +
+                 QString::fromStdString(note);
+    }
+    return notes.isEmpty() ? text : text + QStringLiteral("\n") + notes;
 }
 
 void CProgressDlg::ShowFinalFigures()

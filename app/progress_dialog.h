@@ -102,6 +102,9 @@ private:
     void ShowEstimatedSize();
     // At the end of the queue: no time left, and the size of the finished outputs.
     void ShowFinalFigures();
+    // The closing message: that the queue has ended, then the note of every item whose run converted
+    // clearly less than the item shows (IVideoTask::GetRunNote), each on a line after its file name.
+    QString QueueEndText() const;
     // Scrolls the list to the row of the running item.
     void ShowRunningRow();
     void ShutDownComputer();

@@ -22,8 +22,9 @@ inline constexpr std::string_view kWritingLinePrefix = "Writing: ";
 inline constexpr std::string_view kPublishedLinePrefix = "Published: ";
 
 // The encoder's last line after a run that ended by itself without an error message: it read its input
-// to the end (or to the end of what was asked of it). Such a run is complete whatever progress the
-// probed length gave; an input that ends early with read errors never gets the line.
+// to the end (or to the end of what was asked of it). Such a run converted all its source holds whatever
+// progress the probed length gave, so its output is kept; an input that ends early with read errors never
+// gets the line.
 inline constexpr std::string_view kCompleteLine = "Complete: the input was read to its end without an error";
 
 // The path a line gives after the prefix; nothing for any other line.

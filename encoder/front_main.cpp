@@ -17,6 +17,7 @@
 #include "encoder/output_file.h"
 #include "encoder/progress_text.h"
 #include "encoder/script_input.h"
+#include "encoder/source_probe.h"
 #include "script/ffmpeg_filter_graph.h"
 #include "script/script_parser.h"
 
@@ -56,13 +57,17 @@ void AnnounceOutput(const encoder::OutputFile& output)
     encoder::WriteStatus(encoder::PathLine(kWritingLinePrefix, output.part_path()));
 }
 
-// Follows ffmpeg to its end; a run that ended well is published under the output's name, or the next
-// free one, and one that read its input to the end cleanly says so last. The run's status.
+// Follows ffmpeg to its end; a run that ended well with something to see or hear is published under the
+// output's name, or the next free one, and one that read its input to the end cleanly says so last. The
+// run's status.
 int Publish(encoder::EncoderProcess& encoder, encoder::OutputFile& output)
 {
     const int status = encoder.Finish();
     if (status != 0)
         return status;
+    // A file without a picture or a sound is no result, not even of a stop.
+    if (!encoder::HoldsPictureOrSound(output.part_path()))
+        return Fail("nothing was converted: the output holds no picture and no sound");
     std::string published, message;
     if (!output.Publish(published, message))
         return Fail(message);

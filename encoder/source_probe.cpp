@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -321,6 +322,37 @@ bool ProbeSource(const std::string& url, const ProbeOptions& options, SourceInfo
     }
     av.close_input(&context);
     return true;
+}
+
+bool HoldsPictureOrSound(const std::string& path)
+{
+    const LibAv& av = Lib();
+    if (!av.error.empty())
+        return false;
+    av.log_set_level(AV_LOG_QUIET);
+    struct stat file = {};
+    if (stat(path.c_str(), &file) != 0 || file.st_size == 0)
+        return false;
+    AVFormatContext* context = nullptr;
+    if (av.open_input(&context, path.c_str(), nullptr, nullptr) < 0)
+        return true;
+    const auto counts = [&](int index) {
+        if (index < 0 || static_cast<unsigned>(index) >= context->nb_streams)
+            return false;
+        const AVStream& stream = *context->streams[index];
+        const AVMediaType type = stream.codecpar->codec_type;
+        return type == AVMEDIA_TYPE_AUDIO ||
+               (type == AVMEDIA_TYPE_VIDEO && !(stream.disposition & AV_DISPOSITION_ATTACHED_PIC));
+    };
+    bool found = false;
+    AVPacket* packet = av.packet_alloc();
+    while (packet && !found && av.read_frame(context, packet) >= 0) {
+        found = counts(packet->stream_index) && packet->size > 0;
+        av.packet_unref(packet);
+    }
+    av.packet_free(&packet);
+    av.close_input(&context);
+    return found;
 }
 
 }  // namespace encoder

@@ -44,4 +44,9 @@ struct ProbeOptions {
 // loaded on the first call.
 bool ProbeSource(const std::string& url, const ProbeOptions& options, SourceInfo& info, std::string& message);
 
+// Whether the file at path has something to see or hear: a packet of a video stream that is no cover
+// picture or of an audio stream. A file that opens as no container (a raw stream has no header) counts
+// by its bytes: any at all. The libraries print nothing.
+bool HoldsPictureOrSound(const std::string& path);
+
 }  // namespace encoder

@@ -124,15 +124,17 @@ void CGeneralTask::on_output_line(const std::string& line)
     ReportPosition(*seconds, SourceSpan(), ProgressScale());
 }
 
-void CGeneralTask::on_finished()
+void CGeneralTask::OnRunEnded(const RunEnd& end)
 {
     // The message is this run's only: the next run's reader thread starts without one.
     const std::string message = std::exchange(encoder_message_, {});
-    // Logged before the callback hears of the end, so the entry is there when the failure is shown.
-    if (!RunSucceeded() && GetState() != kTaskStopped)
+    // Logged before the callback hears of the end, so the entry is there when the verdict is shown.
+    if (!end.note.empty())
+        WriteErrorLog("function: CGeneralTask::on_finished(), " + end.note +
+                      (end.success || message.empty() ? "" : " (" + message + ")"));
+    else if (!end.success && GetState() != kTaskStopped)
         WriteErrorLog("function: CGeneralTask::on_finished(), " +
                       (message.empty() ? "the encoder gave no message" : message));
-    CVideoTaskBase::on_finished();
 }
 
 int32_t CGeneralTask::OnRipMessage(const std::string&)

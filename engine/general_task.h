@@ -37,8 +37,6 @@ public:
     bool Start() override;
 
     void on_output_line(const std::string& line) override;
-    // A failed run that was not stopped on request is logged with the encoder's last message.
-    void on_finished() override;
 
     int32_t OnRipMessage(const std::string& message) override;
     int32_t OnRipProgress(double fraction) override;
@@ -59,6 +57,9 @@ private:
     bool HasVideo() const { return !source_profile_.vcodec.empty(); }
     bool GenerateFilePath(std::string& path, const std::string& extension);
     float ProgressScale() const { return ripper_.rip_subtitles ? 0.95f : 1.0f; }
+    // A failed run that was not stopped on request is logged with its note or else the encoder's last
+    // message; a short output that was kept, with its note.
+    void OnRunEnded(const RunEnd& end) override;
 
     TaskFiles files_;
     RipperSettings ripper_;

@@ -33,7 +33,7 @@ class ProbeWatch;
 class IVideoTaskCallback {
 public:
     virtual ~IVideoTaskCallback() = default;
-    // Progress of the run, normally 0 to 1.
+    // Progress of the run, 0 to 1.
     virtual void OnProgress(IVideoTask* task, float fraction) = 0;
     // The run has ended; called once per run.
     virtual void OnFinished(IVideoTask* task, bool success) = 0;
@@ -114,6 +114,10 @@ public:
     virtual bool Stop() = 0;
     // Whether the task's encoder process runs.
     virtual bool Running() const = 0;
+    // After a run that was not stopped and converted clearly less than the span the item shows: how
+    // much it converted, and whether the output was kept. Empty after a whole run, a stop or an encoder
+    // error, and until the first run ends.
+    virtual std::string GetRunNote() const = 0;
     virtual void SetState(TaskState state) = 0;
     virtual TaskState GetState() const = 0;
 };

@@ -12,6 +12,15 @@
 namespace {
 
 constexpr float kSuccessProgress = 0.1f;
+// An output is clearly shorter than its span when it misses more than both of these: containers and
+// probes differ from the encoder by a frame or an audio packet, never by this much.
+constexpr double kShortMissingSeconds = 1.0;
+constexpr double kShortMissingShare = 0.05;
+
+std::string SecondsText(double seconds)
+{
+    return FormatFixed(seconds, 2) + " s";
+}
 
 // The folder part of a path with its final slash; empty for a bare name.
 std::string FolderOf(const std::string& path)
@@ -192,20 +201,50 @@ bool CVideoTaskBase::Stop()
     return true;
 }
 
-bool CVideoTaskBase::RunSucceeded() const
+CVideoTaskBase::RunEnd CVideoTaskBase::JudgeRun() const
 {
+    RunEnd end;
+    if (!exited_successfully())
+        return end;
     // Without a known span no status line gives progress: the encoder's verdict is all there is.
-    return exited_successfully() && (complete_ || SourceSpan() <= 0 || progress_ >= kSuccessProgress);
+    const int64_t span_ms = SourceSpan();
+    if (span_ms <= 0) {
+        end.success = end.whole = true;
+        return end;
+    }
+    const double span = static_cast<double>(span_ms) / 1000.0;
+    const double reached = std::max(reached_seconds_.load(), 0.0);
+    // A stop on request keeps what it converted, with no note.
+    if (GetState() != kTaskStopped && span - reached > std::max(kShortMissingSeconds, kShortMissingShare * span)) {
+        end.success = complete_;
+        end.note = "only " + SecondsText(reached) + " of the " + SecondsText(span) + " to convert were converted";
+        end.note += complete_ ? ": the source holds no more; the output was kept"
+                              : ": the rest of the source could not be read; the output was removed";
+        return end;
+    }
+    end.success = end.whole = complete_ || progress_ >= kSuccessProgress;
+    return end;
+}
+
+std::string CVideoTaskBase::GetRunNote() const
+{
+    std::lock_guard lock(paths_mutex_);
+    return run_note_;
 }
 
 void CVideoTaskBase::on_finished()
 {
-    const bool success = RunSucceeded();
-    CleanUpRun(success);
+    const RunEnd end = JudgeRun();
+    CleanUpRun(end.success);
+    {
+        std::lock_guard lock(paths_mutex_);
+        run_note_ = end.note;
+    }
+    OnRunEnded(end);
     Notify([&](IVideoTaskCallback& callback) {
-        if (success)
+        if (end.whole)
             callback.OnProgress(this, 1.0f);
-        callback.OnFinished(this, success);
+        callback.OnFinished(this, end.success);
     });
 }
 
@@ -225,11 +264,13 @@ void CVideoTaskBase::CleanUpRun(bool success)
 bool CVideoTaskBase::StartEncoder(const std::vector<std::string>& argv)
 {
     progress_ = 0.0f;
+    reached_seconds_ = 0.0;
     complete_ = false;
     {
         std::lock_guard lock(paths_mutex_);
         part_path_.clear();
         published_ = false;
+        run_note_.clear();
     }
     if (!create(argv))
         return false;
@@ -266,11 +307,12 @@ void CVideoTaskBase::ReportPosition(double seconds, int64_t span_ms, float scale
 {
     if (span_ms <= 0)
         return;
-    const auto fraction = static_cast<float>(seconds * 1000.0 / static_cast<double>(span_ms));
+    const double fraction = seconds * 1000.0 / static_cast<double>(span_ms);
     if (!std::isfinite(fraction))
         return;
-    progress_ = fraction;
-    NotifyProgress(fraction * scale);
+    reached_seconds_ = seconds;
+    progress_ = static_cast<float>(std::clamp(fraction, 0.0, 1.0));
+    NotifyProgress(progress_ * scale);
 }
 
 void CVideoTaskBase::NotifyProgress(float fraction)

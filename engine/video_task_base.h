@@ -41,19 +41,29 @@ public:
     bool PauseResume() override;
     bool Stop() override;
     bool Running() const override { return running(); }
+    std::string GetRunNote() const override;
     void SetState(TaskState state) override { state_ = state; }
     TaskState GetState() const override { return state_; }
 
-    // The run has ended: success (reported with progress 1.0 first) when the encoder exited by
-    // itself with status 0 and either said it read its whole input cleanly or the progress reached
-    // 0.1 (for a span that is not known, by the exit status alone): a probed length that is wrong
-    // does not fail a run that converted all of its input. A failed run that was not stopped on
-    // request leaves no output behind.
-    void on_finished() override;
+    // The run has ended: judged (JudgeRun), then the result is kept or removed and the callback hears
+    // the verdict. A failed run that was not stopped on request leaves no output behind.
+    void on_finished() final;
 
 protected:
-    // Whether the run that has just ended succeeded (valid in on_finished).
-    bool RunSucceeded() const;
+    // The verdict on a run that has ended.
+    struct RunEnd {
+        bool success = false;  // what the callback hears
+        bool whole = false;    // a plain success: reported with progress 1.0 first
+        std::string note;      // GetRunNote's text
+    };
+    // The encoder must have exited by itself with status 0 (for a span that is not known, that is
+    // all). An output clearly shorter than the span is no plain success: it is kept, with a note, when
+    // the encoder read its whole input cleanly (the source holds less than its length tells), and
+    // fails otherwise (the rest could not be read). Any other run succeeds when the encoder read its
+    // whole input cleanly or the progress reached 0.1; so does a stop on request, which keeps its output.
+    RunEnd JudgeRun() const;
+    // Hears the verdict after the run's files are settled and before the callback does (reader thread).
+    virtual void OnRunEnded(const RunEnd&) {}
     // A run never writes over a file: an output name that a file took since it was made is made
     // again, unique in its folder.
     void RenewOutputPath();
@@ -63,7 +73,7 @@ protected:
     // that the run read all its input cleanly); false for any other line.
     bool TakeOutputFileLine(const std::string& line);
     // Turns a status line's position (seconds) into progress over a span of the source (ms) and
-    // reports it, scaled.
+    // reports it, scaled. The progress never passes 1: the streams may end a little past the span.
     void ReportPosition(double seconds, int64_t span_ms, float scale);
     // The span of the source a run covers (ms): the trim, or the whole duration without one.
     int64_t SourceSpan() const;
@@ -93,8 +103,11 @@ private:
     std::string part_path_;   // the file the running encoder writes, until it publishes it
     bool published_ = false;  // this run gave its result the output path
 
+    std::string run_note_;  // under paths_mutex_
+
     std::atomic<bool> complete_{false};  // this run's encoder read its whole input cleanly
     std::atomic<float> progress_{0.0f};
+    std::atomic<double> reached_seconds_{0.0};  // the last position the encoder reported
     std::atomic<TaskState> state_{kTaskWaiting};
     std::recursive_mutex callback_mutex_;  // held while the callback runs
     IVideoTaskCallback* callback_ = nullptr;

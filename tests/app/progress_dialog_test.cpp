@@ -223,6 +223,28 @@ TEST_F(ProgressDlgTest, QueueOfThreeRunsInOrderAndEndsWithOneMessage)
     EXPECT_EQ(messages.requests.size(), 1u);
 }
 
+// An item that converted clearly less than it shows is no plain success: whether its output was kept
+// (Finished) or not (Error!), the closing message names it with its note.
+TEST_F(ProgressDlgTest, TheClosingMessageGivesTheNotesOfShortRuns)
+{
+    Open(3);
+    tasks[0]->runNote =
+        "only 10.00 s of the 60.00 s to convert were converted: the source holds no more; the "
+        "output was kept";
+    tasks[0]->Report(0.166f);
+    End(0, true);
+    End(1, true);
+    tasks[2]->runNote =
+        "only 1.84 s of the 8.00 s to convert were converted: the rest of the source could not be "
+        "read; the output was removed";
+    End(2, false);
+    EXPECT_EQ(State(0), QStringLiteral("Finished"));
+    EXPECT_EQ(State(2), QStringLiteral("Error!"));
+    ASSERT_EQ(messages.texts(),
+              QStringList{kAllFinished + QStringLiteral("\n\nclip1.mp4: ") + QString::fromStdString(tasks[0]->runNote) +
+                          QStringLiteral("\nclip3.mp4: ") + QString::fromStdString(tasks[2]->runNote)});
+}
+
 TEST_F(ProgressDlgTest, OkAndEscEndTheFinishedQueue)
 {
     for (int id : {IDC_PROGRESS_CANCEL, IDC_PROGRESS_CLOSE, 0}) {

@@ -50,6 +50,7 @@ public:
     // As the engine's: the quit key ('q') is recorded; the run only ends when the test ends it.
     bool Stop() override;
     bool Running() const override { return running_; }
+    std::string GetRunNote() const override { return runNote; }
     void SetState(TaskState state) override { state_ = state; }
     TaskState GetState() const override { return state_; }
 
@@ -67,6 +68,7 @@ public:
     int starts = 0;
     std::string keys;
     double estimate = 0;
+    std::string runNote;
     // Output paths handed out by MakeOutputFilePath, in turn; what it was asked with.
     std::deque<std::string> freshOutputs;
     // The file the run writes, as the encoder named it; the output path when empty.

@@ -241,7 +241,7 @@ TEST_F(DvdTaskTest, StartRunsTheEncoderOnTheScriptOfTheInformationFile)
     CallbackRecorder recorder;
     auto task = MakeTask(DvdDisc::Ifo(), &recorder);
     task->SetFormat("AVI", "avi", "avi", "mpeg4", "mp3");
-    folder.SetCommands("print frame=1 time=1.5\\r\\n\n");
+    folder.SetCommands("print frame=62 time=2.5\\r\\n\n");
     ASSERT_TRUE(task->Start());
     EXPECT_EQ(task->GetState(), kTaskRunning);
     ASSERT_TRUE(WaitUntil([&] { return recorder.finished(); }));
@@ -251,7 +251,8 @@ TEST_F(DvdTaskTest, StartRunsTheEncoderOnTheScriptOfTheInformationFile)
     EXPECT_EQ(args[1], "-i");
     EXPECT_EQ(args[2], task->GetScriptPath());
     EXPECT_EQ(args.back(), work.file("out.avi"));
-    EXPECT_EQ(recorder.events(), (std::vector<Event>{{"progress", 0.5f}, {"progress", 1.0f}, {"finished", 1}}));
+    const float fraction = static_cast<float>(2500.0 / 3000.0);
+    EXPECT_EQ(recorder.events(), (std::vector<Event>{{"progress", fraction}, {"progress", 1.0f}, {"finished", 1}}));
 
     // The subtitle lines only with a ".sub" beside the script and a subtitle stream chosen.
     struct Case {
@@ -334,12 +335,12 @@ protected:
     }
     void TearDown() override { SetAppPathOverride(""); }
 
-    // Converts a disc to AVI with the audio and subtitle streams chosen (-1: no subtitles); the output.
-    std::string Convert(int audio, int subtitle, const std::string& ifo = DvdDisc::Ifo())
+    // A task on a disc to AVI with the audio and subtitle streams chosen (-1: no subtitles), its output
+    // named in the output folder.
+    std::unique_ptr<IVideoTask> Prepare(const std::string& ifo, int audio, int subtitle, IVideoTaskCallback* callback)
     {
-        CallbackRecorder recorder;
         auto task = CreateVideoTask(kDvdFolderTask);
-        EXPECT_TRUE(task->Init(ifo, &recorder));
+        EXPECT_TRUE(task->Init(ifo, callback));
         const FormatItem& item = catalogue_->FindFormatItemByName("AVI");
         task->SetFormat(item.name, item.format, item.ext, item.vcodec, item.acodec);
         catalogue_->ApplyFormatDefaults(task->GetFormatName(), task->GetProfile());
@@ -351,6 +352,14 @@ protected:
             profile.subtitle_tracks[i].selected = static_cast<int>(i) == subtitle;
         task->SetProfile(profile);
         task->MakeOutputFilePath(out_.path(), {});
+        return task;
+    }
+
+    // Converts a disc to AVI with the audio and subtitle streams chosen (-1: no subtitles); the output.
+    std::string Convert(int audio, int subtitle, const std::string& ifo = DvdDisc::Ifo())
+    {
+        CallbackRecorder recorder;
+        auto task = Prepare(ifo, audio, subtitle, &recorder);
         if (!task->Start()) {
             ADD_FAILURE() << "the task did not start";
             return {};
@@ -454,6 +463,40 @@ TEST_F(DvdTaskRun, PlayAllDiscLastsAndProgressesAsItsCellsConvert)
     ASSERT_TRUE(facts.readable);
     EXPECT_NEAR(facts.duration, task->GetDuration() / 1000.0, 0.3);
     EXPECT_NEAR(facts.video_frames, 275, 3);  // every cell once at 25 frames per second
+}
+
+// A title whose VOB data end early (cut to 22 %): the encoder converts what it can read, but that is far
+// less than the title the item shows and the rest cannot be read. The run fails with a note that says
+// how much was converted, and leaves nothing.
+TEST_F(DvdTaskRun, ATitleWhoseDataEndEarlyFailsAndSaysHowMuchWasConverted)
+{
+    TempDir dir;
+    DvdTitleContent title;
+    title.seconds = 8;
+    title.subpicture = false;
+    const std::string disc = MakeDvdDisc(dir, "cut", {title});
+    ASSERT_FALSE(disc.empty());
+    const std::string vob = disc + "/VIDEO_TS/VTS_01_1.VOB";
+    fs::resize_file(vob, fs::file_size(vob) * 22 / 100);
+
+    CallbackRecorder recorder;
+    auto task = Prepare(disc + "/VIDEO_TS/VTS_01_0.IFO", 0, -1, &recorder);
+    ASSERT_NEAR(task->GetDuration(), 8000, 100);
+    ASSERT_TRUE(task->Start());
+    ASSERT_TRUE(recorder.WaitFinished(180s));
+    const auto events = recorder.events();
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events.back(), (Event{"finished", 0}));
+    // The progress stops where the data did.
+    EXPECT_NEAR(events.end()[-2].value, 1.84 / 8, 0.05);
+    const std::string note = task->GetRunNote();
+    EXPECT_EQ(note.rfind("only ", 0), 0u) << note;
+    EXPECT_NEAR(std::strtod(note.c_str() + std::min<size_t>(5, note.size()), nullptr), 1.84, 0.2) << note;
+    EXPECT_NE(note.find(" s of the 8.00 s to convert were converted: the rest of the source could not be read; the "
+                        "output was removed"),
+              std::string::npos)
+        << note;
+    EXPECT_TRUE(fs::is_empty(out_.path()));
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
 
 #include "common/log_file.h"
+#include "common/number_text.h"
 #include "engine/general_task.h"
 #include "tests/engine/task_callback_recorder.h"
 #include "tests/support/fake_encoder_folder.h"
@@ -82,7 +84,7 @@ TEST_F(GeneralTaskTest, StartWritesTheScriptAndRunsTheEncoderOnIt)
     CallbackRecorder recorder;
     auto task = MakeTask(clip, &recorder);
     task->SetFormat("AVI", "avi", "avi", "mpeg4", "mp2");
-    folder.SetCommands("print frame=1 time=1.0\\r\\n\n");
+    folder.SetCommands("print frame=50 time=2.0\\r\\n\n");
     ASSERT_TRUE(task->Start());
     EXPECT_EQ(task->GetState(), kTaskRunning);
     ASSERT_TRUE(WaitUntil([&] { return recorder.finished(); }));
@@ -98,7 +100,7 @@ TEST_F(GeneralTaskTest, StartWritesTheScriptAndRunsTheEncoderOnIt)
     // The untouched trim is the whole clip, however long the probes think it is.
     EXPECT_NE(script.find("Trim(0,0)\r\nCrop(0, 0, 320, 240)\r\n"), std::string::npos) << script;
     EXPECT_EQ(script.back(), '\0');
-    const float fraction = static_cast<float>(1000.0 / task->GetTrimEnd());
+    const float fraction = std::min(static_cast<float>(2000.0 / task->GetTrimEnd()), 1.0f);
     EXPECT_EQ(recorder.events(), (std::vector<Event>{{"progress", fraction}, {"progress", 1.0f}, {"finished", 1}}));
 }
 
@@ -151,8 +153,10 @@ TEST_F(GeneralTaskTest, ProgressOverTheDurationWithoutTrim)
     CallbackRecorder recorder;
     auto task = MakeTask(tone, &recorder);  // one second, no video, so no trim
     task->on_output_line("time=0.25");
+    // Past the end (the streams may run a little over the span): never more than the whole.
+    task->on_output_line("time=1.004");
     task->on_output_line("time=1e9");
-    EXPECT_EQ(recorder.events(), (std::vector<Event>{{"progress", 0.25f}, {"progress", 1e9f}}));
+    EXPECT_EQ(recorder.events(), (std::vector<Event>{{"progress", 0.25f}, {"progress", 1.0f}, {"progress", 1.0f}}));
 }
 
 TEST_F(GeneralTaskTest, EndOfRunJudgement)
@@ -183,6 +187,60 @@ TEST_F(GeneralTaskTest, EndOfRunJudgement)
     // Without a callback a run ends quietly.
     auto task = StartTone("print time=0.5\\n\n", nullptr);
     ASSERT_TRUE(WaitUntil([&] { return !task->Running(); }));
+}
+
+// A run that converts clearly less than the span is no plain success, however far past a tenth it got: with
+// the whole source read cleanly its output is kept (the source holds less than its length tells), otherwise
+// it fails and leaves nothing; either way the note says how much was converted, and the log has it. Short
+// of the span by less than a second it is whole.
+TEST_F(GeneralTaskTest, AClearlyShortRunIsNoPlainSuccess)
+{
+    const std::string clip = MakeMediaFixture(media, "clip.avi", kClipWithAudio);
+    ASSERT_FALSE(clip.empty());
+    const std::string output = media.file("out.mp3");
+    const std::string part = media.file(".out.part9.mp3");
+    const std::string writing = "print Writing: " + part + "\\n\n";
+    const std::string published = "move " + part + " " + output + "\nprint Published: " + output + "\\n\n";
+    const std::string complete = "print Complete: the input was read to its end without an error\\n\n";
+    struct Case {
+        const char* what;
+        std::string commands;
+        bool success, whole, kept;
+        const char* note;  // what the note holds after "only <reached> of the <span> to convert were converted"
+    };
+    const Case cases[] = {
+        {"half, the rest unread", writing + "print time=1.0\\n\n" + published, false, false, false,
+         ": the rest of the source could not be read; the output was removed"},
+        {"half, the whole source read", writing + "print time=1.0\\n\n" + published + complete, true, false, true,
+         ": the source holds no more; the output was kept"},
+        {"short by less than a second", writing + "print time=1.2\\n\n" + published, true, true, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        media.write(".out.part9.mp3", "converted");
+        CallbackRecorder recorder;
+        auto task = MakeTask(clip, &recorder);
+        const double span = static_cast<double>(task->GetTrimEnd()) / 1000;
+        ASSERT_GT(span, 1.9);
+        folder.SetCommands(c.commands);
+        ASSERT_TRUE(task->Start());
+        ASSERT_TRUE(WaitUntil([&] { return recorder.finished(); }));
+        const auto events = recorder.events();
+        ASSERT_GE(events.size(), 2u);
+        EXPECT_EQ(events.back(), (Event{"finished", c.success ? 1.0f : 0.0f}));
+        // Only a whole run is lifted to 1.
+        EXPECT_EQ(events.end()[-2].value == 1.0f, c.whole);
+        EXPECT_EQ(std::filesystem::exists(output), c.kept);
+        if (c.whole) {
+            EXPECT_EQ(task->GetRunNote(), "");
+        } else {
+            const std::string note = "only 1.00 s of the " + FormatFixed(span, 2) + " s to convert were converted" +
+                                     c.note;
+            EXPECT_EQ(task->GetRunNote(), note);
+            EXPECT_NE(Log().find("function: CGeneralTask::on_finished(), " + note), std::string::npos) << Log();
+        }
+        std::filesystem::remove(output);
+    }
 }
 
 // A source whose length the probes cannot tell: no status line gives progress, so the encoder's
@@ -426,7 +484,7 @@ TEST_F(GeneralTaskTest, SourcePathThatWouldBreakTheScriptIsRefused)
     ASSERT_FALSE(quoted.empty());
     CallbackRecorder recorder;
     auto fine = MakeTask(quoted, &recorder);
-    folder.SetCommands("print frame=1 time=1.0\\r\\n\n");
+    folder.SetCommands("print frame=50 time=2.0\\r\\n\n");
     ASSERT_TRUE(fine->Start());
     ASSERT_TRUE(WaitUntil([&] { return recorder.finished(); }));
     EXPECT_EQ(ReadWholeFile(fine->GetScriptPath()).rfind("DirectShowSource(\"\"\"" + quoted + "\"\"\")\r\n", 0), 0u);

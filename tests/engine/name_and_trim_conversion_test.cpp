@@ -5,18 +5,24 @@
 // checks the results.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <regex>
 #include <string>
+#include <thread>
 
 #include "common/app_path.h"
 #include "common/log_file.h"
 #include "engine/catalogue_xml.h"
 #include "engine/format_catalogue.h"
 #include "engine/video_task.h"
+#include "tests/encoder/front_fixture.h"
 #include "tests/encoder/media_tools.h"
 #include "tests/engine/shipped_run_fixture.h"
 #include "tests/engine/task_callback_recorder.h"
@@ -34,6 +40,37 @@ constexpr double kSlack = 0.04;  // what the containers add to a stream's length
 double DecodedSeconds(const std::string& path)
 {
     return Probe(path).video_frames / kFrameRate;
+}
+
+// Writes seconds into the Duration element of a Matroska file's segment information (an 8-byte float in
+// milliseconds, as ffmpeg writes it): a header that promises more than the file holds.
+bool SetMatroskaDuration(const std::string& path, double seconds)
+{
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    std::string head(4096, '\0');
+    file.read(head.data(), static_cast<std::streamsize>(head.size()));
+    const size_t at = head.find("\x44\x89\x88");
+    if (at == std::string::npos)
+        return false;
+    const double ms = seconds * 1000;
+    uint64_t bits;
+    std::memcpy(&bits, &ms, sizeof bits);
+    char bytes[8];
+    for (int i = 0; i < 8; ++i)
+        bytes[i] = static_cast<char>(bits >> (56 - 8 * i));
+    file.clear();
+    file.seekp(static_cast<std::streamoff>(at + 3));
+    file.write(bytes, sizeof bytes);
+    return static_cast<bool>(file);
+}
+
+float HighestProgress(const std::vector<CallbackRecorder::Event>& events)
+{
+    float highest = 0;
+    for (const auto& e : events)
+        if (e.kind == "progress")
+            highest = std::max(highest, e.value);
+    return highest;
 }
 
 class NameAndTrimConversion : public ::testing::Test {
@@ -62,6 +99,12 @@ protected:
             "-c:v mpeg4 -q:v 4 -c:a aac -movflags +faststart");
         ASSERT_FALSE(cut.empty());
         std::filesystem::resize_file(cut, std::filesystem::file_size(cut) / 20);
+        // Ten seconds whose header says sixty.
+        const std::string liar = MakeMediaFixture(c, "liar.mkv",
+                                                  "-f lavfi -i testsrc=size=320x240:rate=25:duration=10 -f lavfi -i "
+                                                  "sine=frequency=440:duration=10 -c:v mpeg4 -q:v 4 -c:a aac");
+        ASSERT_FALSE(liar.empty());
+        ASSERT_TRUE(SetMatroskaDuration(liar, 60));
 
         catalogue_ = LoadShippedCatalogue();
         ASSERT_NE(catalogue_, nullptr);
@@ -131,6 +174,10 @@ TEST_F(NameAndTrimConversion, ComesOutWholeAndAsLongAsAsked)
             ASSERT_TRUE(recorder.WaitFinished(180s));
             EXPECT_EQ(recorder.events().back(), (CallbackRecorder::Event{"finished", 1}));
 
+            // A whole run is a plain success: no note, and the progress runs to 1 and never past it.
+            EXPECT_EQ(recorder.events().end()[-2], (CallbackRecorder::Event{"progress", 1.0f}));
+            EXPECT_LE(HighestProgress(recorder.events()), 1.0f);
+            EXPECT_EQ(task->GetRunNote(), "");
             const MediaFacts facts = Probe(task->GetOutputPath());
             ASSERT_TRUE(facts.readable) << task->GetOutputPath();
             EXPECT_EQ(facts.video_codec, format.video_codec);
@@ -185,6 +232,84 @@ TEST_F(NameAndTrimConversion, StreamsWhoseClockJumpsAreTimedAsTheyConvert)
             EXPECT_NEAR(facts.duration, c.seconds, 0.1);
             std::filesystem::remove(output);
         }
+    }
+}
+
+// What the item shows is ten seconds longer than the file, or the trim lies past the file's end: a run that
+// converts clearly less than the item's span is no plain success. With nothing to see or hear it fails and
+// leaves nothing; with what the whole source holds it is kept with a note that says how much it holds.
+TEST_F(NameAndTrimConversion, ShortOrEmptyOutputsAreNoPlainSuccess)
+{
+    struct Case {
+        const char* what;
+        int64_t trim_start, trim_end;  // ms; -1: as the task set it (untouched)
+        bool kept;
+        double seconds;  // what a kept output holds
+        const char* note;
+    };
+    const Case cases[] = {
+        {"trimmed past the real end", 20000, 30000, false, 0, ""},
+        {"untouched", -1, -1, true, 10.0,
+         "only 10\\.0. s of the 60\\.00 s to convert were converted: the source holds no more; the output was kept"},
+        {"trimmed across the real end", 5000, 30000, true, 5.0,
+         "only 5\\.0. s of the 25\\.00 s to convert were converted: the source holds no more; the output was kept"},
+    };
+    for (const Case& c : cases) {
+        for (const char* format : {"MP4 H.264", "AVI"}) {
+            SCOPED_TRACE(std::string(c.what) + " to " + format);
+            CallbackRecorder recorder;
+            auto task = Prepare(Clip("liar.mkv"), format, &recorder);
+            ASSERT_NEAR(task->GetDuration(), 60000, 100);
+            EditSettings& edit = *task->GetEditSettings();
+            if (c.trim_start >= 0)
+                edit.trim_start = c.trim_start;
+            if (c.trim_end >= 0)
+                edit.trim_end = c.trim_end;
+            ASSERT_TRUE(task->Start());
+            ASSERT_TRUE(recorder.WaitFinished(180s));
+            const auto events = recorder.events();
+            EXPECT_EQ(events.back(), (CallbackRecorder::Event{"finished", c.kept ? 1.0f : 0.0f}));
+            // The progress shows how much of the span was converted.
+            const double span = static_cast<double>(task->GetTrimEnd() - task->GetTrimStart()) / 1000;
+            EXPECT_NEAR(HighestProgress(events), c.seconds / span, 0.01);
+            EXPECT_TRUE(std::regex_match(task->GetRunNote(), std::regex(c.note))) << task->GetRunNote();
+            if (!c.kept) {
+                EXPECT_EQ(FolderNames(run_.out().path()), std::vector<std::string>{});
+                EXPECT_NE(run_.Log().find("nothing was converted: the output holds no picture and no sound"),
+                          std::string::npos);
+                continue;
+            }
+            EXPECT_NE(run_.Log().find(task->GetRunNote()), std::string::npos);
+            const std::string output = task->GetOutputPath();
+            const MediaFacts facts = Probe(output);
+            ASSERT_TRUE(facts.readable) << output;
+            // What the source holds, give or take the frame the encoder may repeat at its end.
+            EXPECT_NEAR(facts.video_frames / kFrameRate, c.seconds, kFrame + 1e-9);
+            std::filesystem::remove(output);
+        }
+    }
+}
+
+// Cancel stops an item that has only just started (the progress dialog clears its callback and stops it):
+// ffmpeg hears its quit key before it has written a frame. A stopped run keeps what it converted, but a
+// file with no picture and no sound is never left.
+TEST_F(NameAndTrimConversion, AStopAsTheItemStartsLeavesNoEmptyFile)
+{
+    for (const char* format : {"MP4 H.264", "AVI"}) {
+        SCOPED_TRACE(format);
+        CallbackRecorder recorder;
+        auto task = Prepare(Clip("clip.mp4"), format, &recorder);
+        ASSERT_TRUE(task->Start());
+        task->SetCallback(nullptr);
+        EXPECT_TRUE(task->Stop());
+        const auto until = std::chrono::steady_clock::now() + 60s;
+        while (task->Running() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(20ms);
+        ASSERT_FALSE(task->Running());
+        EXPECT_EQ(task->GetState(), kTaskStopped);
+        EXPECT_TRUE(recorder.events().empty());
+        EXPECT_EQ(FolderNames(run_.out().path()), std::vector<std::string>{});
+        EXPECT_EQ(task->GetRunNote(), "");
     }
 }
 
