@@ -116,7 +116,7 @@ public:
     double MpvVolume() const;
     int64_t FramesShown() const { return framesShown_; }
     int64_t StillPictures() const { return stillPictures_; }
-    bool EditsPending() const { return rebuildPending_ || rebuildInFlight_; }
+    bool EditsPending() const { return rebuildPending_ || rebuildInFlight_ || graphPictureAwaited_ || resumeHeld_; }
 
 protected:
     void customEvent(QEvent* event) override;
@@ -161,6 +161,10 @@ private:
     void ApplyVolume();
 
     void InFlightTooLong();
+    void GraphPictureCame();
+    void OnPlaybackRestart();
+    void ResumeWhenCaughtUp();
+    void Unpause();
     void GraphFailed();
     void TakeFrame(bool waiting);
     void ShowComposite();
@@ -210,11 +214,21 @@ private:
     uint64_t volumeReply_ = 0;  // a volume set still queued: the next one is queued after it
 
     // The graph whose pictures the views show, the one in mpv, and the rebuilds: at most one waits
-    // for its first picture; changes made meanwhile are merged into the next.
+    // for its first picture (or the limit); changes made meanwhile are merged into the next.
     std::string appliedGraph_;
     std::string mpvGraph_;
     bool rebuildPending_ = false;
     bool rebuildInFlight_ = false;
+    // Which graph a picture came through: from the rebuild's vf until its first picture, mpv's
+    // pictures are of the graph before, and are not shown. The first through the new one is the
+    // first handed over anew (not the last drawn again) after mpv's reply to the vf: mpv, paused
+    // when the graph changes, seeks again to the picture shown and hands nothing else over.
+    bool graphPictureAwaited_ = false;
+    bool graphReplied_ = false;
+    bool graphPictureTaken_ = false;  // one came while it could not be drawn: mpv's last is of it
+    // Resumed while mpv's graph was behind the edits: mpv stays paused until its first picture
+    // through them, so that no picture already filtered by the graph before plays.
+    bool resumeHeld_ = false;
     bool graphFailed_ = false;
     bool retriedAfterFailure_ = false;
     QTimer rebuildTimer_;
@@ -236,9 +250,7 @@ private:
     int64_t stillPictures_ = 0;
 
     QImage composite_;
-    QImage shownAtRebuild_;   // the picture in mpv when the graph in flight was set
-    QImage oldGraphPicture_;  // mpv's picture under edits shown here when the graph in flight was set
-    QImage sourcePicture_;    // the views' last pictures as mpv drew them
+    QImage sourcePicture_;  // the views' last pictures as mpv drew them
     QImage outputPicture_;
     int64_t framesShown_ = 0;
     bool redrawOwed_ = false;  // a picture was taken without being shown

@@ -68,6 +68,7 @@ void CPreviewPlayer::Rebuild()
         return;  // taken along once the tracks are known
     if (!session_.core() || (phase_ != Phase::Playing && phase_ != Phase::Ended) || !hasVideo_) {
         rebuildPending_ = false;
+        ResumeWhenCaughtUp();
         return;
     }
     if (rebuildInFlight_)
@@ -88,15 +89,13 @@ void CPreviewPlayer::Rebuild()
 void CPreviewPlayer::RebuildInMpv()
 {
     rebuildPending_ = false;
-    // With edits shown over the paused picture here, mpv's own picture of it is of the graph before.
-    QImage mpvPicture = appliedGraph_ != mpvGraph_ ? mpvComposite_ : QImage();
     if (ApplyGraph()) {
         rebuildInFlight_ = true;
-        shownAtRebuild_ = composite_;
-        oldGraphPicture_ = std::move(mpvPicture);
+        graphPictureAwaited_ = true;
         inFlightLimit_.start();
     }
     Deliver();
+    ResumeWhenCaughtUp();
 }
 
 std::string CPreviewPlayer::CurrentGraphText(std::string& message)
@@ -150,6 +149,8 @@ bool CPreviewPlayer::SetVf(const std::string& text)
     if (reply == 0)
         return false;
     graphReply_ = reply;
+    graphReplied_ = false;
+    graphPictureTaken_ = false;
     graphBefore_ = mpvGraph_;
     return true;
 }
@@ -159,22 +160,52 @@ void CPreviewPlayer::OnGraphReply(const mpv_event& event)
     if (graphReply_ == 0 || event.reply_userdata != graphReply_)
         return;
     graphReply_ = 0;
-    if (event.error >= 0)
+    if (event.error >= 0) {
+        graphReplied_ = true;
         return;
-    // Refused: mpv keeps the graph it had.
+    }
+    // Refused: mpv keeps the graph it had, and its pictures are what there is to show.
     lastError_ = "the player refused the preview's filter graph";
     if (appliedGraph_ == mpvGraph_)
         appliedGraph_ = graphBefore_;
     mpvGraph_ = graphBefore_;
-    if (rebuildInFlight_) {
-        rebuildInFlight_ = false;
-        shownAtRebuild_ = QImage();
-        oldGraphPicture_ = QImage();
-        inFlightLimit_.stop();
-        if (rebuildPending_)
-            rebuildTimer_.start();
-    }
+    if (rebuildInFlight_ || graphPictureAwaited_)
+        GraphPictureCame();
     Deliver();
+}
+
+void CPreviewPlayer::GraphPictureCame()
+{
+    rebuildInFlight_ = false;
+    graphPictureAwaited_ = false;
+    graphPictureTaken_ = false;
+    inFlightLimit_.stop();
+    if (rebuildPending_)
+        rebuildTimer_.start();
+    ResumeWhenCaughtUp();
+}
+
+void CPreviewPlayer::OnPlaybackRestart()
+{
+    // A seek that mpv ran after taking the graph (its own, to show the paused picture through it) has
+    // landed: whatever it hands over from now on is through that graph, so playback may go on. Its
+    // first picture may still be on its way.
+    if (resumeHeld_ && graphPictureAwaited_ && graphReplied_ && !rebuildPending_)
+        Unpause();
+}
+
+void CPreviewPlayer::ResumeWhenCaughtUp()
+{
+    if (resumeHeld_ && !rebuildPending_ && !graphPictureAwaited_)
+        Unpause();
+}
+
+void CPreviewPlayer::Unpause()
+{
+    resumeHeld_ = false;
+    int play = 0;
+    if (!session_.core() || session_.core()->SetPropertyAsync("pause", MPV_FORMAT_FLAG, &play) == 0)
+        userPaused_ = true;
 }
 
 void CPreviewPlayer::OnVideoReconfig()
@@ -223,10 +254,17 @@ void CPreviewPlayer::TakeFrame(bool waiting)
     // so that playback goes on, and drawn again once it can be shown: paused, no other comes.
     redrawOwed_ = false;
     const QSize composite = CompositeSize(Layout());
-    if (!session_.loaded() || !hasVideo_ || composite.isEmpty()) {
+    // A picture taken undrawn is drawn again later as mpv's last: whether it came through the graph
+    // awaited is known now.
+    const auto takeUndrawn = [this] {
         QImage none;
+        bool fresh = false;
+        session_.core()->Render(none, &fresh);
+        graphPictureTaken_ = graphPictureTaken_ || (graphPictureAwaited_ && graphReplied_ && fresh);
+    };
+    if (!session_.loaded() || !hasVideo_ || composite.isEmpty()) {
         if (waiting)
-            session_.core()->Render(none);
+            takeUndrawn();
         redrawOwed_ = ((!session_.loaded() && phase_ == Phase::Loading) || tracksReply_ != 0) && !composite.isEmpty();
         return;
     }
@@ -235,9 +273,8 @@ void CPreviewPlayer::TakeFrame(bool waiting)
     // when the size comes); any other waits for the size.
     const QSize out = outSizeReply_ != 0 && outSize_ != composite ? QSize() : outSize_;
     if (out.isEmpty()) {
-        QImage none;
         if (waiting)
-            session_.core()->Render(none);
+            takeUndrawn();
         redrawOwed_ = true;
         return;
     }
@@ -251,17 +288,18 @@ void CPreviewPlayer::TakeFrame(bool waiting)
     }
     const PreviewLayout layout = Layout();
     if (out == composite) {
-        if (rebuildInFlight_ && !oldGraphPicture_.isNull()) {
-            // Resumed from edits shown here, mpv first draws its picture of the graph before once more
-            // (the new graph's comes when the picture has been decoded again): the edits stay on screen,
-            // and the picture kept for them too.
+        if (graphPictureAwaited_) {
+            // Until the new graph's first picture, mpv's are of the graph before (or the last drawn
+            // again): the views keep what they show, the edits that are on their way included.
             QImage drawn(composite, QImage::Format_RGB32);
-            if (!session_.core()->Render(drawn))
+            bool fresh = false;
+            if (!session_.core()->Render(drawn, &fresh))
                 return;
             drawnOnTrust_ = drawnOnTrust_ || outSizeReply_ != 0;
-            if (drawn == oldGraphPicture_)
+            if (!graphReplied_ || !(fresh || graphPictureTaken_))
                 return;
             composite_ = std::move(drawn);
+            GraphPictureCame();
         } else {
             if (composite_.size() != composite)
                 composite_ = QImage(composite, QImage::Format_RGB32);
@@ -269,30 +307,21 @@ void CPreviewPlayer::TakeFrame(bool waiting)
                 return;
             drawnOnTrust_ = drawnOnTrust_ || outSizeReply_ != 0;
         }
-        // Paused, mpv first shows the old picture again, then the one it decodes anew through the
-        // new graph; playing, the next picture is the new graph's.
-        if (rebuildInFlight_ && (!Paused() || composite_ != shownAtRebuild_)) {
-            rebuildInFlight_ = false;
-            shownAtRebuild_ = QImage();
-            oldGraphPicture_ = QImage();
-            inFlightLimit_.stop();
-            if (rebuildPending_)
-                rebuildTimer_.start();
-        }
         retriedAfterFailure_ = false;
         ShowComposite();
         return;
     }
-    // mpv dropped a graph that failed and shows the plain source; paused, it may also be the old
-    // picture shown again while a rebuild is in flight, which the limit judges.
+    // mpv dropped a graph that failed and shows the plain source; while a graph is on its way, it may
+    // also be a picture of the graph before, of another size.
     QImage plain(out, QImage::Format_RGB32);
-    if (!session_.core()->Render(plain))
+    bool fresh = false;
+    if (!session_.core()->Render(plain, &fresh))
         return;
-    if (!rebuildInFlight_ || !Paused()) {
-        rebuildInFlight_ = false;
-        inFlightLimit_.stop();
-        GraphFailed();
-    }
+    if (graphPictureAwaited_ && (!graphReplied_ || !(fresh || graphPictureTaken_)))
+        return;
+    if (graphPictureAwaited_)
+        GraphPictureCame();
+    GraphFailed();
     sourcePicture_ = layout.sourceView.isEmpty()
                          ? QImage()
                          : plain.scaled(layout.sourceView, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -312,6 +341,7 @@ void CPreviewPlayer::ShowComposite()
 
 void CPreviewPlayer::InFlightTooLong()
 {
+    // Only the next change waits no longer; the pictures of the graph before stay unshown.
     rebuildInFlight_ = false;
     if (session_.core() && session_.loaded() && hasVideo_ && outSizeReply_ == 0 && !outSize_.isEmpty() &&
         outSize_ != CompositeSize(Layout()))
@@ -357,7 +387,8 @@ QImage CPreviewPlayer::SourcePicture() const
 QImage CPreviewPlayer::OutputPicture() const
 {
     // While mpv builds the next graph, the watermarks' new places are outlined at once.
-    if (outputPicture_.isNull() || !output_.graph || !(rebuildPending_ || rebuildInFlight_) || frame_.isEmpty())
+    if (outputPicture_.isNull() || !output_.graph || !(rebuildPending_ || rebuildInFlight_ || graphPictureAwaited_) ||
+        frame_.isEmpty())
         return outputPicture_;
     const CEditFilter* crop = output_.graph->Enabled(FILTER_CROP);
     const QRect shown = crop && !crop->state().rect.isEmpty() ? ConvertedCropRect(crop->state().rect, frame_)
