@@ -149,7 +149,6 @@ void CPreviewPlayer::ResetSource()
     rebuildInFlight_ = false;
     graphPictureAwaited_ = false;
     graphReplied_ = false;
-    graphPictureTaken_ = false;
     resumeHeld_ = false;
     graphFailed_ = false;
     retriedAfterFailure_ = false;

@@ -172,6 +172,8 @@ private:
     QImage SourcePicture() const;
     QImage OutputPicture() const;
 
+    QSize MpvPictureSize() const;
+    bool OfGraphInMpv(const QImage& picture) const;
     bool Paused() const;
     bool StillPossible() const;
     void StartStill();
@@ -219,13 +221,14 @@ private:
     std::string mpvGraph_;
     bool rebuildPending_ = false;
     bool rebuildInFlight_ = false;
-    // Which graph a picture came through: from the rebuild's vf until its first picture, mpv's
-    // pictures are of the graph before, and are not shown. The first through the new one is the
-    // first handed over anew (not the last drawn again) after mpv's reply to the vf: mpv, paused
-    // when the graph changes, seeks again to the picture shown and hands nothing else over.
+    // Which graph a picture came through is told by its tag rows: mpv's graphs are numbered as they
+    // are handed over, and a picture of any but the last one in mpv is not shown (mpv may still hand
+    // over pictures it filtered before it took the graph, or draw its last one again).
+    unsigned graphTag_ = 0;
+    unsigned tagBefore_ = 0;
+    // From the rebuild's vf until its first picture, and whether mpv has taken that graph.
     bool graphPictureAwaited_ = false;
     bool graphReplied_ = false;
-    bool graphPictureTaken_ = false;  // one came while it could not be drawn: mpv's last is of it
     // Resumed while mpv's graph was behind the edits: mpv stays paused until its first picture
     // through them, so that no picture already filtered by the graph before plays.
     bool resumeHeld_ = false;

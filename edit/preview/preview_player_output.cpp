@@ -145,13 +145,15 @@ bool CPreviewPlayer::SetVf(const std::string& text)
 {
     // Not waited for: mpv's core asks its video output about the new graph, which may be waiting for
     // this thread to draw.
-    const uint64_t reply = session_.core() ? SetLavfiGraphAsync(*session_.core(), text) : 0;
+    const unsigned tag = graphTag_ + 1;
+    const uint64_t reply = session_.core() ? SetLavfiGraphAsync(*session_.core(), TaggedPreviewGraph(text, tag)) : 0;
     if (reply == 0)
         return false;
     graphReply_ = reply;
     graphReplied_ = false;
-    graphPictureTaken_ = false;
     graphBefore_ = mpvGraph_;
+    tagBefore_ = graphTag_;
+    graphTag_ = tag;
     return true;
 }
 
@@ -169,6 +171,7 @@ void CPreviewPlayer::OnGraphReply(const mpv_event& event)
     if (appliedGraph_ == mpvGraph_)
         appliedGraph_ = graphBefore_;
     mpvGraph_ = graphBefore_;
+    graphTag_ = tagBefore_;
     if (rebuildInFlight_ || graphPictureAwaited_)
         GraphPictureCame();
     Deliver();
@@ -178,7 +181,6 @@ void CPreviewPlayer::GraphPictureCame()
 {
     rebuildInFlight_ = false;
     graphPictureAwaited_ = false;
-    graphPictureTaken_ = false;
     inFlightLimit_.stop();
     if (rebuildPending_)
         rebuildTimer_.start();
@@ -244,6 +246,20 @@ void CPreviewPlayer::OnPropertyReply(const mpv_event& event)
 
 // ---- pictures
 
+QSize CPreviewPlayer::MpvPictureSize() const
+{
+    const QSize composite = CompositeSize(Layout());
+    return composite.isEmpty() ? composite : composite + QSize(0, kPreviewTagRows);
+}
+
+bool CPreviewPlayer::OfGraphInMpv(const QImage& picture) const
+{
+    if (picture.height() < kPreviewTagRows || picture.width() < 1)
+        return false;
+    const int tag = PreviewTagOfColour(picture.pixel(picture.width() / 2, picture.height() - 1) & 0xffffffu);
+    return tag >= 0 && static_cast<unsigned>(tag) == graphTag_ % kPreviewTags;
+}
+
 void CPreviewPlayer::TakeFrame(bool waiting)
 {
     if (!session_.core())
@@ -253,71 +269,57 @@ void CPreviewPlayer::TakeFrame(bool waiting)
     // A picture that comes before the source is known loaded, or before its output size, is taken
     // so that playback goes on, and drawn again once it can be shown: paused, no other comes.
     redrawOwed_ = false;
-    const QSize composite = CompositeSize(Layout());
-    // A picture taken undrawn is drawn again later as mpv's last: whether it came through the graph
-    // awaited is known now.
-    const auto takeUndrawn = [this] {
+    const QSize picture = MpvPictureSize();
+    if (!session_.loaded() || !hasVideo_ || picture.isEmpty()) {
         QImage none;
-        bool fresh = false;
-        session_.core()->Render(none, &fresh);
-        graphPictureTaken_ = graphPictureTaken_ || (graphPictureAwaited_ && graphReplied_ && fresh);
-    };
-    if (!session_.loaded() || !hasVideo_ || composite.isEmpty()) {
         if (waiting)
-            takeUndrawn();
-        redrawOwed_ = ((!session_.loaded() && phase_ == Phase::Loading) || tracksReply_ != 0) && !composite.isEmpty();
+            session_.core()->Render(none);
+        redrawOwed_ = ((!session_.loaded() && phase_ == Phase::Loading) || tracksReply_ != 0) && !picture.isEmpty();
         return;
     }
     // While mpv's size is on its way the picture may already be of a new one. One of the size the
     // graph makes is drawn at once (if mpv dropped the graph, the picture is drawn again as such
     // when the size comes); any other waits for the size.
-    const QSize out = outSizeReply_ != 0 && outSize_ != composite ? QSize() : outSize_;
+    const QSize out = outSizeReply_ != 0 && outSize_ != picture ? QSize() : outSize_;
     if (out.isEmpty()) {
+        QImage none;
         if (waiting)
-            takeUndrawn();
+            session_.core()->Render(none);
         redrawOwed_ = true;
         return;
     }
     if (appliedGraph_ != mpvGraph_) {
         // A picture filtered here is shown; mpv's, of its older graph, is only kept.
-        if (mpvComposite_.size() != out)
-            mpvComposite_ = QImage(out, QImage::Format_RGB32);
-        if (!session_.core()->Render(mpvComposite_) || out != composite)
-            mpvComposite_ = QImage();
+        QImage drawn(out, QImage::Format_RGB32);
+        if (session_.core()->Render(drawn) && out == picture && OfGraphInMpv(drawn))
+            mpvComposite_ = std::move(drawn);
         return;
     }
     const PreviewLayout layout = Layout();
-    if (out == composite) {
-        if (graphPictureAwaited_) {
-            // Until the new graph's first picture, mpv's are of the graph before (or the last drawn
-            // again): the views keep what they show, the edits that are on their way included.
-            QImage drawn(composite, QImage::Format_RGB32);
-            bool fresh = false;
-            if (!session_.core()->Render(drawn, &fresh))
-                return;
-            drawnOnTrust_ = drawnOnTrust_ || outSizeReply_ != 0;
-            if (!graphReplied_ || !(fresh || graphPictureTaken_))
-                return;
-            composite_ = std::move(drawn);
+    if (out == picture) {
+        // Pictures of a graph before the one in mpv (filtered ahead, or drawn again) are not shown:
+        // the views keep what they show, edits on their way included.
+        QImage drawn(picture, QImage::Format_RGB32);
+        if (!session_.core()->Render(drawn))
+            return;
+        drawnOnTrust_ = drawnOnTrust_ || outSizeReply_ != 0;
+        if (!OfGraphInMpv(drawn))
+            return;
+        composite_ = std::move(drawn);
+        if (graphPictureAwaited_)
             GraphPictureCame();
-        } else {
-            if (composite_.size() != composite)
-                composite_ = QImage(composite, QImage::Format_RGB32);
-            if (!session_.core()->Render(composite_))
-                return;
-            drawnOnTrust_ = drawnOnTrust_ || outSizeReply_ != 0;
-        }
         retriedAfterFailure_ = false;
         ShowComposite();
         return;
     }
-    // mpv dropped a graph that failed and shows the plain source; while a graph is on its way, it may
-    // also be a picture of the graph before, of another size.
+    // mpv dropped a graph that failed and shows the plain source. While a graph is on its way, it may
+    // also be a picture from before it (of a graph before, or the last drawn again), which tells
+    // nothing of it: only one handed over anew after mpv took it does.
     QImage plain(out, QImage::Format_RGB32);
     bool fresh = false;
     if (!session_.core()->Render(plain, &fresh))
         return;
-    if (graphPictureAwaited_ && (!graphReplied_ || !(fresh || graphPictureTaken_)))
+    if (graphPictureAwaited_ && (!graphReplied_ || !fresh))
         return;
     if (graphPictureAwaited_)
         GraphPictureCame();
@@ -344,10 +346,14 @@ void CPreviewPlayer::InFlightTooLong()
     // Only the next change waits no longer; the pictures of the graph before stay unshown.
     rebuildInFlight_ = false;
     if (session_.core() && session_.loaded() && hasVideo_ && outSizeReply_ == 0 && !outSize_.isEmpty() &&
-        outSize_ != CompositeSize(Layout()))
+        outSize_ != MpvPictureSize())
         GraphFailed();
     if (rebuildPending_)
         ScheduleRebuild();
+    // Long after mpv took the graph, its seek to the paused picture has run: all it plays now is through
+    // the graph (and told so), should neither its picture nor its restart have been seen.
+    else if (resumeHeld_ && graphPictureAwaited_ && graphReplied_)
+        Unpause();
 }
 
 void CPreviewPlayer::GraphFailed()
