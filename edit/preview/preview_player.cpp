@@ -235,7 +235,8 @@ void CPreviewPlayer::PT_Pause()
         return;
     if (userPaused_) {
         // Playing again, mpv takes the edits shown meanwhile and stays paused until its first picture
-        // through them: pictures it filtered ahead through the graph before would play first.
+        // through them: pictures it filtered ahead through the graph before would otherwise play
+        // first, unseen, with the picture on screen standing still.
         userPaused_ = false;
         resumeHeld_ = true;
         CatchUpMpvGraph();

@@ -230,7 +230,8 @@ private:
     bool graphPictureAwaited_ = false;
     bool graphReplied_ = false;
     // Resumed while mpv's graph was behind the edits: mpv stays paused until its first picture
-    // through them, so that no picture already filtered by the graph before plays.
+    // through them, so that playback goes on from the picture shown, not from past pictures it
+    // filtered ahead through the graph before (which are not shown).
     bool resumeHeld_ = false;
     bool graphFailed_ = false;
     bool retriedAfterFailure_ = false;
