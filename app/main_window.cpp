@@ -117,6 +117,8 @@ CLumMediaDlg::CLumMediaDlg(QWidget* parent)
     SetControlId(outputLabel_, IDC_OUTPUT_LABEL);
     outputEdit_ = new QLineEdit(this);
     SetControlId(outputEdit_, IDC_OUTPUT_FOLDER);
+    // It shows the output folder, which "..." chooses; a folder typed here would be shown and not used.
+    outputEdit_->setReadOnly(true);
     setting_ = AddSkinButton(IDC_SETTING, "Setting");
     browse_ = AddSkinButton(IDC_BROWSE, "...");
     open_ = AddSkinButton(IDC_OPEN, "Open");

@@ -196,6 +196,20 @@ void CPlayerDlg::SetSource(const std::string& sourcePath, IVideoTask* task)
 {
     sourcePath_ = sourcePath;
     task_ = task;
+    CloseWhenNotTheSource();
+}
+
+void CPlayerDlg::CloseWhenNotTheSource()
+{
+    // A stopped picture is the start of what Play would play; once the item shown is another one (or
+    // none: cleared, removed, several selected), it would be taken for that item's, and Snapshot would
+    // save it. Playback that runs or is paused goes on until it stops.
+    if (!graph_ || graph_->state() != PlaybackState::Stopped || openedPath_ == sourcePath_)
+        return;
+    graph_->Close();
+    openedPath_.clear();
+    positionTimer_.stop();
+    video_->update();
 }
 
 void CPlayerDlg::UpdateControls()
@@ -226,10 +240,12 @@ bool CPlayerDlg::PlaySource()
     PlaybackState state = graph_->state();
     if ((state == PlaybackState::Closed || state == PlaybackState::Stopped) && !sourcePath_.empty()) {
         // Opening closes what was open: Play after Stop starts the file again from its start.
+        openedPath_.clear();
         if (graph_->OpenFile(sourcePath_) != S_OK) {
             positionTimer_.stop();
             return false;
         }
+        openedPath_ = sourcePath_;
         StartPositionTimer();
         state = graph_->state();
     }
@@ -268,6 +284,7 @@ bool CPlayerDlg::StopSource()
     const PlaybackState state = graph_->state();
     if (state == PlaybackState::Running || state == PlaybackState::Paused)
         graph_->Stop();
+    CloseWhenNotTheSource();
     UpdateControls();
     video_->repaint();
     return true;

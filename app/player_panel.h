@@ -97,6 +97,7 @@ private:
     void InitToolTips();
 
     void StartPositionTimer();
+    void CloseWhenNotTheSource();
     bool CanSeekAndTime() const;
     QString FormatPlayTime() const;
     void UpdateTimeText();
@@ -113,6 +114,7 @@ private:
 
     IVideoTask* task_ = nullptr;
     std::string sourcePath_;
+    std::string openedPath_;  // the file the graph opened last
     QBasicTimer positionTimer_;
     // The state the graph was in when a slider drag began; kNoDrag when none is in progress.
     int dragState_ = kNoDrag;

@@ -34,6 +34,7 @@ namespace {
     X(mpv_render_context_set_update_callback) \
     X(mpv_render_context_update)              \
     X(mpv_render_context_render)              \
+    X(mpv_render_context_get_info)            \
     X(mpv_render_context_free)
 
 #define QVC_POINTER(name) decltype(&::name) name = nullptr;
@@ -208,6 +209,12 @@ int mpv_render_context_render(mpv_render_context* ctx, mpv_render_param* params)
 {
     const auto* f = Mpv();
     return f ? f->mpv_render_context_render(ctx, params) : MPV_ERROR_UNINITIALIZED;
+}
+
+int mpv_render_context_get_info(mpv_render_context* ctx, mpv_render_param param)
+{
+    const auto* f = Mpv();
+    return f ? f->mpv_render_context_get_info(ctx, param) : MPV_ERROR_UNINITIALIZED;
 }
 
 void mpv_render_context_free(mpv_render_context* ctx)

@@ -129,10 +129,16 @@ bool MpvCore::FrameWaiting()
     return render_ && (mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME) != 0;
 }
 
-bool MpvCore::Render(QImage& image)
+bool MpvCore::Render(QImage& image, bool* fresh)
 {
     if (!render_)
         return false;
+    if (fresh) {
+        // The frame waiting stays until it is drawn below; without one, the last is drawn again.
+        mpv_render_frame_info info{};
+        *fresh = mpv_render_context_get_info(render_, {MPV_RENDER_PARAM_NEXT_FRAME_INFO, &info}) >= 0 &&
+                 (info.flags & MPV_RENDER_FRAME_INFO_PRESENT) != 0 && (info.flags & MPV_RENDER_FRAME_INFO_REDRAW) == 0;
+    }
     // Video timed to audio is handed over ahead of its display time; waiting for that time here
     // would hold the UI thread for most of every frame period.
     int noWait = 0;

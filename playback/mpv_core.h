@@ -52,8 +52,10 @@ public:
     bool FrameWaiting();
     // Draws the current frame, scaled with black bars to keep its shape, into image (its size is
     // the target; Format_RGB32). Never waits for the frame's display time. An empty image only
-    // tells mpv the frame was taken, so that playback does not wait for a hidden view.
-    bool Render(QImage& image);
+    // tells mpv the frame was taken, so that playback does not wait for a hidden view. fresh, when
+    // given, tells whether it was a frame mpv handed over anew rather than the last one drawn again
+    // (a redraw: after a seek or a new filter graph, the picture from before them).
+    bool Render(QImage& image, bool* fresh = nullptr);
 
     // Node helpers for commands.
     static mpv_node Text(const char* text);

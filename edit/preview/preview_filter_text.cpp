@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 
@@ -113,6 +114,34 @@ QRect ConvertedCropRect(const QRect& rect, QSize frame)
 QRect ShownArea(const OutputEdits& edits, QSize frame)
 {
     return edits.crop ? *edits.crop : QRect(QPoint(0, 0), frame);
+}
+
+unsigned PreviewTagColour(unsigned tag)
+{
+    // Far apart in red, and green and blue fixed: a picture of the source never matches by chance
+    // in all three, and a rounding on the way back leaves the tag readable.
+    const unsigned red = (tag % kPreviewTags) * 16 + 8;
+    return red << 16 | 0x2a << 8 | 0xd5;
+}
+
+int PreviewTagOfColour(unsigned rgb)
+{
+    const int red = static_cast<int>(rgb >> 16 & 0xff);
+    const int green = static_cast<int>(rgb >> 8 & 0xff);
+    const int blue = static_cast<int>(rgb & 0xff);
+    if (std::abs(green - 0x2a) > 6 || std::abs(blue - 0xd5) > 6 || std::abs(red % 16 - 8) > 6)
+        return -1;
+    return red / 16;
+}
+
+std::string TaggedPreviewGraph(const std::string& text, unsigned tag)
+{
+    if (text.empty())
+        return text;
+    char colour[16];
+    std::snprintf(colour, sizeof colour, "0x%06x", PreviewTagColour(tag));
+    // The composite is packed RGB: the rows keep their colour exactly.
+    return text + ",pad=w=iw:h=ih+" + std::to_string(kPreviewTagRows) + ":x=0:y=0:color=" + colour;
 }
 
 bool ComposePreviewGraph(const PreviewLayout& layout, const OutputEdits& edits, std::string& text, std::string& message)

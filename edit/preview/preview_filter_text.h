@@ -58,6 +58,16 @@ QRect ConvertedCropRect(const QRect& rect, QSize frame);
 // The source area the output view shows: the crop, or the whole frame.
 QRect ShownArea(const OutputEdits& edits, QSize frame);
 
+// mpv's pictures carry rows of one colour below the composite that tell which graph drew them: a
+// picture mpv filtered before it took the latest graph is told apart by them whatever its timing.
+inline constexpr int kPreviewTagRows = 2;
+inline constexpr int kPreviewTags = 16;
+// The graph text with the rows of tag (taken modulo kPreviewTags) added below.
+std::string TaggedPreviewGraph(const std::string& text, unsigned tag);
+// The rows' colour for a tag, and the tag a colour read back tells; negative when it tells none.
+unsigned PreviewTagColour(unsigned tag);
+int PreviewTagOfColour(unsigned rgb);
+
 // The graph text for mpv's lavfi filter (one unlabelled input and output); empty when no view is
 // shown. False with a message when the edits cannot be translated (a crop outside a known frame).
 bool ComposePreviewGraph(const PreviewLayout& layout, const OutputEdits& edits, std::string& text,

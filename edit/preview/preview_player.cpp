@@ -23,7 +23,8 @@ namespace {
 
 const QEvent::Type kWakeUpEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-// A rebuild whose picture never comes, or shows no difference, holds the next one back no longer.
+// A rebuild whose picture is slow to come holds the next change back no longer (its pictures are told
+// by the graph they came through, not by this time).
 constexpr int kInFlightLimitMs = 1500;
 
 constexpr double kMicroseconds = 1'000'000.0;
@@ -146,6 +147,9 @@ void CPreviewPlayer::ResetSource()
     rotation_ = 0;
     rebuildPending_ = false;
     rebuildInFlight_ = false;
+    graphPictureAwaited_ = false;
+    graphReplied_ = false;
+    resumeHeld_ = false;
     graphFailed_ = false;
     retriedAfterFailure_ = false;
     rebuildTimer_.stop();
@@ -224,15 +228,16 @@ void CPreviewPlayer::PT_Pause()
     if (!session_.core() || (phase_ != Phase::Loading && phase_ != Phase::Playing))
         return;
     if (userPaused_) {
-        // Playing again, mpv takes the edits shown meanwhile (without decoding the picture again),
-        // queued before the unpause so that no picture plays through the graph before them.
+        // Playing again, mpv takes the edits shown meanwhile and stays paused until its first picture
+        // through them: pictures it filtered ahead through the graph before would otherwise play
+        // first, unseen, with the picture on screen standing still.
         userPaused_ = false;
+        resumeHeld_ = true;
         CatchUpMpvGraph();
-        int play = 0;
-        if (session_.core()->SetPropertyAsync("pause", MPV_FORMAT_FLAG, &play) == 0)
-            userPaused_ = true;
+        ResumeWhenCaughtUp();
         return;
     }
+    resumeHeld_ = false;
     int pause = 1;
     if (mpv_set_property(session_.handle(), "pause", MPV_FORMAT_FLAG, &pause) >= 0)
         userPaused_ = true;
@@ -339,6 +344,8 @@ void CPreviewPlayer::HandleEvents()
 
 void CPreviewPlayer::Dispatch(const mpv_event& event)
 {
+    if (event.event_id == MPV_EVENT_PLAYBACK_RESTART)
+        OnPlaybackRestart();
     switch (session_.Take(event)) {
     case MpvNews::LoadRefused:
         Fail("the player cannot open the source");

@@ -114,7 +114,7 @@ public:
     double MpvVolume() const;
     int64_t FramesShown() const { return framesShown_; }
     int64_t StillPictures() const { return stillPictures_; }
-    bool EditsPending() const { return rebuildPending_ || rebuildInFlight_; }
+    bool EditsPending() const { return rebuildPending_ || rebuildInFlight_ || graphPictureAwaited_ || resumeHeld_; }
 
 protected:
     void customEvent(QEvent* event) override;
@@ -159,6 +159,10 @@ private:
     void ApplyVolume();
 
     void InFlightTooLong();
+    void GraphPictureCame();
+    void OnPlaybackRestart();
+    void ResumeWhenCaughtUp();
+    void Unpause();
     void GraphFailed();
     void TakeFrame(bool waiting);
     void ShowComposite();
@@ -166,6 +170,8 @@ private:
     QImage SourcePicture() const;
     QImage OutputPicture() const;
 
+    QSize MpvPictureSize() const;
+    bool OfGraphInMpv(const QImage& picture) const;
     bool Paused() const;
     bool StillPossible() const;
     void StartStill();
@@ -208,11 +214,23 @@ private:
     uint64_t volumeReply_ = 0;  // a volume set still queued: the next one is queued after it
 
     // The graph whose pictures the views show, the one in mpv, and the rebuilds: at most one waits
-    // for its first picture; changes made meanwhile are merged into the next.
+    // for its first picture (or the limit); changes made meanwhile are merged into the next.
     std::string appliedGraph_;
     std::string mpvGraph_;
     bool rebuildPending_ = false;
     bool rebuildInFlight_ = false;
+    // Which graph a picture came through is told by its tag rows: mpv's graphs are numbered as they
+    // are handed over, and a picture of any but the last one in mpv is not shown (mpv may still hand
+    // over pictures it filtered before it took the graph, or draw its last one again).
+    unsigned graphTag_ = 0;
+    unsigned tagBefore_ = 0;
+    // From the rebuild's vf until its first picture, and whether mpv has taken that graph.
+    bool graphPictureAwaited_ = false;
+    bool graphReplied_ = false;
+    // Resumed while mpv's graph was behind the edits: mpv stays paused until its first picture
+    // through them, so that playback goes on from the picture shown, not from past pictures it
+    // filtered ahead through the graph before (which are not shown).
+    bool resumeHeld_ = false;
     bool graphFailed_ = false;
     bool retriedAfterFailure_ = false;
     QTimer rebuildTimer_;
@@ -234,9 +252,7 @@ private:
     int64_t stillPictures_ = 0;
 
     QImage composite_;
-    QImage shownAtRebuild_;   // the picture in mpv when the graph in flight was set
-    QImage oldGraphPicture_;  // mpv's picture under edits shown here when the graph in flight was set
-    QImage sourcePicture_;    // the views' last pictures as mpv drew them
+    QImage sourcePicture_;  // the views' last pictures as mpv drew them
     QImage outputPicture_;
     int64_t framesShown_ = 0;
     bool redrawOwed_ = false;  // a picture was taken without being shown

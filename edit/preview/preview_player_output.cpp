@@ -68,6 +68,7 @@ void CPreviewPlayer::Rebuild()
         return;  // taken along once the tracks are known
     if (!session_.core() || (phase_ != Phase::Playing && phase_ != Phase::Ended) || !hasVideo_) {
         rebuildPending_ = false;
+        ResumeWhenCaughtUp();
         return;
     }
     if (rebuildInFlight_)
@@ -88,15 +89,13 @@ void CPreviewPlayer::Rebuild()
 void CPreviewPlayer::RebuildInMpv()
 {
     rebuildPending_ = false;
-    // With edits shown over the paused picture here, mpv's own picture of it is of the graph before.
-    QImage mpvPicture = appliedGraph_ != mpvGraph_ ? mpvComposite_ : QImage();
     if (ApplyGraph()) {
         rebuildInFlight_ = true;
-        shownAtRebuild_ = composite_;
-        oldGraphPicture_ = std::move(mpvPicture);
+        graphPictureAwaited_ = true;
         inFlightLimit_.start();
     }
     Deliver();
+    ResumeWhenCaughtUp();
 }
 
 std::string CPreviewPlayer::CurrentGraphText(std::string& message)
@@ -146,11 +145,15 @@ bool CPreviewPlayer::SetVf(const std::string& text)
 {
     // Not waited for: mpv's core asks its video output about the new graph, which may be waiting for
     // this thread to draw.
-    const uint64_t reply = session_.core() ? SetLavfiGraphAsync(*session_.core(), text) : 0;
+    const unsigned tag = graphTag_ + 1;
+    const uint64_t reply = session_.core() ? SetLavfiGraphAsync(*session_.core(), TaggedPreviewGraph(text, tag)) : 0;
     if (reply == 0)
         return false;
     graphReply_ = reply;
+    graphReplied_ = false;
     graphBefore_ = mpvGraph_;
+    tagBefore_ = graphTag_;
+    graphTag_ = tag;
     return true;
 }
 
@@ -159,22 +162,52 @@ void CPreviewPlayer::OnGraphReply(const mpv_event& event)
     if (graphReply_ == 0 || event.reply_userdata != graphReply_)
         return;
     graphReply_ = 0;
-    if (event.error >= 0)
+    if (event.error >= 0) {
+        graphReplied_ = true;
         return;
-    // Refused: mpv keeps the graph it had.
+    }
+    // Refused: mpv keeps the graph it had, and its pictures are what there is to show.
     lastError_ = "the player refused the preview's filter graph";
     if (appliedGraph_ == mpvGraph_)
         appliedGraph_ = graphBefore_;
     mpvGraph_ = graphBefore_;
-    if (rebuildInFlight_) {
-        rebuildInFlight_ = false;
-        shownAtRebuild_ = QImage();
-        oldGraphPicture_ = QImage();
-        inFlightLimit_.stop();
-        if (rebuildPending_)
-            rebuildTimer_.start();
-    }
+    graphTag_ = tagBefore_;
+    if (rebuildInFlight_ || graphPictureAwaited_)
+        GraphPictureCame();
     Deliver();
+}
+
+void CPreviewPlayer::GraphPictureCame()
+{
+    rebuildInFlight_ = false;
+    graphPictureAwaited_ = false;
+    inFlightLimit_.stop();
+    if (rebuildPending_)
+        rebuildTimer_.start();
+    ResumeWhenCaughtUp();
+}
+
+void CPreviewPlayer::OnPlaybackRestart()
+{
+    // A seek that mpv ran after taking the graph (its own, to show the paused picture through it) has
+    // landed: whatever it hands over from now on is through that graph, so playback may go on. Its
+    // first picture may still be on its way.
+    if (resumeHeld_ && graphPictureAwaited_ && graphReplied_ && !rebuildPending_)
+        Unpause();
+}
+
+void CPreviewPlayer::ResumeWhenCaughtUp()
+{
+    if (resumeHeld_ && !rebuildPending_ && !graphPictureAwaited_)
+        Unpause();
+}
+
+void CPreviewPlayer::Unpause()
+{
+    resumeHeld_ = false;
+    int play = 0;
+    if (!session_.core() || session_.core()->SetPropertyAsync("pause", MPV_FORMAT_FLAG, &play) == 0)
+        userPaused_ = true;
 }
 
 void CPreviewPlayer::OnVideoReconfig()
@@ -213,6 +246,20 @@ void CPreviewPlayer::OnPropertyReply(const mpv_event& event)
 
 // ---- pictures
 
+QSize CPreviewPlayer::MpvPictureSize() const
+{
+    const QSize composite = CompositeSize(Layout());
+    return composite.isEmpty() ? composite : composite + QSize(0, kPreviewTagRows);
+}
+
+bool CPreviewPlayer::OfGraphInMpv(const QImage& picture) const
+{
+    if (picture.height() < kPreviewTagRows || picture.width() < 1)
+        return false;
+    const int tag = PreviewTagOfColour(picture.pixel(picture.width() / 2, picture.height() - 1) & 0xffffffu);
+    return tag >= 0 && static_cast<unsigned>(tag) == graphTag_ % kPreviewTags;
+}
+
 void CPreviewPlayer::TakeFrame(bool waiting)
 {
     if (!session_.core())
@@ -222,18 +269,18 @@ void CPreviewPlayer::TakeFrame(bool waiting)
     // A picture that comes before the source is known loaded, or before its output size, is taken
     // so that playback goes on, and drawn again once it can be shown: paused, no other comes.
     redrawOwed_ = false;
-    const QSize composite = CompositeSize(Layout());
-    if (!session_.loaded() || !hasVideo_ || composite.isEmpty()) {
+    const QSize picture = MpvPictureSize();
+    if (!session_.loaded() || !hasVideo_ || picture.isEmpty()) {
         QImage none;
         if (waiting)
             session_.core()->Render(none);
-        redrawOwed_ = ((!session_.loaded() && phase_ == Phase::Loading) || tracksReply_ != 0) && !composite.isEmpty();
+        redrawOwed_ = ((!session_.loaded() && phase_ == Phase::Loading) || tracksReply_ != 0) && !picture.isEmpty();
         return;
     }
     // While mpv's size is on its way the picture may already be of a new one. One of the size the
     // graph makes is drawn at once (if mpv dropped the graph, the picture is drawn again as such
     // when the size comes); any other waits for the size.
-    const QSize out = outSizeReply_ != 0 && outSize_ != composite ? QSize() : outSize_;
+    const QSize out = outSizeReply_ != 0 && outSize_ != picture ? QSize() : outSize_;
     if (out.isEmpty()) {
         QImage none;
         if (waiting)
@@ -243,56 +290,40 @@ void CPreviewPlayer::TakeFrame(bool waiting)
     }
     if (appliedGraph_ != mpvGraph_) {
         // A picture filtered here is shown; mpv's, of its older graph, is only kept.
-        if (mpvComposite_.size() != out)
-            mpvComposite_ = QImage(out, QImage::Format_RGB32);
-        if (!session_.core()->Render(mpvComposite_) || out != composite)
-            mpvComposite_ = QImage();
+        QImage drawn(out, QImage::Format_RGB32);
+        if (session_.core()->Render(drawn) && out == picture && OfGraphInMpv(drawn))
+            mpvComposite_ = std::move(drawn);
         return;
     }
     const PreviewLayout layout = Layout();
-    if (out == composite) {
-        if (rebuildInFlight_ && !oldGraphPicture_.isNull()) {
-            // Resumed from edits shown here, mpv first draws its picture of the graph before once more
-            // (the new graph's comes when the picture has been decoded again): the edits stay on screen,
-            // and the picture kept for them too.
-            QImage drawn(composite, QImage::Format_RGB32);
-            if (!session_.core()->Render(drawn))
-                return;
-            drawnOnTrust_ = drawnOnTrust_ || outSizeReply_ != 0;
-            if (drawn == oldGraphPicture_)
-                return;
-            composite_ = std::move(drawn);
-        } else {
-            if (composite_.size() != composite)
-                composite_ = QImage(composite, QImage::Format_RGB32);
-            if (!session_.core()->Render(composite_))
-                return;
-            drawnOnTrust_ = drawnOnTrust_ || outSizeReply_ != 0;
-        }
-        // Paused, mpv first shows the old picture again, then the one it decodes anew through the
-        // new graph; playing, the next picture is the new graph's.
-        if (rebuildInFlight_ && (!Paused() || composite_ != shownAtRebuild_)) {
-            rebuildInFlight_ = false;
-            shownAtRebuild_ = QImage();
-            oldGraphPicture_ = QImage();
-            inFlightLimit_.stop();
-            if (rebuildPending_)
-                rebuildTimer_.start();
-        }
+    if (out == picture) {
+        // Pictures of a graph before the one in mpv (filtered ahead, or drawn again) are not shown:
+        // the views keep what they show, edits on their way included.
+        QImage drawn(picture, QImage::Format_RGB32);
+        if (!session_.core()->Render(drawn))
+            return;
+        drawnOnTrust_ = drawnOnTrust_ || outSizeReply_ != 0;
+        if (!OfGraphInMpv(drawn))
+            return;
+        composite_ = std::move(drawn);
+        if (graphPictureAwaited_)
+            GraphPictureCame();
         retriedAfterFailure_ = false;
         ShowComposite();
         return;
     }
-    // mpv dropped a graph that failed and shows the plain source; paused, it may also be the old
-    // picture shown again while a rebuild is in flight, which the limit judges.
+    // mpv dropped a graph that failed and shows the plain source. While a graph is on its way, it may
+    // also be a picture from before it (of a graph before, or the last drawn again), which tells
+    // nothing of it: only one handed over anew after mpv took it does.
     QImage plain(out, QImage::Format_RGB32);
-    if (!session_.core()->Render(plain))
+    bool fresh = false;
+    if (!session_.core()->Render(plain, &fresh))
         return;
-    if (!rebuildInFlight_ || !Paused()) {
-        rebuildInFlight_ = false;
-        inFlightLimit_.stop();
-        GraphFailed();
-    }
+    if (graphPictureAwaited_ && (!graphReplied_ || !fresh))
+        return;
+    if (graphPictureAwaited_)
+        GraphPictureCame();
+    GraphFailed();
     sourcePicture_ = layout.sourceView.isEmpty()
                          ? QImage()
                          : plain.scaled(layout.sourceView, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -312,12 +343,17 @@ void CPreviewPlayer::ShowComposite()
 
 void CPreviewPlayer::InFlightTooLong()
 {
+    // Only the next change waits no longer; the pictures of the graph before stay unshown.
     rebuildInFlight_ = false;
     if (session_.core() && session_.loaded() && hasVideo_ && outSizeReply_ == 0 && !outSize_.isEmpty() &&
-        outSize_ != CompositeSize(Layout()))
+        outSize_ != MpvPictureSize())
         GraphFailed();
     if (rebuildPending_)
         ScheduleRebuild();
+    // Long after mpv took the graph, its seek to the paused picture has run: all it plays now is through
+    // the graph (and told so), should neither its picture nor its restart have been seen.
+    else if (resumeHeld_ && graphPictureAwaited_ && graphReplied_)
+        Unpause();
 }
 
 void CPreviewPlayer::GraphFailed()
@@ -357,7 +393,8 @@ QImage CPreviewPlayer::SourcePicture() const
 QImage CPreviewPlayer::OutputPicture() const
 {
     // While mpv builds the next graph, the watermarks' new places are outlined at once.
-    if (outputPicture_.isNull() || !output_.graph || !(rebuildPending_ || rebuildInFlight_) || frame_.isEmpty())
+    if (outputPicture_.isNull() || !output_.graph || !(rebuildPending_ || rebuildInFlight_ || graphPictureAwaited_) ||
+        frame_.isEmpty())
         return outputPicture_;
     const CEditFilter* crop = output_.graph->Enabled(FILTER_CROP);
     const QRect shown = crop && !crop->state().rect.isEmpty() ? ConvertedCropRect(crop->state().rect, frame_)

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
+#include <QTest>
 #include <filesystem>
 #include <fstream>
 
@@ -152,6 +155,36 @@ TEST_F(FormatOutputTest, OutputFolderDialogAndOpen)
     Control<CAlphaButton>(IDC_OPEN)->click();
     ASSERT_EQ(shell.targets.size(), 1u);
     EXPECT_EQ(shell.targets[0], Q(chosen.path() + "/"));
+}
+
+TEST_F(FormatOutputTest, TheOutputFieldShowsTheFolderAndTakesNoTypedOne)
+{
+    // The folder comes from the folder dialog only: a folder typed or pasted into the field would be
+    // shown but not used, so the field takes none.
+    const std::string start = window->outputFolder();
+    auto* field = Control<QLineEdit>(IDC_OUTPUT_FOLDER);
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(field->isEnabled());
+    TempDir typed;
+    field->setFocus();
+    QTest::keySequence(field, QKeySequence::SelectAll);
+    QTest::keyClicks(field, Q(typed.path() + "/"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QApplication::clipboard()->setText(Q(typed.path() + "/"));
+    QTest::keySequence(field, QKeySequence::SelectAll);
+    QTest::keySequence(field, QKeySequence::Paste);
+    field->clearFocus();
+    EXPECT_EQ(field->text(), Q(start));
+    EXPECT_EQ(window->outputFolder(), start);
+
+    AddByDialog(videoClip);
+    ASSERT_EQ(list->GetItemCount(), 1);
+    const std::filesystem::path output = ColumnTexts(*list, kItemOutputFileColumn).at(0).toStdString();
+    EXPECT_EQ(output.parent_path().string() + "/", start);
+
+    // What it shows can still be selected and copied.
+    QTest::keySequence(field, QKeySequence::SelectAll);
+    EXPECT_EQ(field->selectedText(), Q(start));
 }
 
 }  // namespace

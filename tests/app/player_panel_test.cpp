@@ -130,7 +130,6 @@ TEST_F(PlayerPanelTest, ControlsFollowTheStateFromClosedToRunningPausedAndStoppe
     const Controls running{true, true, false, true, true, true};
     const Controls paused{true, true, true, false, true, true};
     const Controls stopped{false, true, true, false, false, true};
-    const Controls stoppedWithoutSource{false, false, true, false, false, true};
 
     panel->UpdateControls();
     EXPECT_EQ(Table(), closed);
@@ -167,9 +166,12 @@ TEST_F(PlayerPanelTest, ControlsFollowTheStateFromClosedToRunningPausedAndStoppe
     // The position timer goes on after a stop.
     EXPECT_TRUE(panel->positionTimerActive());
 
+    // Stopped, its picture is no other source's: without a source the panel closes and has nothing to
+    // snap.
     panel->SetSource({}, nullptr);
     panel->UpdateControls();
-    EXPECT_EQ(Table(), stoppedWithoutSource);
+    EXPECT_EQ(State(), PlaybackState::Closed);
+    EXPECT_EQ(Table(), closed);
     panel->EnablePlay(true);
     EXPECT_TRUE(Button(IDC_PLAYER_PLAY)->isEnabled());
     panel->EnablePlay(false);
@@ -462,12 +464,13 @@ TEST_F(PlayerInMainWindowTest, SelectionShowsDoubleClickPlaysRemoveAndGoStop)
     EXPECT_EQ(panel->graph()->state(), PlaybackState::Running);
     EXPECT_EQ(panel->sourcePath(), toneClip);
 
-    // Removing the shown row empties the panel before the task goes, and stops it.
+    // Removing the shown row empties the panel before the task goes, and stops it; with no source
+    // left, nothing stays open.
     Control<CAlphaButton>(IDC_REMOVE)->click();
     EXPECT_EQ(list->GetItemCount(), 1);
     EXPECT_EQ(panel->task(), nullptr);
     EXPECT_EQ(panel->sourcePath(), "");
-    EXPECT_EQ(panel->graph()->state(), PlaybackState::Stopped);
+    EXPECT_EQ(panel->graph()->state(), PlaybackState::Closed);
     EXPECT_FALSE(qobject_cast<QAbstractButton*>(FindControlById(panel, IDC_PLAYER_PLAY))->isEnabled());
 
     // Go stops the player before the conversion starts.
@@ -495,6 +498,92 @@ TEST_F(PlayerInMainWindowTest, SelectionShowsDoubleClickPlaysRemoveAndGoStop)
     QPointer<CPlayerDlg> gone(panel);
     window->DestroyWindow();
     EXPECT_TRUE(gone.isNull());
+}
+
+TEST_F(PlayerInMainWindowTest, ThePictureOfARowNoLongerShownGoesAndSnapshotWithIt)
+{
+    CPlayerDlg* panel = Panel();
+    ASSERT_NE(panel, nullptr);
+    const std::string redClip = MakeMediaFixture(*clips, "red.avi", kSolidRed);
+    ASSERT_FALSE(redClip.empty());
+    const QString snapshotFolder = QString::fromStdString(CPlayerDlg::SnapshotFolder());
+    ASSERT_FALSE(snapshotFolder.isEmpty());
+    QDir snapshots(snapshotFolder);
+    const auto button = [&](int id) { return qobject_cast<QAbstractButton*>(FindControlById(panel, id)); };
+
+    enum class Then { StopAndSelectAnother, StopAndSelectTwo, StopAndUncheckAnother, Clear, Remove, SelectAnother };
+    struct Case {
+        const char* name;
+        Then then;
+        bool pictureStays;
+        PlaybackState state;
+    };
+    const Case cases[] = {
+        {"stopped, another row selected", Then::StopAndSelectAnother, false, PlaybackState::Closed},
+        {"stopped, two rows selected", Then::StopAndSelectTwo, false, PlaybackState::Closed},
+        {"cleared while playing", Then::Clear, false, PlaybackState::Closed},
+        {"removed while playing", Then::Remove, false, PlaybackState::Closed},
+        // What the shown row plays, or what still plays, stays.
+        {"stopped, another row unchecked", Then::StopAndUncheckAnother, true, PlaybackState::Stopped},
+        {"playing, another row selected", Then::SelectAnother, true, PlaybackState::Running},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Control<CAlphaButton>(IDC_CLEAR)->click();
+        AddByDialog(redClip);
+        AddByDialog(videoClip);
+        ASSERT_EQ(list->GetItemCount(), 2);
+        SelectRows(*list, {0});
+        emit list->doubleClicked(list->model()->index(0, 1));
+        ASSERT_EQ(panel->graph()->state(), PlaybackState::Running);
+        ASSERT_TRUE(ServeEventsUntil([&] { return !panel->videoView()->frame().isNull(); }, kWaitMs));
+
+        switch (c.then) {
+        case Then::StopAndSelectAnother:
+        case Then::StopAndSelectTwo:
+        case Then::StopAndUncheckAnother:
+            button(IDC_PLAYER_STOP)->click();
+            ASSERT_EQ(panel->graph()->state(), PlaybackState::Stopped);
+            EXPECT_FALSE(panel->videoView()->frame().isNull());
+            EXPECT_TRUE(button(IDC_PLAYER_SNAPSHOT)->isEnabled());
+            if (c.then == Then::StopAndUncheckAnother)
+                list->SetCheck(1, false);  // the list tells of a change; the row shown is the same
+            else
+                SelectRows(*list, c.then == Then::StopAndSelectAnother ? QList<int>{1} : QList<int>{0, 1});
+            break;
+        case Then::Clear:
+            Control<CAlphaButton>(IDC_CLEAR)->click();
+            break;
+        case Then::Remove:
+            Control<CAlphaButton>(IDC_REMOVE)->click();
+            break;
+        case Then::SelectAnother:
+            SelectRows(*list, {1});
+            break;
+        }
+        ServeEventsFor(100);
+        EXPECT_EQ(panel->graph()->state(), c.state);
+        EXPECT_EQ(!panel->videoView()->frame().isNull(), c.pictureStays);
+        EXPECT_EQ(button(IDC_PLAYER_SNAPSHOT)->isEnabled(), c.pictureStays);
+        if (!c.pictureStays) {
+            // The view is black, and Snapshot writes nothing.
+            const QImage shown = panel->videoView()->grab().toImage();
+            const QRgb middle = shown.pixel(shown.width() / 2, shown.height() / 2);
+            EXPECT_EQ(qRed(middle) + qGreen(middle) + qBlue(middle), 0);
+            snapshots.removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(snapshotFolder));
+            button(IDC_PLAYER_SNAPSHOT)->click();
+            EXPECT_TRUE(snapshots.entryList(QDir::Files).isEmpty());
+            snapshots.removeRecursively();
+        }
+        // Play starts what the panel now shows.
+        if (c.then == Then::StopAndSelectAnother) {
+            button(IDC_PLAYER_PLAY)->click();
+            EXPECT_EQ(panel->graph()->state(), PlaybackState::Running);
+            ASSERT_TRUE(ServeEventsUntil([&] { return !panel->videoView()->frame().isNull(); }, kWaitMs));
+        }
+        panel->StopSource();
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "edit/preview/preview_filter_text.h"
@@ -18,6 +19,24 @@ size_t Find(const std::string& text, const std::string& part)
     const size_t at = text.find(part);
     EXPECT_NE(at, std::string::npos) << part << " in " << text;
     return at;
+}
+
+TEST(PreviewGraph, TheTagRowsTellTheGraphAndNoPictureColourPassesForOne)
+{
+    for (unsigned tag = 0; tag < 2 * kPreviewTags; ++tag) {
+        const unsigned colour = PreviewTagColour(tag);
+        EXPECT_EQ(PreviewTagOfColour(colour), static_cast<int>(tag % kPreviewTags)) << tag;
+        // Read back a little off, it is still the same.
+        EXPECT_EQ(PreviewTagOfColour(colour + 0x030303), static_cast<int>(tag % kPreviewTags)) << tag;
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "0x%06x", colour);
+        const std::string tagged = TaggedPreviewGraph("split=2[a][b];[a][b]hstack", tag);
+        EXPECT_EQ(tagged, "split=2[a][b];[a][b]hstack,pad=w=iw:h=ih+" + std::to_string(kPreviewTagRows) +
+                              ":x=0:y=0:color=" + hex);
+    }
+    for (unsigned colour : {0x000000u, 0xffffffu, kPreviewBackground, 0xff0000u, 0x0000ffu, 0x808080u})
+        EXPECT_LT(PreviewTagOfColour(colour), 0) << std::hex << colour;
+    EXPECT_EQ(TaggedPreviewGraph("", 3), "");
 }
 
 TEST(PreviewGraph, ViewsStandSideBySideAsTallAsTheTaller)

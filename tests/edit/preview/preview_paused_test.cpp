@@ -33,6 +33,10 @@ constexpr const char* kRedBlueHd =
 constexpr const char* kRedBlueLongGop =
     "-f lavfi -i color=c=red:size=160x240:rate=25:duration=3 -f lavfi -i color=c=blue:size=160x240:rate=25:duration=3 "
     "-filter_complex hstack,format=yuv420p -c:v libx264 -preset veryfast -g 250";
+// Mid grey on the left, a moving picture on the right, with long key frame intervals.
+constexpr const char* kGreyBesideMoving =
+    "-f lavfi -i color=c=0x606060:size=160x240:rate=25:duration=3 -f lavfi -i testsrc=size=160x240:rate=25:duration=3 "
+    "-filter_complex hstack,format=yuv420p -c:v libx264 -preset veryfast -g 250";
 // 10 s of a moving 640x480 picture: the paused picture near the end takes a while to decode.
 constexpr const char* kMovingLong =
     "-f lavfi -i testsrc=size=640x480:rate=25:duration=10 -c:v libx264 -preset veryfast -g 250 -pix_fmt yuv420p";
@@ -164,25 +168,74 @@ TEST_F(PausedPreviewTest, CropWatermarkAndColourChangedWhilePausedShowAtTheirPla
 
 TEST_F(PausedPreviewTest, ResumingShowsNoPictureWithoutTheChangesShownWhilePaused)
 {
-    // One colour throughout, far from the key frame: mpv decodes the picture again through the new
-    // graph at resume, and its picture through the graph before is the same at every frame.
-    ASSERT_TRUE(StartPaused(Clip("redblue.mp4", kRedBlueLongGop))) << player_->LastError();
-    ASSERT_TRUE(PausedAt(1'000'000));
-    const double plain = Mean(outputView_.frame(), kPane, 3);
-    effect_->Enable(true);
-    effect_->SetBrightness(60);
-    ASSERT_TRUE(OutputChanged());
-    const double edited = Mean(outputView_.frame(), kPane, 3);
-    ASSERT_GT(edited, plain + 30);
+    // Far from the key frame: mpv decodes the picture again through the new graph at resume. The left
+    // half keeps one colour, so the edited picture there is known; where the right half moves, mpv's
+    // pictures through the graph before differ from frame to frame and are told apart by nothing but
+    // the graph they came through.
+    enum class Edit { Brightness, Crop };
+    struct Case {
+        const char* name;
+        const char* clip;
+        const char* options;
+        Edit edit;
+        bool resumeAtOnce;  // before the paused picture has been decoded here again
+    };
+    const Case cases[] = {
+        {"one colour, brightness", "redblue.mp4", kRedBlueLongGop, Edit::Brightness, false},
+        {"one colour, brightness, at once", "redblue.mp4", kRedBlueLongGop, Edit::Brightness, true},
+        {"moving, brightness", "greymoving.mp4", kGreyBesideMoving, Edit::Brightness, false},
+        {"moving, brightness, at once", "greymoving.mp4", kGreyBesideMoving, Edit::Brightness, true},
+        {"moving, crop", "greymoving.mp4", kGreyBesideMoving, Edit::Crop, false},
+        {"moving, crop, at once", "greymoving.mp4", kGreyBesideMoving, Edit::Crop, true},
+    };
+    const QSize frame(320, 240);
+    const QRect leftHalf(0, 0, 160, 240);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        player_ = std::make_unique<CPreviewPlayer>("null");
+        effect_->Enable(false);
+        crop_->Enable(false);
+        ASSERT_TRUE(StartPaused(Clip(c.clip, c.options))) << player_->LastError();
+        ASSERT_TRUE(PausedAt(1'000'000));
+        // The pane's part that shows the left half once edited.
+        const QRect shown = c.edit == Edit::Crop ? leftHalf : QRect(QPoint(0, 0), frame);
+        const auto fitted = FitDisplayRect(kPane, shown, frame);
+        ASSERT_TRUE(fitted);
+        const QRect still = MapSourceRectToDisplay(shown, *fitted, leftHalf)->adjusted(3, 3, -3, -3);
+        const QImage plain = outputView_.frame().copy(still);
 
-    std::vector<double> resumed;
-    outputView_.onFrame = [&](const QImage& frame) { resumed.push_back(Mean(frame, kPane, 3)); };
-    player_->PT_Pause();
-    ASSERT_TRUE(WaitFresh(5));
-    outputView_.onFrame = nullptr;
-    for (size_t i = 0; i < resumed.size(); ++i)
-        EXPECT_NEAR(resumed[i], edited, 5) << "picture " << i << " after the resume";
-    EXPECT_EQ(player_->PT_PlayState(), PLAYSTATE_PLAYING);
+        if (c.edit == Edit::Brightness) {
+            effect_->Enable(true);
+            effect_->SetBrightness(60);
+        } else {
+            crop_->Enable(true);
+            crop_->SetRect(leftHalf.x(), leftHalf.y(), leftHalf.width(), leftHalf.height());
+        }
+        if (!c.resumeAtOnce) {
+            ASSERT_TRUE(OutputChanged());
+            EXPECT_GT(MeanAbsoluteDifference(outputView_.frame().copy(still), plain), 20);
+        }
+
+        // The pictures the player draws after the resume; the one on screen may be handed again.
+        std::vector<QImage> resumed;
+        const int64_t drawn = player_->FramesShown();
+        outputView_.onFrame = [&](const QImage& picture) {
+            if (player_->FramesShown() > drawn)
+                resumed.push_back(picture.copy(still));
+        };
+        player_->PT_Pause();
+        EXPECT_EQ(player_->PT_PlayState(), PLAYSTATE_PLAYING);
+        ASSERT_TRUE(WaitFresh(5));
+        outputView_.onFrame = nullptr;
+        ASSERT_FALSE(resumed.empty());
+        // The edited part is of one colour: every picture after the resume shows it alike.
+        const QImage& last = resumed.back();
+        EXPECT_GT(MeanAbsoluteDifference(last, plain), 20);
+        for (size_t i = 0; i < resumed.size(); ++i)
+            EXPECT_LT(MeanAbsoluteDifference(resumed[i], last), 4) << "picture " << i << " after the resume";
+        EXPECT_EQ(player_->PT_PlayState(), PLAYSTATE_PLAYING);
+        player_->PT_Stop();
+    }
 }
 
 TEST_F(PausedPreviewTest, APictureStoredSidewaysIsCroppedUprightWhilePaused)
