@@ -228,10 +228,13 @@ private:
 
     static std::string LumaTable(const TweakEdit& t)
     {
-        // Contrast about black (16), brightness added, result kept within the video range.
-        const std::string bright = t.brightness < 0 ? "-" + FormatNumber(-t.brightness)
-                                                    : "+" + FormatNumber(t.brightness);
-        return "clip(floor((val-16)*" + FormatNumber(t.contrast) + bright + "+16.5)\\,16\\,235)";
+        // Contrast about black (16), brightness added, result kept within the video range, all on the 8-bit
+        // scale times the component's: 1 for 8-bit frames, 4 for 10-bit, 16 for 12-bit. The table tells the
+        // depth: its limited-range formats start at 16 times it, the others end at 255 times it.
+        const std::string depth = "*if(minval\\,minval/16\\,maxval/255)";
+        const double lift = t.brightness + 16;  // where black goes
+        return "clip(floor((val-16" + depth + ")*" + FormatNumber(t.contrast) + (lift < 0 ? "-" : "+") +
+               FormatNumber(std::abs(lift)) + depth + "+0.5)\\,16" + depth + "\\,235" + depth + ")";
     }
 
     static void Tweak(const TweakEdit& t, Pipe& pipe, bool lookup)
