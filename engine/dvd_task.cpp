@@ -124,7 +124,8 @@ bool CDvdTask::CreateAvsFile()
 
 bool CDvdTask::MakeFfmpegCmd(std::vector<std::string>& command) const
 {
-    command = MakeEncoderCommand(files_.script_path, output_profile_, GetOutputPath());
+    command = MakeEncoderCommand(files_.script_path, CroppedOutputProfile(output_profile_, source_profile_, edit_),
+                                 GetOutputPath());
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/conversion_profile.h"
+#include "engine/edit_settings.h"
 
 // The encoder in the program folder ("/ffmpeg" alone when the folder is unknown).
 std::string EncoderProgramPath();
@@ -12,6 +13,13 @@ std::string EncoderProgramPath();
 // The encoder options for an output profile, one argument per element, in the encoder's order.
 // An option whose value is empty (or a zero audio number) is left out.
 std::vector<std::string> MakeCodecOptions(const ConversionProfile& profile);
+
+// The output profile for the picture the edits leave. With the size left to the source (the source's own size,
+// as "original" resolves, or "original" itself) and no aspect imposed by the format, a crop keeps its shape:
+// the output takes the crop's size and display aspect (of the source's pixels, upright). Otherwise the profile
+// as it is.
+ConversionProfile CroppedOutputProfile(const ConversionProfile& output, const ConversionProfile& source,
+                                       const EditSettings& edit);
 
 // A whole encoder run: the program, "-i" input, the options, then the output path.
 std::vector<std::string> MakeEncoderCommand(const std::string& input, const ConversionProfile& profile,
