@@ -74,8 +74,9 @@ bool CGeneralTask::CreateAvsFile()
 bool CGeneralTask::MakeFfmpegCmd(std::vector<std::string>& command) const
 {
     const std::string& input = HasVideo() ? files_.script_path : source_path_;
-    command = MakeEncoderCommand(input, HasVideo() ? CroppedOutputProfile(output_profile_, source_profile_, edit_)
-                                                   : output_profile_,
+    command = MakeEncoderCommand(input,
+                                 HasVideo() ? CroppedOutputProfile(output_profile_, source_profile_, edit_)
+                                            : output_profile_,
                                  GetOutputPath());
     // Sound alone to a video format: a cover picture beside it must not become the video.
     if (!HasVideo() && !output_profile_.vcodec.empty())

@@ -81,9 +81,9 @@ protected:
             return s.file(name);
         if (name == "phone.mp4") {
             const std::string stored = MakeSource("stored.mp4");
-            return stored.empty() ? ""
-                                  : MakeMediaFixture(s, name, "-i " + ShellQuote(stored) +
-                                                                  " -c copy -metadata:s:v:0 rotate=90");
+            return stored.empty()
+                       ? ""
+                       : MakeMediaFixture(s, name, "-i " + ShellQuote(stored) + " -c copy -metadata:s:v:0 rotate=90");
         }
         return MakeMediaFixture(s, name, SourceOptions(name));
     }
