@@ -118,6 +118,7 @@ bool CDvdTask::CreateAvsFile()
     source.duration_ms = GetDuration();
     source.subtitle_path = files_.subtitle_path;
     source.with_subtitles = FirstSelectedTrack(output_profile_.subtitle_tracks, -1) >= 0;
+    source.frame = OutputFrameOf(CroppedOutputProfile(output_profile_, source_profile_, edit_), source_profile_);
     const auto text = MakeConversionScript(source, edit_);
     return text && WriteScriptFile(files_.script_path, *text);
 }

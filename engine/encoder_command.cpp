@@ -95,6 +95,30 @@ ConversionProfile CroppedOutputProfile(const ConversionProfile& output, const Co
     return shaped;
 }
 
+OutputFrame OutputFrameOf(const ConversionProfile& output, const ConversionProfile& source)
+{
+    OutputFrame frame;
+    const auto size = FrameSize(output.vresolution == kOriginal ? source.vresolution : output.vresolution);
+    if (!size || size->first <= 0 || size->second <= 0)
+        return frame;
+    const auto even = [](int64_t side) { return std::max<int64_t>(side - side % 2, 2); };
+    frame.width = output.vresolution == kOriginal ? even(size->first) : size->first;
+    frame.height = output.vresolution == kOriginal ? even(size->second) : size->second;
+    // "-aspect" as the encoder reads it: a ratio "n:d" or a number.
+    const std::string aspect = AspectText(output);
+    if (const auto colon = aspect.find(':'); colon != std::string::npos) {
+        const auto num = ParseDecimal(aspect.substr(0, colon));
+        const auto den = ParseDecimal(aspect.substr(colon + 1));
+        if (num && den && *num > 0 && *den > 0)
+            frame.aspect = *num / *den;
+    } else if (const auto value = ParseDecimal(aspect); value && *value > 0) {
+        frame.aspect = *value;
+    }
+    if (source.aspect_num > 0 && source.aspect_den > 0)
+        frame.source_aspect = static_cast<double>(source.aspect_num) / source.aspect_den;
+    return frame;
+}
+
 std::string EncoderProgramPath()
 {
     std::string folder;

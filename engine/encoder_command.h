@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/conversion_profile.h"
+#include "engine/conversion_script.h"
 #include "engine/edit_settings.h"
 
 // The encoder in the program folder ("/ffmpeg" alone when the folder is unknown).
@@ -20,6 +21,10 @@ std::vector<std::string> MakeCodecOptions(const ConversionProfile& profile);
 // as it is.
 ConversionProfile CroppedOutputProfile(const ConversionProfile& output, const ConversionProfile& source,
                                        const EditSettings& edit);
+
+// The frame the encoder writes for the profile: its size ("original" the source's, made even) and the display
+// aspect "-aspect" gives it, with the source's display aspect; zero sizes when the size is not known.
+OutputFrame OutputFrameOf(const ConversionProfile& output, const ConversionProfile& source);
 
 // A whole encoder run: the program, "-i" input, the options, then the output path.
 std::vector<std::string> MakeEncoderCommand(const std::string& input, const ConversionProfile& profile,

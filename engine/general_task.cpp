@@ -67,6 +67,7 @@ bool CGeneralTask::CreateAvsFile()
     source.duration_ms = GetDuration();
     source.subtitle_path = files_.subtitle_path;
     source.with_subtitles = ripper_.rip_subtitles != 0;
+    source.frame = OutputFrameOf(CroppedOutputProfile(output_profile_, source_profile_, edit_), source_profile_);
     const auto text = MakeConversionScript(source, edit_);
     return text && WriteScriptFile(files_.script_path, *text);
 }

@@ -58,6 +58,10 @@ TEST(FilterGraph, EachEditBecomesItsFilters)
          "[0:0]hue=h=-30:s=2,lutyuv=y=" + Luma("1.5", "-4") + "[vout]"},
         {"Crop(2, 2, 636, 476)\n", "[0:0]crop=w=636:h=476:x=2:y=2[vout]"},
         {"Crop(8, 4, -8, 0)\n", "[0:0]crop=w=iw-8-8:h=ih-4-0:x=8:y=4[vout]"},
+        // A crop fitted into the output frame: scaled, then framed by black bars.
+        {"Crop(0, 0, 320, 480)\nBicubicResize(320, 480)\nAddBorders(160, 0, 160, 0)\n",
+         "[0:0]crop=w=320:h=480:x=0:y=0,scale=w=320:h=480:flags=bicubic,pad=w=iw+320:h=ih+0:x=160:y=0:color=black["
+         "vout]"},
         {"img = ImageSource(\"/t/w.bmp\")\nOverlay(img, x=12, y=-3, opacity=1.0)\n",
          "movie=filename=/t/w.bmp,format=rgb24[q1];[0:0][q1]overlay=x=12:y=-3:eof_action=repeat[vout]"},
         {"img = ImageSource(\"/t/w.bmp\")\nOverlay(img, x=1, y=2, opacity=0.3)\n",

@@ -3,6 +3,8 @@
 // with PAL and NTSC pixels and a phone's clip stood up by its display matrix are made at test time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -54,7 +56,8 @@ std::string SourceOptions(const std::string& name)
     return "";
 }
 
-class CropShapeConversion : public ::testing::TestWithParam<ShapeCase> {
+// Sources made when first asked for, the catalogue and each test's own program and output folders.
+class CropConversion : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
@@ -93,8 +96,10 @@ protected:
     ShippedRunFolders run_;
 };
 
-std::unique_ptr<TempDir> CropShapeConversion::sources_;
-std::unique_ptr<FormatCatalogue> CropShapeConversion::catalogue_;
+std::unique_ptr<TempDir> CropConversion::sources_;
+std::unique_ptr<FormatCatalogue> CropConversion::catalogue_;
+
+class CropShapeConversion : public CropConversion, public ::testing::WithParamInterface<ShapeCase> {};
 
 TEST_P(CropShapeConversion, TheOutputTakesTheCropsSizeAndShape)
 {
@@ -165,6 +170,98 @@ INSTANTIATE_TEST_SUITE_P(
         // A phone's portrait 240x320 cropped to its middle 160 rows: 3:2 upright, not stretched upright.
         ShapeCase{"phone.mp4", 0, 80, 0, 80, 240, 160, 1.5}),
     CaseName);
+
+struct FitCase {
+    const char* source;
+    const char* format;
+    const char* size;                                         // set by the user; empty: the format's own
+    int left, top, right, bottom;                             // the crop margins, upright
+    int width, height;                                        // of the output frame
+    int picture_x, picture_y, picture_width, picture_height;  // where the picture lies in it
+};
+
+void PrintTo(const FitCase& c, std::ostream* out)
+{
+    *out << c.source << " to " << c.format << " " << c.size;
+}
+
+class CropFitConversion : public CropConversion, public ::testing::WithParamInterface<FitCase> {};
+
+// Into a size the user or the format set, the crop is fitted keeping its shape, black bars around it; the
+// picture is the crop scaled as the encoder scales.
+TEST_P(CropFitConversion, TheCropIsFittedIntoTheSetSizeWithBars)
+{
+    const FitCase& c = GetParam();
+    const std::string source = MakeSource(c.source);
+    ASSERT_FALSE(source.empty()) << c.source;
+    CallbackRecorder recorder;
+    auto task = run_.Prepare(*catalogue_, source, c.format, &recorder);
+    if (*c.size)
+        task->GetProfile().vresolution = c.size;
+    EditSettings* edit = task->GetEditSettings();
+    ASSERT_NE(edit, nullptr);
+    edit->crop_left = c.left;
+    edit->crop_top = c.top;
+    edit->crop_right = c.right;
+    edit->crop_bottom = c.bottom;
+    ASSERT_TRUE(task->Start()) << run_.Log();
+    ASSERT_TRUE(recorder.WaitFinished(kRunLimit));
+    ASSERT_EQ(recorder.events().back(), (CallbackRecorder::Event{"finished", 1})) << run_.Log();
+
+    int width = 0, height = 0;
+    const std::vector<uint8_t> out = DecodeFrame(task->GetOutputPath(), 5, false, width, height);
+    ASSERT_EQ(width, c.width);
+    ASSERT_EQ(height, c.height);
+    ASSERT_EQ(out.size(), static_cast<size_t>(width) * height);
+    // The crop of the same frame, scaled to the picture's place.
+    const Picture in = ProbePicture(source);
+    const std::string expected = Capture(
+        "/usr/bin/ffmpeg -nostdin -v error -i " + ShellQuote(source) +
+        " -vf 'select=eq(n\\,5),crop=" + std::to_string(in.shown_width() - c.left - c.right) + ":" +
+        std::to_string(in.shown_height() - c.top - c.bottom) + ":" + std::to_string(c.left) + ":" +
+        std::to_string(c.top) + ",scale=" + std::to_string(c.picture_width) + ":" + std::to_string(c.picture_height) +
+        ":flags=bicubic' -frames:v 1 -f rawvideo -pix_fmt gray -");
+    ASSERT_EQ(expected.size(), static_cast<size_t>(c.picture_width) * c.picture_height);
+    double bars = 0, picture = 0;
+    int bar_pixels = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int value = out[static_cast<size_t>(y) * width + x];
+            const int px = x - c.picture_x, py = y - c.picture_y;
+            if (px >= 0 && py >= 0 && px < c.picture_width && py < c.picture_height) {
+                picture += std::abs(value -
+                                    static_cast<uint8_t>(expected[static_cast<size_t>(py) * c.picture_width + px]));
+            } else {
+                bars = std::max(bars, static_cast<double>(value));
+                ++bar_pixels;
+            }
+        }
+    picture /= static_cast<double>(c.picture_width) * c.picture_height;
+    std::printf("%s to %s: bars %d pixels up to %.0f, picture mean absolute difference %.2f\n", c.source, c.format,
+                bar_pixels, bars, picture);
+    EXPECT_EQ(bar_pixels, c.width * c.height - c.picture_width * c.picture_height);
+    EXPECT_LE(bars, 20);
+    EXPECT_LT(picture, 4.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fits, CropFitConversion,
+    ::testing::Values(
+        // The left half of a PAL 4:3 frame (2:3) into 640x480 at the source's 4:3: square pixels, 320 wide.
+        FitCase{"pal.avi", "MP4 H.264", "640x480", 0, 0, 360, 0, 640, 480, 160, 0, 320, 480},
+        // 600x300 (2:1) of a 16:9 frame into a PAL disc's 720x576 at 4:3: 384 rows.
+        FitCase{"wide.mp4", "DVD PAL 4:3", "", 20, 30, 20, 30, 720, 576, 0, 96, 720, 384},
+        // The left half of an NTSC 4:3 frame (2:3) into 640x360 at the source's 4:3: pixels 3:4, 320 wide.
+        FitCase{"ntsc.avi", "MP4 H.264", "640x360", 0, 0, 360, 0, 640, 360, 160, 0, 320, 360},
+        // A phone's portrait clip (3:4) cropped to its middle rows (3:2) into 480x640 at 3:4: 320 rows.
+        FitCase{"phone.mp4", "MP4 H.264", "480x640", 0, 80, 0, 80, 480, 640, 0, 160, 480, 320}),
+    [](const ::testing::TestParamInfo<FitCase>& row) {
+        std::string name = std::string(row.param.source) + "_" + row.param.format;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return name;
+    });
 
 // The task's command carries the crop's size and aspect as the encoder reads them.
 TEST(CroppedOutputProfile, SizeAndAspectFollowTheCropWhereTheSizeIsLeftToTheSource)
