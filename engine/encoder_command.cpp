@@ -50,7 +50,8 @@ std::optional<std::pair<int64_t, int64_t>> FrameSize(const std::string& text)
     return std::make_pair(*w, *h);
 }
 
-// Whether the output's size is the one "original" gives: the source's, or that made even.
+}  // namespace
+
 bool SizeLeftToSource(const std::string& size, const ConversionProfile& source)
 {
     if (size == kOriginal || size == source.vresolution)
@@ -61,7 +62,10 @@ bool SizeLeftToSource(const std::string& size, const ConversionProfile& source)
     return out && in && out->first == even(in->first) && out->second == even(in->second);
 }
 
-}  // namespace
+bool KeepsSetFrame(const ConversionProfile& output, const ConversionProfile& source)
+{
+    return !output.vcodec.empty() && (!output.aspect.empty() || !SizeLeftToSource(output.vresolution, source));
+}
 
 ConversionProfile CroppedOutputProfile(const ConversionProfile& output, const ConversionProfile& source,
                                        const EditSettings& edit)
@@ -70,8 +74,7 @@ ConversionProfile CroppedOutputProfile(const ConversionProfile& output, const Co
     constexpr int64_t kMostSide = 1 << 16;
     constexpr int64_t kMostTerm = 1 << 20;
     const int64_t W = edit.source_width, H = edit.source_height;
-    if (output.vcodec.empty() || !output.aspect.empty() || W <= 0 || H <= 0 || W > kMostSide || H > kMostSide ||
-        !SizeLeftToSource(output.vresolution, source))
+    if (output.vcodec.empty() || KeepsSetFrame(output, source) || W <= 0 || H <= 0 || W > kMostSide || H > kMostSide)
         return output;
     const CropArea area = ConvertedCropArea(edit.crop_left, edit.crop_top, edit.crop_right, edit.crop_bottom, W, H);
     if (area.width <= 0 || area.height <= 0 || area.width > W || area.height > H ||
