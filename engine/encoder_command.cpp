@@ -54,7 +54,7 @@ std::optional<std::pair<int64_t, int64_t>> FrameSize(const std::string& text)
 
 bool SizeLeftToSource(const std::string& size, const ConversionProfile& source)
 {
-    if (size == kOriginal || size == source.vresolution)
+    if (size.empty() || size == kOriginal || size == source.vresolution)
         return true;
     const auto out = FrameSize(size);
     const auto in = FrameSize(source.vresolution);

@@ -15,7 +15,8 @@ std::string EncoderProgramPath();
 // An option whose value is empty (or a zero audio number) is left out.
 std::vector<std::string> MakeCodecOptions(const ConversionProfile& profile);
 
-// Whether an output size is the one "original" gives: "original" itself, the source's size, or that made even.
+// Whether an output size is the one "original" gives: "original" itself, the source's size, or that made even;
+// also none at all (no "-s": the encoder keeps the frame the script gives).
 bool SizeLeftToSource(const std::string& size, const ConversionProfile& source);
 
 // Whether the output keeps a frame of its own, set by the user or the format (a size not left to the source, or

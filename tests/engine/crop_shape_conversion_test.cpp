@@ -284,6 +284,7 @@ TEST(CroppedOutputProfile, SizeAndAspectFollowTheCropWhereTheSizeIsLeftToTheSour
     const Case cases[] = {
         {"720x576", "", "360x576", 2, 3},
         {"original", "", "360x576", 2, 3},
+        {"", "", "360x576", 2, 3},
         // A size or aspect the user or the format set is kept.
         {"640x480", "", "640x480", 4, 3},
         {"720x576", "16:9", "720x576", 4, 3},
