@@ -16,6 +16,8 @@
 #include "edit/geometry/preview_position.h"
 #include "edit/preview/static_preview.h"
 #include "engine/conversion_script.h"
+#include "engine/encoder_command.h"
+#include "engine/video_task.h"
 #include "playback/dvd_source.h"
 #include "services/message_box.h"
 
@@ -95,6 +97,9 @@ void CEditDlg::StartPreviewGraphs()
     player_->PT_Init(100);
     player_->PT_InitVideoOrg(sourceView_, sourceView_->rect(), sourceGraph_);
     player_->PT_InitVideoPreview(outputView_, outputView_->rect(), outputGraph_);
+    if (settings_ && settings_->owner)
+        player_->PT_SetOutputFramed(
+            KeepsSetFrame(settings_->owner->GetProfile(), settings_->owner->GetSourceProfile()));
 }
 
 bool CEditDlg::WritePreviewScript()

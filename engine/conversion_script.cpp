@@ -87,6 +87,33 @@ std::string MakeCropLine(const EditSettings& s)
     return "Crop(" + Number(a.x) + ", " + Number(a.y) + ", " + Number(a.width) + ", " + Number(a.height) + ")" + kEnd;
 }
 
+std::string MakeFitLines(const EditSettings& s, const OutputFrame& frame)
+{
+    const int64_t W = s.source_width, H = s.source_height;
+    if (W <= 0 || H <= 0 || frame.width <= 0 || frame.height <= 0 || !(frame.aspect > 0))
+        return "";
+    const CropArea a = ConvertedCropArea(s.crop_left, s.crop_top, s.crop_right, s.crop_bottom, W, H);
+    if (a.width <= 0 || a.height <= 0 || (a.width == W && a.height == H))
+        return "";
+    // The crop as shown, with the source's pixel shape.
+    const double pixel = frame.source_aspect > 0 ? frame.source_aspect * static_cast<double>(H) / static_cast<double>(W)
+                                                 : 1;
+    const double shown = static_cast<double>(a.width) * pixel / static_cast<double>(a.height);
+    const auto even = [](double side) { return std::max<int64_t>(2, 2 * std::llround(side / 2)); };
+    int64_t width = frame.width, height = frame.height;
+    if (shown >= frame.aspect)
+        height = std::min(frame.height, even(static_cast<double>(frame.height) * frame.aspect / shown));
+    else
+        width = std::min(frame.width, even(static_cast<double>(frame.width) * shown / frame.aspect));
+    if (width == frame.width && height == frame.height)
+        return "";
+    const int64_t left = (frame.width - width) / 2 & ~int64_t{1};
+    const int64_t top = (frame.height - height) / 2 & ~int64_t{1};
+    return "BicubicResize(" + Number(width) + ", " + Number(height) + ")" + kEnd + "AddBorders(" + Number(left) + ", " +
+           Number(top) + ", " + Number(frame.width - width - left) + ", " + Number(frame.height - height - top) + ")" +
+           kEnd;
+}
+
 std::string MakeTrimLine(const EditSettings& s, const std::string& frame_rate, int64_t duration_ms)
 {
     const double fps = ParseDecimal(frame_rate).value_or(0.0);
@@ -177,6 +204,7 @@ std::optional<std::string> MakeConversionScript(const ScriptSource& source, cons
     text += *image;
     text += *watermark_text;
     text += MakeCropLine(settings);
+    text += MakeFitLines(settings, source.frame);
     return text;
 }
 

@@ -43,12 +43,26 @@ std::optional<std::string> MakeImageWatermarkLines(const EditSettings& settings)
 // The subtitle plug-in from the program folder and the subtitle file, when that file can be read.
 std::optional<std::string> MakeVobSubLines(const std::string& subtitle_path);
 
+// The frame the output is written in: its size and display aspect, and the source's display aspect (upright; 0
+// when unknown: square pixels). Zero sizes: not known.
+struct OutputFrame {
+    int64_t width = 0;
+    int64_t height = 0;
+    double aspect = 0;
+    double source_aspect = 0;
+};
+// The cropped picture fitted into the output frame keeping its shape: BicubicResize to the fitted size, then
+// AddBorders (black bars, the picture centred on even rows and columns). Empty without a crop, for an unknown
+// frame, or where the crop already has the frame's shape (the encoder's own scaling to the size then keeps it).
+std::string MakeFitLines(const EditSettings& settings, const OutputFrame& frame);
+
 struct ScriptSource {
     std::string source_path;      // opened by the first line
     std::string frame_rate;       // the source's frame rate text, for the trim
     std::string subtitle_path;    // the task's ".sub"
     bool with_subtitles = false;  // whether the subtitle lines are wanted at all
     int64_t duration_ms = 0;      // the source's length: a trim over all of it is no trim
+    OutputFrame frame = {};       // where the cropped picture is fitted
 };
 
 // The whole script text (without its closing NUL); nothing when a path cannot be written.

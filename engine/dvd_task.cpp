@@ -118,13 +118,15 @@ bool CDvdTask::CreateAvsFile()
     source.duration_ms = GetDuration();
     source.subtitle_path = files_.subtitle_path;
     source.with_subtitles = FirstSelectedTrack(output_profile_.subtitle_tracks, -1) >= 0;
+    source.frame = OutputFrameOf(CroppedOutputProfile(output_profile_, source_profile_, edit_), source_profile_);
     const auto text = MakeConversionScript(source, edit_);
     return text && WriteScriptFile(files_.script_path, *text);
 }
 
 bool CDvdTask::MakeFfmpegCmd(std::vector<std::string>& command) const
 {
-    command = MakeEncoderCommand(files_.script_path, output_profile_, GetOutputPath());
+    command = MakeEncoderCommand(files_.script_path, CroppedOutputProfile(output_profile_, source_profile_, edit_),
+                                 GetOutputPath());
     return true;
 }
 

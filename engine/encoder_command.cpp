@@ -1,6 +1,13 @@
 #include "engine/encoder_command.h"
 
+#include <cstdint>
+#include <numeric>
+#include <optional>
+#include <utility>
+
 #include "common/app_path.h"
+#include "common/number_text.h"
+#include "engine/conversion_script.h"
 
 namespace {
 
@@ -30,7 +37,90 @@ std::string AspectText(const ConversionProfile& p)
     return std::to_string(p.aspect_num) + ":" + std::to_string(p.aspect_den);
 }
 
+// "WxH" of digits; nothing for any other text.
+std::optional<std::pair<int64_t, int64_t>> FrameSize(const std::string& text)
+{
+    const auto x = text.find('x');
+    if (x == std::string::npos || !IsAllDigits(text.substr(0, x)) || !IsAllDigits(text.substr(x + 1)))
+        return std::nullopt;
+    const auto w = ParseInt64(text.substr(0, x));
+    const auto h = ParseInt64(text.substr(x + 1));
+    if (!w || !h)
+        return std::nullopt;
+    return std::make_pair(*w, *h);
+}
+
 }  // namespace
+
+bool SizeLeftToSource(const std::string& size, const ConversionProfile& source)
+{
+    if (size.empty() || size == kOriginal || size == source.vresolution)
+        return true;
+    const auto out = FrameSize(size);
+    const auto in = FrameSize(source.vresolution);
+    const auto even = [](int64_t side) { return std::max<int64_t>(side - side % 2, 2); };
+    return out && in && out->first == even(in->first) && out->second == even(in->second);
+}
+
+bool KeepsSetFrame(const ConversionProfile& output, const ConversionProfile& source)
+{
+    return !output.vcodec.empty() && (!output.aspect.empty() || !SizeLeftToSource(output.vresolution, source));
+}
+
+ConversionProfile CroppedOutputProfile(const ConversionProfile& output, const ConversionProfile& source,
+                                       const EditSettings& edit)
+{
+    // Products of sizes and aspect terms stay well within 64 bits.
+    constexpr int64_t kMostSide = 1 << 16;
+    constexpr int64_t kMostTerm = 1 << 20;
+    const int64_t W = edit.source_width, H = edit.source_height;
+    if (output.vcodec.empty() || KeepsSetFrame(output, source) || W <= 0 || H <= 0 || W > kMostSide || H > kMostSide)
+        return output;
+    const CropArea area = ConvertedCropArea(edit.crop_left, edit.crop_top, edit.crop_right, edit.crop_bottom, W, H);
+    if (area.width <= 0 || area.height <= 0 || area.width > W || area.height > H ||
+        (area.width == W && area.height == H))
+        return output;
+    ConversionProfile shaped = output;
+    shaped.vresolution = std::to_string(area.width) + "x" + std::to_string(area.height);
+    // The crop as shown: its pixels as wide as the source's (square when the source's aspect is unknown).
+    const bool known = source.aspect_num > 0 && source.aspect_den > 0;
+    int64_t num = area.width * (known ? source.aspect_num * H : 1);
+    int64_t den = area.height * (known ? source.aspect_den * W : 1);
+    const int64_t divisor = std::gcd(num, den);
+    num /= divisor;
+    den /= divisor;
+    while (num > kMostTerm || den > kMostTerm) {
+        num = (num + 1) / 2;
+        den = (den + 1) / 2;
+    }
+    shaped.aspect_num = static_cast<int32_t>(num);
+    shaped.aspect_den = static_cast<int32_t>(den);
+    return shaped;
+}
+
+OutputFrame OutputFrameOf(const ConversionProfile& output, const ConversionProfile& source)
+{
+    OutputFrame frame;
+    const auto size = FrameSize(output.vresolution == kOriginal ? source.vresolution : output.vresolution);
+    if (!size || size->first <= 0 || size->second <= 0)
+        return frame;
+    const auto even = [](int64_t side) { return std::max<int64_t>(side - side % 2, 2); };
+    frame.width = output.vresolution == kOriginal ? even(size->first) : size->first;
+    frame.height = output.vresolution == kOriginal ? even(size->second) : size->second;
+    // "-aspect" as the encoder reads it: a ratio "n:d" or a number.
+    const std::string aspect = AspectText(output);
+    if (const auto colon = aspect.find(':'); colon != std::string::npos) {
+        const auto num = ParseDecimal(aspect.substr(0, colon));
+        const auto den = ParseDecimal(aspect.substr(colon + 1));
+        if (num && den && *num > 0 && *den > 0)
+            frame.aspect = *num / *den;
+    } else if (const auto value = ParseDecimal(aspect); value && *value > 0) {
+        frame.aspect = *value;
+    }
+    if (source.aspect_num > 0 && source.aspect_den > 0)
+        frame.source_aspect = static_cast<double>(source.aspect_num) / source.aspect_den;
+    return frame;
+}
 
 std::string EncoderProgramPath()
 {

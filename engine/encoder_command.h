@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/conversion_profile.h"
+#include "engine/conversion_script.h"
+#include "engine/edit_settings.h"
 
 // The encoder in the program folder ("/ffmpeg" alone when the folder is unknown).
 std::string EncoderProgramPath();
@@ -12,6 +14,25 @@ std::string EncoderProgramPath();
 // The encoder options for an output profile, one argument per element, in the encoder's order.
 // An option whose value is empty (or a zero audio number) is left out.
 std::vector<std::string> MakeCodecOptions(const ConversionProfile& profile);
+
+// Whether an output size is the one "original" gives: "original" itself, the source's size, or that made even;
+// also none at all (no "-s": the encoder keeps the frame the script gives).
+bool SizeLeftToSource(const std::string& size, const ConversionProfile& source);
+
+// Whether the output keeps a frame of its own, set by the user or the format (a size not left to the source, or
+// an imposed aspect): a crop is then fitted into it between black bars.
+bool KeepsSetFrame(const ConversionProfile& output, const ConversionProfile& source);
+
+// The output profile for the picture the edits leave. With the size left to the source (the source's own size,
+// as "original" resolves, or "original" itself) and no aspect imposed by the format, a crop keeps its shape:
+// the output takes the crop's size and display aspect (of the source's pixels, upright). Otherwise the profile
+// as it is.
+ConversionProfile CroppedOutputProfile(const ConversionProfile& output, const ConversionProfile& source,
+                                       const EditSettings& edit);
+
+// The frame the encoder writes for the profile: its size ("original" the source's, made even) and the display
+// aspect "-aspect" gives it, with the source's display aspect; zero sizes when the size is not known.
+OutputFrame OutputFrameOf(const ConversionProfile& output, const ConversionProfile& source);
 
 // A whole encoder run: the program, "-i" input, the options, then the output path.
 std::vector<std::string> MakeEncoderCommand(const std::string& input, const ConversionProfile& profile,

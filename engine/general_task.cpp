@@ -70,6 +70,7 @@ bool CGeneralTask::CreateAvsFile()
     source.duration_ms = GetDuration();
     source.subtitle_path = files_.subtitle_path;
     source.with_subtitles = ripper_.rip_subtitles != 0;
+    source.frame = OutputFrameOf(CroppedOutputProfile(output_profile_, source_profile_, edit_), source_profile_);
     const auto text = MakeConversionScript(source, edit_);
     return text && WriteScriptFile(files_.script_path, *text);
 }
@@ -77,7 +78,10 @@ bool CGeneralTask::CreateAvsFile()
 bool CGeneralTask::MakeFfmpegCmd(std::vector<std::string>& command) const
 {
     const std::string& input = HasVideo() ? files_.script_path : source_path_;
-    command = MakeEncoderCommand(input, output_profile_, GetOutputPath());
+    command = MakeEncoderCommand(input,
+                                 HasVideo() ? CroppedOutputProfile(output_profile_, source_profile_, edit_)
+                                            : output_profile_,
+                                 GetOutputPath());
     // Sound alone to a video format: a cover picture beside it must not become the video.
     if (!HasVideo() && !output_profile_.vcodec.empty())
         command.insert(command.begin() + 3, "-vn");

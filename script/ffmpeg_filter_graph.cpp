@@ -103,6 +103,13 @@ std::string SaturationTable(double saturation)
     return "floor((" + scale + "*(val-(maxval+minval)/2)+32768)/65536)+(maxval+minval)/2";
 }
 
+// Edits after which a crop no longer cuts the same pixels: subtitles burnt in, the picture scaled or framed.
+bool ChangesTheFrame(const Edit& edit)
+{
+    return std::holds_alternative<SubtitleEdit>(edit) || std::holds_alternative<ResizeEdit>(edit) ||
+           std::holds_alternative<BordersEdit>(edit);
+}
+
 // One linear chain being written: its input labels (none for a source filter) and its filters.
 struct Pipe {
     std::string inputs;  // "[0:1]" or "[a][b]" or empty
@@ -157,6 +164,10 @@ public:
                 Overlay(*overlay, pipe, placed.shift_x, placed.shift_y);
             else if (const auto* subtitle = std::get_if<SubtitleEdit>(&edit))
                 Subtitle(*subtitle, pipe);
+            else if (const auto* resize = std::get_if<ResizeEdit>(&edit))
+                Resize(*resize, pipe, width, height);
+            else if (const auto* borders = std::get_if<BordersEdit>(&edit))
+                Borders(*borders, pipe, width, height);
         }
     }
 
@@ -205,7 +216,7 @@ private:
                 continue;
             }
             placed.push_back(Placed{&edit});
-            if (crop || std::holds_alternative<SubtitleEdit>(edit))
+            if (crop || ChangesTheFrame(edit))
                 movable = placed.size();
         }
         if (crop_first) {
@@ -228,10 +239,13 @@ private:
 
     static std::string LumaTable(const TweakEdit& t)
     {
-        // Contrast about black (16), brightness added, result kept within the video range.
-        const std::string bright = t.brightness < 0 ? "-" + FormatNumber(-t.brightness)
-                                                    : "+" + FormatNumber(t.brightness);
-        return "clip(floor((val-16)*" + FormatNumber(t.contrast) + bright + "+16.5)\\,16\\,235)";
+        // Contrast about black (16), brightness added, result kept within the video range, all on the 8-bit
+        // scale times the component's: 1 for 8-bit frames, 4 for 10-bit, 16 for 12-bit. The table tells the
+        // depth: its limited-range formats start at 16 times it, the others end at 255 times it.
+        const std::string depth = "*if(minval\\,minval/16\\,maxval/255)";
+        const double lift = t.brightness + 16;  // where black goes
+        return "clip(floor((val-16" + depth + ")*" + FormatNumber(t.contrast) + (lift < 0 ? "-" : "+") +
+               FormatNumber(std::abs(lift)) + depth + "+0.5)\\,16" + depth + "\\,235" + depth + ")";
     }
 
     static void Tweak(const TweakEdit& t, Pipe& pipe, bool lookup)
@@ -342,6 +356,30 @@ private:
         pipe.touched = true;
     }
 
+    static void Resize(const ResizeEdit& r, Pipe& pipe, int& width, int& height)
+    {
+        // Bicubic, as the encoder scales to the output size.
+        pipe.filters.push_back("scale=w=" + std::to_string(r.width) + ":h=" + std::to_string(r.height) +
+                               ":flags=bicubic");
+        pipe.touched = true;
+        width = r.width;
+        height = r.height;
+    }
+
+    static void Borders(const BordersEdit& b, Pipe& pipe, int& width, int& height)
+    {
+        if (b.left == 0 && b.top == 0 && b.right == 0 && b.bottom == 0)
+            return;
+        pipe.filters.push_back("pad=w=iw+" + std::to_string(b.left + b.right) + ":h=ih+" +
+                               std::to_string(b.top + b.bottom) + ":x=" + std::to_string(b.left) +
+                               ":y=" + std::to_string(b.top) + ":color=black");
+        pipe.touched = true;
+        if (width > 0 && height > 0) {
+            width += b.left + b.right;
+            height += b.top + b.bottom;
+        }
+    }
+
     // A still picture: decoded once, then repeated by the overlay for every frame.
     Pipe Picture(const Clip& clip)
     {
@@ -442,7 +480,7 @@ bool GraphDependsOnPixelFormat(const Clip& clip)
             colour_or_watermark = true;
         } else if (std::holds_alternative<CropEdit>(edit) && colour_or_watermark) {
             return true;
-        } else if (std::holds_alternative<SubtitleEdit>(edit)) {
+        } else if (ChangesTheFrame(edit)) {
             colour_or_watermark = false;
         }
     }

@@ -46,6 +46,20 @@ struct CropEdit {
     int32_t height = 0;
 };
 
+// BicubicResize: the picture scaled to width x height.
+struct ResizeEdit {
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// AddBorders: black bars of these widths added around the picture.
+struct BordersEdit {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+};
+
 // Overlay: the picture's top-left corner at x, y; the mask's luma is the alpha (white opaque).
 struct OverlayEdit {
     std::shared_ptr<const Clip> picture;
@@ -60,7 +74,7 @@ struct SubtitleEdit {
     std::string sub_path;
 };
 
-using Edit = std::variant<TweakEdit, TrimEdit, CropEdit, OverlayEdit, SubtitleEdit>;
+using Edit = std::variant<TweakEdit, TrimEdit, CropEdit, OverlayEdit, SubtitleEdit, ResizeEdit, BordersEdit>;
 
 // A clip's edits, oldest first. A list made from another by one more edit shares all of the other's edits,
 // so every statement of a script costs the same whatever came before it.

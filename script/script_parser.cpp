@@ -296,6 +296,9 @@ void RequireImage(const ClipPtr& clip, const char* what, int line)
         throw ScriptFailure(line, std::string("Overlay: the ") + what + " must come from ImageSource");
 }
 
+// Sizes beyond what any encoder takes are refused before they reach the graph.
+constexpr int32_t kMostPictureSide = 16384;
+
 int32_t ToInt32(int64_t value, const char* function, int line)
 {
     if (value < INT32_MIN || value > INT32_MAX)
@@ -412,6 +415,33 @@ const std::vector<Function>& Functions()
              if (c.left < 0 || c.top < 0)
                  throw ScriptFailure(line, "Crop: negative left or top");
              return WithEdit(a.clip(0), c);
+         }},
+        {"BicubicResize",
+         {{"clip", Type::Clip, true}, {"target_width", Type::Int, true}, {"target_height", Type::Int, true}},
+         [](const Bound& a, int line) -> Value {
+             const ResizeEdit r{ToInt32(a.integer(1, 0), "BicubicResize", line),
+                                ToInt32(a.integer(2, 0), "BicubicResize", line)};
+             if (r.width <= 0 || r.height <= 0 || r.width > kMostPictureSide || r.height > kMostPictureSide)
+                 throw ScriptFailure(line, "BicubicResize: the size must lie between 1 and " +
+                                               std::to_string(kMostPictureSide));
+             return WithEdit(a.clip(0), r);
+         }},
+        {"AddBorders",
+         {{"clip", Type::Clip, true},
+          {"left", Type::Int, true},
+          {"top", Type::Int, true},
+          {"right", Type::Int, true},
+          {"bottom", Type::Int, true}},
+         [](const Bound& a, int line) -> Value {
+             const BordersEdit b{ToInt32(a.integer(1, 0), "AddBorders", line),
+                                 ToInt32(a.integer(2, 0), "AddBorders", line),
+                                 ToInt32(a.integer(3, 0), "AddBorders", line),
+                                 ToInt32(a.integer(4, 0), "AddBorders", line)};
+             for (const int32_t side : {b.left, b.top, b.right, b.bottom})
+                 if (side < 0 || side > kMostPictureSide)
+                     throw ScriptFailure(line, "AddBorders: a border must lie between 0 and " +
+                                                   std::to_string(kMostPictureSide));
+             return WithEdit(a.clip(0), b);
          }},
     };
     return functions;

@@ -32,10 +32,10 @@ std::string ToRgb(QSize size)
     return Size("scale", size) + ",setsar=1,format=bgr0";
 }
 
-std::string PadTo(QSize size, QPoint at)
+std::string PadTo(QSize size, QPoint at, const std::string& colour = Background())
 {
     return "," + Size("pad", size) + ":x=" + std::to_string(at.x()) + ":y=" + std::to_string(at.y()) +
-           ":color=" + Background();
+           ":color=" + colour;
 }
 
 std::shared_ptr<const encoder::Clip> Picture(const std::string& path)
@@ -181,7 +181,8 @@ bool ComposePreviewGraph(const PreviewLayout& layout, const OutputEdits& edits, 
         const auto fitted = FitDisplayRect(QRect(QPoint(0, 0), layout.outputView), ShownArea(edits, layout.frame),
                                            layout.frame);
         if (fitted)
-            outputChain += ToRgb(fitted->size()) + PadTo(view, fitted->topLeft());
+            outputChain += ToRgb(fitted->size()) +
+                           PadTo(view, fitted->topLeft(), edits.framed && edits.crop ? "black" : Background());
         else
             outputChain += ToRgb(view) + ",lutrgb=r=56:g=56:b=56";  // nothing to show yet
     }

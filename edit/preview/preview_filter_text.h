@@ -46,6 +46,9 @@ struct OutputEdits {
     std::optional<encoder::TweakEdit> tweak;
     std::vector<PreviewOverlay> overlays;
     std::optional<QRect> crop;
+    // The output frame keeps its set size and shape: the crop stands in it between black bars, which the
+    // view shows in place of its background.
+    bool framed = false;
 };
 
 // The clip the edits make, for the encoder front's translation.

@@ -84,6 +84,14 @@ void CPreviewPlayer::PT_InitVideoPreview(IPreviewTarget* view, const QRect& rect
     SetView(output_, view, rect, graph);
 }
 
+void CPreviewPlayer::PT_SetOutputFramed(bool framed)
+{
+    if (framed == outputFramed_)
+        return;
+    outputFramed_ = framed;
+    ScheduleRebuild();
+}
+
 void CPreviewPlayer::SetView(View& view, IPreviewTarget* target, const QRect& rect, IEditGraph* graph)
 {
     auto* own = dynamic_cast<CEditGraph*>(graph);

@@ -45,6 +45,9 @@ public:
     virtual void PT_InitVideoOrg(IPreviewTarget* view, const QRect& rect, IEditGraph* graph) = 0;
     // The output view shows the crop area fitted into rect and centred, padded in RGB(56,56,56).
     virtual void PT_InitVideoPreview(IPreviewTarget* view, const QRect& rect, IEditGraph* graph) = 0;
+    // Whether the output keeps a set frame size, the crop fitted into it between black bars (false: the
+    // output takes the crop's size and shape).
+    virtual void PT_SetOutputFramed(bool framed) = 0;
     // Starts playing the script's source; negative when it cannot be played (LastError says why).
     // Playback events reach `notify` as queued events; it may be null.
     virtual int PT_Play(const std::string& scriptPath, QObject* notify) = 0;
@@ -89,6 +92,7 @@ public:
     void PT_Init(int value) override;
     void PT_InitVideoOrg(IPreviewTarget* view, const QRect& rect, IEditGraph* graph) override;
     void PT_InitVideoPreview(IPreviewTarget* view, const QRect& rect, IEditGraph* graph) override;
+    void PT_SetOutputFramed(bool framed) override;
     int PT_Play(const std::string& scriptPath, QObject* notify) override;
     void PT_Pause() override;
     // Unloads the source; the views are handed null pictures.
@@ -192,7 +196,8 @@ private:
     Phase phase_ = Phase::Idle;
     bool userPaused_ = false;
     bool hasVideo_ = false;
-    QSize frame_;       // upright
+    QSize frame_;  // upright
+    bool outputFramed_ = false;
     int rotation_ = 0;  // clockwise degrees the stored pictures are turned
     int volume_ = 100;
     std::string lastError_;

@@ -50,6 +50,7 @@ OutputEdits CPreviewPlayer::CurrentEdits(std::string& message)
     // Cropped as the conversion crops, so no column or row shows that the output lacks.
     if (const CEditFilter* crop = graph.Enabled(FILTER_CROP); crop && !crop->state().rect.isEmpty())
         edits.crop = ConvertedCropRect(crop->state().rect, frame_);
+    edits.framed = outputFramed_;
     return edits;
 }
 

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -69,6 +70,17 @@ double MeanDifference(const QImage& picture, const std::vector<uint8_t>& rgb)
         }
     }
     return sum / static_cast<double>(rgb.size());
+}
+
+// Mean absolute difference per channel between two rgb24 pictures of the same size.
+double MeanDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    if (a.size() != b.size() || a.empty())
+        return 255;
+    double sum = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        sum += std::abs(a[i] - b[i]);
+    return sum / static_cast<double>(a.size());
 }
 
 // A frame of the source cut to the area, as rgb24 bytes.
@@ -209,6 +221,138 @@ TEST_F(EditDialogConversionTest, TheConvertedFrameMatchesThePreviewedFrame)
     EXPECT_LT(sameDifference, 8.0);
     EXPECT_GT(otherDifference, 2 * sameDifference);
     EXPECT_GT(uneditedDifference, 5 * sameDifference);
+}
+
+// A crop of another shape than the source's, typed into the crop page, and the conversion of it: with the size
+// left "original" the output is the crop's size and shape, and the output view shows it fitted as it is; with a
+// size the user set, the crop stands in it between black bars, and the output view, which stands for the whole
+// frame, shows the same bars. Sources with PAL and NTSC pixels, a phone's clip stood up by its display matrix and
+// a 10-bit one brightened (the output and the view against the 8-bit formula on the 8-bit source).
+TEST_F(EditDialogConversionTest, TheOutputViewShowsTheShapeAndColourTheConversionWrites)
+{
+    struct Row {
+        const char* name;
+        const char* options;  // ffmpeg options that make the source, before its name
+        QRect crop;           // typed into the crop page, upright
+        const char* size;     // the user's size; empty: "original"
+        int brightness;       // the effect page's slider; 0: untouched
+        int width, height;    // of the output
+        int frame;            // the output's frame shown 1.02 s in
+    };
+    const Row rows[] = {
+        {"pal.avi", "-f lavfi -i testsrc=size=720x576:rate=25:duration=2 -vf setsar=16/15 -c:v mpeg4 -q:v 1",
+         QRect(0, 0, 360, 576), "", 0, 360, 576, 25},
+        {"ntsc.avi", "-f lavfi -i testsrc=size=720x480:rate=30000/1001:duration=2 -vf setsar=8/9 -c:v mpeg4 -q:v 1",
+         QRect(0, 0, 360, 480), "640x480", 0, 640, 480, 30},
+        {"phone.mp4",
+         "-f lavfi -i testsrc=size=320x240:rate=25:duration=2 -c:v libx264 -preset ultrafast -qp 5 "
+         "-metadata:s:v:0 rotate=90",
+         QRect(0, 80, 240, 160), "", 0, 240, 160, 25},
+        {"deep.mkv", "-f lavfi -i testsrc=size=320x240:rate=25:duration=2 -pix_fmt yuv420p10le -c:v ffv1",
+         QRect(32, 24, 256, 192), "", 40, 256, 192, 25},
+        {"deep422.mkv", "-f lavfi -i testsrc=size=320x240:rate=25:duration=2 -pix_fmt yuv422p12le -c:v ffv1",
+         QRect(0, 0, 160, 240), "", 40, 160, 240, 25},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string clip = MakeMediaFixture(clips_, row.name, row.options);
+        ASSERT_FALSE(clip.empty());
+        CallbackRecorder recorder;
+        std::unique_ptr<IVideoTask> task = run_.Prepare(*catalogue_, clip, "AVI", &recorder);
+        if (*row.size)
+            task->GetProfile().vresolution = row.size;
+        // A rate that keeps the picture close to the source.
+        task->GetProfile().vbitrate = "20000000";
+        const EditSettings& edits = *task->GetEditSettings();
+        const QSize frameSize(edits.source_width, edits.source_height);
+
+        CPreviewPlayer* player = nullptr;
+        CEditDlg dialog(task->GetEditSettings(), task->GetSourcePath(), task->GetScriptPath(), nullptr, [&player] {
+            auto made = std::make_unique<CPreviewPlayer>("null");
+            player = made.get();
+            return made;
+        });
+        dialog.show();
+        ASSERT_NE(player, nullptr);
+        ASSERT_TRUE(ServeEventsUntil([&] { return !dialog.outputView()->frame().isNull(); }, kWaitMs))
+            << player->LastError();
+        Type(dialog, CEditDlg::kCropTab, CCropProgertyPage::IDC_LEFT, std::to_string(row.crop.x()).c_str());
+        Type(dialog, CEditDlg::kCropTab, CCropProgertyPage::IDC_TOP, std::to_string(row.crop.y()).c_str());
+        Type(dialog, CEditDlg::kCropTab, CCropProgertyPage::IDC_WIDTH, std::to_string(row.crop.width()).c_str());
+        Type(dialog, CEditDlg::kCropTab, CCropProgertyPage::IDC_HEIGHT, std::to_string(row.crop.height()).c_str());
+        if (row.brightness != 0) {
+            QWidget* effect = dialog.page(CEditDlg::kEffectTab);
+            qobject_cast<QAbstractSlider*>(FindControlById(effect, CEffectPropertyPage::IDC_BRIGHTNESS))
+                ->setValue(row.brightness);
+            SendControlEvent(effect, WM_XSLIDER_POSCHANGED, CEffectPropertyPage::IDC_BRIGHTNESS, row.brightness);
+        }
+        dialog.OnBnClickedPause();
+        ASSERT_EQ(player->PT_PlayState(), PLAYSTATE_PAUSED);
+        const int64_t shownBefore = player->FramesShown();
+        player->PT_SetPosEx(1'020'000);
+        ASSERT_TRUE(ServeEventsUntil(
+            [&] { return !player->Seeking() && !player->EditsPending() && player->FramesShown() > shownBefore; },
+            kWaitMs))
+            << player->LastError();
+        ServeEventsFor(300);
+        ASSERT_TRUE(player->LastError().empty()) << player->LastError();
+        // The view stands for the output frame: the fitted crop where the output takes the crop's shape, the
+        // whole view (the frame stretched over it) where the output keeps the size set.
+        const QRect pane(0, 0, 339, 219);
+        const auto fitted = FitDisplayRect(pane, row.crop, frameSize);
+        ASSERT_TRUE(fitted);
+        const QImage preview =
+            dialog.outputView()->frame().copy(*row.size ? pane : *fitted).convertToFormat(QImage::Format_RGB32);
+
+        qobject_cast<QAbstractButton*>(FindControlById(&dialog, CEditDlg::IDC_OK))->click();
+        ASSERT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_TRUE(messages_.requests.empty()) << messages_.texts().join(" | ").toStdString();
+        ASSERT_TRUE(task->Start()) << run_.Log();
+        ASSERT_TRUE(recorder.WaitFinished(kRunLimit));
+        ASSERT_EQ(recorder.events().back().value, 1.0f) << run_.Log();
+
+        const std::string out = task->GetOutputPath();
+        int width = 0, height = 0;
+        const std::vector<uint8_t> same = DecodeFrame(out, row.frame, true, width, height);
+        EXPECT_EQ(width, row.width);
+        EXPECT_EQ(height, row.height);
+        if (width != row.width || height != row.height)
+            continue;
+        const QImage scaled = preview.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const double sameDifference = MeanDifference(scaled, same);
+        const double otherDifference = MeanDifference(scaled, DecodeFrame(out, row.frame + 12, true, width, height));
+        std::printf("%s: output %dx%d, view against it %.2f (another frame %.2f)\n", row.name, width, height,
+                    sameDifference, otherDifference);
+        EXPECT_LT(sameDifference, 8.0);
+        EXPECT_GT(otherDifference, 2 * sameDifference);
+        if (row.brightness == 0)
+            continue;
+        // (Rows with a colour edit leave the size "original".) The 8-bit formula on the same picture in 8 bits: what
+        // the 10- and 12-bit sources must give.
+        const std::string reference = clips_.file(std::string("reference_") + row.name + ".avi");
+        const std::string lift = std::to_string(edits.brightness + 16);
+        ASSERT_TRUE(RunFfmpeg("-i " + ShellQuote(clip) +
+                              " -vf 'format=yuv420p,crop=" + std::to_string(row.crop.width()) + ":" +
+                              std::to_string(row.crop.height()) + ":" + std::to_string(row.crop.x()) + ":" +
+                              std::to_string(row.crop.y()) + ",lutyuv=y=clip(floor(val-16+" + lift +
+                              "+0.5)\\,16\\,235)' -c:v rawvideo " + ShellQuote(reference)));
+        int refWidth = 0, refHeight = 0;
+        const std::vector<uint8_t> formula = DecodeFrame(reference, row.frame, true, refWidth, refHeight);
+        const QImage picture = scaled.copy((width - refWidth) / 2, (height - refHeight) / 2, refWidth, refHeight);
+        std::vector<uint8_t> written;
+        for (int y = 0; y < refHeight; ++y) {
+            const auto line = same.begin() +
+                              (static_cast<ptrdiff_t>(y + (height - refHeight) / 2) * width + (width - refWidth) / 2) *
+                                  3;
+            written.insert(written.end(), line, line + static_cast<ptrdiff_t>(refWidth) * 3);
+        }
+        const double viewToFormula = MeanDifference(picture, formula);
+        const double outputToFormula = MeanDifference(written, formula);
+        std::printf("%s: brightness %.0f, view against the 8-bit formula %.2f, output %.2f\n", row.name,
+                    edits.brightness, viewToFormula, outputToFormula);
+        EXPECT_LT(viewToFormula, 8.0);
+        EXPECT_LT(outputToFormula, 4.0);
+    }
 }
 
 TEST_F(EditDialogConversionTest, ClosingWhileThePreviewStartsIsSafe)

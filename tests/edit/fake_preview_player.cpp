@@ -39,6 +39,11 @@ void FakePreviewPlayer::PT_InitVideoPreview(IPreviewTarget*, const QRect& rect, 
     record_.calls.push_back("PT_InitVideoPreview(" + RectText(rect) + (graph ? ",graph)" : ",null)"));
 }
 
+void FakePreviewPlayer::PT_SetOutputFramed(bool framed)
+{
+    record_.framed = framed;
+}
+
 int FakePreviewPlayer::PT_Play(const std::string& scriptPath, QObject*)
 {
     record_.calls.push_back("PT_Play(" + scriptPath + ")");

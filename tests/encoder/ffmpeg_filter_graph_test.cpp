@@ -31,11 +31,19 @@ FilterGraph Graph(const std::string& lines, const GraphInputs& inputs = Inputs()
     return graph;
 }
 
+// The luma table of a Tweak: contrast, and where black (16) goes, on the 8-bit scale times the frames' depth.
+std::string Luma(const std::string& contrast, const std::string& lift)
+{
+    const std::string depth = "*if(minval\\,minval/16\\,maxval/255)";
+    return "clip(floor((val-16" + depth + ")*" + contrast + (lift[0] == '-' ? "" : "+") + lift + depth + "+0.5)\\,16" +
+           depth + "\\,235" + depth + ")";
+}
+
 TEST(FilterGraph, EachEditBecomesItsFilters)
 {
     struct Case {
         const char* lines;
-        const char* graph;
+        std::string graph;
     };
     const Case cases[] = {
         {"", ""},
@@ -45,12 +53,15 @@ TEST(FilterGraph, EachEditBecomesItsFilters)
          "[0:0]trim=start=0.98:end=1.98,setpts=PTS-STARTPTS[vout];[0:1]atrim=start=1:end=2,asetpts=PTS-STARTPTS[aout]"},
         {"Trim(50,0)\n",
          "[0:0]trim=start=1.98,setpts=PTS-STARTPTS[vout];[0:1]atrim=start=2,asetpts=PTS-STARTPTS[aout]"},
-        {"Tweak(hue=  0.00, sat=  1.00, bright= 10.00, cont=  1.00)\n",
-         "[0:0]lutyuv=y=clip(floor((val-16)*1+10+16.5)\\,16\\,235)[vout]"},
+        {"Tweak(hue=  0.00, sat=  1.00, bright= 10.00, cont=  1.00)\n", "[0:0]lutyuv=y=" + Luma("1", "26") + "[vout]"},
         {"Tweak(hue= 30.00, sat=  2.00, bright=-20.00, cont=  1.50)\n",
-         "[0:0]hue=h=-30:s=2,lutyuv=y=clip(floor((val-16)*1.5-20+16.5)\\,16\\,235)[vout]"},
+         "[0:0]hue=h=-30:s=2,lutyuv=y=" + Luma("1.5", "-4") + "[vout]"},
         {"Crop(2, 2, 636, 476)\n", "[0:0]crop=w=636:h=476:x=2:y=2[vout]"},
         {"Crop(8, 4, -8, 0)\n", "[0:0]crop=w=iw-8-8:h=ih-4-0:x=8:y=4[vout]"},
+        // A crop fitted into the output frame: scaled, then framed by black bars.
+        {"Crop(0, 0, 320, 480)\nBicubicResize(320, 480)\nAddBorders(160, 0, 160, 0)\n",
+         "[0:0]crop=w=320:h=480:x=0:y=0,scale=w=320:h=480:flags=bicubic,pad=w=iw+320:h=ih+0:x=160:y=0:color=black["
+         "vout]"},
         {"img = ImageSource(\"/t/w.bmp\")\nOverlay(img, x=12, y=-3, opacity=1.0)\n",
          "movie=filename=/t/w.bmp,format=rgb24[q1];[0:0][q1]overlay=x=12:y=-3:eof_action=repeat[vout]"},
         {"img = ImageSource(\"/t/w.bmp\")\nOverlay(img, x=1, y=2, opacity=0.3)\n",
@@ -58,9 +69,10 @@ TEST(FilterGraph, EachEditBecomesItsFilters)
          "[0:0][q1]overlay=x=1:y=2:eof_action=repeat[vout]"},
         {"Tweak(bright=5)\nimg = ImageSource(\"/t/w.bmp\")\nimgMask = ImageSource(\"/t/m.bmp\")\n"
          "Overlay(img,mask=imgMask, x=4, y=6, opacity=0.5)\nCrop(0, 0, 320, 240)\n",
-         "[0:0]lutyuv=y=clip(floor((val-16)*1+5+16.5)\\,16\\,235)[q1];movie=filename=/t/w.bmp,format=rgba[q2];"
-         "movie=filename=/t/m.bmp,format=gray[q3];[q2][q3]alphamerge,colorchannelmixer=aa=0.5[q4];"
-         "[q1][q4]overlay=x=4:y=6:eof_action=repeat,crop=w=320:h=240:x=0:y=0[vout]"},
+         "[0:0]lutyuv=y=" + Luma("1", "21") +
+             "[q1];movie=filename=/t/w.bmp,format=rgba[q2];"
+             "movie=filename=/t/m.bmp,format=gray[q3];[q2][q3]alphamerge,colorchannelmixer=aa=0.5[q4];"
+             "[q1][q4]overlay=x=4:y=6:eof_action=repeat,crop=w=320:h=240:x=0:y=0[vout]"},
         // File names are escaped for the option and for the graph.
         {"img = ImageSource(\"/t/a b,c[1]:d'e.bmp\")\nOverlay(img)\n",
          "movie=filename=/t/a\\\\ b\\,c\\[1\\]\\\\:d\\\\\\'e.bmp,format=rgb24[q1];"
@@ -126,7 +138,7 @@ TEST(FilterGraph, FirstTrimCountsFromTheSoughtPoint)
         const char* source;
         const char* lines;
         double seek;
-        const char* graph;
+        std::string graph;  // empty: not built
     };
     const Case cases[] = {
         {"/v/a.mp4", "Trim(25,49)\n", 0.98,
@@ -135,18 +147,19 @@ TEST(FilterGraph, FirstTrimCountsFromTheSoughtPoint)
          "[0:0]setpts=PTS-STARTPTS[vout];[0:1]atrim=start=0.02,asetpts=PTS-STARTPTS[aout]"},
         // Only the first trim is in the source's frames; a later one counts in the trimmed clip's.
         {"/v/a.mp4", "Tweak(bright=5)\nTrim(100,199)\nTrim(25,0)\n", 3.98,
-         "[0:0]lutyuv=y=clip(floor((val-16)*1+5+16.5)\\,16\\,235),trim=end=4,setpts=PTS-STARTPTS,"
-         "trim=start=0.98,setpts=PTS-STARTPTS[vout];"
-         "[0:1]atrim=start=0.02:end=4.02,asetpts=PTS-STARTPTS,atrim=start=1,asetpts=PTS-STARTPTS[aout]"},
+         "[0:0]lutyuv=y=" + Luma("1", "21") +
+             ",trim=end=4,setpts=PTS-STARTPTS,"
+             "trim=start=0.98,setpts=PTS-STARTPTS[vout];"
+             "[0:1]atrim=start=0.02:end=4.02,asetpts=PTS-STARTPTS,atrim=start=1,asetpts=PTS-STARTPTS[aout]"},
         // Subtitles from a further input are shifted by the front as far as the source.
         {"/v/a.mp4", "VobSub(\"/p/x.sub\")\nTrim(25,49)\n", 0.98,
          "[0:0][1:s:0]overlay=eof_action=pass,trim=end=1,setpts=PTS-STARTPTS[vout];"
          "[0:1]atrim=start=0.02:end=1.02,asetpts=PTS-STARTPTS[aout]"},
         // Nothing to seek past.
         {"/v/a.mp4", "Trim(0,49)\n", 0, "[0:0]trim=end=1.98[vout];[0:1]atrim=end=2[aout]"},
-        {"/v/a.mp4", "Trim(0,0)\nTrim(25,49)\n", 0, nullptr},
+        {"/v/a.mp4", "Trim(0,0)\nTrim(25,49)\n", 0, ""},
         // A DVD title's timestamps may start over: it is trimmed as it plays.
-        {"/d/VIDEO_TS/vts_01_0.ifo", "Trim(25,49)\n", 0, nullptr},
+        {"/d/VIDEO_TS/vts_01_0.ifo", "Trim(25,49)\n", 0, ""},
     };
     for (const Case& c : cases) {
         Script script;
@@ -156,7 +169,7 @@ TEST(FilterGraph, FirstTrimCountsFromTheSoughtPoint)
         inputs.seek = InputSeekFor(*script.result, inputs.frame_rate);
         EXPECT_NEAR(inputs.seek, c.seek, 1e-9) << c.lines;
         EXPECT_EQ(SeekableTrim(*script.result) != nullptr, c.seek > 0) << c.lines;
-        if (!c.graph)
+        if (c.graph.empty())
             continue;
         FilterGraph graph;
         ASSERT_TRUE(BuildFilterGraph(*script.result, inputs, {}, graph, message)) << message;
@@ -176,9 +189,10 @@ TEST(FilterGraph, KeyFrameSeekDropsTheEarlierFramesFirst)
     const std::pair<std::string, std::string> cases[] = {
         {"Trim(25,49)\n", "[0:0]trim=start=0:end=1,setpts=PTS-STARTPTS[vout]" + sound},
         {"Tweak(bright=5)\nTrim(25,49)\nTrim(5,0)\n",
-         "[0:0]trim=start=0,lutyuv=y=clip(floor((val-16)*1+5+16.5)\\,16\\,235),trim=end=1,setpts=PTS-STARTPTS,"
-         "trim=start=0.18,setpts=PTS-STARTPTS[vout];[0:1]atrim=start=0.02:end=1.02,asetpts=PTS-STARTPTS,"
-         "atrim=start=0.2,asetpts=PTS-STARTPTS[aout]"},
+         "[0:0]trim=start=0,lutyuv=y=" + Luma("1", "21") +
+             ",trim=end=1,setpts=PTS-STARTPTS,"
+             "trim=start=0.18,setpts=PTS-STARTPTS[vout];[0:1]atrim=start=0.02:end=1.02,asetpts=PTS-STARTPTS,"
+             "atrim=start=0.2,asetpts=PTS-STARTPTS[aout]"},
         {"VobSub(\"/p/x.sub\")\nTrim(25,49)\n",
          "[0:0]trim=start=0[q1];[q1][1:s:0]overlay=eof_action=pass,trim=end=1,setpts=PTS-STARTPTS[vout]" + sound},
     };
@@ -219,8 +233,8 @@ TEST(FilterGraph, KnownPixelFormatCropsFirstAndLooksUpSaturation)
     };
     const Case cases[] = {
         {"yuv420p", "Tweak(hue=  0.00, sat=  1.20, bright= 12.00, cont=  1.10)\n" + wm + "Crop(8, 8, 624, 464)\n",
-         "[0:0]crop=w=624:h=464:x=8:y=8," + pin + ",lutyuv=y=clip(floor((val-16)*1.1+12+16.5)\\,16\\,235):u=clip(" +
-             sat12 + "\\,minval\\,maxval):v=clip(" + sat12 + "\\,minval\\,maxval)[q1];" + picture +
+         "[0:0]crop=w=624:h=464:x=8:y=8," + pin + ",lutyuv=y=" + Luma("1.1", "28") + ":u=clip(" + sat12 +
+             "\\,minval\\,maxval):v=clip(" + sat12 + "\\,minval\\,maxval)[q1];" + picture +
              "[q1][q2]overlay=x=12:y=22:eof_action=repeat[vout]"},
         // An odd crop starts at the even column and row before it.
         {"nv12", wm + "Crop(7, 5, 601, 401)\n",
@@ -234,12 +248,12 @@ TEST(FilterGraph, KnownPixelFormatCropsFirstAndLooksUpSaturation)
         // and colour in front of it (not past a subtitle or watermark), so what it drops is not worked on.
         {"yuv420p",
          "Tweak(bright=5)\nVobSub(\"/p/x.sub\")\nTrim(25,0)\nCrop(2, 2, 636, 476)\n" + wm + "Crop(4, 0, 600, 400)\n",
-         "[0:0]lutyuv=y=clip(floor((val-16)*1+5+16.5)\\,16\\,235)[q1];[q1][1:s:0]overlay=eof_action=pass,"
-         "trim=start=0.98,setpts=PTS-STARTPTS,crop=w=636:h=476:x=2:y=2,crop=w=600:h=400:x=4:y=0[q2];"
-         "movie=filename=/t/w.bmp,format=rgb24[q3];[q2][q3]overlay=x=16:y=30:eof_action=repeat[vout]"},
+         "[0:0]lutyuv=y=" + Luma("1", "21") +
+             "[q1];[q1][1:s:0]overlay=eof_action=pass,"
+             "trim=start=0.98,setpts=PTS-STARTPTS,crop=w=636:h=476:x=2:y=2,crop=w=600:h=400:x=4:y=0[q2];"
+             "movie=filename=/t/w.bmp,format=rgb24[q3];[q2][q3]overlay=x=16:y=30:eof_action=repeat[vout]"},
         {"yuv420p", "Tweak(hue=  0.00, sat=  1.00, bright= 12.00, cont=  1.00)\nTrim(25,0)\nCrop(8, 8, 624, 464)\n",
-         "[0:0]trim=start=0.98,setpts=PTS-STARTPTS,crop=w=624:h=464:x=8:y=8,lutyuv=y=clip(floor((val-16)*1+12+16.5)\\,"
-         "16\\,235)[vout]"},
+         "[0:0]trim=start=0.98,setpts=PTS-STARTPTS,crop=w=624:h=464:x=8:y=8,lutyuv=y=" + Luma("1", "28") + "[vout]"},
         // Neither for frames of another layout or depth.
         {"yuv420p10le", wm + "Crop(8, 8, 624, 464)\n",
          "movie=filename=/t/w.bmp,format=rgb24[q1];[0:0][q1]overlay=x=20:y=30:eof_action=repeat,"

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <future>
 #include <iterator>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "encoder/source_probe.h"
 #include "script/ffmpeg_filter_graph.h"
+#include "script/filter_text.h"
 #include "script/script_parser.h"
 #include "tests/encoder/media_tools.h"
 #include "tests/support/temp_dir.h"
@@ -203,6 +206,75 @@ TEST_F(FilterFrames, ColourTableGivesTheFramesOfTheHueFilter)
                 }
     // A 4:2:0 source cropped first, one at 10 bits, one of full range converted for the hue filter, one of RGB.
     ExpectSameFrames(cases, {kSources[0], kSources[2], kSources[4], kSources[8]});
+}
+
+// The luma table on frames of every depth and chroma layout, kept at their depth: each luma sample lies within
+// one level of the 8-bit formula (contrast about black, brightness added, kept within 16..235) applied to the
+// sample on the 8-bit scale, whether the table stands alone or shares its pass with the saturation table.
+TEST_F(FilterFrames, LumaTableGivesThe8BitFormulaAtEveryDepth)
+{
+    struct Deep {
+        const char* pixel_format;
+        int depth;
+    };
+    const Deep kDeep[] = {{"yuv420p", 8},      {"yuv422p", 8},      {"yuv420p10le", 10}, {"yuv422p10le", 10},
+                          {"yuv444p10le", 10}, {"yuv420p12le", 12}, {"yuv422p12le", 12}, {"yuv444p12le", 12}};
+    struct Tweak {
+        double saturation, brightness, contrast;
+    };
+    const Tweak kTweaks[] = {{1, 30, 1}, {1, 0, 0.5}, {1, -20, 1.4}, {1.3, 12, 1.1}, {1, 255, 1}, {1, -255, 1}};
+    for (const Deep& deep : kDeep) {
+        const std::string source = File(std::string("deep_") + deep.pixel_format + ".nut");
+        ASSERT_TRUE(RunFfmpeg("-f lavfi -i testsrc2=size=96x64:rate=25:duration=0.04 -pix_fmt " +
+                              std::string(deep.pixel_format) + " -c:v rawvideo " + ShellQuote(source)));
+        const auto luma = [&](const std::string& graph) {
+            const std::string graph_file = dir_->write("deep.graph", graph);
+            const std::string raw = Capture(
+                "/usr/bin/ffmpeg -nostdin -v error -i " + ShellQuote(source) + " -filter_complex_script " +
+                ShellQuote(graph_file) + " -map '[vout]' -frames:v 1 -pix_fmt " + deep.pixel_format + " -f rawvideo -");
+            std::vector<int> samples(96 * 64);
+            const size_t bytes = deep.depth > 8 ? 2 : 1;
+            if (raw.size() < samples.size() * bytes)
+                return std::vector<int>();
+            for (size_t i = 0; i < samples.size(); ++i)
+                samples[i] = bytes == 2 ? static_cast<uint8_t>(raw[2 * i]) | static_cast<uint8_t>(raw[2 * i + 1]) << 8
+                                        : static_cast<uint8_t>(raw[i]);
+            return samples;
+        };
+        const std::vector<int> in = luma("[0:0]null[vout]");
+        ASSERT_FALSE(in.empty()) << deep.pixel_format;
+        const double scale = 1 << (deep.depth - 8);
+        for (const Tweak& t : kTweaks) {
+            Script script;
+            std::string message;
+            ASSERT_TRUE(ParseScript("DirectShowSource(\"" + source + "\")\nTweak(sat=" + FormatNumber(t.saturation) +
+                                        ", bright=" + FormatNumber(t.brightness) +
+                                        ", cont=" + FormatNumber(t.contrast) + ")\n",
+                                    script, message))
+                << message;
+            GraphInputs inputs;
+            inputs.video = "0:0";
+            inputs.width = 96;
+            inputs.height = 64;
+            inputs.pixel_format = deep.pixel_format;
+            GraphRequest request;
+            request.audio = false;
+            FilterGraph graph;
+            ASSERT_TRUE(BuildFilterGraph(*script.result, inputs, request, graph, message)) << message;
+            const std::vector<int> out = luma(graph.text);
+            ASSERT_EQ(out.size(), in.size()) << deep.pixel_format << " " << graph.text;
+            int worst = 0;
+            for (size_t i = 0; i < in.size(); ++i) {
+                const double formula = std::clamp(std::floor((in[i] / scale - 16) * t.contrast + t.brightness + 16.5),
+                                                  16.0, 235.0);
+                const double off = std::abs(out[i] / scale - formula);
+                EXPECT_LE(off, 1.0) << deep.pixel_format << " bright " << t.brightness << " cont " << t.contrast
+                                    << ": sample " << in[i] << " gave " << out[i] << ", the formula " << formula;
+                if (off > 1.0 && ++worst > 3)
+                    break;
+            }
+        }
+    }
 }
 
 }  // namespace

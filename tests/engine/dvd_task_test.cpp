@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <numeric>
 
 #include "common/app_path.h"
 #include "common/number_text.h"
@@ -275,6 +276,42 @@ TEST_F(DvdTaskTest, StartRunsTheEncoderOnTheScriptOfTheInformationFile)
         EXPECT_EQ(script.find(lines) == first.size(), c.lines) << script;
         EXPECT_EQ(script.find("VobSub") != std::string::npos, c.lines) << script;
     }
+}
+
+// A crop of a title: at the title's own size the command asks for the crop's size and shape; into a size set
+// by the user the script fits the crop between black bars at the title's shape.
+TEST_F(DvdTaskTest, ACropKeepsItsShapeAtTheTitlesSizeAndIsFittedIntoASetOne)
+{
+    CallbackRecorder recorder;
+    auto task = MakeTask(DvdDisc::Ifo(), &recorder);
+    task->SetFormat("AVI", "avi", "avi", "mpeg4", "mp3");
+    const ConversionProfile& source = task->GetSourceProfile();
+    ASSERT_GT(source.aspect_num, 0);
+    EditSettings& edit = *task->GetEditSettings();
+    edit.crop_right = 360;  // the left half of 720x576
+    const auto option = [](const std::vector<std::string>& args, const std::string& name) {
+        for (size_t i = 0; i + 1 < args.size(); ++i)
+            if (args[i] == name)
+                return args[i + 1];
+        return std::string();
+    };
+    folder.SetCommands("print frame=1 time=3\\r\\n\n");
+    ASSERT_TRUE(task->Start());
+    ASSERT_TRUE(WaitUntil([&] { return recorder.finished(); }));
+    EXPECT_EQ(option(folder.Args(), "-s"), "360x576");
+    // Half as wide as the title shows.
+    const int num = source.aspect_num, den = source.aspect_den * 2;
+    const int divisor = std::gcd(num, den);
+    EXPECT_EQ(option(folder.Args(), "-aspect"), std::to_string(num / divisor) + ":" + std::to_string(den / divisor));
+    EXPECT_EQ(ReadWholeFile(task->GetScriptPath()).find("AddBorders"), std::string::npos);
+
+    task->GetProfile().vresolution = "640x480";
+    ASSERT_TRUE(task->CreateAvsFile());
+    const std::string script = ReadWholeFile(task->GetScriptPath());
+    // At the title's shape a half-wide crop takes half the width.
+    EXPECT_NE(script.find("Crop(0, 0, 360, 576)\r\nBicubicResize(320, 480)\r\nAddBorders(160, 0, 160, 0)\r\n"),
+              std::string::npos)
+        << script;
 }
 
 TEST_F(DvdTaskTest, ProgressRunsOverTheTrim)

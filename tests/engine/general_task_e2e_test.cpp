@@ -272,8 +272,8 @@ TEST_F(GeneralTaskRun, EditsReachTheOutput)
     EXPECT_LT(mark[0], 90);
     EXPECT_LT(mark[2], 90);
 
-    // With the format's "original" frame size the cropped picture fills the source's size: blue to the
-    // corners.
+    // With the format's "original" frame size (the source's) the output takes the crop's size and shape:
+    // blue to the corners, nothing stretched.
     CallbackRecorder again;
     task->SetCallback(&again);
     edit.saturation = 1;
@@ -285,9 +285,9 @@ TEST_F(GeneralTaskRun, EditsReachTheOutput)
     ASSERT_TRUE(again.WaitFinished(kRunLimit));
     EXPECT_TRUE(RoseToSuccess(again.events()));
     const auto scaled = DecodeFrame(task->GetOutputPath(), 10, true, width, height);
-    EXPECT_EQ(width, 320);
-    EXPECT_EQ(height, 240);
-    for (const Rgb& p : {Pixel(scaled, width, 2, 2), Pixel(scaled, width, 317, 237)}) {
+    EXPECT_EQ(width, 240);
+    EXPECT_EQ(height, 200);
+    for (const Rgb& p : {Pixel(scaled, width, 2, 2), Pixel(scaled, width, 237, 197)}) {
         EXPECT_GT(p[2], 150) << p[0] << "," << p[1] << "," << p[2];
         EXPECT_LT(p[0], 90) << p[0] << "," << p[1] << "," << p[2];
     }

@@ -152,7 +152,7 @@ TEST_F(PreviewTest, FiftyQuickChangesSettleOnTheLastOne)
     ASSERT_TRUE(ServeEventsUntil([&] { return !player_->EditsPending(); }, kPreviewWaitMs));
     // Coalesced: far fewer rebuilds than changes, the last one with the last value.
     EXPECT_LT(player_->GraphBuilds() - builds, 25);
-    EXPECT_NE(player_->AppliedGraph().find("+50+16.5"), std::string::npos) << player_->AppliedGraph();
+    EXPECT_NE(player_->AppliedGraph().find("+66*"), std::string::npos) << player_->AppliedGraph();
     ASSERT_TRUE(WaitFresh(0));
     const double after = Mean(outputView_.frame(), kPane, 3);
     EXPECT_GT(after, before + 40);
