@@ -267,11 +267,16 @@ public:
                          ? "ffmpeg ended with status " + std::to_string(WEXITSTATUS(status))
                          : "ffmpeg was ended by signal " + std::to_string(WIFSIGNALED(status) ? WTERMSIG(status) : 0);
         }
-        ReportError("encoding failed: " + reason);
+        ReportError(settings_.failure + ": " + reason);
         return 1;
     }
 
     bool Complete() const { return complete_; }
+    bool Stopped() const { return stopping_ && !abandoned_; }
+    bool StoppedAtWork(size_t command) const
+    {
+        return Stopped() && command < children_.size() && children_[command].stopped_at_work;
+    }
 
     ~Impl()
     {
@@ -293,8 +298,17 @@ private:
         std::deque<std::string> errors_seen;
         bool reaped = false;
         int status = 0;
-        int ended_at = 0;  // order in which the run saw the children end
+        int ended_at = 0;              // order in which the run saw the children end
+        bool stopped_at_work = false;  // it had not ended when the quit key came
         bool Running() const { return pid > 0 && !reaped; }
+        // Ended, whether or not the run has collected it yet.
+        bool Exited() const
+        {
+            if (!Running())
+                return true;
+            siginfo_t info = {};
+            return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+        }
     };
 
     void CloseAll()
@@ -470,6 +484,8 @@ private:
             if (stopping_)
                 break;
             stopping_ = true;
+            for (Child& child : children_)
+                child.stopped_at_work = !child.Exited();
             if (paused_) {
                 Signal(kFfmpegWakeSignal);
                 paused_ = false;
@@ -589,6 +605,14 @@ int EncoderProcess::Finish()
 bool EncoderProcess::Complete() const
 {
     return impl_->Complete();
+}
+bool EncoderProcess::Stopped() const
+{
+    return impl_->Stopped();
+}
+bool EncoderProcess::StoppedAtWork(size_t command) const
+{
+    return impl_->StoppedAtWork(command);
 }
 
 void ReportError(const std::string& message)

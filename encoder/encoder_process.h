@@ -17,6 +17,7 @@ struct RunSettings {
     int keys_fd = 0;            // where keystrokes arrive
     int status_fd = 1;          // where status lines go
     int stop_grace_ms = 10000;  // after the quit key, how long ffmpeg may take to finish before it is interrupted
+    std::string failure = "encoding failed";  // what the error line of a failed run says first
 };
 
 // One ffmpeg of a run.
@@ -55,6 +56,11 @@ public:
     // After Finish: ffmpeg ended by itself with status 0, without a stop and without printing an
     // error, so it read its input to the end (or finished what the graph asked) cleanly.
     bool Complete() const;
+    // After Finish: the run ended on the quit key (not abandoned).
+    bool Stopped() const;
+    // After Finish of a stopped run: the command (by its place in Start's list) was still at work when the
+    // quit key came, so its stream ends where the stop found it rather than where its input ends.
+    bool StoppedAtWork(size_t command) const;
 
 private:
     class Impl;

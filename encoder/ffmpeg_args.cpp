@@ -281,6 +281,30 @@ std::vector<FfmpegCommand> ComposeApartCommands(const std::string& program, cons
             FfmpegCommand{mux, -1, -1, false}};
 }
 
+double FrameSeconds(const FrontOptions& options)
+{
+    const std::string base = TimeBaseOf(OptionValue(options.output_options, "-r"));
+    const size_t colon = base.find(':');
+    if (colon == std::string::npos)
+        return 0;
+    return static_cast<double>(std::stoll(base.substr(0, colon))) /
+           static_cast<double>(std::stoll(base.substr(colon + 1)));
+}
+
+std::vector<std::string> ComposeCutArgs(const std::string& program, const FrontOptions& options,
+                                        const std::string& from, double end_seconds, const std::string& to)
+{
+    std::vector<std::string> args = Quiet(program);
+    args.insert(args.end(), {"-nostdin", "-copyts", "-i", FileUrl(from), "-map", "0", "-c", "copy", "-to",
+                             FormatNumber(end_seconds)});
+    const std::vector<std::string>& all = options.output_options;
+    for (size_t i = 0; i + 1 < all.size(); i += 2)
+        if (OneOf(all[i], kMuxOptions))
+            args.insert(args.end(), {all[i], all[i + 1]});
+    args.insert(args.end(), {"-y", FileUrl(to)});
+    return args;
+}
+
 std::vector<std::string> ComposeDirectArgs(const std::string& program, const FrontOptions& options)
 {
     std::vector<std::string> args = Head(program);

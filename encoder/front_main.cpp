@@ -17,6 +17,7 @@
 #include "encoder/output_file.h"
 #include "encoder/progress_text.h"
 #include "encoder/script_input.h"
+#include "encoder/stopped_output.h"
 #include "script/ffmpeg_filter_graph.h"
 #include "script/script_parser.h"
 
@@ -57,12 +58,16 @@ void AnnounceOutput(const encoder::OutputFile& output)
 }
 
 // Follows ffmpeg to its end; a run that ended well is published under the output's name, or the next
-// free one, and one that read its input to the end cleanly says so last. The run's status.
-int Publish(encoder::EncoderProcess& encoder, encoder::OutputFile& output)
+// free one, and one that read its input to the end cleanly says so last. The run's status. A stopped run
+// whose picture and sound were encoded side by side (apart: its options) first has them end together.
+int Publish(encoder::EncoderProcess& encoder, encoder::OutputFile& output, const encoder::FrontOptions* apart = nullptr)
 {
     const int status = encoder.Finish();
     if (status != 0)
         return status;
+    if (apart && encoder.Stopped())
+        encoder::EndStreamsTogether(*apart, output, encoder.StoppedAtWork(encoder::kApartVideoCommand),
+                                    encoder.StoppedAtWork(encoder::kApartSoundCommand));
     std::string published, message;
     if (!output.Publish(published, message))
         return Fail(message);
@@ -140,7 +145,7 @@ int ConvertScript(encoder::FrontOptions options)
         return Fail(message);
     encoder.SendGraphs(graphs);
     AnnounceOutput(output);
-    return Publish(encoder, output);
+    return Publish(encoder, output, apart ? &options : nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -18,6 +19,9 @@ double Seconds(const std::string& status)
 {
     return std::stod(status.substr(5));
 }
+
+// How far apart the ends of a stopped file's picture and sound may be: two frames at 25 per second.
+constexpr double kStopSync = 0.08;
 
 constexpr const char* kCompleteLine = "Complete: the input was read to its end without an error";
 
@@ -39,6 +43,12 @@ protected:
             "echo 'boom at time=3.00 in stream' >&2\nexit 1\n");
         // An ffmpeg that, as the encoder of the stream given by its first argument's output label, fails after
         // a moment; every other ffmpeg of the run works at the clip's pace.
+        // An ffmpeg that reads at the clip's pace only as the encoder of the given output label, so that the
+        // other encoder of a side-by-side run races ahead of it, as it does when the machine starves one.
+        for (const char* side : {"vout", "aout"})
+            Executable(std::string("paced-") + side + "-ffmpeg",
+                       std::string("#!/bin/sh\ncase \" $* \" in *'[") + side +
+                           "]'*) exec /usr/bin/ffmpeg -re \"$@\";; esac\nexec /usr/bin/ffmpeg \"$@\"\n");
         for (const char* side : {"vout", "aout"})
             Executable(std::string("failing-") + side + "-ffmpeg",
                        std::string("#!/bin/sh\ncase \" $* \" in *'[") + side +
@@ -170,8 +180,58 @@ TEST_F(EncoderProtocol, VideoAndSoundAreEncodedSideBySideAndControlledAsOne)
     EXPECT_EQ(facts.video_codec, "mpeg4");
     EXPECT_EQ(facts.audio_codec, "mp3");
     EXPECT_LT(facts.duration, 9.0);
-    EXPECT_NEAR(facts.audio_duration, facts.video_frames / 25.0, 0.5);
+    const auto picture = StreamEnd(out, "v");
+    const auto sound = StreamEnd(out, "a");
+    ASSERT_TRUE(picture && sound);
+    EXPECT_NEAR(*sound, *picture, kStopSync);
     EXPECT_EQ(FolderNames(work_.path()), std::vector<std::string>{"apart.avi"});
+}
+
+// Whichever encoder of a side-by-side run is ahead when the stop comes (the other starved, as on a busy
+// machine), the muxer has taken more of its stream than of the other's: a stopped file still ends its
+// picture and its sound within a frame or two of each other, in every container encoded that way.
+TEST_F(EncoderProtocol, AStoppedFileEndsPictureAndSoundTogetherWhicheverEncoderRanAhead)
+{
+    const std::string presets = std::filesystem::path(FrontProgram()).parent_path() /
+                                "ffpresets/libx264-ultrafast.ffpreset";
+    const std::vector<std::string> x264 = {"-vcodec",  "libx264", "-s",      "320x240", "-b",      "800000",
+                                           "-r",       "25",      "-vpre",   presets,   "-aspect", "4:3",
+                                           "-pix_fmt", "yuv420p", "-acodec", "aac",     "-ar",     "44100",
+                                           "-ab",      "128000",  "-ac",     "2"};
+    struct Case {
+        const char* ext;
+        std::vector<std::string> options;
+    };
+    const auto with_format = [](const char* format, std::vector<std::string> options) {
+        options.insert(options.begin(), {"-y", "-f", format});
+        return options;
+    };
+    const Case cases[] = {{"mp4", with_format("mp4", x264)},
+                          {"mkv", with_format("matroska", x264)},
+                          {"avi", AviOptions("320x240")}};
+    for (const Case& c : cases)
+        for (const char* paced : {"vout", "aout"}) {
+            SCOPED_TRACE(std::string(c.ext) + ", " + paced + " paced");
+            TempDir folder;
+            const std::string out = folder.file(std::string("stopped.") + c.ext);
+            std::vector<std::string> args = {"-i", Script()};
+            args.insert(args.end(), c.options.begin(), c.options.end());
+            args.push_back(out);
+            FrontProcess front(FrontProgram(), args, {Env(std::string("paced-") + paced + "-ffmpeg")});
+            ASSERT_TRUE(front.ReadLine(10s));  // the temporary file's name
+            ASSERT_TRUE(front.ReadLine(20s));
+            ASSERT_EQ(ChildrenOf(front.pid()).size(), 3u);
+            std::this_thread::sleep_for(1500ms);
+            front.Send('q');
+            ASSERT_EQ(front.Wait(30s), 0) << front.Lines().back();
+            const auto picture = StreamEnd(out, "v");
+            const auto sound = StreamEnd(out, "a");
+            ASSERT_TRUE(picture && sound);
+            EXPECT_LT(std::min(*picture, *sound), 9.0) << "the stop came after the paced encoder's end";
+            EXPECT_GT(std::min(*picture, *sound), 0.0);
+            EXPECT_NEAR(*sound, *picture, kStopSync);
+            EXPECT_EQ(FolderNames(folder.path()), std::vector<std::string>{"stopped." + std::string(c.ext)});
+        }
 }
 
 // Either encoder failing fails the run at once with its reason: the other processes are ended and nothing
