@@ -53,6 +53,25 @@ protected:
             Executable(std::string("failing-") + side + "-ffmpeg",
                        std::string("#!/bin/sh\ncase \" $* \" in *'[") + side +
                            "]'*) sleep 1; echo 'encoder broke' >&2; exit 1;; esac\nexec /usr/bin/ffmpeg -re \"$@\"\n");
+        // The same, but the encoder breaks after it has fed the muxer for a while: the muxer could go on with
+        // the other stream alone.
+        for (const char* side : {"vout", "aout"})
+            Executable(std::string("breaking-") + side + "-ffmpeg",
+                       std::string("#!/bin/sh\ncase \" $* \" in *'[") + side +
+                           "]'*) /usr/bin/ffmpeg -re \"$@\" & sleep 3; kill -9 $!; echo 'encoder broke' >&2; exit 1;; "
+                           "esac\nexec /usr/bin/ffmpeg -re \"$@\"\n");
+        // An ffmpeg deaf to its quit key: a stop reaches it only as the interrupt after the front's grace. The
+        // encoders work at the clip's pace (the muxer and a copy go as fast as they can).
+        Executable("deaf-ffmpeg",
+                   "#!/bin/sh\ncase \" $* \" in *-filter_complex_script*) exec /usr/bin/ffmpeg -nostdin -re \"$@\";; "
+                   "esac\nexec /usr/bin/ffmpeg -nostdin \"$@\"\n");
+        // Long enough to outlast the front's grace after a stop.
+        ASSERT_TRUE(
+            RunFfmpeg("-f lavfi -i testsrc=size=160x120:rate=25:d=30 -f lavfi -i sine=f=440:d=30 -c:v mpeg4 "
+                      "-c:a aac -shortest " +
+                      ShellQuote(files_->file("thirty.mp4"))));
+        files_->write("{LONG}.tas", ScriptBytes({"DirectShowSource(\"" + files_->file("thirty.mp4") + "\")",
+                                                 "Trim(0,749)", "Crop(0, 0, 160, 120)"}));
         files_->write("{TASK}.tas", ScriptBytes({"DirectShowSource(\"" + files_->file("ten.mp4") + "\")", "Trim(0,249)",
                                                  "Crop(0, 0, 320, 240)"}));
         // Ten seconds whose index comes first and whose data end after a few: every packet past the cut
@@ -71,6 +90,7 @@ protected:
     }
 
     static std::string Script() { return files_->file("{TASK}.tas"); }
+    static std::string LongScript() { return files_->file("{LONG}.tas"); }
     static std::string Env(const std::string& fake) { return "QVC_FFMPEG=" + files_->file(fake); }
 
     std::vector<std::string> Args(const std::string& out) const
@@ -235,22 +255,77 @@ TEST_F(EncoderProtocol, AStoppedFileEndsPictureAndSoundTogetherWhicheverEncoderR
 }
 
 // Either encoder failing fails the run at once with its reason: the other processes are ended and nothing
-// is left in the folder.
+// is left in the folder. That holds whether it fails before the muxer has begun or after feeding it for a
+// while (of a clip that would take half a minute: the muxer could go on with the other stream alone).
 TEST_F(EncoderProtocol, EitherEncoderFailingFailsTheRunAndLeavesNothing)
 {
-    for (const char* side : {"vout", "aout"}) {
-        SCOPED_TRACE(side);
+    struct Case {
+        const char* fake;
+        std::string script;
+    };
+    const Case cases[] = {{"failing-vout-ffmpeg", Script()},
+                          {"failing-aout-ffmpeg", Script()},
+                          {"breaking-vout-ffmpeg", LongScript()},
+                          {"breaking-aout-ffmpeg", LongScript()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fake);
         TempDir folder;
         const auto started = std::chrono::steady_clock::now();
-        const RunResult run = RunFront(Script(), AviOptions("320x240"), folder.file("broken.avi"),
-                                       {Env(std::string("failing-") + side + "-ffmpeg")});
-        EXPECT_LT(std::chrono::steady_clock::now() - started, 6s) << "the other side ran on";
+        const RunResult run = RunFront(c.script, AviOptions("320x240"), folder.file("broken.avi"), {Env(c.fake)});
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 8s) << "the other side ran on";
         EXPECT_EQ(run.status, 1);
         ASSERT_GE(run.lines.size(), 2u);
         EXPECT_TRUE(AfterPrefix(run.lines.front(), "Writing: ")) << run.lines.front();
         EXPECT_EQ(run.lines.back(), "Error: encoding failed: encoder broke");
         EXPECT_EQ(FolderNames(folder.path()), std::vector<std::string>{});
     }
+}
+
+// An ffmpeg that does not finish within the front's grace after the stop is interrupted: it still closes its
+// file, and ends with status 255. The stop was asked for and the file is whole: it is published, not
+// deleted, whether the picture and the sound are encoded side by side (AVI) or by one ffmpeg (MPEG).
+TEST_F(EncoderProtocol, AStopThatOutlastsTheGraceKeepsTheFile)
+{
+    struct Case {
+        const char* ext;
+        std::vector<std::string> options;
+    };
+    const Case cases[] = {
+        {"avi", AviOptions("160x120")},
+        {"mpg",
+         {"-y", "-f", "mpeg", "-vcodec", "mpeg2video", "-s", "160x120", "-b", "800000", "-r", "25", "-acodec", "mp2",
+          "-ar", "44100", "-ab", "192000", "-ac", "2"}},
+    };
+    TempDir folder;
+    std::vector<std::unique_ptr<FrontProcess>> fronts;
+    // Both at once: each waits out the grace.
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"-i", LongScript()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(folder.file(std::string("kept.") + c.ext));
+        fronts.push_back(
+            std::make_unique<FrontProcess>(FrontProgram(), args, std::vector<std::string>{Env("deaf-ffmpeg")}));
+    }
+    for (auto& front : fronts) {
+        ASSERT_TRUE(front->ReadLine(10s));  // the temporary file's name
+        ASSERT_TRUE(front->ReadLine(20s));
+    }
+    std::this_thread::sleep_for(1s);
+    const auto stopped = std::chrono::steady_clock::now();
+    for (auto& front : fronts)
+        front->Send('q');
+    for (size_t i = 0; i < fronts.size(); ++i) {
+        const std::string out = folder.file(std::string("kept.") + cases[i].ext);
+        SCOPED_TRACE(out);
+        EXPECT_EQ(fronts[i]->Wait(60s), 0);
+        EXPECT_GE(std::chrono::steady_clock::now() - stopped, 10s) << "ffmpeg heard the quit key";
+        ASSERT_FALSE(fronts[i]->Lines().empty());
+        EXPECT_EQ(fronts[i]->Lines().back(), "Published: " + out);
+        const MediaFacts facts = Probe(out);
+        EXPECT_GT(facts.video_frames, 25);
+        EXPECT_LT(facts.duration, 29.0);
+    }
+    EXPECT_EQ(FolderNames(folder.path()), (std::vector<std::string>{"kept.avi", "kept.mpg"}));
 }
 
 TEST_F(EncoderProtocol, QuitWhilePausedStopsAndKeepsAPlayableFile)
