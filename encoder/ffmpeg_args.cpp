@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <iterator>
+#include <numeric>
+#include <optional>
 #include <string_view>
 
 #include "script/filter_text.h"
@@ -82,16 +84,50 @@ bool IsDigits(std::string_view text)
            text.find_first_not_of('0') != std::string_view::npos;
 }
 
-// The encoder's time base for a frame rate "n" or "n/d": "1:n" or "d:n"; empty for any other form. The
-// muxer is told it, as one ffmpeg tells its muxer, which derives the stream's clock from it.
+struct Fraction {
+    int64_t num = 0;
+    int64_t den = 0;
+};
+
+// A frame rate "n/d", or a whole or decimal number ("25", "25.000", "12.5") as its exact fraction in lowest
+// terms, as ffmpeg reads it; nothing for any other form, or a decimal ffmpeg would round (a term past 1001000).
+std::optional<Fraction> RateFraction(const std::string& rate)
+{
+    constexpr int64_t kLargestTerm = 1001000;
+    const size_t slash = rate.find('/');
+    if (slash != std::string::npos) {
+        const std::string num = rate.substr(0, slash);
+        const std::string den = rate.substr(slash + 1);
+        if (!IsDigits(num) || !IsDigits(den))
+            return std::nullopt;
+        return Fraction{std::stoll(num), std::stoll(den)};
+    }
+    const size_t point = rate.find('.');
+    const std::string whole = rate.substr(0, point);
+    const std::string decimals = point == std::string::npos ? "" : rate.substr(point + 1);
+    const auto digits = [](const std::string& text, size_t most) {
+        return text.size() <= most && text.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (whole.empty() || !digits(whole, 7) || !digits(decimals, 6))
+        return std::nullopt;
+    Fraction exact{std::stoll(whole + decimals), 1};
+    for (size_t i = 0; i < decimals.size(); ++i)
+        exact.den *= 10;
+    if (exact.num == 0)
+        return std::nullopt;
+    const int64_t common = std::gcd(exact.num, exact.den);
+    const Fraction lowest{exact.num / common, exact.den / common};
+    if (lowest.num > kLargestTerm || lowest.den > kLargestTerm)
+        return std::nullopt;
+    return lowest;
+}
+
+// The encoder's time base for a frame rate RateFraction reads: "d:n" of its fraction; empty for any other
+// form. The muxer is told it, as one ffmpeg tells its muxer, which derives the stream's clock from it.
 std::string TimeBaseOf(const std::string& rate)
 {
-    const size_t slash = rate.find('/');
-    const std::string_view num = std::string_view(rate).substr(0, slash);
-    const std::string_view den = slash == std::string::npos ? "1" : std::string_view(rate).substr(slash + 1);
-    if (!IsDigits(num) || !IsDigits(den))
-        return {};
-    return std::string(den) + ":" + std::string(num);
+    const std::optional<Fraction> f = RateFraction(rate);
+    return f ? std::to_string(f->den) + ":" + std::to_string(f->num) : std::string();
 }
 
 // Where the source is sought to, in whole microseconds as ffmpeg reads times, so that every input counts
@@ -283,12 +319,8 @@ std::vector<FfmpegCommand> ComposeApartCommands(const std::string& program, cons
 
 double FrameSeconds(const FrontOptions& options)
 {
-    const std::string base = TimeBaseOf(OptionValue(options.output_options, "-r"));
-    const size_t colon = base.find(':');
-    if (colon == std::string::npos)
-        return 0;
-    return static_cast<double>(std::stoll(base.substr(0, colon))) /
-           static_cast<double>(std::stoll(base.substr(colon + 1)));
+    const std::optional<Fraction> f = RateFraction(OptionValue(options.output_options, "-r"));
+    return f ? static_cast<double>(f->den) / static_cast<double>(f->num) : 0;
 }
 
 std::vector<std::string> ComposeCutArgs(const std::string& program, const FrontOptions& options,

@@ -32,7 +32,8 @@ std::vector<std::string> ComposeScriptArgs(const std::string& program, const Fro
 // Whether a script's video and sound may be encoded by two ffmpeg processes at once (ffmpeg runs its
 // encoding on one thread, so the sound would wait behind the picture), each writing to a pipe, and joined by
 // a third that copies both into the output. Only for the containers in which the copy gives the streams,
-// timestamps and headers one ffmpeg writes, and a frame rate given as a whole number or a fraction.
+// timestamps and headers one ffmpeg writes, and a frame rate given as a whole or decimal number ("25", "25.000",
+// as the tasks write a probed rate) or a fraction.
 bool EncodesApart(const FrontOptions& options);
 
 // The commands of such a run, in the order video encoder, sound encoder, muxer. The encoders read their

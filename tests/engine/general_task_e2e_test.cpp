@@ -434,6 +434,68 @@ TEST_F(GeneralTaskRun, ARunJudgedFailedLeavesNoOutput)
     EXPECT_EQ(FolderNames(run_.out().path()), std::vector<std::string>{});
 }
 
+// The command line a process was started with, one argument an element.
+std::vector<std::string> CommandLineOf(pid_t pid)
+{
+    const std::string text = ReadWholeFile("/proc/" + std::to_string(pid) + "/cmdline");
+    std::vector<std::string> args;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = text.find('\0', start);
+        args.push_back(text.substr(start, end - start));
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
+    return args;
+}
+
+// Whatever frame rate the task resolves from the probe and writes (PAL's and film's as decimals, whole
+// and NTSC rates alike), an MP4 conversion encodes its picture and its sound side by side: the encoder
+// program runs the picture encoder, the sound encoder and the muxer, and the result keeps the rate and both
+// streams.
+TEST_F(GeneralTaskRun, EveryRateTheTaskWritesEncodesPictureAndSoundSideBySide)
+{
+    UsePacedEncoder();
+    struct Case {
+        const char* rate;  // of the source, as ffmpeg makes it
+        double fps;
+        const char* kept;  // the output's, as ffprobe tells it
+    };
+    const Case cases[] = {{"25", 25, "25/1"},
+                          {"30", 30, "30/1"},
+                          {"30000/1001", 30000.0 / 1001, "30000/1001"},
+                          {"24", 24, "24/1"},
+                          {"12.5", 12.5, "25/2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        const std::string name = "rate-" + std::to_string(static_cast<int>(c.fps * 1000)) + ".mp4";
+        const std::string source = MakeMediaFixture(*clips_, name,
+                                                    std::string("-f lavfi -i testsrc=size=320x240:rate=") + c.rate +
+                                                        ":duration=3 -f lavfi -i sine=frequency=440:duration=3 "
+                                                        "-c:v mpeg4 -c:a aac");
+        ASSERT_FALSE(source.empty());
+        CallbackRecorder recorder;
+        auto task = Prepare(source, "MP4 H.264", &recorder);
+        ASSERT_TRUE(task->Start());
+        ASSERT_TRUE(recorder.WaitBeyond(0, 60s)) << "the run reported nothing";
+        const pid_t front = OnlyChild(getpid());
+        ASSERT_GT(front, 0);
+        const std::vector<std::string> command = CommandLineOf(front);
+        const auto rate = std::find(command.begin(), command.end(), "-r");
+        ASSERT_TRUE(rate != command.end() && rate + 1 != command.end());
+        SCOPED_TRACE("-r " + rate[1]);
+        EXPECT_EQ(ChildrenOf(front).size(), 3u) << "picture and sound are not encoded side by side";
+        ASSERT_TRUE(recorder.WaitFinished(kRunLimit));
+        EXPECT_TRUE(RoseToSuccess(recorder.events()));
+        const MediaFacts facts = Probe(task->GetOutputPath());
+        EXPECT_EQ(facts.video_codec, "h264");
+        EXPECT_EQ(facts.audio_codec, "aac");
+        EXPECT_NEAR(facts.video_frames, 3 * c.fps, 1);
+        EXPECT_NEAR(facts.audio_duration, 3, 0.1);
+        EXPECT_EQ(Capture("ffprobe -v error -select_streams v -show_entries stream=r_frame_rate -of csv=p=0 " +
+                          ShellQuote(task->GetOutputPath())),
+                  std::string(c.kept) + "\n");
+    }
+}
+
 // A file that takes the output's name while the conversion runs (a download finishing, another copy
 // of the program) is never written over: the result takes the next free name and the task says so.
 TEST_F(GeneralTaskRun, AFileTakingTheOutputNameDuringTheRunIsKept)
