@@ -156,6 +156,8 @@ public:
                                                       {errors[i].write, 2}};
             if (command.graph_fd >= 0)
                 moves.emplace_back(graph[i].read, command.graph_fd);
+            if (command.progress_fd >= 0)
+                moves.emplace_back(progress.write, command.progress_fd);
             if (i + 1 == n)
                 for (size_t j = 0; j + 1 < n; ++j)
                     if (commands[j].feeds_fd >= 0)

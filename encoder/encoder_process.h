@@ -5,7 +5,7 @@
 // that started the run is gone: ffmpeg is ended and the run fails.
 //
 // A run may also be several ffmpeg processes at once: encoders whose standard output feeds a last one that
-// writes the output and reports the progress. They pause, resume, stop and fail together.
+// writes the output; one of them reports the progress. They pause, resume, stop and fail together.
 
 #include <memory>
 #include <string>
@@ -25,9 +25,10 @@ struct FfmpegCommand {
     std::vector<std::string> args;  // program first
     int graph_fd = -1;              // >= 0: reads on that descriptor what SendGraphs gives it
     // >= 0: its standard output is the run's last command's descriptor feeds_fd (an encoder feeding the muxer);
-    // -1: its standard output carries the run's progress (the last command, or the only one).
+    // -1: its standard output goes where the run's progress is read (the last command, or the only one).
     int feeds_fd = -1;
     bool takes_quit_key = true;  // a stop reaches it as ffmpeg's own quit key
+    int progress_fd = -1;        // >= 0: that descriptor too goes where the run's progress is read
 };
 
 class EncoderProcess {

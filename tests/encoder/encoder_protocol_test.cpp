@@ -254,6 +254,22 @@ TEST_F(EncoderProtocol, AStoppedFileEndsPictureAndSoundTogetherWhicheverEncoderR
         }
 }
 
+// A side-by-side run's progress counts from the clip's start to its end, also when the picture encoder is
+// slow to give its first picture (x265's takes a while) and the sound has got ahead meanwhile.
+TEST_F(EncoderProtocol, SideBySideProgressReachesTheEndWhenThePictureComesLate)
+{
+    const RunResult run = RunFront(Script(),
+                                   {"-y", "-f", "matroska", "-vcodec", "libx265", "-s", "320x240", "-r", "25",
+                                    "-acodec", "aac", "-ar", "44100", "-ab", "128000", "-ac", "2"},
+                                   work_.file("late.mkv"));
+    ASSERT_EQ(run.status, 0);
+    double last = -1;
+    for (const std::string& line : run.lines)
+        if (AfterPrefix(line, "time="))
+            last = Seconds(line);
+    EXPECT_NEAR(last, 10.0, 0.2);
+}
+
 // Either encoder failing fails the run at once with its reason: the other processes are ended and nothing
 // is left in the folder. That holds whether it fails before the muxer has begun or after feeding it for a
 // while (of a clip that would take half a minute: the muxer could go on with the other stream alone).
