@@ -382,6 +382,10 @@ private:
                 const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline_ - Clock::now());
                 timeout = static_cast<int>(std::max<int64_t>(0, left.count()));
             }
+            // A stop waiting for the output to begin looks again shortly.
+            QuitWhenReady();
+            if (stopping_ && !quit_sent_ && !abandoned_)
+                timeout = timeout < 0 ? 20 : std::min(timeout, 20);
             // A child whose error output has closed is collected as soon as it has ended.
             for (Child& child : children_)
                 if (child.errors < 0 && !child.reaped) {
@@ -492,15 +496,31 @@ private:
                 Signal(kFfmpegWakeSignal);
                 paused_ = false;
             }
-            // The encoders finish their streams; a muxer fed by them ends with its inputs.
-            for (const Child& child : children_)
-                if (child.quit_key && child.Running())
-                    WriteAll(child.keys, kFfmpegQuitKey);
             deadline_ = Clock::now() + std::chrono::milliseconds(settings_.stop_grace_ms);
+            QuitWhenReady();
             break;
         default:
             break;
         }
+    }
+
+    // The encoders finish their streams; a muxer fed by them ends with its inputs. The muxer opens an input
+    // only once its encoder has given a packet: an encoder stopped before that would leave it nothing to open,
+    // and the run nothing but a failure. So the keys wait for the muxer to begin the output file, which it does
+    // once it has opened every input; past the grace the interrupt comes instead.
+    void QuitWhenReady()
+    {
+        if (quit_sent_ || !stopping_ || abandoned_)
+            return;
+        struct stat output = {};
+        const bool begun = children_.size() < 2 || settings_.output.empty() ||
+                           (stat(settings_.output.c_str(), &output) == 0 && output.st_size > 0);
+        if (!begun && !interrupted_)
+            return;
+        quit_sent_ = true;
+        for (const Child& child : children_)
+            if (child.quit_key && child.Running())
+                WriteAll(child.keys, kFfmpegQuitKey);
     }
 
     // The program that started the run is gone (its keys ended without 'q', or nobody reads the
@@ -569,6 +589,7 @@ private:
     bool paused_ = false;
     bool stopping_ = false;
     bool interrupted_ = false;
+    bool quit_sent_ = false;
     bool abandoned_ = false;
     bool failed_ = false;
     bool status_open_ = true;

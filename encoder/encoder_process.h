@@ -18,6 +18,9 @@ struct RunSettings {
     int status_fd = 1;          // where status lines go
     int stop_grace_ms = 10000;  // after the quit key, how long ffmpeg may take to finish before it is interrupted
     std::string failure = "encoding failed";  // what the error line of a failed run says first
+    // The file the run's last command writes. A stop of a run of several commands waits (within the grace)
+    // until the muxer has begun it, that is until every encoder has given it something.
+    std::string output;
 };
 
 // One ffmpeg of a run.

@@ -92,7 +92,9 @@ int ConvertScript(encoder::FrontOptions options)
     OutputFile output;
     if (!PrepareOutput(options, output))
         return 1;
-    EncoderProcess encoder{RunSettings{}};
+    RunSettings settings;
+    settings.output = output.part_path();
+    EncoderProcess encoder{settings};
     bool started = false;
     const auto fail = [&](const std::string& why) {
         if (started)

@@ -60,6 +60,9 @@ protected:
                        std::string("#!/bin/sh\ncase \" $* \" in *'[") + side +
                            "]'*) /usr/bin/ffmpeg -re \"$@\" & sleep 3; kill -9 $!; echo 'encoder broke' >&2; exit 1;; "
                            "esac\nexec /usr/bin/ffmpeg -re \"$@\"\n");
+        // An ffmpeg that, as the sound encoder, takes a second to start: a stop can come before it gave anything.
+        Executable("late-aout-ffmpeg",
+                   "#!/bin/sh\ncase \" $* \" in *'[aout]'*) sleep 1;; esac\nexec /usr/bin/ffmpeg \"$@\"\n");
         // An ffmpeg deaf to its quit key: a stop reaches it only as the interrupt after the front's grace. The
         // encoders work at the clip's pace (the muxer and a copy go as fast as they can).
         Executable("deaf-ffmpeg",
@@ -254,6 +257,27 @@ TEST_F(EncoderProtocol, AStoppedFileEndsPictureAndSoundTogetherWhicheverEncoderR
         }
 }
 
+// A stop that comes before an encoder has given the muxer anything (the sound encoder is slow to start here)
+// still keeps a file with picture and sound that end together: the encoders hear the quit key once the muxer
+// has begun the file, having opened both their streams.
+TEST_F(EncoderProtocol, AStopBeforeAnEncoderBeganKeepsAFileWithPictureAndSound)
+{
+    const std::string out = work_.file("early.avi");
+    FrontProcess front(FrontProgram(), Args(out), {Env("late-aout-ffmpeg")});
+    ASSERT_TRUE(front.ReadLine(10s));  // the temporary file's name
+    ASSERT_TRUE(front.ReadLine(10s));  // the first status line
+    front.Send('q');
+    ASSERT_EQ(front.Wait(30s), 0) << front.Lines().back();
+    EXPECT_EQ(front.Lines().back(), "Published: " + out);
+    const MediaFacts facts = Probe(out);
+    EXPECT_GT(facts.video_frames, 0);
+    EXPECT_EQ(facts.audio_codec, "mp3");
+    const auto picture = StreamEnd(out, "v");
+    const auto sound = StreamEnd(out, "a");
+    ASSERT_TRUE(picture && sound);
+    EXPECT_NEAR(*sound, *picture, kStopSync);
+}
+
 // A side-by-side run's progress counts from the clip's start to its end, also when the picture encoder is
 // slow to give its first picture (x265's takes a while) and the sound has got ahead meanwhile.
 TEST_F(EncoderProtocol, SideBySideProgressReachesTheEndWhenThePictureComesLate)
@@ -428,7 +452,9 @@ TEST_F(EncoderProtocol, AFileAppearingUnderTheOutputNameIsKept)
     EXPECT_EQ(std::filesystem::path(*part).parent_path(), std::filesystem::path(work_.path()));
     EXPECT_EQ(std::filesystem::path(*part).extension(), ".avi");
     EXPECT_EQ(std::filesystem::path(*part).filename().string().front(), '.');
-    for (int i = 0; i < 10; ++i)
+    // The progress is the picture encoder's; the muxer begins the file once it has read the start of both
+    // streams (at the clip's pace here).
+    for (int i = 0; i < 10 || (i < 40 && std::filesystem::file_size(*part) == 0); ++i)
         ASSERT_TRUE(front.ReadLine(10s));
     EXPECT_GT(std::filesystem::file_size(*part), 0u);
     EXPECT_FALSE(std::filesystem::exists(out));

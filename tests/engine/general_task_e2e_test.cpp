@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -304,6 +305,19 @@ bool FallsQuiet(const CallbackRecorder& recorder)
     return false;
 }
 
+// A stopped file's picture and sound end within two frames (at 25 a second) of each other.
+::testing::AssertionResult EndTogether(const std::string& path)
+{
+    const auto picture = StreamEnd(path, "v");
+    const auto sound = StreamEnd(path, "a");
+    if (!picture || !sound)
+        return ::testing::AssertionFailure() << "a stream without packets";
+    if (std::abs(*picture - *sound) > 0.08)
+        return ::testing::AssertionFailure()
+               << "the picture ends at " << *picture << " s, the sound at " << *sound << " s";
+    return ::testing::AssertionSuccess();
+}
+
 TEST_F(GeneralTaskRun, PauseStopsTheEncoderResumeGoesOnAndStopKeepsAPlayableFile)
 {
     UsePacedEncoder();
@@ -344,6 +358,7 @@ TEST_F(GeneralTaskRun, PauseStopsTheEncoderResumeGoesOnAndStopKeepsAPlayableFile
     EXPECT_EQ(facts.audio_codec, "mp3");
     EXPECT_GT(facts.duration, reached * 10 - 1.0);
     EXPECT_LT(facts.duration, 9.0);
+    EXPECT_TRUE(EndTogether(task->GetOutputPath()));
     EXPECT_EQ(Log(), "");
 }
 
@@ -365,6 +380,7 @@ TEST_F(GeneralTaskRun, StopWhilePausedEndsTheRun)
     const MediaFacts facts = Probe(task->GetOutputPath());
     EXPECT_EQ(facts.video_codec, "h264");
     EXPECT_GT(facts.video_frames, 0);
+    EXPECT_TRUE(EndTogether(task->GetOutputPath()));
     // A stop on request is no failure to log, however early it came.
     EXPECT_EQ(Log(), "");
 }
