@@ -156,6 +156,8 @@ public:
                                                       {errors[i].write, 2}};
             if (command.graph_fd >= 0)
                 moves.emplace_back(graph[i].read, command.graph_fd);
+            if (command.progress_fd >= 0)
+                moves.emplace_back(progress.write, command.progress_fd);
             if (i + 1 == n)
                 for (size_t j = 0; j + 1 < n; ++j)
                     if (commands[j].feeds_fd >= 0)
@@ -267,11 +269,16 @@ public:
                          ? "ffmpeg ended with status " + std::to_string(WEXITSTATUS(status))
                          : "ffmpeg was ended by signal " + std::to_string(WIFSIGNALED(status) ? WTERMSIG(status) : 0);
         }
-        ReportError("encoding failed: " + reason);
+        ReportError(settings_.failure + ": " + reason);
         return 1;
     }
 
     bool Complete() const { return complete_; }
+    bool Stopped() const { return stopping_ && !abandoned_; }
+    bool StoppedAtWork(size_t command) const
+    {
+        return Stopped() && command < children_.size() && children_[command].stopped_at_work;
+    }
 
     ~Impl()
     {
@@ -293,8 +300,17 @@ private:
         std::deque<std::string> errors_seen;
         bool reaped = false;
         int status = 0;
-        int ended_at = 0;  // order in which the run saw the children end
+        int ended_at = 0;              // order in which the run saw the children end
+        bool stopped_at_work = false;  // it had not ended when the quit key came
         bool Running() const { return pid > 0 && !reaped; }
+        // Ended, whether or not the run has collected it yet.
+        bool Exited() const
+        {
+            if (!Running())
+                return true;
+            siginfo_t info = {};
+            return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+        }
     };
 
     void CloseAll()
@@ -366,6 +382,10 @@ private:
                 const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline_ - Clock::now());
                 timeout = static_cast<int>(std::max<int64_t>(0, left.count()));
             }
+            // A stop waiting for the output to begin looks again shortly.
+            QuitWhenReady();
+            if (stopping_ && !quit_sent_ && !abandoned_)
+                timeout = timeout < 0 ? 20 : std::min(timeout, 20);
             // A child whose error output has closed is collected as soon as it has ended.
             for (Child& child : children_)
                 if (child.errors < 0 && !child.reaped) {
@@ -470,19 +490,37 @@ private:
             if (stopping_)
                 break;
             stopping_ = true;
+            for (Child& child : children_)
+                child.stopped_at_work = !child.Exited();
             if (paused_) {
                 Signal(kFfmpegWakeSignal);
                 paused_ = false;
             }
-            // The encoders finish their streams; a muxer fed by them ends with its inputs.
-            for (const Child& child : children_)
-                if (child.quit_key && child.Running())
-                    WriteAll(child.keys, kFfmpegQuitKey);
             deadline_ = Clock::now() + std::chrono::milliseconds(settings_.stop_grace_ms);
+            QuitWhenReady();
             break;
         default:
             break;
         }
+    }
+
+    // The encoders finish their streams; a muxer fed by them ends with its inputs. The muxer opens an input
+    // only once its encoder has given a packet: an encoder stopped before that would leave it nothing to open,
+    // and the run nothing but a failure. So the keys wait for the muxer to begin the output file, which it does
+    // once it has opened every input; past the grace the interrupt comes instead.
+    void QuitWhenReady()
+    {
+        if (quit_sent_ || !stopping_ || abandoned_)
+            return;
+        struct stat output = {};
+        const bool begun = children_.size() < 2 || settings_.output.empty() ||
+                           (stat(settings_.output.c_str(), &output) == 0 && output.st_size > 0);
+        if (!begun && !interrupted_)
+            return;
+        quit_sent_ = true;
+        for (const Child& child : children_)
+            if (child.quit_key && child.Running())
+                WriteAll(child.keys, kFfmpegQuitKey);
     }
 
     // The program that started the run is gone (its keys ended without 'q', or nobody reads the
@@ -551,6 +589,7 @@ private:
     bool paused_ = false;
     bool stopping_ = false;
     bool interrupted_ = false;
+    bool quit_sent_ = false;
     bool abandoned_ = false;
     bool failed_ = false;
     bool status_open_ = true;
@@ -589,6 +628,14 @@ int EncoderProcess::Finish()
 bool EncoderProcess::Complete() const
 {
     return impl_->Complete();
+}
+bool EncoderProcess::Stopped() const
+{
+    return impl_->Stopped();
+}
+bool EncoderProcess::StoppedAtWork(size_t command) const
+{
+    return impl_->StoppedAtWork(command);
 }
 
 void ReportError(const std::string& message)

@@ -5,7 +5,7 @@
 // that started the run is gone: ffmpeg is ended and the run fails.
 //
 // A run may also be several ffmpeg processes at once: encoders whose standard output feeds a last one that
-// writes the output and reports the progress. They pause, resume, stop and fail together.
+// writes the output; one of them reports the progress. They pause, resume, stop and fail together.
 
 #include <memory>
 #include <string>
@@ -17,6 +17,10 @@ struct RunSettings {
     int keys_fd = 0;            // where keystrokes arrive
     int status_fd = 1;          // where status lines go
     int stop_grace_ms = 10000;  // after the quit key, how long ffmpeg may take to finish before it is interrupted
+    std::string failure = "encoding failed";  // what the error line of a failed run says first
+    // The file the run's last command writes. A stop of a run of several commands waits (within the grace)
+    // until the muxer has begun it, that is until every encoder has given it something.
+    std::string output;
 };
 
 // One ffmpeg of a run.
@@ -24,9 +28,10 @@ struct FfmpegCommand {
     std::vector<std::string> args;  // program first
     int graph_fd = -1;              // >= 0: reads on that descriptor what SendGraphs gives it
     // >= 0: its standard output is the run's last command's descriptor feeds_fd (an encoder feeding the muxer);
-    // -1: its standard output carries the run's progress (the last command, or the only one).
+    // -1: its standard output goes where the run's progress is read (the last command, or the only one).
     int feeds_fd = -1;
     bool takes_quit_key = true;  // a stop reaches it as ffmpeg's own quit key
+    int progress_fd = -1;        // >= 0: that descriptor too goes where the run's progress is read
 };
 
 class EncoderProcess {
@@ -55,6 +60,11 @@ public:
     // After Finish: ffmpeg ended by itself with status 0, without a stop and without printing an
     // error, so it read its input to the end (or finished what the graph asked) cleanly.
     bool Complete() const;
+    // After Finish: the run ended on the quit key (not abandoned).
+    bool Stopped() const;
+    // After Finish of a stopped run: the command (by its place in Start's list) was still at work when the
+    // quit key came, so its stream ends where the stop found it rather than where its input ends.
+    bool StoppedAtWork(size_t command) const;
 
 private:
     class Impl;

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <iterator>
+#include <numeric>
+#include <optional>
 #include <string_view>
 
 #include "script/filter_text.h"
@@ -47,6 +49,10 @@ constexpr std::string_view kPipeTimeShift = "1000";
 // Where the muxer reads the encoders' streams.
 constexpr int kVideoFeedFd = 3;
 constexpr int kSoundFeedFd = 4;
+// Where the picture encoder reports the run's progress. Not the muxer: under -copyts ffmpeg counts the time it
+// reports from the first end it saw, which is wherever the sound had got when no picture had come yet (a
+// slow-starting encoder such as x265's: the whole run reported as a few tenths of a second).
+constexpr int kPictureProgressFd = 5;
 
 // Output options, by the stream they set: the rest (the container) is the muxer's.
 constexpr std::string_view kVideoOptions[] = {"-c:v", "-b:v", "-s", "-r", "-aspect", "-pix_fmt", "-fpre"};
@@ -82,16 +88,50 @@ bool IsDigits(std::string_view text)
            text.find_first_not_of('0') != std::string_view::npos;
 }
 
-// The encoder's time base for a frame rate "n" or "n/d": "1:n" or "d:n"; empty for any other form. The
-// muxer is told it, as one ffmpeg tells its muxer, which derives the stream's clock from it.
+struct Fraction {
+    int64_t num = 0;
+    int64_t den = 0;
+};
+
+// A frame rate "n/d", or a whole or decimal number ("25", "25.000", "12.5") as its exact fraction in lowest
+// terms, as ffmpeg reads it; nothing for any other form, or a decimal ffmpeg would round (a term past 1001000).
+std::optional<Fraction> RateFraction(const std::string& rate)
+{
+    constexpr int64_t kLargestTerm = 1001000;
+    const size_t slash = rate.find('/');
+    if (slash != std::string::npos) {
+        const std::string num = rate.substr(0, slash);
+        const std::string den = rate.substr(slash + 1);
+        if (!IsDigits(num) || !IsDigits(den))
+            return std::nullopt;
+        return Fraction{std::stoll(num), std::stoll(den)};
+    }
+    const size_t point = rate.find('.');
+    const std::string whole = rate.substr(0, point);
+    const std::string decimals = point == std::string::npos ? "" : rate.substr(point + 1);
+    const auto digits = [](const std::string& text, size_t most) {
+        return text.size() <= most && text.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (whole.empty() || !digits(whole, 7) || !digits(decimals, 6))
+        return std::nullopt;
+    Fraction exact{std::stoll(whole + decimals), 1};
+    for (size_t i = 0; i < decimals.size(); ++i)
+        exact.den *= 10;
+    if (exact.num == 0)
+        return std::nullopt;
+    const int64_t common = std::gcd(exact.num, exact.den);
+    const Fraction lowest{exact.num / common, exact.den / common};
+    if (lowest.num > kLargestTerm || lowest.den > kLargestTerm)
+        return std::nullopt;
+    return lowest;
+}
+
+// The encoder's time base for a frame rate RateFraction reads: "d:n" of its fraction; empty for any other
+// form. The muxer is told it, as one ffmpeg tells its muxer, which derives the stream's clock from it.
 std::string TimeBaseOf(const std::string& rate)
 {
-    const size_t slash = rate.find('/');
-    const std::string_view num = std::string_view(rate).substr(0, slash);
-    const std::string_view den = slash == std::string::npos ? "1" : std::string_view(rate).substr(slash + 1);
-    if (!IsDigits(num) || !IsDigits(den))
-        return {};
-    return std::string(den) + ":" + std::string(num);
+    const std::optional<Fraction> f = RateFraction(rate);
+    return f ? std::to_string(f->den) + ":" + std::to_string(f->num) : std::string();
 }
 
 // Where the source is sought to, in whole microseconds as ffmpeg reads times, so that every input counts
@@ -256,13 +296,14 @@ std::vector<FfmpegCommand> ComposeApartCommands(const std::string& program, cons
             if (OneOf(all[i], names))
                 args.insert(args.end(), {all[i], all[i + 1]});
         if (part.video)
-            args.insert(args.end(), {"-fps_mode", std::string(container.fps_mode)});
+            args.insert(args.end(), {"-fps_mode", std::string(container.fps_mode), "-progress",
+                                     "pipe:" + std::to_string(kPictureProgressFd)});
         if (!container.global_headers)
             args.insert(args.end(), {std::string("-flags:") + stream, "-global_header"});
         args.insert(args.end(), {"-output_ts_offset", std::string(kPipeTimeShift), "-f", "nut", "pipe:1"});
         return args;
     };
-    std::vector<std::string> mux = Head(program);
+    std::vector<std::string> mux = Quiet(program);
     mux.push_back("-nostdin");
     const std::string back = "-" + std::string(kPipeTimeShift);
     for (const int fd : {kVideoFeedFd, kSoundFeedFd})
@@ -276,9 +317,30 @@ std::vector<FfmpegCommand> ComposeApartCommands(const std::string& program, cons
             mux.insert(mux.end(), {all[i], all[i + 1]});
     mux.push_back(options.overwrite ? "-y" : "-n");
     mux.push_back(FileUrl(options.output));
-    return {FfmpegCommand{encoder(VideoPart(request), kVideoOptions, "v"), kGraphFd, kVideoFeedFd, true},
+    return {FfmpegCommand{encoder(VideoPart(request), kVideoOptions, "v"), kGraphFd, kVideoFeedFd, true,
+                          kPictureProgressFd},
             FfmpegCommand{encoder(SoundPart(request), kSoundOptions, "a"), kGraphFd, kSoundFeedFd, true},
             FfmpegCommand{mux, -1, -1, false}};
+}
+
+double FrameSeconds(const FrontOptions& options)
+{
+    const std::optional<Fraction> f = RateFraction(OptionValue(options.output_options, "-r"));
+    return f ? static_cast<double>(f->den) / static_cast<double>(f->num) : 0;
+}
+
+std::vector<std::string> ComposeCutArgs(const std::string& program, const FrontOptions& options,
+                                        const std::string& from, double end_seconds, const std::string& to)
+{
+    std::vector<std::string> args = Quiet(program);
+    args.insert(args.end(), {"-nostdin", "-copyts", "-i", FileUrl(from), "-map", "0", "-c", "copy", "-to",
+                             FormatNumber(end_seconds)});
+    const std::vector<std::string>& all = options.output_options;
+    for (size_t i = 0; i + 1 < all.size(); i += 2)
+        if (OneOf(all[i], kMuxOptions))
+            args.insert(args.end(), {all[i], all[i + 1]});
+    args.insert(args.end(), {"-y", FileUrl(to)});
+    return args;
 }
 
 std::vector<std::string> ComposeDirectArgs(const std::string& program, const FrontOptions& options)

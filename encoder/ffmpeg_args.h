@@ -32,11 +32,15 @@ std::vector<std::string> ComposeScriptArgs(const std::string& program, const Fro
 // Whether a script's video and sound may be encoded by two ffmpeg processes at once (ffmpeg runs its
 // encoding on one thread, so the sound would wait behind the picture), each writing to a pipe, and joined by
 // a third that copies both into the output. Only for the containers in which the copy gives the streams,
-// timestamps and headers one ffmpeg writes, and a frame rate given as a whole number or a fraction.
+// timestamps and headers one ffmpeg writes, and a frame rate given as a whole or decimal number ("25", "25.000",
+// as the tasks write a probed rate) or a fraction.
 bool EncodesApart(const FrontOptions& options);
 
 // The commands of such a run, in the order video encoder, sound encoder, muxer. The encoders read their
-// graphs (the video part and the sound part of the script's) on kGraphFd.
+// graphs (the video part and the sound part of the script's) on kGraphFd; the video encoder reports the
+// run's progress.
+inline constexpr size_t kApartVideoCommand = 0;
+inline constexpr size_t kApartSoundCommand = 1;
 std::vector<FfmpegCommand> ComposeApartCommands(const std::string& program, const FrontOptions& options,
                                                 const ScriptInput& input, const Clip& clip,
                                                 const GraphRequest& request);
@@ -48,6 +52,14 @@ GraphInputs GraphInputsFor(const ScriptInput& input, const GraphRequest& request
 // The requests for the two graphs of such a run: the video alone, the sound alone.
 GraphRequest VideoPart(GraphRequest request);
 GraphRequest SoundPart(GraphRequest request);
+
+// The length of one frame at the options' frame rate ("-r"), in seconds; 0 when no rate is given.
+double FrameSeconds(const FrontOptions& options);
+
+// A stopped run's file copied into another of the options' format up to end_seconds on its own clock: every
+// stream as it is (timestamps, headers and all), its packets from that time on left out.
+std::vector<std::string> ComposeCutArgs(const std::string& program, const FrontOptions& options,
+                                        const std::string& from, double end_seconds, const std::string& to);
 
 // A media file named directly: converted as it is.
 std::vector<std::string> ComposeDirectArgs(const std::string& program, const FrontOptions& options);

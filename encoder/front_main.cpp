@@ -18,6 +18,7 @@
 #include "encoder/progress_text.h"
 #include "encoder/script_input.h"
 #include "encoder/source_probe.h"
+#include "encoder/stopped_output.h"
 #include "script/ffmpeg_filter_graph.h"
 #include "script/script_parser.h"
 
@@ -59,12 +60,16 @@ void AnnounceOutput(const encoder::OutputFile& output)
 
 // Follows ffmpeg to its end; a run that ended well with something to see or hear is published under the
 // output's name, or the next free one, and one that read its input to the end cleanly says so last. The
-// run's status.
-int Publish(encoder::EncoderProcess& encoder, encoder::OutputFile& output)
+// run's status. A stopped run whose picture and sound were encoded side by side (apart: its options)
+// first has them end together.
+int Publish(encoder::EncoderProcess& encoder, encoder::OutputFile& output, const encoder::FrontOptions* apart = nullptr)
 {
     const int status = encoder.Finish();
     if (status != 0)
         return status;
+    if (apart && encoder.Stopped())
+        encoder::EndStreamsTogether(*apart, output, encoder.StoppedAtWork(encoder::kApartVideoCommand),
+                                    encoder.StoppedAtWork(encoder::kApartSoundCommand));
     // A file without a picture or a sound is no result, not even of a stop.
     if (!encoder::HoldsPictureOrSound(output.part_path()))
         return Fail("nothing was converted: the output holds no picture and no sound");
@@ -92,7 +97,9 @@ int ConvertScript(encoder::FrontOptions options)
     OutputFile output;
     if (!PrepareOutput(options, output))
         return 1;
-    EncoderProcess encoder{RunSettings{}};
+    RunSettings settings;
+    settings.output = output.part_path();
+    EncoderProcess encoder{settings};
     bool started = false;
     const auto fail = [&](const std::string& why) {
         if (started)
@@ -145,7 +152,7 @@ int ConvertScript(encoder::FrontOptions options)
         return Fail(message);
     encoder.SendGraphs(graphs);
     AnnounceOutput(output);
-    return Publish(encoder, output);
+    return Publish(encoder, output, apart ? &options : nullptr);
 }
 
 }  // namespace

@@ -113,6 +113,16 @@ void OutputFile::Discard()
     part_.clear();
 }
 
+bool OutputFile::ReplaceWith(OutputFile& other, std::string& message)
+{
+    if (part_.empty() || other.part_.empty() || rename(other.part_.c_str(), part_.c_str()) != 0) {
+        message = "cannot replace \"" + part_ + "\" with \"" + other.part_ + "\": " + Reason(errno);
+        return false;
+    }
+    other.part_.clear();
+    return true;
+}
+
 bool MoveWithoutReplacing(const std::string& from, const std::string& to, MoveWay first)
 {
     const auto unsupported = [](int error) {

@@ -20,10 +20,14 @@ public:
     // ffmpeg chooses the same muxer as for the target.
     bool Create(const std::string& target, std::string& message);
     const std::string& part_path() const { return part_; }
+    // The name the result is to take.
+    const std::string& target() const { return target_; }
     // Gives the temporary file the target's name or, when a file took that name meanwhile, the next
     // free numbered one ("title(n).ext"); published is the name it got.
     bool Publish(std::string& published, std::string& message);
     void Discard();
+    // Puts other's temporary file in place of this one's, which it replaces; other is left without one.
+    bool ReplaceWith(OutputFile& other, std::string& message);
 
 private:
     std::string target_;

@@ -237,6 +237,47 @@ bool KeyFrameAtSeek(AVFormatContext& context, int stream, int64_t frame, double 
 
 }  // namespace
 
+bool ProbeStreamEnds(const std::string& path, StreamEnds& ends, std::string& message)
+{
+    const LibAv& av = Lib();
+    if (!av.error.empty()) {
+        message = av.error;
+        return false;
+    }
+    av.log_set_level(AV_LOG_QUIET);
+    AVFormatContext* context = nullptr;
+    const int result = av.open_input(&context, path.c_str(), nullptr, nullptr);
+    if (result < 0) {
+        message = "cannot open \"" + path + "\": " + ErrorText(result);
+        return false;
+    }
+    int video = -1, audio = -1;
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        const AVStream& s = *context->streams[i];
+        if (s.codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(s.disposition & AV_DISPOSITION_ATTACHED_PIC) && video < 0)
+            video = static_cast<int>(i);
+        if (s.codecpar->codec_type == AVMEDIA_TYPE_AUDIO && audio < 0)
+            audio = static_cast<int>(i);
+    }
+    ends = {};
+    AVPacket* packet = av.packet_alloc();
+    while (packet && av.read_frame(context, packet) >= 0) {
+        std::optional<double>* end = packet->stream_index == video   ? &ends.video
+                                     : packet->stream_index == audio ? &ends.audio
+                                                                     : nullptr;
+        const int64_t time = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        if (end && time != AV_NOPTS_VALUE) {
+            const double seconds = static_cast<double>(time + packet->duration) *
+                                   av_q2d(context->streams[packet->stream_index]->time_base);
+            *end = std::max(end->value_or(seconds), seconds);
+        }
+        av.packet_unref(packet);
+    }
+    av.packet_free(&packet);
+    av.close_input(&context);
+    return true;
+}
+
 bool ProbeSource(const std::string& url, const ProbeOptions& options, SourceInfo& info, std::string& message)
 {
     const LibAv& av = Lib();

@@ -2,6 +2,7 @@
 // What the encoder needs to know about a source before it builds the filter graph: its streams, their ids
 // and the video's frame rate, size and pixel format (read with libavformat).
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,15 @@ struct ProbeOptions {
     // The frame the input is to be sought to (a trim's first, counted from 0); 0 for none.
     int64_t seek_frame = 0;
 };
+
+// Where a file's first picture stream and first sound stream end, in seconds on the file's own clock: the
+// latest presentation time plus duration of their packets; nothing for a stream that is missing or holds no
+// packet.
+struct StreamEnds {
+    std::optional<double> video;
+    std::optional<double> audio;
+};
+bool ProbeStreamEnds(const std::string& path, StreamEnds& ends, std::string& message);
 
 // Opens url (a path or an ffmpeg URL such as "concat:a|b") and lists its streams. The FFmpeg libraries are
 // loaded on the first call.

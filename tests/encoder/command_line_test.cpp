@@ -223,6 +223,80 @@ TEST(FfmpegArgs, ScriptAndDirectConversions)
               head + "-i file:/m/song.flac -vn -c:a libmp3lame -ar 44100 -b:a 128000 -ac 2 -n file:/o/s.mp3");
 }
 
+// Every rate a task writes takes the side-by-side path, whole, decimal (the probe's "25.000") or NTSC, and
+// the muxer is told the time base one ffmpeg's encoder has at that rate; a rate ffmpeg would read otherwise,
+// or none, keeps one ffmpeg.
+TEST(FfmpegArgs, EveryRateTheTasksWriteIsEncodedSideBySideWithItsTimeBase)
+{
+    struct Case {
+        const char* rate;
+        const char* time_base;  // empty: one ffmpeg
+    };
+    const Case cases[] = {
+        {"25", "1:25"},
+        {"25.000", "1:25"},
+        {"30", "1:30"},
+        {"30.000", "1:30"},
+        {"29.970", "1001:30000"},
+        {"23.976", "1001:24000"},
+        {"59.94", "1001:60000"},
+        {"12.5", "2:25"},
+        {"14.985", "200:2997"},
+        {"50/2", "2:50"},
+        {"30000/1001", "1001:30000"},
+        {"25.", "1:25"},
+        {"0", ""},
+        {"0.000", ""},
+        {".5", ""},
+        {"25fps", ""},
+        {"2,5", ""},
+        {"-25", ""},
+        {"1e2", ""},
+        {"25.0000001", ""},
+        {"0.0000001", ""},
+        {"original", ""},
+    };
+    Script script;
+    std::string message;
+    ASSERT_TRUE(ParseScript("DirectShowSource(\"/v/a.mp4\")\n", script, message));
+    ScriptInput input;
+    input.url = "file:/v/a.mp4";
+    input.graph_inputs.video = "0:0";
+    input.graph_inputs.audio = "0:1";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        FrontOptions options;
+        ASSERT_TRUE(ParseFrontCommandLine(Split(std::string("-i /p/g.tas -y -f mp4 -vcodec libx264 -r ") + c.rate +
+                                                " -acodec aac /o/a.mp4"),
+                                          options, message));
+        ASSERT_EQ(EncodesApart(options), *c.time_base != '\0');
+        if (!EncodesApart(options))
+            continue;
+        const std::vector<FfmpegCommand> apart = ComposeApartCommands("/usr/bin/ffmpeg", options, input, *script.result,
+                                                                      RequestFor(options, true));
+        ASSERT_EQ(apart.size(), 3u);
+        const std::string muxer = Join(apart[2].args);
+        EXPECT_NE(muxer.find(std::string(" -time_base:v ") + c.time_base + " "), std::string::npos) << muxer;
+        const std::string base = c.time_base;
+        const size_t colon = base.find(':');
+        EXPECT_DOUBLE_EQ(FrameSeconds(options), static_cast<double>(std::stoll(base.substr(0, colon))) /
+                                                    static_cast<double>(std::stoll(base.substr(colon + 1))));
+    }
+}
+
+// A stopped run's file is copied as it is up to a time on its own clock, into the output's format.
+TEST(FfmpegArgs, TheCutOfAStoppedFileCopiesEveryStreamUpToATime)
+{
+    FrontOptions options;
+    std::string message;
+    ASSERT_TRUE(
+        ParseFrontCommandLine(Split("-i /p/g.tas -y -f matroska -vcodec libx264 -r 25 -acodec aac -ab 128000 /o/a.mkv"),
+                              options, message));
+    EXPECT_EQ(Join(ComposeCutArgs("/usr/bin/ffmpeg", options, "/o/.a.part1.mkv", 12.3456789, "/o/.a.part1-1.mkv")),
+              "/usr/bin/ffmpeg -hide_banner -nostats -loglevel error -nostdin -copyts -i file:/o/.a.part1.mkv -map 0 "
+              "-c copy -to 12.345679 -f matroska -y file:/o/.a.part1-1.mkv");
+}
+
 // Sought to a trim that starts on a key frame, the picture's input is sought just past the trim's first
 // frame without dropping anything, its time counted from the exact seek's point half a frame before it; the
 // sound comes from an input of its own, sought exactly; the subtitle input is shifted as far as both, after

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -18,6 +19,9 @@ double Seconds(const std::string& status)
 {
     return std::stod(status.substr(5));
 }
+
+// How far apart the ends of a stopped file's picture and sound may be: two frames at 25 per second.
+constexpr double kStopSync = 0.08;
 
 constexpr const char* kCompleteLine = "Complete: the input was read to its end without an error";
 
@@ -39,10 +43,38 @@ protected:
             "echo 'boom at time=3.00 in stream' >&2\nexit 1\n");
         // An ffmpeg that, as the encoder of the stream given by its first argument's output label, fails after
         // a moment; every other ffmpeg of the run works at the clip's pace.
+        // An ffmpeg that reads at the clip's pace only as the encoder of the given output label, so that the
+        // other encoder of a side-by-side run races ahead of it, as it does when the machine starves one.
+        for (const char* side : {"vout", "aout"})
+            Executable(std::string("paced-") + side + "-ffmpeg",
+                       std::string("#!/bin/sh\ncase \" $* \" in *'[") + side +
+                           "]'*) exec /usr/bin/ffmpeg -re \"$@\";; esac\nexec /usr/bin/ffmpeg \"$@\"\n");
         for (const char* side : {"vout", "aout"})
             Executable(std::string("failing-") + side + "-ffmpeg",
                        std::string("#!/bin/sh\ncase \" $* \" in *'[") + side +
                            "]'*) sleep 1; echo 'encoder broke' >&2; exit 1;; esac\nexec /usr/bin/ffmpeg -re \"$@\"\n");
+        // The same, but the encoder breaks after it has fed the muxer for a while: the muxer could go on with
+        // the other stream alone.
+        for (const char* side : {"vout", "aout"})
+            Executable(std::string("breaking-") + side + "-ffmpeg",
+                       std::string("#!/bin/sh\ncase \" $* \" in *'[") + side +
+                           "]'*) /usr/bin/ffmpeg -re \"$@\" & sleep 3; kill -9 $!; echo 'encoder broke' >&2; exit 1;; "
+                           "esac\nexec /usr/bin/ffmpeg -re \"$@\"\n");
+        // An ffmpeg that, as the sound encoder, takes a second to start: a stop can come before it gave anything.
+        Executable("late-aout-ffmpeg",
+                   "#!/bin/sh\ncase \" $* \" in *'[aout]'*) sleep 1;; esac\nexec /usr/bin/ffmpeg \"$@\"\n");
+        // An ffmpeg deaf to its quit key: a stop reaches it only as the interrupt after the front's grace. The
+        // encoders work at the clip's pace (the muxer and a copy go as fast as they can).
+        Executable("deaf-ffmpeg",
+                   "#!/bin/sh\ncase \" $* \" in *-filter_complex_script*) exec /usr/bin/ffmpeg -nostdin -re \"$@\";; "
+                   "esac\nexec /usr/bin/ffmpeg -nostdin \"$@\"\n");
+        // Long enough to outlast the front's grace after a stop.
+        ASSERT_TRUE(
+            RunFfmpeg("-f lavfi -i testsrc=size=160x120:rate=25:d=30 -f lavfi -i sine=f=440:d=30 -c:v mpeg4 "
+                      "-c:a aac -shortest " +
+                      ShellQuote(files_->file("thirty.mp4"))));
+        files_->write("{LONG}.tas", ScriptBytes({"DirectShowSource(\"" + files_->file("thirty.mp4") + "\")",
+                                                 "Trim(0,749)", "Crop(0, 0, 160, 120)"}));
         files_->write("{TASK}.tas", ScriptBytes({"DirectShowSource(\"" + files_->file("ten.mp4") + "\")", "Trim(0,249)",
                                                  "Crop(0, 0, 320, 240)"}));
         // Ten seconds whose index comes first and whose data end after a few: every packet past the cut
@@ -61,6 +93,7 @@ protected:
     }
 
     static std::string Script() { return files_->file("{TASK}.tas"); }
+    static std::string LongScript() { return files_->file("{LONG}.tas"); }
     static std::string Env(const std::string& fake) { return "QVC_FFMPEG=" + files_->file(fake); }
 
     std::vector<std::string> Args(const std::string& out) const
@@ -170,27 +203,169 @@ TEST_F(EncoderProtocol, VideoAndSoundAreEncodedSideBySideAndControlledAsOne)
     EXPECT_EQ(facts.video_codec, "mpeg4");
     EXPECT_EQ(facts.audio_codec, "mp3");
     EXPECT_LT(facts.duration, 9.0);
-    EXPECT_NEAR(facts.audio_duration, facts.video_frames / 25.0, 0.5);
+    const auto picture = StreamEnd(out, "v");
+    const auto sound = StreamEnd(out, "a");
+    ASSERT_TRUE(picture && sound);
+    EXPECT_NEAR(*sound, *picture, kStopSync);
     EXPECT_EQ(FolderNames(work_.path()), std::vector<std::string>{"apart.avi"});
 }
 
+// Whichever encoder of a side-by-side run is ahead when the stop comes (the other starved, as on a busy
+// machine), the muxer has taken more of its stream than of the other's: a stopped file still ends its
+// picture and its sound within a frame or two of each other, in every container encoded that way.
+TEST_F(EncoderProtocol, AStoppedFileEndsPictureAndSoundTogetherWhicheverEncoderRanAhead)
+{
+    const std::string presets = std::filesystem::path(FrontProgram()).parent_path() /
+                                "ffpresets/libx264-ultrafast.ffpreset";
+    const std::vector<std::string> x264 = {"-vcodec",  "libx264", "-s",      "320x240", "-b",      "800000",
+                                           "-r",       "25",      "-vpre",   presets,   "-aspect", "4:3",
+                                           "-pix_fmt", "yuv420p", "-acodec", "aac",     "-ar",     "44100",
+                                           "-ab",      "128000",  "-ac",     "2"};
+    struct Case {
+        const char* ext;
+        std::vector<std::string> options;
+    };
+    const auto with_format = [](const char* format, std::vector<std::string> options) {
+        options.insert(options.begin(), {"-y", "-f", format});
+        return options;
+    };
+    const Case cases[] = {{"mp4", with_format("mp4", x264)},
+                          {"mkv", with_format("matroska", x264)},
+                          {"avi", AviOptions("320x240")}};
+    for (const Case& c : cases)
+        for (const char* paced : {"vout", "aout"}) {
+            SCOPED_TRACE(std::string(c.ext) + ", " + paced + " paced");
+            TempDir folder;
+            const std::string out = folder.file(std::string("stopped.") + c.ext);
+            std::vector<std::string> args = {"-i", Script()};
+            args.insert(args.end(), c.options.begin(), c.options.end());
+            args.push_back(out);
+            FrontProcess front(FrontProgram(), args, {Env(std::string("paced-") + paced + "-ffmpeg")});
+            ASSERT_TRUE(front.ReadLine(10s));  // the temporary file's name
+            ASSERT_TRUE(front.ReadLine(20s));
+            ASSERT_EQ(ChildrenOf(front.pid()).size(), 3u);
+            std::this_thread::sleep_for(1500ms);
+            front.Send('q');
+            ASSERT_EQ(front.Wait(30s), 0) << front.Lines().back();
+            const auto picture = StreamEnd(out, "v");
+            const auto sound = StreamEnd(out, "a");
+            ASSERT_TRUE(picture && sound);
+            EXPECT_LT(std::min(*picture, *sound), 9.0) << "the stop came after the paced encoder's end";
+            EXPECT_GT(std::min(*picture, *sound), 0.0);
+            EXPECT_NEAR(*sound, *picture, kStopSync);
+            EXPECT_EQ(FolderNames(folder.path()), std::vector<std::string>{"stopped." + std::string(c.ext)});
+        }
+}
+
+// A stop that comes before an encoder has given the muxer anything (the sound encoder is slow to start here)
+// still keeps a file with picture and sound that end together: the encoders hear the quit key once the muxer
+// has begun the file, having opened both their streams.
+TEST_F(EncoderProtocol, AStopBeforeAnEncoderBeganKeepsAFileWithPictureAndSound)
+{
+    const std::string out = work_.file("early.avi");
+    FrontProcess front(FrontProgram(), Args(out), {Env("late-aout-ffmpeg")});
+    ASSERT_TRUE(front.ReadLine(10s));  // the temporary file's name
+    ASSERT_TRUE(front.ReadLine(10s));  // the first status line
+    front.Send('q');
+    ASSERT_EQ(front.Wait(30s), 0) << front.Lines().back();
+    EXPECT_EQ(front.Lines().back(), "Published: " + out);
+    const MediaFacts facts = Probe(out);
+    EXPECT_GT(facts.video_frames, 0);
+    EXPECT_EQ(facts.audio_codec, "mp3");
+    const auto picture = StreamEnd(out, "v");
+    const auto sound = StreamEnd(out, "a");
+    ASSERT_TRUE(picture && sound);
+    EXPECT_NEAR(*sound, *picture, kStopSync);
+}
+
+// A side-by-side run's progress counts from the clip's start to its end, also when the picture encoder is
+// slow to give its first picture (x265's takes a while) and the sound has got ahead meanwhile.
+TEST_F(EncoderProtocol, SideBySideProgressReachesTheEndWhenThePictureComesLate)
+{
+    const RunResult run = RunFront(Script(),
+                                   {"-y", "-f", "matroska", "-vcodec", "libx265", "-s", "320x240", "-r", "25",
+                                    "-acodec", "aac", "-ar", "44100", "-ab", "128000", "-ac", "2"},
+                                   work_.file("late.mkv"));
+    ASSERT_EQ(run.status, 0);
+    double last = -1;
+    for (const std::string& line : run.lines)
+        if (AfterPrefix(line, "time="))
+            last = Seconds(line);
+    EXPECT_NEAR(last, 10.0, 0.2);
+}
+
 // Either encoder failing fails the run at once with its reason: the other processes are ended and nothing
-// is left in the folder.
+// is left in the folder. That holds whether it fails before the muxer has begun or after feeding it for a
+// while (of a clip that would take half a minute: the muxer could go on with the other stream alone).
 TEST_F(EncoderProtocol, EitherEncoderFailingFailsTheRunAndLeavesNothing)
 {
-    for (const char* side : {"vout", "aout"}) {
-        SCOPED_TRACE(side);
+    struct Case {
+        const char* fake;
+        std::string script;
+    };
+    const Case cases[] = {{"failing-vout-ffmpeg", Script()},
+                          {"failing-aout-ffmpeg", Script()},
+                          {"breaking-vout-ffmpeg", LongScript()},
+                          {"breaking-aout-ffmpeg", LongScript()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fake);
         TempDir folder;
         const auto started = std::chrono::steady_clock::now();
-        const RunResult run = RunFront(Script(), AviOptions("320x240"), folder.file("broken.avi"),
-                                       {Env(std::string("failing-") + side + "-ffmpeg")});
-        EXPECT_LT(std::chrono::steady_clock::now() - started, 6s) << "the other side ran on";
+        const RunResult run = RunFront(c.script, AviOptions("320x240"), folder.file("broken.avi"), {Env(c.fake)});
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 8s) << "the other side ran on";
         EXPECT_EQ(run.status, 1);
         ASSERT_GE(run.lines.size(), 2u);
         EXPECT_TRUE(AfterPrefix(run.lines.front(), "Writing: ")) << run.lines.front();
         EXPECT_EQ(run.lines.back(), "Error: encoding failed: encoder broke");
         EXPECT_EQ(FolderNames(folder.path()), std::vector<std::string>{});
     }
+}
+
+// An ffmpeg that does not finish within the front's grace after the stop is interrupted: it still closes its
+// file, and ends with status 255. The stop was asked for and the file is whole: it is published, not
+// deleted, whether the picture and the sound are encoded side by side (AVI) or by one ffmpeg (MPEG).
+TEST_F(EncoderProtocol, AStopThatOutlastsTheGraceKeepsTheFile)
+{
+    struct Case {
+        const char* ext;
+        std::vector<std::string> options;
+    };
+    const Case cases[] = {
+        {"avi", AviOptions("160x120")},
+        {"mpg",
+         {"-y", "-f", "mpeg", "-vcodec", "mpeg2video", "-s", "160x120", "-b", "800000", "-r", "25", "-acodec", "mp2",
+          "-ar", "44100", "-ab", "192000", "-ac", "2"}},
+    };
+    TempDir folder;
+    std::vector<std::unique_ptr<FrontProcess>> fronts;
+    // Both at once: each waits out the grace.
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"-i", LongScript()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(folder.file(std::string("kept.") + c.ext));
+        fronts.push_back(
+            std::make_unique<FrontProcess>(FrontProgram(), args, std::vector<std::string>{Env("deaf-ffmpeg")}));
+    }
+    for (auto& front : fronts) {
+        ASSERT_TRUE(front->ReadLine(10s));  // the temporary file's name
+        ASSERT_TRUE(front->ReadLine(20s));
+    }
+    std::this_thread::sleep_for(1s);
+    const auto stopped = std::chrono::steady_clock::now();
+    for (auto& front : fronts)
+        front->Send('q');
+    for (size_t i = 0; i < fronts.size(); ++i) {
+        const std::string out = folder.file(std::string("kept.") + cases[i].ext);
+        SCOPED_TRACE(out);
+        EXPECT_EQ(fronts[i]->Wait(60s), 0);
+        EXPECT_GE(std::chrono::steady_clock::now() - stopped, 10s) << "ffmpeg heard the quit key";
+        ASSERT_FALSE(fronts[i]->Lines().empty());
+        EXPECT_EQ(fronts[i]->Lines().back(), "Published: " + out);
+        const MediaFacts facts = Probe(out);
+        EXPECT_GT(facts.video_frames, 25);
+        EXPECT_LT(facts.duration, 29.0);
+    }
+    EXPECT_EQ(FolderNames(folder.path()), (std::vector<std::string>{"kept.avi", "kept.mpg"}));
 }
 
 TEST_F(EncoderProtocol, QuitWhilePausedStopsAndKeepsAPlayableFile)
@@ -277,7 +452,9 @@ TEST_F(EncoderProtocol, AFileAppearingUnderTheOutputNameIsKept)
     EXPECT_EQ(std::filesystem::path(*part).parent_path(), std::filesystem::path(work_.path()));
     EXPECT_EQ(std::filesystem::path(*part).extension(), ".avi");
     EXPECT_EQ(std::filesystem::path(*part).filename().string().front(), '.');
-    for (int i = 0; i < 10; ++i)
+    // The progress is the picture encoder's; the muxer begins the file once it has read the start of both
+    // streams (at the clip's pace here).
+    for (int i = 0; i < 10 || (i < 40 && std::filesystem::file_size(*part) == 0); ++i)
         ASSERT_TRUE(front.ReadLine(10s));
     EXPECT_GT(std::filesystem::file_size(*part), 0u);
     EXPECT_FALSE(std::filesystem::exists(out));

@@ -1,5 +1,6 @@
 #include "tests/encoder/media_tools.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -152,4 +153,22 @@ int StreamCount(const std::string& path, const std::string& type)
     for (size_t at = out.find("index="); at != std::string::npos; at = out.find("index=", at + 1))
         ++count;
     return count;
+}
+
+std::optional<double> StreamEnd(const std::string& path, const std::string& type)
+{
+    std::istringstream packets(Capture("ffprobe -v error -select_streams " + type +
+                                       ":0 -show_entries packet=pts_time,duration_time -of csv=p=0 " +
+                                       ShellQuote(path)));
+    std::optional<double> end;
+    std::string line;
+    while (std::getline(packets, line)) {
+        const size_t comma = line.find(',');
+        const std::string pts = line.substr(0, comma);
+        if (pts.empty() || pts == "N/A")
+            continue;
+        const double duration = comma == std::string::npos ? 0 : ToDouble(line.substr(comma + 1));
+        end = std::max(end.value_or(-1e18), ToDouble(pts) + duration);
+    }
+    return end;
 }

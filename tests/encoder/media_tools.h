@@ -2,6 +2,7 @@
 // Small clips made at test time with Debian's ffmpeg, and what ffprobe and decoding say about results.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ double AudioRms(const std::string& path);
 
 // The frequency in Hz of a tone in the first audio stream, from its rising zero crossings; 0 for silence.
 double ToneFrequency(const std::string& path);
+
+// Where the first stream of a type ("v", "a") ends: the latest of its packets' presentation times plus
+// durations, in seconds; nothing when it has no packet.
+std::optional<double> StreamEnd(const std::string& path, const std::string& type);
 
 // How many streams of a type ("v", "a", "s") ffprobe finds.
 int StreamCount(const std::string& path, const std::string& type);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -304,6 +305,19 @@ bool FallsQuiet(const CallbackRecorder& recorder)
     return false;
 }
 
+// A stopped file's picture and sound end within two frames (at 25 a second) of each other.
+::testing::AssertionResult EndTogether(const std::string& path)
+{
+    const auto picture = StreamEnd(path, "v");
+    const auto sound = StreamEnd(path, "a");
+    if (!picture || !sound)
+        return ::testing::AssertionFailure() << "a stream without packets";
+    if (std::abs(*picture - *sound) > 0.08)
+        return ::testing::AssertionFailure()
+               << "the picture ends at " << *picture << " s, the sound at " << *sound << " s";
+    return ::testing::AssertionSuccess();
+}
+
 TEST_F(GeneralTaskRun, PauseStopsTheEncoderResumeGoesOnAndStopKeepsAPlayableFile)
 {
     UsePacedEncoder();
@@ -344,6 +358,7 @@ TEST_F(GeneralTaskRun, PauseStopsTheEncoderResumeGoesOnAndStopKeepsAPlayableFile
     EXPECT_EQ(facts.audio_codec, "mp3");
     EXPECT_GT(facts.duration, reached * 10 - 1.0);
     EXPECT_LT(facts.duration, 9.0);
+    EXPECT_TRUE(EndTogether(task->GetOutputPath()));
     EXPECT_EQ(Log(), "");
 }
 
@@ -365,6 +380,7 @@ TEST_F(GeneralTaskRun, StopWhilePausedEndsTheRun)
     const MediaFacts facts = Probe(task->GetOutputPath());
     EXPECT_EQ(facts.video_codec, "h264");
     EXPECT_GT(facts.video_frames, 0);
+    EXPECT_TRUE(EndTogether(task->GetOutputPath()));
     // A stop on request is no failure to log, however early it came.
     EXPECT_EQ(Log(), "");
 }
@@ -432,6 +448,68 @@ TEST_F(GeneralTaskRun, ARunJudgedFailedLeavesNoOutput)
     EXPECT_EQ(recorder.events().back(), (Event{"finished", 0}));
     EXPECT_LT(LastProgress(recorder.events()), 0.1f);
     EXPECT_EQ(FolderNames(run_.out().path()), std::vector<std::string>{});
+}
+
+// The command line a process was started with, one argument an element.
+std::vector<std::string> CommandLineOf(pid_t pid)
+{
+    const std::string text = ReadWholeFile("/proc/" + std::to_string(pid) + "/cmdline");
+    std::vector<std::string> args;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = text.find('\0', start);
+        args.push_back(text.substr(start, end - start));
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
+    return args;
+}
+
+// Whatever frame rate the task resolves from the probe and writes (PAL's and film's as decimals, whole
+// and NTSC rates alike), an MP4 conversion encodes its picture and its sound side by side: the encoder
+// program runs the picture encoder, the sound encoder and the muxer, and the result keeps the rate and both
+// streams.
+TEST_F(GeneralTaskRun, EveryRateTheTaskWritesEncodesPictureAndSoundSideBySide)
+{
+    UsePacedEncoder();
+    struct Case {
+        const char* rate;  // of the source, as ffmpeg makes it
+        double fps;
+        const char* kept;  // the output's, as ffprobe tells it
+    };
+    const Case cases[] = {{"25", 25, "25/1"},
+                          {"30", 30, "30/1"},
+                          {"30000/1001", 30000.0 / 1001, "30000/1001"},
+                          {"24", 24, "24/1"},
+                          {"12.5", 12.5, "25/2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        const std::string name = "rate-" + std::to_string(static_cast<int>(c.fps * 1000)) + ".mp4";
+        const std::string source = MakeMediaFixture(*clips_, name,
+                                                    std::string("-f lavfi -i testsrc=size=320x240:rate=") + c.rate +
+                                                        ":duration=3 -f lavfi -i sine=frequency=440:duration=3 "
+                                                        "-c:v mpeg4 -c:a aac");
+        ASSERT_FALSE(source.empty());
+        CallbackRecorder recorder;
+        auto task = Prepare(source, "MP4 H.264", &recorder);
+        ASSERT_TRUE(task->Start());
+        ASSERT_TRUE(recorder.WaitBeyond(0, 60s)) << "the run reported nothing";
+        const pid_t front = OnlyChild(getpid());
+        ASSERT_GT(front, 0);
+        const std::vector<std::string> command = CommandLineOf(front);
+        const auto rate = std::find(command.begin(), command.end(), "-r");
+        ASSERT_TRUE(rate != command.end() && rate + 1 != command.end());
+        SCOPED_TRACE("-r " + rate[1]);
+        EXPECT_EQ(ChildrenOf(front).size(), 3u) << "picture and sound are not encoded side by side";
+        ASSERT_TRUE(recorder.WaitFinished(kRunLimit));
+        EXPECT_TRUE(RoseToSuccess(recorder.events()));
+        const MediaFacts facts = Probe(task->GetOutputPath());
+        EXPECT_EQ(facts.video_codec, "h264");
+        EXPECT_EQ(facts.audio_codec, "aac");
+        EXPECT_NEAR(facts.video_frames, 3 * c.fps, 1);
+        EXPECT_NEAR(facts.audio_duration, 3, 0.1);
+        EXPECT_EQ(Capture("ffprobe -v error -select_streams v -show_entries stream=r_frame_rate -of csv=p=0 " +
+                          ShellQuote(task->GetOutputPath())),
+                  std::string(c.kept) + "\n");
+    }
 }
 
 // A file that takes the output's name while the conversion runs (a download finishing, another copy
