@@ -41,6 +41,10 @@ constexpr ApartContainer kApartContainers[] = {
     {"webm", true, "vfr"}, {"flv", true, "vfr"}, {"avi", false, "vfr"},
 };
 
+// Containers that place the sound by its samples alone (a late start or a gap in its timestamps is lost):
+// the graph fills them with silence.
+constexpr std::string_view kSampleTimedContainers[] = {"avi"};
+
 // The encoders' streams travel in NUT, which keeps every timestamp exactly. NUT cannot hold negative
 // ones (an audio encoder's priming starts before zero), so they are moved this far ahead and back again.
 constexpr std::string_view kPipeTimeShift = "1000";
@@ -194,6 +198,7 @@ GraphRequest RequestFor(const FrontOptions& options, bool source_has_audio)
     request.video = !options.no_video;
     request.audio = !options.no_audio && source_has_audio;
     request.always_route = true;
+    request.pad_sound = OneOf(OptionValue(options.output_options, "-f"), kSampleTimedContainers);
     return request;
 }
 

@@ -42,6 +42,9 @@ struct GraphRequest {
     // Every requested stream the source has leaves through its output label, unedited ones through
     // "null"/"anull", so the caller can name the outputs before it knows the source.
     bool always_route = false;
+    // The sound is filled with silence where it starts late or has gaps, and cut where it overlaps: for
+    // containers that place sound by its samples alone, whatever its timestamps say.
+    bool pad_sound = false;
 };
 
 struct FilterGraph {

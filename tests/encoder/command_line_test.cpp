@@ -192,6 +192,8 @@ TEST(FfmpegArgs, ScriptAndDirectConversions)
     EXPECT_EQ(Join(ComposeScriptArgs("/usr/bin/ffmpeg", options, input, *script.result, RequestFor(options, true))),
               head + "-i file:/v/a.mp4 -i file:/p/g.idx -filter_complex_script pipe:3 -map [vout] -map [aout] " + avi +
                   " -y file:/o/a:b.avi");
+    // AVI places its sound by the samples alone: the graph fills a late start and gaps with silence.
+    EXPECT_TRUE(RequestFor(options, true).pad_sound);
     // A source without sound.
     EXPECT_EQ(Join(ComposeScriptArgs("/usr/bin/ffmpeg", options, input, *script.result, RequestFor(options, false))),
               head + "-i file:/v/a.mp4 -i file:/p/g.idx -filter_complex_script pipe:3 -map [vout] " + avi +
@@ -208,6 +210,7 @@ TEST(FfmpegArgs, ScriptAndDirectConversions)
     // An audio-only output of a DVD: no video, no subtitle input, never overwrite.
     ASSERT_TRUE(ParseFrontCommandLine(Split("-i /p/g.tas -vn -acodec aac -ar 48000 -ab 96000 -ac 2 /o/a.m4a"), options,
                                       message));
+    EXPECT_FALSE(RequestFor(options, true).pad_sound);
     input.input_options = {"-f", "mpeg", "-ifo_palette", "/d/VIDEO_TS/VTS_01_0.IFO"};
     input.url = "concat:/d/VIDEO_TS/VTS_01_1.VOB|/d/VIDEO_TS/VTS_01_2.VOB";
     EXPECT_EQ(Join(ComposeScriptArgs("/usr/bin/ffmpeg", options, input, *script.result, RequestFor(options, true))),
