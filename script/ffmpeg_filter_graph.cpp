@@ -416,6 +416,14 @@ private:
     int labels_ = 0;
 };
 
+void ShiftClock(const GraphInputs& inputs, Pipe& pipe, const char* filter)
+{
+    if (inputs.clock_shift == 0)
+        return;
+    pipe.filters.push_back(std::string(filter) + "=PTS+" + FormatNumber(inputs.clock_shift) + "/TB");
+    pipe.touched = true;
+}
+
 }  // namespace
 
 std::string VobSubIndexPath(const std::string& sub_path)
@@ -488,6 +496,7 @@ bool BuildFilterGraph(const Clip& clip, const GraphInputs& inputs, const GraphRe
             Pipe video{"[" + inputs.video + "]", {}, false};
             if (!inputs.dvd_subtitle.empty())
                 writer.BurnIn(inputs.dvd_subtitle, video);
+            ShiftClock(inputs, video, "setpts");
             writer.ApplyVideoEdits(clip, video, inputs.width, inputs.height, inputs.pixel_format);
             if (video.touched || request.always_route) {
                 writer.Emit(video, request.video_out);
@@ -496,6 +505,7 @@ bool BuildFilterGraph(const Clip& clip, const GraphInputs& inputs, const GraphRe
         }
         if (request.audio && !inputs.audio.empty()) {
             Pipe audio{"[" + inputs.audio + "]", {}, false};
+            ShiftClock(inputs, audio, "asetpts");
             writer.ApplyAudioEdits(clip, audio);
             if (request.pad_sound) {
                 // Silence from time 0 on, the time the picture counts from; differences under 20 ms are left.

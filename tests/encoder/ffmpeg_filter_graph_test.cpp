@@ -94,6 +94,11 @@ TEST(FilterGraph, ReportsWhatLeavesThroughTheGraph)
     dvd.dvd_subtitle = "0:3";
     g = Graph("", dvd);
     EXPECT_EQ(g.text, "[0:0][0:3]overlay=eof_action=pass[vout]");
+    // Counted from a later point than the trims: the times are moved first, the subpicture's with the picture's.
+    dvd.clock_shift = 0.5;
+    EXPECT_EQ(Graph("Trim(25,0)\n", dvd).text,
+              "[0:0][0:3]overlay=eof_action=pass,setpts=PTS+0.5/TB,trim=start=0.98,setpts=PTS-STARTPTS[vout];"
+              "[0:1]asetpts=PTS+0.5/TB,atrim=start=1,asetpts=PTS-1/TB[aout]");
 
     // Routed: every requested stream leaves by its label, edited or not.
     GraphRequest routed;
