@@ -2,7 +2,7 @@
 // come out wrong: a length that is no whole number of seconds, a source whose probed length falls short
 // of its real one, a user's trim ending inside a second, a name with double quotes, and MPEG streams
 // whose clock jumps. Each goes to a shipped H.264 MP4 format and to the shipped AVI format; ffprobe
-// checks the results.
+// checks the results. And sound that starts late or has a gap, which must play with its picture.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -62,6 +62,25 @@ protected:
             "-c:v mpeg4 -q:v 4 -c:a aac -movflags +faststart");
         ASSERT_FALSE(cut.empty());
         std::filesystem::resize_file(cut, std::filesystem::file_size(cut) / 20);
+
+        // 8 s of black pictures with a white one at each mark and a beep at each mark, a key frame every 2 s:
+        // the sound starting 2.96 s after the picture (marks at 4 and 6 s), or with a 1.5 s gap from 3 s
+        // (marks at 2.4 and 6 s; the time from 3 s on is moved on).
+        const std::string keys = " -c:v libx264 -g 50 -keyint_min 50 -sc_threshold 0 -bf 0 -c:a aac";
+        ASSERT_FALSE(MakeMediaFixture(c, "late.mp4",
+                                      "-f lavfi -i \"color=black:s=160x120:r=25:d=8,drawbox=c=white:t=fill:"
+                                      "enable='eq(n\\,100)+eq(n\\,150)'[out0];aevalsrc='0.5*sin(2*PI*1000*t)*"
+                                      "(between(t\\,1.04\\,1.14)+between(t\\,3.04\\,3.14))':s=44100:d=5.04,"
+                                      "asetpts=PTS+2.96/TB[out1]\"" +
+                                          keys)
+                         .empty());
+        ASSERT_FALSE(MakeMediaFixture(c, "gap.mkv",
+                                      "-f lavfi -i \"color=black:s=160x120:r=25:d=8,drawbox=c=white:t=fill:"
+                                      "enable='eq(n\\,60)+eq(n\\,150)'[out0];aevalsrc='0.5*sin(2*PI*1000*t)*"
+                                      "(between(t\\,2.4\\,2.5)+between(t\\,4.5\\,4.6))':s=44100:d=6.5,"
+                                      "asetpts=PTS+gte(T\\,3)*1.5/TB[out1]\"" +
+                                          keys)
+                         .empty());
 
         catalogue_ = LoadShippedCatalogue();
         ASSERT_NE(catalogue_, nullptr);
@@ -184,6 +203,56 @@ TEST_F(NameAndTrimConversion, StreamsWhoseClockJumpsAreTimedAsTheyConvert)
             ASSERT_TRUE(facts.readable) << output;
             EXPECT_NEAR(facts.duration, c.seconds, 0.1);
             std::filesystem::remove(output);
+        }
+    }
+}
+
+// Sound that starts 2.96 s after the picture, and sound with a 1.5 s gap: each beep plays with its picture
+// (within a frame) whether the item is trimmed or not, from a trim whose first frame is a key frame too (the
+// picture's input is then sought to it apart from the sound's), in MP4, Matroska and AVI (picture and sound
+// encoded side by side; AVI places the sound by its samples alone) and in WMV (one ffmpeg).
+TEST_F(NameAndTrimConversion, SoundKeepsItsPlaceAgainstThePicture)
+{
+    struct Source {
+        const char* name;
+        std::vector<double> marks;  // source seconds of each white picture and beep
+    };
+    const Source sources[] = {{"late.mp4", {4.0, 6.0}}, {"gap.mkv", {2.4, 6.0}}};
+    struct Trim {
+        const char* what;
+        int64_t start, end;  // ms; -1: untouched
+    };
+    const Trim trims[] = {
+        {"untrimmed", -1, -1},
+        {"trimmed from 1 s, between key frames", 1000, 7000},
+        {"trimmed from the key frame at 2 s", 2000, 7000},
+    };
+    for (const Source& source : sources) {
+        for (const Trim& trim : trims) {
+            for (const char* format : {"MP4 H.264", "MKV H.264", "AVI", "WMV"}) {
+                SCOPED_TRACE(std::string(source.name) + " " + trim.what + " to " + format);
+                CallbackRecorder recorder;
+                auto task = Prepare(Clip(source.name), format, &recorder);
+                EditSettings& edit = *task->GetEditSettings();
+                if (trim.start >= 0) {
+                    edit.trim_start = trim.start;
+                    edit.trim_end = trim.end;
+                }
+                ASSERT_TRUE(task->Start());
+                ASSERT_TRUE(recorder.WaitFinished(180s));
+                EXPECT_EQ(recorder.events().back(), (CallbackRecorder::Event{"finished", 1}));
+
+                const PlayedMarks played = FindPlayedMarks(task->GetOutputPath());
+                const double from = trim.start > 0 ? static_cast<double>(trim.start) / 1000 : 0;
+                ASSERT_EQ(played.flashes.size(), source.marks.size());
+                ASSERT_EQ(played.sounds.size(), source.marks.size());
+                for (size_t i = 0; i < source.marks.size(); ++i) {
+                    EXPECT_NEAR(played.flashes[i] - played.first_frame, source.marks[i] - from, 2 * kFrame + 0.005)
+                        << i;
+                    EXPECT_NEAR(played.sounds[i], played.flashes[i], kFrame) << "the sound of mark " << i;
+                }
+                std::filesystem::remove(task->GetOutputPath());
+            }
         }
     }
 }
