@@ -14,9 +14,12 @@
 
 #include "common/app_path.h"
 #include "common/log_file.h"
+#include "encoder/source_probe.h"
 #include "engine/catalogue_xml.h"
+#include "engine/encoder_command.h"
 #include "engine/format_catalogue.h"
 #include "engine/video_task.h"
+#include "tests/encoder/front_path.h"
 #include "tests/encoder/media_tools.h"
 #include "tests/engine/shipped_run_fixture.h"
 #include "tests/engine/task_callback_recorder.h"
@@ -67,14 +70,14 @@ protected:
         // the sound starting 2.96 s after the picture (marks at 4 and 6 s), or with a 1.5 s gap from 3 s
         // (marks at 2.4 and 6 s; the time from 3 s on is moved on).
         const std::string keys = " -c:v libx264 -g 50 -keyint_min 50 -sc_threshold 0 -bf 0 -c:a aac";
-        ASSERT_FALSE(MakeMediaFixture(c, "late.mp4",
+        ASSERT_FALSE(MakeMediaFixture(c, "late.mkv",
                                       "-f lavfi -i \"color=black:s=160x120:r=25:d=8,drawbox=c=white:t=fill:"
                                       "enable='eq(n\\,100)+eq(n\\,150)'[out0];aevalsrc='0.5*sin(2*PI*1000*t)*"
                                       "(between(t\\,1.04\\,1.14)+between(t\\,3.04\\,3.14))':s=44100:d=5.04,"
                                       "asetpts=PTS+2.96/TB[out1]\"" +
                                           keys)
                          .empty());
-        ASSERT_FALSE(MakeMediaFixture(c, "gap.mkv",
+        ASSERT_FALSE(MakeMediaFixture(c, "gap.mp4",
                                       "-f lavfi -i \"color=black:s=160x120:r=25:d=8,drawbox=c=white:t=fill:"
                                       "enable='eq(n\\,60)+eq(n\\,150)'[out0];aevalsrc='0.5*sin(2*PI*1000*t)*"
                                       "(between(t\\,2.4\\,2.5)+between(t\\,4.5\\,4.6))':s=44100:d=6.5,"
@@ -208,50 +211,68 @@ TEST_F(NameAndTrimConversion, StreamsWhoseClockJumpsAreTimedAsTheyConvert)
 }
 
 // Sound that starts 2.96 s after the picture, and sound with a 1.5 s gap: each beep plays with its picture
-// (within a frame) whether the item is trimmed or not, from a trim whose first frame is a key frame too (the
-// picture's input is then sought to it apart from the sound's), in MP4, Matroska and AVI (picture and sound
-// encoded side by side; AVI places the sound by its samples alone) and in WMV (one ffmpeg).
+// (within a frame) whether the item is trimmed or not, also from a trim whose first frame is a key frame (the
+// picture's input then sought to it apart from the sound's), in MP4, Matroska and AVI (which places the sound
+// by its samples alone), by one ffmpeg (the source's frame rate as the task reads it, "25.000") and with
+// picture and sound encoded side by side (a rate chosen from the format's list, "25").
 TEST_F(NameAndTrimConversion, SoundKeepsItsPlaceAgainstThePicture)
 {
     struct Source {
         const char* name;
-        std::vector<double> marks;  // source seconds of each white picture and beep
+        std::vector<double> marks;  // source seconds of each white picture and its beep
     };
-    const Source sources[] = {{"late.mp4", {4.0, 6.0}}, {"gap.mkv", {2.4, 6.0}}};
+    const Source sources[] = {{"late.mkv", {4.0, 6.0}}, {"gap.mp4", {2.4, 6.0}}};
     struct Trim {
         const char* what;
         int64_t start, end;  // ms; -1: untouched
+        bool key_frame;      // the first frame is a key frame
     };
     const Trim trims[] = {
-        {"untrimmed", -1, -1},
-        {"trimmed from 1 s, between key frames", 1000, 7000},
-        {"trimmed from the key frame at 2 s", 2000, 7000},
+        {"untrimmed", -1, -1, false},
+        {"trimmed from 1 s, between key frames", 1000, 7000, false},
+        {"trimmed from the key frame at 2 s", 2000, 7000, true},
     };
     for (const Source& source : sources) {
         for (const Trim& trim : trims) {
-            for (const char* format : {"MP4 H.264", "MKV H.264", "AVI", "WMV"}) {
-                SCOPED_TRACE(std::string(source.name) + " " + trim.what + " to " + format);
-                CallbackRecorder recorder;
-                auto task = Prepare(Clip(source.name), format, &recorder);
-                EditSettings& edit = *task->GetEditSettings();
-                if (trim.start >= 0) {
-                    edit.trim_start = trim.start;
-                    edit.trim_end = trim.end;
-                }
-                ASSERT_TRUE(task->Start());
-                ASSERT_TRUE(recorder.WaitFinished(180s));
-                EXPECT_EQ(recorder.events().back(), (CallbackRecorder::Event{"finished", 1}));
+            if (trim.start > 0) {
+                encoder::ProbeOptions options;
+                options.seek_frame = trim.start * 25 / 1000;
+                encoder::SourceInfo info;
+                std::string message;
+                ASSERT_TRUE(encoder::ProbeSource(Clip(source.name), options, info, message)) << message;
+                ASSERT_EQ(info.streams.at(0).key_frame_at_seek, trim.key_frame) << source.name << " " << trim.what;
+            }
+            for (const char* format : {"MP4 H.264", "MKV H.264", "AVI"}) {
+                for (const bool apart : {false, true}) {
+                    SCOPED_TRACE(std::string(source.name) + " " + trim.what + " to " + format +
+                                 (apart ? ", side by side" : ", one ffmpeg"));
+                    CallbackRecorder recorder;
+                    auto task = Prepare(Clip(source.name), format, &recorder);
+                    if (apart)
+                        task->GetProfile().vframerate = "25";
+                    ASSERT_EQ(FrontEncodesApart(MakeEncoderCommand("/p/x.tas", task->GetProfile(), "/o/x")), apart)
+                        << task->GetProfile().vframerate;
+                    EditSettings& edit = *task->GetEditSettings();
+                    if (trim.start >= 0) {
+                        edit.trim_start = trim.start;
+                        edit.trim_end = trim.end;
+                    }
+                    ASSERT_TRUE(task->Start());
+                    ASSERT_TRUE(recorder.WaitFinished(180s));
+                    EXPECT_EQ(recorder.events().back(), (CallbackRecorder::Event{"finished", 1}));
 
-                const PlayedMarks played = FindPlayedMarks(task->GetOutputPath());
-                const double from = trim.start > 0 ? static_cast<double>(trim.start) / 1000 : 0;
-                ASSERT_EQ(played.flashes.size(), source.marks.size());
-                ASSERT_EQ(played.sounds.size(), source.marks.size());
-                for (size_t i = 0; i < source.marks.size(); ++i) {
-                    EXPECT_NEAR(played.flashes[i] - played.first_frame, source.marks[i] - from, 2 * kFrame + 0.005)
-                        << i;
-                    EXPECT_NEAR(played.sounds[i], played.flashes[i], kFrame) << "the sound of mark " << i;
+                    const PlayedMarks played = FindPlayedMarks(task->GetOutputPath());
+                    const double from = trim.start > 0 ? static_cast<double>(trim.start) / 1000 : 0;
+                    ASSERT_EQ(played.flashes.size(), source.marks.size());
+                    ASSERT_EQ(played.sounds.size(), source.marks.size());
+                    for (size_t i = 0; i < source.marks.size(); ++i) {
+                        // The picture where the trim puts it, give or take what a container adds at the start.
+                        EXPECT_NEAR(played.flashes[i] - played.first_frame, source.marks[i] - from, 2 * kFrame + 0.005)
+                            << i;
+                        EXPECT_NEAR(played.sounds[i], played.flashes[i], kFrame) << "the sound of mark " << i;
+                    }
+                    std::filesystem::remove(task->GetOutputPath());
                 }
-                std::filesystem::remove(task->GetOutputPath());
             }
         }
     }
