@@ -131,16 +131,21 @@ double ToneFrequency(const std::string& path)
     constexpr int kBand = 64;
     const std::vector<int16_t> samples = MonoSamples(path, kAnalysisRate);
     int crossings = 0;
+    size_t first = 0, last = 0;
     bool below = true;
-    for (int16_t s : samples) {
-        if (below && s > kBand) {
-            ++crossings;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        if (below && samples[i] > kBand) {
+            if (crossings++ == 0)
+                first = i;
+            last = i;
             below = false;
-        } else if (s < -kBand) {
+        } else if (samples[i] < -kBand) {
             below = true;
         }
     }
-    return samples.empty() ? 0 : crossings * static_cast<double>(kAnalysisRate) / static_cast<double>(samples.size());
+    // Over the span the tone covers: silence before it (an encoder's priming, or sound that starts late
+    // filled in) does not lower it.
+    return crossings < 2 ? 0 : (crossings - 1) * static_cast<double>(kAnalysisRate) / static_cast<double>(last - first);
 }
 
 PlayedMarks FindPlayedMarks(const std::string& path)

@@ -34,7 +34,8 @@ std::vector<uint8_t> DecodeFrame(const std::string& path, int index, bool rgb, i
 // Root mean square of the first audio stream, decoded to mono 16-bit (0..32767).
 double AudioRms(const std::string& path);
 
-// The frequency in Hz of a tone in the first audio stream, from its rising zero crossings; 0 for silence.
+// The frequency in Hz of a tone in the first audio stream, from its rising zero crossings over the span they
+// cover; 0 for silence.
 double ToneFrequency(const std::string& path);
 
 // Where a player shows the marks of the first video stream and plays those of the first audio stream, in

@@ -77,6 +77,15 @@ protected:
                                       "asetpts=PTS+2.96/TB[out1]\"" +
                                           keys)
                          .empty());
+        // The same as an MPEG transport stream, whose clock may start over: ffmpeg counts its time from the
+        // earliest of the streams it reads.
+        ASSERT_FALSE(MakeMediaFixture(c, "late.ts",
+                                      "-f lavfi -i \"color=black:s=160x120:r=25:d=8,drawbox=c=white:t=fill:"
+                                      "enable='eq(n\\,100)+eq(n\\,150)'[out0];aevalsrc='0.5*sin(2*PI*1000*t)*"
+                                      "(between(t\\,1.04\\,1.14)+between(t\\,3.04\\,3.14))':s=44100:d=5.04,"
+                                      "asetpts=PTS+2.96/TB[out1]\"" +
+                                          keys)
+                         .empty());
         ASSERT_FALSE(MakeMediaFixture(c, "gap.mp4",
                                       "-f lavfi -i \"color=black:s=160x120:r=25:d=8,drawbox=c=white:t=fill:"
                                       "enable='eq(n\\,60)+eq(n\\,150)'[out0];aevalsrc='0.5*sin(2*PI*1000*t)*"
@@ -210,18 +219,22 @@ TEST_F(NameAndTrimConversion, StreamsWhoseClockJumpsAreTimedAsTheyConvert)
     }
 }
 
-// Sound that starts 2.96 s after the picture, and sound with a 1.5 s gap: each beep plays with its picture
-// (within a frame) whether the item is trimmed or not, also from a trim whose first frame is a key frame (the
-// picture's input then sought to it apart from the sound's), in MP4, Matroska and AVI (which places the sound
-// by its samples alone), by one ffmpeg (the source's frame rate as the task reads it, "25.000") and with
-// picture and sound encoded side by side (a rate chosen from the format's list, "25").
+// Sound that starts 2.96 s after the picture (in Matroska, and in an MPEG transport stream, whose clock may
+// start over), and sound with a 1.5 s gap (in MP4): each beep plays with its picture (within a frame) whether
+// the item is trimmed or not, also from a trim whose first frame is a key frame (the picture's input then
+// sought to it apart from the sound's), in MP4, Matroska and AVI (which places the sound by its samples
+// alone), by one ffmpeg (the source's frame rate as the task reads it, "25.000") and with picture and sound
+// encoded side by side (a rate chosen from the format's list, "25").
 TEST_F(NameAndTrimConversion, SoundKeepsItsPlaceAgainstThePicture)
 {
     struct Source {
         const char* name;
         std::vector<double> marks;  // source seconds of each white picture and its beep
+        bool seekable;              // a trim from a key frame seeks the picture's input to it
     };
-    const Source sources[] = {{"late.mkv", {4.0, 6.0}}, {"gap.mp4", {2.4, 6.0}}};
+    const Source sources[] = {{"late.mkv", {4.0, 6.0}, true},
+                              {"gap.mp4", {2.4, 6.0}, true},
+                              {"late.ts", {4.0, 6.0}, false}};
     struct Trim {
         const char* what;
         int64_t start, end;  // ms; -1: untouched
@@ -232,6 +245,7 @@ TEST_F(NameAndTrimConversion, SoundKeepsItsPlaceAgainstThePicture)
         {"trimmed from 1 s, between key frames", 1000, 7000, false},
         {"trimmed from the key frame at 2 s", 2000, 7000, true},
     };
+    int one_ffmpeg = 0;
     for (const Source& source : sources) {
         for (const Trim& trim : trims) {
             if (trim.start > 0) {
@@ -240,18 +254,24 @@ TEST_F(NameAndTrimConversion, SoundKeepsItsPlaceAgainstThePicture)
                 encoder::SourceInfo info;
                 std::string message;
                 ASSERT_TRUE(encoder::ProbeSource(Clip(source.name), options, info, message)) << message;
-                ASSERT_EQ(info.streams.at(0).key_frame_at_seek, trim.key_frame) << source.name << " " << trim.what;
+                ASSERT_EQ(info.streams.at(0).key_frame_at_seek, trim.key_frame && source.seekable)
+                    << source.name << " " << trim.what;
             }
             for (const char* format : {"MP4 H.264", "MKV H.264", "AVI"}) {
-                for (const bool apart : {false, true}) {
-                    SCOPED_TRACE(std::string(source.name) + " " + trim.what + " to " + format +
-                                 (apart ? ", side by side" : ", one ffmpeg"));
+                for (const bool chosen_rate : {false, true}) {
                     CallbackRecorder recorder;
                     auto task = Prepare(Clip(source.name), format, &recorder);
-                    if (apart)
+                    if (chosen_rate)
                         task->GetProfile().vframerate = "25";
-                    ASSERT_EQ(FrontEncodesApart(MakeEncoderCommand("/p/x.tas", task->GetProfile(), "/o/x")), apart)
-                        << task->GetProfile().vframerate;
+                    const bool apart = FrontEncodesApart(MakeEncoderCommand("/p/x.tas", task->GetProfile(), "/o/x"));
+                    SCOPED_TRACE(std::string(source.name) + " " + trim.what + " to " + format + " at the rate " +
+                                 task->GetProfile().vframerate + (apart ? ", side by side" : ", one ffmpeg"));
+                    if (chosen_rate)
+                        ASSERT_TRUE(apart);
+                    else if (apart)
+                        continue;  // the rate as the task reads it is a whole number too
+                    else
+                        ++one_ffmpeg;
                     EditSettings& edit = *task->GetEditSettings();
                     if (trim.start >= 0) {
                         edit.trim_start = trim.start;
@@ -276,6 +296,7 @@ TEST_F(NameAndTrimConversion, SoundKeepsItsPlaceAgainstThePicture)
             }
         }
     }
+    EXPECT_EQ(one_ffmpeg, 2 * 3 * 3) << "the Matroska and MP4 sources' rates read as \"25.000\"";
 }
 
 }  // namespace
