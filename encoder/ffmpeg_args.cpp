@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <iterator>
+#include <limits>
 #include <numeric>
 #include <optional>
 #include <string_view>
@@ -42,6 +43,10 @@ constexpr ApartContainer kApartContainers[] = {
     {"mp4", true, "cfr"},  {"mov", true, "cfr"}, {"3gp", true, "cfr"},  {"matroska", true, "vfr"},
     {"webm", true, "vfr"}, {"flv", true, "vfr"}, {"avi", false, "vfr"},
 };
+
+// Containers that place the sound by its samples alone (a late start or a gap in its timestamps is lost):
+// the graph fills them with silence.
+constexpr std::string_view kSampleTimedContainers[] = {"avi"};
 
 // The encoders' streams travel in NUT, which keeps every timestamp exactly. NUT cannot hold negative
 // ones (an audio encoder's priming starts before zero), so they are moved this far ahead and back again.
@@ -234,6 +239,7 @@ GraphRequest RequestFor(const FrontOptions& options, bool source_has_audio)
     request.video = !options.no_video;
     request.audio = !options.no_audio && source_has_audio;
     request.always_route = true;
+    request.pad_sound = OneOf(OptionValue(options.output_options, "-f"), kSampleTimedContainers);
     return request;
 }
 
@@ -258,6 +264,51 @@ bool EncodesApart(const FrontOptions& options)
             return false;
     }
     return options.output_options.size() % 2 == 0;
+}
+
+namespace {
+
+// Where an ffmpeg reading the chosen streams of request counts input 0's time from, on the source's clock;
+// nothing when that cannot be foretold.
+std::optional<double> ClockOrigin(const ScriptInput& input, const GraphRequest& request)
+{
+    const ScriptInput::Clock& clock = input.clock;
+    // A sought input counts from the point sought to.
+    if (!clock.from_read_streams || std::isnan(clock.start) || SeekMicroseconds(input) > 0)
+        return 0.0;
+    double earliest = std::numeric_limits<double>::infinity();
+    const auto take = [&](double start) {
+        if (!std::isnan(start))
+            earliest = std::min(earliest, start);
+    };
+    if (request.video) {
+        take(clock.video);
+        take(clock.subtitle);
+    }
+    if (request.audio)
+        take(clock.audio);
+    // A stream whose start the probe did not reach starts later than those it did, unless none was reached.
+    if (std::isinf(earliest))
+        return std::nullopt;
+    return std::max(earliest, clock.start);
+}
+
+}  // namespace
+
+std::optional<double> ClockLag(const ScriptInput& input, const GraphRequest& part, const GraphRequest& run)
+{
+    const std::optional<double> part_origin = ClockOrigin(input, part);
+    const std::optional<double> run_origin = ClockOrigin(input, run);
+    if (!part_origin || !run_origin)
+        return std::nullopt;
+    return *part_origin - *run_origin;
+}
+
+GraphInputs GraphInputsFor(const ScriptInput& input, const GraphRequest& request, const GraphRequest& run)
+{
+    GraphInputs inputs = GraphInputsFor(input, request);
+    inputs.clock_shift = ClockLag(input, request, run).value_or(0);
+    return inputs;
 }
 
 GraphInputs GraphInputsFor(const ScriptInput& input, const GraphRequest& request)

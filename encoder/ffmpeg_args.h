@@ -3,6 +3,7 @@
 // standard output, errors only on its standard error, and the output never replaced unless asked (the
 // front asks only for its own temporary file).
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,16 @@ std::vector<FfmpegCommand> ComposeApartCommands(const std::string& program, cons
 
 // The graph's view of the inputs that the commands above open for request: a sought source's sound, when
 // the picture is taken too, comes from an input of its own, after the picture's and before the further ones.
+// When request is a part of run (VideoPart, SoundPart), its times are counted from where one ffmpeg reading
+// all of run counts them (ClockLag).
 GraphInputs GraphInputsFor(const ScriptInput& input, const GraphRequest& request);
+GraphInputs GraphInputsFor(const ScriptInput& input, const GraphRequest& request, const GraphRequest& run);
+
+// How much later an ffmpeg reading the source's streams of part counts the source's time from than one
+// reading those of run, in seconds: in a container whose clock may start over ffmpeg counts from the
+// earliest start among the streams it reads (ScriptInput::Clock). Nothing when the probe did not find where
+// part's streams start.
+std::optional<double> ClockLag(const ScriptInput& input, const GraphRequest& part, const GraphRequest& run);
 
 // The requests for the two graphs of such a run: the video alone, the sound alone.
 GraphRequest VideoPart(GraphRequest request);

@@ -140,11 +140,19 @@ int ConvertScript(encoder::FrontOptions options)
         request = RequestFor(options, false);
         apart = false;
     }
+    if (apart && !(ClockLag(input, VideoPart(request), request) && ClockLag(input, SoundPart(request), request))) {
+        // Where an ffmpeg reading the picture or the sound alone counts the time from cannot be foretold: (start
+        // again) one ffmpeg reads both.
+        if (started)
+            encoder.Abandon();
+        started = false;
+        apart = false;
+    }
     std::vector<std::string> graphs;
     for (const GraphRequest& part : apart ? std::vector<GraphRequest>{VideoPart(request), SoundPart(request)}
                                           : std::vector<GraphRequest>{request}) {
         FilterGraph graph;
-        if (!BuildFilterGraph(*script.result, GraphInputsFor(input, part), part, graph, message))
+        if (!BuildFilterGraph(*script.result, GraphInputsFor(input, part, request), part, graph, message))
             return fail(message);
         graphs.push_back(graph.text);
     }

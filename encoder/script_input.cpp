@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <set>
 
 #include <unistd.h>
@@ -49,6 +50,15 @@ std::vector<const StreamInfo*> StreamsOf(const SourceInfo& info, StreamInfo::Typ
 std::string Label(const StreamInfo& s)
 {
     return "0:" + std::to_string(s.index);
+}
+
+// The start of the stream of input 0 a label names; NaN for none.
+double StartOf(const SourceInfo& info, const std::string& label)
+{
+    for (const StreamInfo& s : info.streams)
+        if (!label.empty() && Label(s) == label)
+            return s.start;
+    return std::numeric_limits<double>::quiet_NaN();
 }
 
 // Every file the script's clip (and the pictures it lays over itself) reads, other than its source. A
@@ -172,6 +182,11 @@ bool ProbeScriptInput(ScriptInput& input, bool quiet, std::string& message)
         return false;
     ChooseStreams(info, input.kind, input.selection, input.graph_inputs);
     input.seekable = info.seekable;
+    input.clock.from_read_streams = info.clock_from_read_streams;
+    input.clock.start = info.start;
+    input.clock.video = StartOf(info, input.graph_inputs.video);
+    input.clock.audio = StartOf(info, input.graph_inputs.audio);
+    input.clock.subtitle = StartOf(info, input.graph_inputs.dvd_subtitle);
     input.graph_inputs.extra_subtitle = [](size_t n) { return std::to_string(n + 1) + ":s:0"; };
     return true;
 }

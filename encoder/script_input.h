@@ -2,6 +2,7 @@
 // Where a script's source comes from for the encoder: the input to open (a media file, or a DVD title set's
 // VOB files joined), the streams the track file chooses, and the graph's view of them.
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,15 @@ struct ScriptInput {
     bool seekable = false;      // input 0 can be sought by time (after the probe)
     bool pixel_format = false;  // the graph depends on the video's pixel format: the probe finds it
     int64_t seek_frame = 0;     // the first frame of a trim the input may be sought to (SeekableTrim); 0 for none
+    // Input 0's clock (after the probe): where an ffmpeg reading some of the chosen streams counts the time
+    // from (SourceInfo::clock_from_read_streams). Seconds on the source's clock; NaN when unknown.
+    struct Clock {
+        bool from_read_streams = false;
+        double start = std::numeric_limits<double>::quiet_NaN();  // the source's start
+        double video = std::numeric_limits<double>::quiet_NaN();  // the chosen streams' starts
+        double audio = std::numeric_limits<double>::quiet_NaN();
+        double subtitle = std::numeric_limits<double>::quiet_NaN();
+    } clock;
 };
 
 // Picks the streams of a probed source. Video: the first video stream that is no cover picture. Audio: the

@@ -306,7 +306,10 @@ bool ProbeSource(const std::string& url, const ProbeOptions& options, SourceInfo
     }
     // Most containers describe their streams in the header; reading into the file is needed only when they
     // do not (program streams, missing frame rates), or for the pixel format, which few headers give.
-    const bool read_info = options.deep || !HeaderDescribesStreams(*context) ||
+    // Where a container's clock may start over, the streams' starts are read too: they tell where ffmpeg
+    // counts the time from.
+    const bool clock_from_read_streams = (context->iformat->flags & AVFMT_TS_DISCONT) != 0;
+    const bool read_info = options.deep || clock_from_read_streams || !HeaderDescribesStreams(*context) ||
                            (options.pixel_format && !VideoFormatKnown(*context));
     if (read_info)
         result = av.find_stream_info(context, nullptr);
@@ -347,9 +350,16 @@ bool ProbeSource(const std::string& url, const ProbeOptions& options, SourceInfo
         if (s.type == StreamInfo::Type::Video && stream->codecpar->format >= 0)
             if (const char* name = av.pix_fmt_name(static_cast<AVPixelFormat>(stream->codecpar->format)))
                 s.pixel_format = name;
+        if (stream->start_time != AV_NOPTS_VALUE)
+            s.start = static_cast<double>(
+                          av.rescale_q(stream->start_time, stream->time_base, AVRational{1, AV_TIME_BASE})) /
+                      AV_TIME_BASE;
         info.streams.push_back(s);
     }
     info.seekable = SeeksByTime(*context);
+    if (context->start_time != AV_NOPTS_VALUE)
+        info.start = static_cast<double>(context->start_time) / AV_TIME_BASE;
+    info.clock_from_read_streams = clock_from_read_streams;
     // Last: it moves the input, and reads into it where ffmpeg would (the facts above stay as the header gave
     // them).
     if (options.seek_frame > 0 && info.seekable) {

@@ -2,6 +2,7 @@
 // What the encoder needs to know about a source before it builds the filter graph: its streams, their ids
 // and the video's frame rate, size and pixel format (read with libavformat).
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,9 @@ struct StreamInfo {
     // input half a frame past that frame starts reading it at a later key frame than seeking half a frame
     // before it (the frame is a key frame).
     bool key_frame_at_seek = false;
+    // Where the stream's first packet lies on the source's clock, in seconds; NaN when the probe did not
+    // reach it.
+    double start = std::numeric_limits<double>::quiet_NaN();
 };
 
 struct SourceInfo {
@@ -29,6 +33,11 @@ struct SourceInfo {
     // The input can be sought by time before decoding: a file in a container with an index or steady
     // timestamps (not a raw stream, not a transport or program stream).
     bool seekable = false;
+    // The source's start on its clock, in seconds (the earliest of its streams'); NaN when unknown.
+    double start = std::numeric_limits<double>::quiet_NaN();
+    // The container's clock may start over within it (MPEG program and transport streams): ffmpeg then
+    // counts the time from the earliest start among the streams it reads, not from the source's start.
+    bool clock_from_read_streams = false;
 };
 
 struct ProbeOptions {

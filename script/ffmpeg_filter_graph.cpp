@@ -283,8 +283,8 @@ private:
     }
 
     // The trim filter keeping start..end seconds of the stream (bounds of 0 or less left out, but for a
-    // start at 0 that must drop what comes before), then timestamps from 0 again when it started later.
-    static void Trim(const char* filter, double start, double end, bool restart, Pipe& pipe, bool from_zero = false)
+    // start at 0 that must drop what comes before).
+    static void Trim(const char* filter, double start, double end, Pipe& pipe, bool from_zero = false)
     {
         std::string options;
         if (start > 0 || from_zero)
@@ -293,9 +293,7 @@ private:
             options += (options.empty() ? "" : ":") + std::string("end=") + FormatNumber(end);
         if (!options.empty())
             pipe.filters.push_back(std::string(filter) + "=" + options);
-        if (restart)
-            pipe.filters.push_back(std::string(filter[0] == 'a' ? "a" : "") + "setpts=PTS-STARTPTS");
-        pipe.touched = pipe.touched || restart || !options.empty();
+        pipe.touched = pipe.touched || !options.empty();
     }
 
     // Frames first..last are those whose time lies within half a frame of first/rate .. last/rate. The
@@ -308,7 +306,12 @@ private:
             return;
         const double rate = FrameRate();
         Trim("trim", t.first > 0 ? (static_cast<double>(t.first) - 0.5) / rate - offset : 0,
-             t.last > 0 ? (static_cast<double>(t.last) + 0.5) / rate - offset : 0, t.first > 0, pipe, early_frames);
+             t.last > 0 ? (static_cast<double>(t.last) + 0.5) / rate - offset : 0, pipe, early_frames);
+        // The first frame kept is the trim's first: the picture starts at 0.
+        if (t.first > 0) {
+            pipe.filters.push_back("setpts=PTS-STARTPTS");
+            pipe.touched = true;
+        }
     }
 
     // The frames the sought video input brings from its key frame on, before the point it was sought to,
@@ -327,8 +330,14 @@ private:
         if (t.first == 0 && t.last == 0)
             return;
         const double rate = FrameRate();
-        Trim("atrim", t.first > 0 ? static_cast<double>(t.first) / rate - offset : 0,
-             t.last > 0 ? (static_cast<double>(t.last) + 1) / rate - offset : 0, t.first > 0, pipe);
+        const double start = t.first > 0 ? static_cast<double>(t.first) / rate - offset : 0;
+        Trim("atrim", start, t.last > 0 ? (static_cast<double>(t.last) + 1) / rate - offset : 0, pipe);
+        // Counted from the trim's start, where the picture starts, not from the first sound kept: sound
+        // that begins later than the trim keeps its place against the picture.
+        if (t.first > 0) {
+            pipe.filters.push_back("asetpts=PTS-" + FormatNumber(start) + "/TB");
+            pipe.touched = true;
+        }
     }
 
     static void Crop(const CropEdit& c, Pipe& pipe, int& width, int& height)
@@ -445,6 +454,14 @@ private:
     int labels_ = 0;
 };
 
+void ShiftClock(const GraphInputs& inputs, Pipe& pipe, const char* filter)
+{
+    if (inputs.clock_shift == 0)
+        return;
+    pipe.filters.push_back(std::string(filter) + "=PTS+" + FormatNumber(inputs.clock_shift) + "/TB");
+    pipe.touched = true;
+}
+
 }  // namespace
 
 std::string VobSubIndexPath(const std::string& sub_path)
@@ -517,6 +534,7 @@ bool BuildFilterGraph(const Clip& clip, const GraphInputs& inputs, const GraphRe
             Pipe video{"[" + inputs.video + "]", {}, false};
             if (!inputs.dvd_subtitle.empty())
                 writer.BurnIn(inputs.dvd_subtitle, video);
+            ShiftClock(inputs, video, "setpts");
             writer.ApplyVideoEdits(clip, video, inputs.width, inputs.height, inputs.pixel_format);
             if (video.touched || request.always_route) {
                 writer.Emit(video, request.video_out);
@@ -525,7 +543,13 @@ bool BuildFilterGraph(const Clip& clip, const GraphInputs& inputs, const GraphRe
         }
         if (request.audio && !inputs.audio.empty()) {
             Pipe audio{"[" + inputs.audio + "]", {}, false};
+            ShiftClock(inputs, audio, "asetpts");
             writer.ApplyAudioEdits(clip, audio);
+            if (request.pad_sound) {
+                // Silence from time 0 on, the time the picture counts from; differences under 20 ms are left.
+                audio.filters.push_back("aresample=async=1:min_hard_comp=0.02:first_pts=0");
+                audio.touched = true;
+            }
             if (!audio.touched && request.always_route)
                 audio.filters.push_back("anull");
             if (!audio.filters.empty()) {

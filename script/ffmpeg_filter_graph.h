@@ -26,6 +26,9 @@ struct GraphInputs {
     // same point: it brings the frames from the key frame it lands on at times below 0, which the graph
     // drops first. The sound then comes from an input of its own, sought exactly.
     bool key_frame_seek = false;
+    // Seconds added to the times of the source's picture and sound before any edit: where the process that
+    // reads them counts the source's time from a later point than the one the trims are counted from.
+    double clock_shift = 0;
     int width = 0;  // source frame size; 0 when unknown (Crop is then not checked here)
     int height = 0;
     // The decoded frames' pixel format ("yuv420p"); empty when unknown. Where it is known the graph crops
@@ -42,6 +45,9 @@ struct GraphRequest {
     // Every requested stream the source has leaves through its output label, unedited ones through
     // "null"/"anull", so the caller can name the outputs before it knows the source.
     bool always_route = false;
+    // The sound is filled with silence where it starts late or has gaps, and cut where it overlaps: for
+    // containers that place sound by its samples alone, whatever its timestamps say.
+    bool pad_sound = false;
 };
 
 struct FilterGraph {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <tuple>
 
 #include "encoder/command_line.h"
@@ -192,6 +193,8 @@ TEST(FfmpegArgs, ScriptAndDirectConversions)
     EXPECT_EQ(Join(ComposeScriptArgs("/usr/bin/ffmpeg", options, input, *script.result, RequestFor(options, true))),
               head + "-i file:/v/a.mp4 -i file:/p/g.idx -filter_complex_script pipe:3 -map [vout] -map [aout] " + avi +
                   " -y file:/o/a:b.avi");
+    // AVI places its sound by the samples alone: the graph fills a late start and gaps with silence.
+    EXPECT_TRUE(RequestFor(options, true).pad_sound);
     // A source without sound.
     EXPECT_EQ(Join(ComposeScriptArgs("/usr/bin/ffmpeg", options, input, *script.result, RequestFor(options, false))),
               head + "-i file:/v/a.mp4 -i file:/p/g.idx -filter_complex_script pipe:3 -map [vout] " + avi +
@@ -208,6 +211,7 @@ TEST(FfmpegArgs, ScriptAndDirectConversions)
     // An audio-only output of a DVD: no video, no subtitle input, never overwrite.
     ASSERT_TRUE(ParseFrontCommandLine(Split("-i /p/g.tas -vn -acodec aac -ar 48000 -ab 96000 -ac 2 /o/a.m4a"), options,
                                       message));
+    EXPECT_FALSE(RequestFor(options, true).pad_sound);
     input.input_options = {"-f", "mpeg", "-ifo_palette", "/d/VIDEO_TS/VTS_01_0.IFO"};
     input.url = "concat:/d/VIDEO_TS/VTS_01_1.VOB|/d/VIDEO_TS/VTS_01_2.VOB";
     EXPECT_EQ(Join(ComposeScriptArgs("/usr/bin/ffmpeg", options, input, *script.result, RequestFor(options, true))),
@@ -369,6 +373,40 @@ TEST(FfmpegArgs, KeyFrameSeekOpensPictureAndSoundApart)
         EXPECT_EQ(graph_inputs.audio, "0:1");
         EXPECT_EQ(graph_inputs.extra_subtitle(0), "1:s:0");
     }
+}
+
+// In a DVD title ffmpeg counts the time from the earliest start among the streams it reads: encoded apart,
+// the picture's and the sound's graphs count theirs from where one ffmpeg reading both would.
+TEST(FfmpegArgs, PartsCountTheTimeFromWhereOneFfmpegWould)
+{
+    FrontOptions options;
+    std::string message;
+    ASSERT_TRUE(ParseFrontCommandLine(Split("-i /p/g.tas -y -f avi -vcodec mpeg4 -r 25 -acodec libmp3lame /o/a.avi"),
+                                      options, message));
+    const GraphRequest run = RequestFor(options, true);
+    ScriptInput input;
+    input.kind = ClipSource::Kind::DvdTitleSet;
+    input.graph_inputs.video = "0:1";
+    input.graph_inputs.audio = "0:3";
+    input.graph_inputs.frame_rate = 25;
+    input.clock.from_read_streams = true;
+    input.clock.start = 0.5347;  // the first stream's, a track not chosen
+    input.clock.video = 0.54;
+    input.clock.audio = 6.5347;  // a track that starts 6 s late
+    EXPECT_EQ(ClockLag(input, VideoPart(run), run), 0.0);
+    EXPECT_NEAR(ClockLag(input, SoundPart(run), run).value_or(-1), 5.9947, 1e-9);
+    EXPECT_EQ(GraphInputsFor(input, SoundPart(run), run).clock_shift, ClockLag(input, SoundPart(run), run));
+    EXPECT_EQ(GraphInputsFor(input, run, run).clock_shift, 0.0);
+    // A subpicture burnt in counts with the picture.
+    input.clock.subtitle = 0.537;
+    EXPECT_EQ(ClockLag(input, VideoPart(run), run), 0.0);
+    EXPECT_NEAR(ClockLag(input, SoundPart(run), run).value_or(-1), 5.9977, 1e-9);
+    // The chosen track's start beyond what the probe read: not foretold.
+    input.clock.audio = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_FALSE(ClockLag(input, SoundPart(run), run));
+    // A container that counts from its own start.
+    input.clock.from_read_streams = false;
+    EXPECT_EQ(ClockLag(input, SoundPart(run), run), 0.0);
 }
 
 TEST(ProgressText, StatusLinesAndCleanMessages)

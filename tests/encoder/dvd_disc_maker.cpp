@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,6 +22,8 @@ bool MakeTitleStream(const TempDir& dir, const std::string& stem, const DvdTitle
     std::string inputs = "-f lavfi -i testsrc=size=720x576:rate=25:d=" + seconds;
     std::string maps = " -map 0:v";
     for (size_t i = 0; i < title.audio.size(); ++i) {
+        if (i < title.audio_starts.size() && title.audio_starts[i] != 0)
+            inputs += " -itsoffset " + std::to_string(std::llround(title.audio_starts[i] * 1000)) + "ms";
         inputs += " -f lavfi -i " + title.audio[i];
         maps += " -map " + std::to_string(i + 1) + ":a";
     }

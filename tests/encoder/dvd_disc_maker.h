@@ -12,6 +12,9 @@ struct DvdTitleContent {
     // A lavfi audio source per audio stream (each made AC-3 stereo); the streams' languages are "en",
     // "fr", "es" ... in order.
     std::vector<std::string> audio = {"anullsrc=r=48000:cl=stereo", "sine=f=440:r=48000"};
+    // Where each audio stream starts after the picture, in seconds (as a track that begins later on a disc
+    // does); streams not listed start with it.
+    std::vector<double> audio_starts;
     // One subpicture stream, language "de": a white box at 100,100, 200x80, shown from the start until
     // 0.2 s before the end.
     bool subpicture = true;

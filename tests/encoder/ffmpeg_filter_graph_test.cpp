@@ -50,9 +50,8 @@ TEST(FilterGraph, EachEditBecomesItsFilters)
         {"Trim(0,0)\nCrop(0, 0, 640, 480)\n", ""},  // the whole clip, the whole frame
         {"Trim(0,1475)\n", "[0:0]trim=end=59.02[vout];[0:1]atrim=end=59.04[aout]"},
         {"Trim(25,49)\n",
-         "[0:0]trim=start=0.98:end=1.98,setpts=PTS-STARTPTS[vout];[0:1]atrim=start=1:end=2,asetpts=PTS-STARTPTS[aout]"},
-        {"Trim(50,0)\n",
-         "[0:0]trim=start=1.98,setpts=PTS-STARTPTS[vout];[0:1]atrim=start=2,asetpts=PTS-STARTPTS[aout]"},
+         "[0:0]trim=start=0.98:end=1.98,setpts=PTS-STARTPTS[vout];[0:1]atrim=start=1:end=2,asetpts=PTS-1/TB[aout]"},
+        {"Trim(50,0)\n", "[0:0]trim=start=1.98,setpts=PTS-STARTPTS[vout];[0:1]atrim=start=2,asetpts=PTS-2/TB[aout]"},
         {"Tweak(hue=  0.00, sat=  1.00, bright= 10.00, cont=  1.00)\n", "[0:0]lutyuv=y=" + Luma("1", "26") + "[vout]"},
         {"Tweak(hue= 30.00, sat=  2.00, bright=-20.00, cont=  1.50)\n",
          "[0:0]hue=h=-30:s=2,lutyuv=y=" + Luma("1.5", "-4") + "[vout]"},
@@ -94,7 +93,7 @@ TEST(FilterGraph, ReportsWhatLeavesThroughTheGraph)
     GraphRequest audio_only;
     audio_only.video = false;
     g = Graph("Crop(0, 0, 320, 240)\nTrim(25,0)\n", Inputs(), audio_only);
-    EXPECT_EQ(g.text, "[0:1]atrim=start=1,asetpts=PTS-STARTPTS[aout]");
+    EXPECT_EQ(g.text, "[0:1]atrim=start=1,asetpts=PTS-1/TB[aout]");
     EXPECT_FALSE(g.video_filtered);
     EXPECT_TRUE(g.audio_filtered);
 
@@ -107,6 +106,11 @@ TEST(FilterGraph, ReportsWhatLeavesThroughTheGraph)
     dvd.dvd_subtitle = "0:3";
     g = Graph("", dvd);
     EXPECT_EQ(g.text, "[0:0][0:3]overlay=eof_action=pass[vout]");
+    // Counted from a later point than the trims: the times are moved first, the subpicture's with the picture's.
+    dvd.clock_shift = 0.5;
+    EXPECT_EQ(Graph("Trim(25,0)\n", dvd).text,
+              "[0:0][0:3]overlay=eof_action=pass,setpts=PTS+0.5/TB,trim=start=0.98,setpts=PTS-STARTPTS[vout];"
+              "[0:1]asetpts=PTS+0.5/TB,atrim=start=1,asetpts=PTS-1/TB[aout]");
 
     // Routed: every requested stream leaves by its label, edited or not.
     GraphRequest routed;
@@ -114,6 +118,15 @@ TEST(FilterGraph, ReportsWhatLeavesThroughTheGraph)
     EXPECT_EQ(Graph("Trim(0,0)\nCrop(0, 0, 640, 480)\n", Inputs(), routed).text, "[0:0]null[vout];[0:1]anull[aout]");
     EXPECT_EQ(Graph("Crop(0, 0, 320, 240)\n", Inputs(), routed).text,
               "[0:0]crop=w=320:h=240:x=0:y=0[vout];[0:1]anull[aout]");
+    // Sound that a container places by its samples alone is filled with silence from 0 and in its gaps,
+    // after the trims (which count in the source's time).
+    GraphRequest padded = routed;
+    padded.pad_sound = true;
+    EXPECT_EQ(Graph("Trim(25,0)\n", Inputs(), padded).text,
+              "[0:0]trim=start=0.98,setpts=PTS-STARTPTS[vout];"
+              "[0:1]atrim=start=1,asetpts=PTS-1/TB,aresample=async=1:min_hard_comp=0.02:first_pts=0[aout]");
+    EXPECT_EQ(Graph("", Inputs(), padded).text,
+              "[0:0]null[vout];[0:1]aresample=async=1:min_hard_comp=0.02:first_pts=0[aout]");
     g = Graph("img = ImageSource(\"/w.bmp\")\nOverlay(img)\n", silent, routed);
     EXPECT_EQ(g.text, "movie=filename=/w.bmp,format=rgb24[q1];[0:0][q1]overlay=x=0:y=0:eof_action=repeat[vout]");
     EXPECT_TRUE(g.video_filtered);
@@ -127,7 +140,7 @@ TEST(FilterGraph, ReportsWhatLeavesThroughTheGraph)
     outputs.video_out = "vo";
     outputs.audio_out = "ao";
     EXPECT_EQ(Graph("Trim(25,0)\n", preview, outputs).text,
-              "[vid1]trim=start=0.98,setpts=PTS-STARTPTS[vo];[aid1]atrim=start=1,asetpts=PTS-STARTPTS[ao]");
+              "[vid1]trim=start=0.98,setpts=PTS-STARTPTS[vo];[aid1]atrim=start=1,asetpts=PTS-1/TB[ao]");
 }
 
 // A trim that starts past the first frame seeks the input half a frame before it; the graph then counts
@@ -142,19 +155,19 @@ TEST(FilterGraph, FirstTrimCountsFromTheSoughtPoint)
     };
     const Case cases[] = {
         {"/v/a.mp4", "Trim(25,49)\n", 0.98,
-         "[0:0]trim=end=1,setpts=PTS-STARTPTS[vout];[0:1]atrim=start=0.02:end=1.02,asetpts=PTS-STARTPTS[aout]"},
+         "[0:0]trim=end=1,setpts=PTS-STARTPTS[vout];[0:1]atrim=start=0.02:end=1.02,asetpts=PTS-0.02/TB[aout]"},
         {"/v/a.mp4", "Trim(50,0)\n", 1.98,
-         "[0:0]setpts=PTS-STARTPTS[vout];[0:1]atrim=start=0.02,asetpts=PTS-STARTPTS[aout]"},
+         "[0:0]setpts=PTS-STARTPTS[vout];[0:1]atrim=start=0.02,asetpts=PTS-0.02/TB[aout]"},
         // Only the first trim is in the source's frames; a later one counts in the trimmed clip's.
         {"/v/a.mp4", "Tweak(bright=5)\nTrim(100,199)\nTrim(25,0)\n", 3.98,
          "[0:0]lutyuv=y=" + Luma("1", "21") +
              ",trim=end=4,setpts=PTS-STARTPTS,"
              "trim=start=0.98,setpts=PTS-STARTPTS[vout];"
-             "[0:1]atrim=start=0.02:end=4.02,asetpts=PTS-STARTPTS,atrim=start=1,asetpts=PTS-STARTPTS[aout]"},
+             "[0:1]atrim=start=0.02:end=4.02,asetpts=PTS-0.02/TB,atrim=start=1,asetpts=PTS-1/TB[aout]"},
         // Subtitles from a further input are shifted by the front as far as the source.
         {"/v/a.mp4", "VobSub(\"/p/x.sub\")\nTrim(25,49)\n", 0.98,
          "[0:0][1:s:0]overlay=eof_action=pass,trim=end=1,setpts=PTS-STARTPTS[vout];"
-         "[0:1]atrim=start=0.02:end=1.02,asetpts=PTS-STARTPTS[aout]"},
+         "[0:1]atrim=start=0.02:end=1.02,asetpts=PTS-0.02/TB[aout]"},
         // Nothing to seek past.
         {"/v/a.mp4", "Trim(0,49)\n", 0, "[0:0]trim=end=1.98[vout];[0:1]atrim=end=2[aout]"},
         {"/v/a.mp4", "Trim(0,0)\nTrim(25,49)\n", 0, ""},
@@ -185,14 +198,14 @@ TEST(FilterGraph, FirstTrimCountsFromTheSoughtPoint)
 // it lands on, at times below 0: they are dropped before any edit works on them. The sound is as before.
 TEST(FilterGraph, KeyFrameSeekDropsTheEarlierFramesFirst)
 {
-    const std::string sound = ";[0:1]atrim=start=0.02:end=1.02,asetpts=PTS-STARTPTS[aout]";
+    const std::string sound = ";[0:1]atrim=start=0.02:end=1.02,asetpts=PTS-0.02/TB[aout]";
     const std::pair<std::string, std::string> cases[] = {
         {"Trim(25,49)\n", "[0:0]trim=start=0:end=1,setpts=PTS-STARTPTS[vout]" + sound},
         {"Tweak(bright=5)\nTrim(25,49)\nTrim(5,0)\n",
          "[0:0]trim=start=0,lutyuv=y=" + Luma("1", "21") +
              ",trim=end=1,setpts=PTS-STARTPTS,"
-             "trim=start=0.18,setpts=PTS-STARTPTS[vout];[0:1]atrim=start=0.02:end=1.02,asetpts=PTS-STARTPTS,"
-             "atrim=start=0.2,asetpts=PTS-STARTPTS[aout]"},
+             "trim=start=0.18,setpts=PTS-STARTPTS[vout];[0:1]atrim=start=0.02:end=1.02,asetpts=PTS-0.02/TB,"
+             "atrim=start=0.2,asetpts=PTS-0.2/TB[aout]"},
         {"VobSub(\"/p/x.sub\")\nTrim(25,49)\n",
          "[0:0]trim=start=0[q1];[q1][1:s:0]overlay=eof_action=pass,trim=end=1,setpts=PTS-STARTPTS[vout]" + sound},
     };
@@ -268,9 +281,9 @@ TEST(FilterGraph, KnownPixelFormatCropsFirstAndLooksUpSaturation)
         inputs.pixel_format = c.format;
         FilterGraph graph;
         ASSERT_TRUE(BuildFilterGraph(*script.result, inputs, {}, graph, message)) << message;
-        EXPECT_EQ(graph.text, c.graph + (c.lines.find("Trim") != std::string::npos
-                                             ? ";[0:1]atrim=start=1,asetpts=PTS-STARTPTS[aout]"
-                                             : ""))
+        EXPECT_EQ(graph.text,
+                  c.graph +
+                      (c.lines.find("Trim") != std::string::npos ? ";[0:1]atrim=start=1,asetpts=PTS-1/TB[aout]" : ""))
             << c.format << "\n"
             << c.lines;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <regex>
 #include <sstream>
 
 #include "tests/support/temp_dir.h"
@@ -131,16 +132,61 @@ double ToneFrequency(const std::string& path)
     constexpr int kBand = 64;
     const std::vector<int16_t> samples = MonoSamples(path, kAnalysisRate);
     int crossings = 0;
+    size_t first = 0, last = 0;
     bool below = true;
-    for (int16_t s : samples) {
-        if (below && s > kBand) {
-            ++crossings;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        if (below && samples[i] > kBand) {
+            if (crossings++ == 0)
+                first = i;
+            last = i;
             below = false;
-        } else if (s < -kBand) {
+        } else if (samples[i] < -kBand) {
             below = true;
         }
     }
-    return samples.empty() ? 0 : crossings * static_cast<double>(kAnalysisRate) / static_cast<double>(samples.size());
+    // Over the span the tone covers: silence before it (an encoder's priming, or sound that starts late
+    // filled in) does not lower it.
+    return crossings < 2 ? 0 : (crossings - 1) * static_cast<double>(kAnalysisRate) / static_cast<double>(last - first);
+}
+
+PlayedMarks FindPlayedMarks(const std::string& path)
+{
+    constexpr int kRate = 48000;
+    constexpr int kLoud = 8192;
+    PlayedMarks marks;
+    const TempDir work;
+    const std::string log = work.file("frames.log");
+    // Each frame's time and mean grey from showinfo on the standard error; the sound on the standard output.
+    const std::string raw = Capture("/usr/bin/ffmpeg -nostdin -i " + ShellQuote(path) +
+                                    " -map 0:v:0 -vf scale=16:16,format=gray,showinfo -f null - -map 0:a:0 -af "
+                                    "aresample=async=1:min_hard_comp=0.001:first_pts=0 -ac 1 -ar " +
+                                    std::to_string(kRate) + " -f s16le -acodec pcm_s16le pipe:1 2>" + ShellQuote(log));
+    const std::string frames = ReadWholeFile(log);
+    static const std::regex kFrame(R"(pts_time:\s*([-0-9.e]+)[^\n]*mean:\[(\d+))");
+    bool bright = false;
+    for (auto it = std::sregex_iterator(frames.begin(), frames.end(), kFrame); it != std::sregex_iterator(); ++it) {
+        const double time = ToDouble((*it)[1]);
+        const bool now = ToDouble((*it)[2]) > 128;
+        if (std::isnan(marks.first_frame))
+            marks.first_frame = time;
+        if (now && !bright)
+            marks.flashes.push_back(time);
+        bright = now;
+    }
+    size_t last_loud = 0;
+    bool heard = false;
+    for (size_t i = 0; i + 1 < raw.size(); i += 2) {
+        const auto sample = static_cast<int16_t>(static_cast<uint8_t>(raw[i]) |
+                                                 (static_cast<uint8_t>(raw[i + 1]) << 8));
+        if (std::abs(sample) <= kLoud)
+            continue;
+        const size_t n = i / 2;
+        if (!heard || n - last_loud > kRate / 10)
+            marks.sounds.push_back(static_cast<double>(n) / kRate);
+        heard = true;
+        last_loud = n;
+    }
+    return marks;
 }
 
 int StreamCount(const std::string& path, const std::string& type)

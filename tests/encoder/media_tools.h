@@ -2,6 +2,7 @@
 // Small clips made at test time with Debian's ffmpeg, and what ffprobe and decoding say about results.
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,12 +35,23 @@ std::vector<uint8_t> DecodeFrame(const std::string& path, int index, bool rgb, i
 // Root mean square of the first audio stream, decoded to mono 16-bit (0..32767).
 double AudioRms(const std::string& path);
 
-// The frequency in Hz of a tone in the first audio stream, from its rising zero crossings; 0 for silence.
+// The frequency in Hz of a tone in the first audio stream, from its rising zero crossings over the span they
+// cover; 0 for silence.
 double ToneFrequency(const std::string& path);
 
 // Where the first stream of a type ("v", "a") ends: the latest of its packets' presentation times plus
 // durations, in seconds; nothing when it has no packet.
 std::optional<double> StreamEnd(const std::string& path, const std::string& type);
+
+// Where a player shows the marks of the first video stream and plays those of the first audio stream, in
+// seconds of the file's clock: both streams read together (an MPEG stream's clock starts at the earliest of
+// the streams read), the sound placed by its timestamps, a late start and gaps filled with silence.
+struct PlayedMarks {
+    double first_frame = std::numeric_limits<double>::quiet_NaN();
+    std::vector<double> flashes;  // the first frames of runs of frames brighter than mid grey
+    std::vector<double> sounds;   // where the sound rises above a quarter of full scale after 0.1 s below it
+};
+PlayedMarks FindPlayedMarks(const std::string& path);
 
 // How many streams of a type ("v", "a", "s") ffprobe finds.
 int StreamCount(const std::string& path, const std::string& type);

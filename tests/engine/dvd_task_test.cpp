@@ -13,9 +13,11 @@
 #include "common/number_text.h"
 #include "engine/catalogue_xml.h"
 #include "engine/dvd_task.h"
+#include "engine/encoder_command.h"
 #include "engine/format_catalogue.h"
 #include "engine/task_factory.h"
 #include "tests/encoder/dvd_disc_maker.h"
+#include "tests/encoder/front_path.h"
 #include "tests/encoder/media_tools.h"
 #include "tests/engine/task_callback_recorder.h"
 #include "tests/script/track_bytes.h"
@@ -343,6 +345,14 @@ TEST_F(DvdTaskTest, ProgressRunsOverTheTrim)
     }
 }
 
+// How a conversion goes beyond the streams chosen: a shipped format, the trim in ms (-1: as the task set it),
+// the frame rate (empty: as the task set it).
+struct Choices {
+    std::string format = "AVI";
+    int64_t trim_start = -1, trim_end = -1;
+    std::string frame_rate;
+};
+
 // Conversions through the real encoder program in a temporary program folder.
 class DvdTaskRun : public ::testing::Test {
 protected:
@@ -372,13 +382,19 @@ protected:
     }
     void TearDown() override { SetAppPathOverride(""); }
 
-    // A task on a disc to AVI with the audio and subtitle streams chosen (-1: no subtitles), its output
-    // named in the output folder.
-    std::unique_ptr<IVideoTask> Prepare(const std::string& ifo, int audio, int subtitle, IVideoTaskCallback* callback)
+    // A task on a disc with the audio and subtitle streams chosen (-1: no subtitles) and the format, trim
+    // and frame rate of the choices, its output named in the output folder. Notes whether the front will
+    // encode its picture and sound side by side.
+    std::unique_ptr<IVideoTask> Prepare(const std::string& ifo, int audio, int subtitle, IVideoTaskCallback* callback,
+                                        const Choices& choices = {})
     {
         auto task = CreateVideoTask(kDvdFolderTask);
         EXPECT_TRUE(task->Init(ifo, callback));
-        const FormatItem& item = catalogue_->FindFormatItemByName("AVI");
+        if (choices.trim_start >= 0) {
+            task->GetEditSettings()->trim_start = choices.trim_start;
+            task->GetEditSettings()->trim_end = choices.trim_end;
+        }
+        const FormatItem& item = catalogue_->FindFormatItemByName(choices.format);
         task->SetFormat(item.name, item.format, item.ext, item.vcodec, item.acodec);
         catalogue_->ApplyFormatDefaults(task->GetFormatName(), task->GetProfile());
         task->ResolveOriginalSettings();
@@ -387,16 +403,20 @@ protected:
             profile.audio_tracks[i].selected = static_cast<int>(i) == audio;
         for (size_t i = 0; i < profile.subtitle_tracks.size(); ++i)
             profile.subtitle_tracks[i].selected = static_cast<int>(i) == subtitle;
+        if (!choices.frame_rate.empty())
+            profile.vframerate = choices.frame_rate;
         task->SetProfile(profile);
         task->MakeOutputFilePath(out_.path(), {});
+        encoded_apart_ = FrontEncodesApart(MakeEncoderCommand("/p/x.tas", task->GetProfile(), task->GetOutputPath()));
         return task;
     }
 
-    // Converts a disc to AVI with the audio and subtitle streams chosen (-1: no subtitles); the output.
-    std::string Convert(int audio, int subtitle, const std::string& ifo = DvdDisc::Ifo())
+    // Converts a disc with the audio and subtitle streams chosen (-1: no subtitles); the output.
+    std::string Convert(int audio, int subtitle, const std::string& ifo = DvdDisc::Ifo(), const Choices& choices = {})
     {
         CallbackRecorder recorder;
-        auto task = Prepare(ifo, audio, subtitle, &recorder);
+        auto task = Prepare(ifo, audio, subtitle, &recorder, choices);
+        const FormatItem& item = catalogue_->FindFormatItemByName(choices.format);
         if (!task->Start()) {
             ADD_FAILURE() << "the task did not start";
             return {};
@@ -409,9 +429,9 @@ protected:
         }
         const std::string output = task->GetOutputPath();
         // The output is named after the information file, and it outlives the task.
-        EXPECT_EQ(output, out_.file("VTS_01_0.avi"));
+        EXPECT_EQ(output, out_.file("VTS_01_0." + item.ext));
         task.reset();
-        const std::string kept = out_.file(std::to_string(audio) + "_" + std::to_string(subtitle) + ".avi");
+        const std::string kept = out_.file(std::to_string(audio) + "_" + std::to_string(subtitle) + "." + item.ext);
         std::error_code error;
         fs::rename(output, kept, error);
         EXPECT_FALSE(error) << "no output kept: " << error.message();
@@ -432,6 +452,7 @@ protected:
         return sum / ((kDvdBoxHeight - 20) * (kDvdBoxWidth - 20));
     }
 
+    bool encoded_apart_ = false;  // the last conversion's picture and sound were encoded side by side
     static inline std::string program_dir_;
     static inline std::unique_ptr<FormatCatalogue> catalogue_;
     TempDir program_;
@@ -534,6 +555,41 @@ TEST_F(DvdTaskRun, ATitleWhoseDataEndEarlyFailsAndSaysHowMuchWasConverted)
               std::string::npos)
         << note;
     EXPECT_TRUE(fs::is_empty(out_.path()));
+}
+
+// A title whose French track starts 6 s after its picture: converted whole and trimmed to 4-10 s, the French
+// sound starts where it plays against the picture (6 s in, and 2 s in), by one ffmpeg (MPEG-1) and with picture
+// and sound encoded side by side (the title's frame rate as the task reads it, and a rate chosen from the
+// format's list).
+TEST_F(DvdTaskRun, ATrackThatStartsLateKeepsItsPlaceTrimmedOrNot)
+{
+    constexpr double kFrame = 0.04;
+    TempDir dir;
+    DvdTitleContent title;
+    title.seconds = 12;
+    title.audio = {"anullsrc=r=48000:cl=stereo", "sine=f=1000:r=48000,volume=4"};
+    title.audio_starts = {0, 6};
+    title.subpicture = false;
+    const std::string disc = MakeDvdDisc(dir, "late", {title});
+    ASSERT_FALSE(disc.empty());
+    struct Trim {
+        int64_t start, end;  // ms; -1: untouched
+        double sound;        // where the French sound starts after the first picture
+    };
+    for (const Trim trim : {Trim{-1, -1, 6}, Trim{4000, 10000, 2}}) {
+        for (const char* format : {"AVI", "MP4 H.264", "MPEG-1"}) {
+            for (const char* rate : {"", "25"}) {
+                SCOPED_TRACE(std::string(format) + (trim.start < 0 ? "" : ", trimmed") + (*rate ? ", rate 25" : ""));
+                Choices choices{format, trim.start, trim.end, rate};
+                const std::string output = Convert(1, -1, disc + "/VIDEO_TS/VTS_01_0.IFO", choices);
+                EXPECT_EQ(encoded_apart_, format != std::string("MPEG-1"));
+                const PlayedMarks played = FindPlayedMarks(output);
+                ASSERT_FALSE(played.sounds.empty());
+                EXPECT_NEAR(played.sounds.front() - played.first_frame, trim.sound, kFrame);
+                fs::remove(output);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // come out wrong: a length that is no whole number of seconds, a source whose probed length falls short
 // of its real one, a user's trim ending inside a second, a name with double quotes, and MPEG streams
 // whose clock jumps. Each goes to a shipped H.264 MP4 format and to the shipped AVI format; ffprobe
-// checks the results.
+// checks the results. And sound that starts late or has a gap, which must play with its picture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,10 +19,13 @@
 
 #include "common/app_path.h"
 #include "common/log_file.h"
+#include "encoder/source_probe.h"
 #include "engine/catalogue_xml.h"
+#include "engine/encoder_command.h"
 #include "engine/format_catalogue.h"
 #include "engine/video_task.h"
 #include "tests/encoder/front_fixture.h"
+#include "tests/encoder/front_path.h"
 #include "tests/encoder/media_tools.h"
 #include "tests/engine/shipped_run_fixture.h"
 #include "tests/engine/task_callback_recorder.h"
@@ -105,6 +108,34 @@ protected:
                                                   "sine=frequency=440:duration=10 -c:v mpeg4 -q:v 4 -c:a aac");
         ASSERT_FALSE(liar.empty());
         ASSERT_TRUE(SetMatroskaDuration(liar, 60));
+
+        // 8 s of black pictures with a white one at each mark and a beep at each mark, a key frame every 2 s:
+        // the sound starting 2.96 s after the picture (marks at 4 and 6 s), or with a 1.5 s gap from 3 s
+        // (marks at 2.4 and 6 s; the time from 3 s on is moved on).
+        const std::string keys = " -c:v libx264 -g 50 -keyint_min 50 -sc_threshold 0 -bf 0 -c:a aac";
+        ASSERT_FALSE(MakeMediaFixture(c, "late.mkv",
+                                      "-f lavfi -i \"color=black:s=160x120:r=25:d=8,drawbox=c=white:t=fill:"
+                                      "enable='eq(n\\,100)+eq(n\\,150)'[out0];aevalsrc='0.5*sin(2*PI*1000*t)*"
+                                      "(between(t\\,1.04\\,1.14)+between(t\\,3.04\\,3.14))':s=44100:d=5.04,"
+                                      "asetpts=PTS+2.96/TB[out1]\"" +
+                                          keys)
+                         .empty());
+        // The same as an MPEG transport stream, whose clock may start over: ffmpeg counts its time from the
+        // earliest of the streams it reads.
+        ASSERT_FALSE(MakeMediaFixture(c, "late.ts",
+                                      "-f lavfi -i \"color=black:s=160x120:r=25:d=8,drawbox=c=white:t=fill:"
+                                      "enable='eq(n\\,100)+eq(n\\,150)'[out0];aevalsrc='0.5*sin(2*PI*1000*t)*"
+                                      "(between(t\\,1.04\\,1.14)+between(t\\,3.04\\,3.14))':s=44100:d=5.04,"
+                                      "asetpts=PTS+2.96/TB[out1]\"" +
+                                          keys)
+                         .empty());
+        ASSERT_FALSE(MakeMediaFixture(c, "gap.mp4",
+                                      "-f lavfi -i \"color=black:s=160x120:r=25:d=8,drawbox=c=white:t=fill:"
+                                      "enable='eq(n\\,60)+eq(n\\,150)'[out0];aevalsrc='0.5*sin(2*PI*1000*t)*"
+                                      "(between(t\\,2.4\\,2.5)+between(t\\,4.5\\,4.6))':s=44100:d=6.5,"
+                                      "asetpts=PTS+gte(T\\,3)*1.5/TB[out1]\"" +
+                                          keys)
+                         .empty());
 
         catalogue_ = LoadShippedCatalogue();
         ASSERT_NE(catalogue_, nullptr);
@@ -311,6 +342,76 @@ TEST_F(NameAndTrimConversion, AStopAsTheItemStartsLeavesNoEmptyFile)
         EXPECT_EQ(FolderNames(run_.out().path()), std::vector<std::string>{});
         EXPECT_EQ(task->GetRunNote(), "");
     }
-}
+
+    // Sound that starts 2.96 s after the picture (in Matroska, and in an MPEG transport stream, whose clock may
+    // start over), and sound with a 1.5 s gap (in MP4): each beep plays with its picture (within a frame) whether
+    // the item is trimmed or not, also from a trim whose first frame is a key frame (the picture's input then
+    // sought to it apart from the sound's), in MP4, Matroska and AVI (which places the sound by its samples
+    // alone) with picture and sound encoded side by side, and in MPEG-1 by one ffmpeg.
+    TEST_F(NameAndTrimConversion, SoundKeepsItsPlaceAgainstThePicture)
+    {
+        struct Source {
+            const char* name;
+            std::vector<double> marks;  // source seconds of each white picture and its beep
+            bool seekable;              // a trim from a key frame seeks the picture's input to it
+        };
+        const Source sources[] = {{"late.mkv", {4.0, 6.0}, true},
+                                  {"gap.mp4", {2.4, 6.0}, true},
+                                  {"late.ts", {4.0, 6.0}, false}};
+        struct Trim {
+            const char* what;
+            int64_t start, end;  // ms; -1: untouched
+            bool key_frame;      // the first frame is a key frame
+        };
+        const Trim trims[] = {
+            {"untrimmed", -1, -1, false},
+            {"trimmed from 1 s, between key frames", 1000, 7000, false},
+            {"trimmed from the key frame at 2 s", 2000, 7000, true},
+        };
+        int one_ffmpeg = 0;
+        for (const Source& source : sources) {
+            for (const Trim& trim : trims) {
+                if (trim.start > 0) {
+                    encoder::ProbeOptions options;
+                    options.seek_frame = trim.start * 25 / 1000;
+                    encoder::SourceInfo info;
+                    std::string message;
+                    ASSERT_TRUE(encoder::ProbeSource(Clip(source.name), options, info, message)) << message;
+                    ASSERT_EQ(info.streams.at(0).key_frame_at_seek, trim.key_frame && source.seekable)
+                        << source.name << " " << trim.what;
+                }
+                for (const char* format : {"MP4 H.264", "MKV H.264", "AVI", "MPEG-1"}) {
+                    CallbackRecorder recorder;
+                    auto task = Prepare(Clip(source.name), format, &recorder);
+                    const bool apart = FrontEncodesApart(MakeEncoderCommand("/p/x.tas", task->GetProfile(), "/o/x"));
+                    SCOPED_TRACE(std::string(source.name) + " " + trim.what + " to " + format + " at the rate " +
+                                 task->GetProfile().vframerate + (apart ? ", side by side" : ", one ffmpeg"));
+                    ASSERT_EQ(apart, format != std::string("MPEG-1"));
+                    one_ffmpeg += apart ? 0 : 1;
+                    EditSettings& edit = *task->GetEditSettings();
+                    if (trim.start >= 0) {
+                        edit.trim_start = trim.start;
+                        edit.trim_end = trim.end;
+                    }
+                    ASSERT_TRUE(task->Start());
+                    ASSERT_TRUE(recorder.WaitFinished(180s));
+                    EXPECT_EQ(recorder.events().back(), (CallbackRecorder::Event{"finished", 1}));
+
+                    const PlayedMarks played = FindPlayedMarks(task->GetOutputPath());
+                    const double from = trim.start > 0 ? static_cast<double>(trim.start) / 1000 : 0;
+                    ASSERT_EQ(played.flashes.size(), source.marks.size());
+                    ASSERT_EQ(played.sounds.size(), source.marks.size());
+                    for (size_t i = 0; i < source.marks.size(); ++i) {
+                        // The picture where the trim puts it, give or take what a container adds at the start.
+                        EXPECT_NEAR(played.flashes[i] - played.first_frame, source.marks[i] - from, 2 * kFrame + 0.005)
+                            << i;
+                        EXPECT_NEAR(played.sounds[i], played.flashes[i], kFrame) << "the sound of mark " << i;
+                    }
+                    std::filesystem::remove(task->GetOutputPath());
+                }
+            }
+        }
+        EXPECT_EQ(one_ffmpeg, 3 * 3);
+    }
 
 }  // namespace
