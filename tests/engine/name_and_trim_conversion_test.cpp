@@ -342,76 +342,77 @@ TEST_F(NameAndTrimConversion, AStopAsTheItemStartsLeavesNoEmptyFile)
         EXPECT_EQ(FolderNames(run_.out().path()), std::vector<std::string>{});
         EXPECT_EQ(task->GetRunNote(), "");
     }
+}
 
-    // Sound that starts 2.96 s after the picture (in Matroska, and in an MPEG transport stream, whose clock may
-    // start over), and sound with a 1.5 s gap (in MP4): each beep plays with its picture (within a frame) whether
-    // the item is trimmed or not, also from a trim whose first frame is a key frame (the picture's input then
-    // sought to it apart from the sound's), in MP4, Matroska and AVI (which places the sound by its samples
-    // alone) with picture and sound encoded side by side, and in MPEG-1 by one ffmpeg.
-    TEST_F(NameAndTrimConversion, SoundKeepsItsPlaceAgainstThePicture)
-    {
-        struct Source {
-            const char* name;
-            std::vector<double> marks;  // source seconds of each white picture and its beep
-            bool seekable;              // a trim from a key frame seeks the picture's input to it
-        };
-        const Source sources[] = {{"late.mkv", {4.0, 6.0}, true},
-                                  {"gap.mp4", {2.4, 6.0}, true},
-                                  {"late.ts", {4.0, 6.0}, false}};
-        struct Trim {
-            const char* what;
-            int64_t start, end;  // ms; -1: untouched
-            bool key_frame;      // the first frame is a key frame
-        };
-        const Trim trims[] = {
-            {"untrimmed", -1, -1, false},
-            {"trimmed from 1 s, between key frames", 1000, 7000, false},
-            {"trimmed from the key frame at 2 s", 2000, 7000, true},
-        };
-        int one_ffmpeg = 0;
-        for (const Source& source : sources) {
-            for (const Trim& trim : trims) {
-                if (trim.start > 0) {
-                    encoder::ProbeOptions options;
-                    options.seek_frame = trim.start * 25 / 1000;
-                    encoder::SourceInfo info;
-                    std::string message;
-                    ASSERT_TRUE(encoder::ProbeSource(Clip(source.name), options, info, message)) << message;
-                    ASSERT_EQ(info.streams.at(0).key_frame_at_seek, trim.key_frame && source.seekable)
-                        << source.name << " " << trim.what;
+// Sound that starts 2.96 s after the picture (in Matroska, and in an MPEG transport stream, whose clock may
+// start over), and sound with a 1.5 s gap (in MP4): each beep plays with its picture (within a frame) whether
+// the item is trimmed or not, also from a trim whose first frame is a key frame (the picture's input then
+// sought to it apart from the sound's), in MP4, Matroska and AVI (which places the sound by its samples
+// alone) with picture and sound encoded side by side, and in MPEG-1 by one ffmpeg.
+TEST_F(NameAndTrimConversion, SoundKeepsItsPlaceAgainstThePicture)
+{
+    struct Source {
+        const char* name;
+        std::vector<double> marks;  // source seconds of each white picture and its beep
+        bool seekable;              // a trim from a key frame seeks the picture's input to it
+    };
+    const Source sources[] = {{"late.mkv", {4.0, 6.0}, true},
+                              {"gap.mp4", {2.4, 6.0}, true},
+                              {"late.ts", {4.0, 6.0}, false}};
+    struct Trim {
+        const char* what;
+        int64_t start, end;  // ms; -1: untouched
+        bool key_frame;      // the first frame is a key frame
+    };
+    const Trim trims[] = {
+        {"untrimmed", -1, -1, false},
+        {"trimmed from 1 s, between key frames", 1000, 7000, false},
+        {"trimmed from the key frame at 2 s", 2000, 7000, true},
+    };
+    int one_ffmpeg = 0;
+    for (const Source& source : sources) {
+        for (const Trim& trim : trims) {
+            if (trim.start > 0) {
+                encoder::ProbeOptions options;
+                options.seek_frame = trim.start * 25 / 1000;
+                encoder::SourceInfo info;
+                std::string message;
+                ASSERT_TRUE(encoder::ProbeSource(Clip(source.name), options, info, message)) << message;
+                ASSERT_EQ(info.streams.at(0).key_frame_at_seek, trim.key_frame && source.seekable)
+                    << source.name << " " << trim.what;
+            }
+            for (const char* format : {"MP4 H.264", "MKV H.264", "AVI", "MPEG-1"}) {
+                CallbackRecorder recorder;
+                auto task = Prepare(Clip(source.name), format, &recorder);
+                const bool apart = FrontEncodesApart(MakeEncoderCommand("/p/x.tas", task->GetProfile(), "/o/x"));
+                SCOPED_TRACE(std::string(source.name) + " " + trim.what + " to " + format + " at the rate " +
+                             task->GetProfile().vframerate + (apart ? ", side by side" : ", one ffmpeg"));
+                ASSERT_EQ(apart, format != std::string("MPEG-1"));
+                one_ffmpeg += apart ? 0 : 1;
+                EditSettings& edit = *task->GetEditSettings();
+                if (trim.start >= 0) {
+                    edit.trim_start = trim.start;
+                    edit.trim_end = trim.end;
                 }
-                for (const char* format : {"MP4 H.264", "MKV H.264", "AVI", "MPEG-1"}) {
-                    CallbackRecorder recorder;
-                    auto task = Prepare(Clip(source.name), format, &recorder);
-                    const bool apart = FrontEncodesApart(MakeEncoderCommand("/p/x.tas", task->GetProfile(), "/o/x"));
-                    SCOPED_TRACE(std::string(source.name) + " " + trim.what + " to " + format + " at the rate " +
-                                 task->GetProfile().vframerate + (apart ? ", side by side" : ", one ffmpeg"));
-                    ASSERT_EQ(apart, format != std::string("MPEG-1"));
-                    one_ffmpeg += apart ? 0 : 1;
-                    EditSettings& edit = *task->GetEditSettings();
-                    if (trim.start >= 0) {
-                        edit.trim_start = trim.start;
-                        edit.trim_end = trim.end;
-                    }
-                    ASSERT_TRUE(task->Start());
-                    ASSERT_TRUE(recorder.WaitFinished(180s));
-                    EXPECT_EQ(recorder.events().back(), (CallbackRecorder::Event{"finished", 1}));
+                ASSERT_TRUE(task->Start());
+                ASSERT_TRUE(recorder.WaitFinished(180s));
+                EXPECT_EQ(recorder.events().back(), (CallbackRecorder::Event{"finished", 1}));
 
-                    const PlayedMarks played = FindPlayedMarks(task->GetOutputPath());
-                    const double from = trim.start > 0 ? static_cast<double>(trim.start) / 1000 : 0;
-                    ASSERT_EQ(played.flashes.size(), source.marks.size());
-                    ASSERT_EQ(played.sounds.size(), source.marks.size());
-                    for (size_t i = 0; i < source.marks.size(); ++i) {
-                        // The picture where the trim puts it, give or take what a container adds at the start.
-                        EXPECT_NEAR(played.flashes[i] - played.first_frame, source.marks[i] - from, 2 * kFrame + 0.005)
-                            << i;
-                        EXPECT_NEAR(played.sounds[i], played.flashes[i], kFrame) << "the sound of mark " << i;
-                    }
-                    std::filesystem::remove(task->GetOutputPath());
+                const PlayedMarks played = FindPlayedMarks(task->GetOutputPath());
+                const double from = trim.start > 0 ? static_cast<double>(trim.start) / 1000 : 0;
+                ASSERT_EQ(played.flashes.size(), source.marks.size());
+                ASSERT_EQ(played.sounds.size(), source.marks.size());
+                for (size_t i = 0; i < source.marks.size(); ++i) {
+                    // The picture where the trim puts it, give or take what a container adds at the start.
+                    EXPECT_NEAR(played.flashes[i] - played.first_frame, source.marks[i] - from, 2 * kFrame + 0.005)
+                        << i;
+                    EXPECT_NEAR(played.sounds[i], played.flashes[i], kFrame) << "the sound of mark " << i;
                 }
+                std::filesystem::remove(task->GetOutputPath());
             }
         }
-        EXPECT_EQ(one_ffmpeg, 3 * 3);
     }
+    EXPECT_EQ(one_ffmpeg, 3 * 3);
+}
 
 }  // namespace
