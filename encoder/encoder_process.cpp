@@ -263,6 +263,18 @@ public:
             if (!ended_well(child) && (!cause || child.ended_at < cause->ended_at))
                 cause = &child;
         std::string reason = abandoned_ ? "the run was abandoned: nobody follows it any more" : ErrorSummary(cause);
+        // A muxer that fails with every encoder feeding it ended well and its file never begun was given
+        // nothing: the encoders had no picture and no sound to write (a trim past the source's end).
+        struct stat written = {};
+        const bool muxer_got_nothing = cause && !cause->quit_key && children_.size() > 1 && !settings_.output.empty() &&
+                                       std::all_of(children_.begin(), children_.end(),
+                                                   [&](const Child& c) {
+                                                       return &c == cause ||
+                                                              (WIFEXITED(c.status) && WEXITSTATUS(c.status) == 0);
+                                                   }) &&
+                                       (stat(settings_.output.c_str(), &written) != 0 || written.st_size == 0);
+        if (!abandoned_ && muxer_got_nothing)
+            reason = "nothing was converted: the output holds no picture and no sound";
         if (reason.empty() && cause) {
             const int status = cause->status;
             reason = WIFEXITED(status)

@@ -307,7 +307,8 @@ TEST_F(NameAndTrimConversion, ShortOrEmptyOutputsAreNoPlainSuccess)
             if (!c.kept) {
                 EXPECT_EQ(FolderNames(run_.out().path()), std::vector<std::string>{});
                 EXPECT_NE(run_.Log().find("nothing was converted: the output holds no picture and no sound"),
-                          std::string::npos);
+                          std::string::npos)
+                    << run_.Log();
                 continue;
             }
             EXPECT_NE(run_.Log().find(task->GetRunNote()), std::string::npos);
@@ -322,8 +323,8 @@ TEST_F(NameAndTrimConversion, ShortOrEmptyOutputsAreNoPlainSuccess)
 }
 
 // Cancel stops an item that has only just started (the progress dialog clears its callback and stops it):
-// ffmpeg hears its quit key before it has written a frame. A stopped run keeps what it converted, but a
-// file with no picture and no sound is never left.
+// the quit key may come before a frame was written. A stopped run keeps what it converted, but a file with
+// no picture and no sound is never left.
 TEST_F(NameAndTrimConversion, AStopAsTheItemStartsLeavesNoEmptyFile)
 {
     for (const char* format : {"MP4 H.264", "AVI"}) {
@@ -339,7 +340,14 @@ TEST_F(NameAndTrimConversion, AStopAsTheItemStartsLeavesNoEmptyFile)
         ASSERT_FALSE(task->Running());
         EXPECT_EQ(task->GetState(), kTaskStopped);
         EXPECT_TRUE(recorder.events().empty());
-        EXPECT_EQ(FolderNames(run_.out().path()), std::vector<std::string>{});
+        // Nothing, or what was converted before the stop took: picture and sound both.
+        for (const std::string& name : FolderNames(run_.out().path())) {
+            const MediaFacts facts = Probe(run_.out().file(name));
+            EXPECT_TRUE(facts.readable) << name;
+            EXPECT_GT(facts.video_frames, 0) << name;
+            EXPECT_GT(facts.audio_duration, 0) << name;
+            std::filesystem::remove(run_.out().file(name));
+        }
         EXPECT_EQ(task->GetRunNote(), "");
     }
 }
