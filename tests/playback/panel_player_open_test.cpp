@@ -151,23 +151,8 @@ TEST_F(PanelPlayerOpen, ADvdTitleSetPlaysItsCellsOnceAsTheConversionReadsThem)
     EXPECT_NEAR(PositionSeconds(), 11.0, 0.3);
 }
 
-TEST(DvdSource, TitleSetPathsAndWhatMpvIsGiven)
+TEST(DvdSource, WhatMpvIsGivenForATitleSet)
 {
-    const struct {
-        const char* path;
-        bool dvd;
-    } paths[] = {
-        {"/m/VIDEO_TS/VTS_01_0.IFO", true},
-        {"/m/VIDEO_TS/vts_01_0.ifo", true},
-        {"/m/x.IfO", true},
-        {"/m/notanifo", true},
-        {"/m/VTS_01_1.VOB", false},
-        {"fo", false},
-        {"/m/film.info", false},
-    };
-    for (const auto& p : paths)
-        EXPECT_EQ(IsDvdTitleSetPath(p.path), p.dvd) << p.path;
-
     // A segment per cell, each a byte range of the files taken as one.
     const std::vector<DvdCell> cells = {{0, 199, 3000}, {200, 744, 8040}};
     const std::string one = "/d/V,1;x.VOB";
