@@ -450,9 +450,7 @@ void CPreviewPlayer::OnTracks(const mpv_node* trackList)
         for (const MpvTrack& track : TrackList(*trackList))
             hasVideo_ = hasVideo_ || (track.type == "video" && track.selected && !track.albumart);
     if (hasVideo_) {
-        // Changes made meanwhile.
-        if (rebuildPending_)
-            rebuildTimer_.start();
+        RebuildChangesMadeMeanwhile();
     } else {
         // Nothing to show: the views keep their background.
         if (source_.target)
