@@ -48,7 +48,7 @@ bool CDvdTask::Init(const std::string& source_path, IVideoTaskCallback* callback
     if (!CollectVobFiles())
         return false;
     files_.GenerateFilePath(files_.subtitle_path, ".sub");
-    files_.GenerateFilePath(files_.track_path, ".ast");
+    files_.GenerateFilePath(files_.track_path, encoder::kTrackFileExtension);
 
     // The title is what is converted, so it is what is described: a menu VOB alone is no title.
     const auto title_vob = std::find_if_not(vob_files_.begin(), vob_files_.end(), IsMenuVob);
