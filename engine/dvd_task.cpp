@@ -86,7 +86,7 @@ bool CDvdTask::LoadDvdStreams(int64_t& duration_ms)
     if (!GetFileDir(source_path_, folder))
         return false;
     std::vector<std::string> audio, subtitles;
-    if (!get_audio_info(folder, audio, subtitles, duration_ms))
+    if (!ReadTitleSetStreamsAndLength(folder, audio, subtitles, duration_ms))
         return false;
     source_profile_.audio_tracks = Choices(audio);
     source_profile_.subtitle_tracks = Choices(subtitles);
