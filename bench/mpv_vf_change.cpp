@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <mutex>
 
-#include "playback/video_rotation.h"
+#include "playback/mpv_properties.h"
 
 namespace {
 

@@ -48,7 +48,7 @@ bool CDvdTask::Init(const std::string& source_path, IVideoTaskCallback* callback
     if (!CollectVobFiles())
         return false;
     files_.GenerateFilePath(files_.subtitle_path, ".sub");
-    files_.GenerateFilePath(files_.track_path, ".ast");
+    files_.GenerateFilePath(files_.track_path, encoder::kTrackFileExtension);
 
     // The title is what is converted, so it is what is described: a menu VOB alone is no title.
     const auto title_vob = std::find_if_not(vob_files_.begin(), vob_files_.end(), IsMenuVob);
@@ -86,7 +86,7 @@ bool CDvdTask::LoadDvdStreams(int64_t& duration_ms)
     if (!GetFileDir(source_path_, folder))
         return false;
     std::vector<std::string> audio, subtitles;
-    if (!get_audio_info(folder, audio, subtitles, duration_ms))
+    if (!ReadTitleSetStreamsAndLength(folder, audio, subtitles, duration_ms))
         return false;
     source_profile_.audio_tracks = Choices(audio);
     source_profile_.subtitle_tracks = Choices(subtitles);

@@ -136,8 +136,8 @@ std::string DvdSubtitleLabel(int number, const std::string& language)
     return "[" + std::to_string(number) + "] " + language;
 }
 
-bool get_audio_info(const std::string& path, std::vector<std::string>& audio_labels,
-                    std::vector<std::string>& subtitle_labels, int64_t& duration_ms)
+bool ReadTitleSetStreamsAndLength(const std::string& path, std::vector<std::string>& audio_labels,
+                                  std::vector<std::string>& subtitle_labels, int64_t& duration_ms)
 {
     const DvdReader disc = OpenDvdQuietly(path);
     if (!disc)

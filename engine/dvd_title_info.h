@@ -15,8 +15,8 @@
 // to chains no title names. A title whose program chain is not in the set's table is skipped. False,
 // with the outputs untouched, when the disc or an information file cannot be read or no title of
 // title set 1 has its program chain.
-bool get_audio_info(const std::string& path, std::vector<std::string>& audio_labels,
-                    std::vector<std::string>& subtitle_labels, int64_t& duration_ms);
+bool ReadTitleSetStreamsAndLength(const std::string& path, std::vector<std::string>& audio_labels,
+                                  std::vector<std::string>& subtitle_labels, int64_t& duration_ms);
 
 // A cell of a title set's VOB data: its sectors (2048 bytes each, counted from the start of the set's
 // first title VOB, the VOB files taken as one) and its playing time.

@@ -31,7 +31,7 @@ bool CGeneralTask::Init(const std::string& source_path, IVideoTaskCallback* call
     CVideoTaskBase::Init(source_path, callback);
     GenerateFilePath(files_.script_path, ".tas");
     GenerateFilePath(files_.subtitle_path, ".sub");
-    GenerateFilePath(files_.track_path, ".ast");
+    GenerateFilePath(files_.track_path, encoder::kTrackFileExtension);
 
     source_profile_ = ConversionProfile();
     int64_t duration = 0;

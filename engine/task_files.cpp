@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "common/app_path.h"
+#include "script/track_file.h"
 
 std::string NewGuidText()
 {
@@ -31,7 +32,7 @@ std::string NewGuidText()
 
 namespace {
 
-constexpr const char* kTaskFileExtensions[] = {".tas", ".ast", ".sub", ".idx"};
+constexpr const char* kTaskFileExtensions[] = {".tas", encoder::kTrackFileExtension, ".sub", ".idx"};
 
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" with upper-case hex digits, as NewGuidText writes.
 bool IsGuidText(const std::string& text)

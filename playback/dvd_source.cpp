@@ -1,6 +1,5 @@
 #include "playback/dvd_source.h"
 
-#include <cctype>
 #include <filesystem>
 
 #include "common/app_path.h"
@@ -24,16 +23,6 @@ std::string ByteRange(const std::string& path, uint64_t start, uint64_t end)
 }
 
 }  // namespace
-
-bool IsDvdTitleSetPath(const std::string& path)
-{
-    if (path.size() < 3)
-        return false;
-    const std::string tail = path.substr(path.size() - 3);
-    return std::tolower(static_cast<unsigned char>(tail[0])) == 'i' &&
-           std::tolower(static_cast<unsigned char>(tail[1])) == 'f' &&
-           std::tolower(static_cast<unsigned char>(tail[2])) == 'o';
-}
 
 std::string DvdCellsSource(const std::vector<DvdVobFile>& vobs, const std::vector<DvdCell>& cells)
 {

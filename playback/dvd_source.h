@@ -13,9 +13,6 @@
 
 #include "engine/dvd_title_info.h"
 
-// Whether the path's last three characters are "ifo" in any case (dot or not).
-bool IsDvdTitleSetPath(const std::string& path);
-
 // The mpv address that plays the title set an information file (".../VIDEO_TS/VTS_01_0.IFO")
 // describes; empty when there is none.
 using DvdSourceLookup = std::function<std::string(const std::string& ifoPath)>;

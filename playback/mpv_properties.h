@@ -1,11 +1,13 @@
 #pragma once
-// Reading one of mpv's properties, with a value to use when mpv has none (no file, no such track).
+// Reading one of mpv's properties, with a value to use when mpv has none (no file, no such track), and
+// setting the video filters.
 
 #include <mpv/client.h>
 
 #include <QSize>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,3 +34,15 @@ struct MpvTrack {
 };
 // The tracks of a track list read as a node; none when it is not one.
 std::vector<MpvTrack> TrackList(const mpv_node& trackList);
+
+class MpvCore;
+
+// Hands set mpv's value for the video filters: the one lavfi graph, or none when empty. The value
+// lives only during the call (mpv copies it).
+void WithLavfiGraph(const std::string& graph, const std::function<void(mpv_node*)>& set);
+
+// Sets mpv's video filters to the one lavfi graph (none when empty). False when mpv refuses it.
+bool SetLavfiGraph(mpv_handle* handle, const std::string& graph);
+// The same without waiting: mpv's answer comes as MPV_EVENT_SET_PROPERTY_REPLY with the id returned
+// (0 when it could not be asked).
+uint64_t SetLavfiGraphAsync(MpvCore& core, const std::string& graph);

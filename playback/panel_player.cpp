@@ -16,6 +16,7 @@
 #include "playback/mpv_volume.h"
 #include "playback/video_rotation.h"
 #include "playback/video_view.h"
+#include "script/dvd_title_set.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ HRESULT PlaybackGraph::OpenFile(const std::string& path)
     std::string target = std::filesystem::absolute(path, error).string();
     if (error)
         return E_INVALIDARG;
-    if (IsDvdTitleSetPath(path)) {
+    if (encoder::IsDvdTitleSetPath(path)) {
         target = dvdSourceLookup_ ? dvdSourceLookup_(target) : std::string();
         if (target.empty())
             return VFW_E_NOT_FOUND;

@@ -71,7 +71,7 @@ std::optional<int> Choice(int32_t count, int32_t index)
 
 std::string TrackFilePathFor(const std::string& script_path)
 {
-    return std::filesystem::path(script_path).replace_extension(".ast").string();
+    return std::filesystem::path(script_path).replace_extension(kTrackFileExtension).string();
 }
 
 std::string EncodeTrackFile(const TrackFileFields& fields)

@@ -25,7 +25,10 @@ struct TrackFileFields {
     int32_t subtitle = -1;       // DVD: -1 for none
 };
 
-// The track file of a script: the same path with the extension ".ast".
+// The track file's extension: the task names its file with it, the front finds it beside the script by it.
+inline constexpr char kTrackFileExtension[] = ".ast";
+
+// The track file of a script: the same path with the extension kTrackFileExtension.
 std::string TrackFilePathFor(const std::string& script_path);
 
 // The file's bytes: little-endian 32-bit integers, two for a media file (audio count, chosen audio), six for

@@ -17,6 +17,7 @@
 #include "playback/mpv_properties.h"
 #include "playback/mpv_volume.h"
 #include "playback/video_rotation.h"
+#include "script/dvd_title_set.h"
 #include "script/script_parser.h"
 
 namespace {
@@ -198,7 +199,7 @@ int CPreviewPlayer::PT_Play(const std::string& scriptPath, QObject* notify)
         return -1;
     }
     stillSource_ = target;
-    if (source.kind == encoder::ClipSource::Kind::DvdTitleSet || IsDvdTitleSetPath(target)) {
+    if (source.kind == encoder::ClipSource::Kind::DvdTitleSet || encoder::IsDvdTitleSetPath(target)) {
         target = dvdSourceLookup_ ? dvdSourceLookup_(target) : std::string();
         if (target.empty()) {
             lastError_ = "no DVD title set is found for " + source.path;
@@ -457,9 +458,7 @@ void CPreviewPlayer::OnTracks(const mpv_node* trackList)
         for (const MpvTrack& track : TrackList(*trackList))
             hasVideo_ = hasVideo_ || (track.type == "video" && track.selected && !track.albumart);
     if (hasVideo_) {
-        // Changes made meanwhile.
-        if (rebuildPending_)
-            rebuildTimer_.start();
+        RebuildChangesMadeMeanwhile();
     } else {
         // Nothing to show: the views keep their background.
         if (source_.target)

@@ -158,6 +158,9 @@ private:
     void ScheduleRebuild();
     void Rebuild();
     void RebuildInMpv();
+    // Once the rebuild in flight, the tracks or the still picture a rebuild waited for have come (or
+    // the wait was given up): the changes made meanwhile are rebuilt next. False when there are none.
+    bool RebuildChangesMadeMeanwhile();
     bool ApplyGraph();
     bool SetVf(const std::string& text);
     void ApplyVolume();

@@ -183,9 +183,16 @@ void CPreviewPlayer::GraphPictureCame()
     rebuildInFlight_ = false;
     graphPictureAwaited_ = false;
     inFlightLimit_.stop();
-    if (rebuildPending_)
-        rebuildTimer_.start();
+    RebuildChangesMadeMeanwhile();
     ResumeWhenCaughtUp();
+}
+
+bool CPreviewPlayer::RebuildChangesMadeMeanwhile()
+{
+    if (!rebuildPending_)
+        return false;
+    rebuildTimer_.start();
+    return true;
 }
 
 void CPreviewPlayer::OnPlaybackRestart()
@@ -349,11 +356,9 @@ void CPreviewPlayer::InFlightTooLong()
     if (session_.core() && session_.loaded() && hasVideo_ && outSizeReply_ == 0 && !outSize_.isEmpty() &&
         outSize_ != MpvPictureSize())
         GraphFailed();
-    if (rebuildPending_)
-        ScheduleRebuild();
     // Long after mpv took the graph, its seek to the paused picture has run: all it plays now is through
     // the graph (and told so), should neither its picture nor its restart have been seen.
-    else if (resumeHeld_ && graphPictureAwaited_ && graphReplied_)
+    if (!RebuildChangesMadeMeanwhile() && resumeHeld_ && graphPictureAwaited_ && graphReplied_)
         Unpause();
 }
 

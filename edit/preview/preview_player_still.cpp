@@ -68,16 +68,14 @@ void CPreviewPlayer::OnStillDecoded(uint64_t ticket, double at, SourceFrame fram
     const double now = session_.core() ? ReadDouble(session_.handle(), "time-pos", -1) : -1;
     if (!StillPossible() || std::abs(now - at) > kSamePosition) {
         // The picture moved on meanwhile: a later change decodes the new one.
-        if (rebuildPending_)
-            rebuildTimer_.start();
+        RebuildChangesMadeMeanwhile();
         return;
     }
     if (!frame)
         stillFailed_ = true;
     still_ = std::move(frame);
     stillAt_ = at;
-    if (rebuildPending_)
-        rebuildTimer_.start();
+    RebuildChangesMadeMeanwhile();
 }
 
 bool CPreviewPlayer::ShowStill()

@@ -259,7 +259,7 @@ struct Info {
 Info Read(const std::string& path)
 {
     Info info;
-    info.ok = get_audio_info(path, info.audio, info.subtitles, info.duration);
+    info.ok = ReadTitleSetStreamsAndLength(path, info.audio, info.subtitles, info.duration);
     return info;
 }
 
@@ -284,7 +284,7 @@ TEST_F(DvdDiscs, LabelsAndPlayingTimeOfTitleSetOne)
     // The lists are appended to, never cleared.
     std::vector<std::string> audio = {"kept"}, subtitles = {"kept too"};
     int64_t duration = 0;
-    ASSERT_TRUE(get_audio_info(one_, audio, subtitles, duration));
+    ASSERT_TRUE(ReadTitleSetStreamsAndLength(one_, audio, subtitles, duration));
     EXPECT_EQ(audio.size(), 3u);
     EXPECT_EQ(audio.front(), "kept");
     EXPECT_EQ(subtitles, (Labels{"kept too", "[1] German"}));

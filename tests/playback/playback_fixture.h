@@ -10,7 +10,7 @@
 
 #include "playback/panel_player.h"
 #include "playback/video_view.h"
-#include "tests/playback/graph_notify.h"
+#include "tests/playback/notify_receiver.h"
 #include "tests/support/event_wait.h"
 #include "tests/support/media_fixtures.h"
 #include "tests/support/temp_dir.h"

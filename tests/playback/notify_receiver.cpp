@@ -1,4 +1,4 @@
-#include "tests/playback/graph_notify.h"
+#include "tests/playback/notify_receiver.h"
 
 #include <algorithm>
 

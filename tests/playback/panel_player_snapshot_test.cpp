@@ -11,9 +11,9 @@
 
 namespace {
 
-using GraphSnapshot = PlaybackTest;
+using PanelPlayerSnapshot = PlaybackTest;
 
-TEST_F(GraphSnapshot, TwoSnapshotsInOneSecondAreTwoPngsOfTheSourceSize)
+TEST_F(PanelPlayerSnapshot, TwoSnapshotsInOneSecondAreTwoPngsOfTheSourceSize)
 {
     ASSERT_EQ(graph_->OpenFile(Clip("clip.mkv", kPictureAndTone)), S_OK);
     ASSERT_EQ(graph_->SeekTo(Units(1.0)), S_OK);
@@ -53,7 +53,7 @@ TEST_F(GraphSnapshot, TwoSnapshotsInOneSecondAreTwoPngsOfTheSourceSize)
     EXPECT_EQ(ReadWholeFile(first), firstBytes);
 }
 
-TEST_F(GraphSnapshot, ASourceWithoutVideoIsNotSnapshot)
+TEST_F(PanelPlayerSnapshot, ASourceWithoutVideoIsNotSnapshot)
 {
     ASSERT_EQ(graph_->OpenFile(Clip("tone.wav", kToneAlone)), S_OK);
     ASSERT_EQ(graph_->Run(), S_OK);

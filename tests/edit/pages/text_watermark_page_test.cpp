@@ -11,7 +11,7 @@
 #include "edit/pages/text_watermark_page.h"
 #include "edit/pages/watermark_text.h"
 #include "engine/conversion_script.h"
-#include "tests/edit/watermark_page_fixture.h"
+#include "tests/edit/pages/watermark_page_fixture.h"
 #include "tests/support/recording_filter.h"
 #include "tests/support/ui_recorders.h"
 

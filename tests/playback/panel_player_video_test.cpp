@@ -30,9 +30,9 @@ MeanColour MeanOf(const QImage& image, const QRect& area)
     return {mean.red / count, mean.green / count, mean.blue / count};
 }
 
-using GraphVideo = PlaybackTest;
+using PanelPlayerVideo = PlaybackTest;
 
-TEST_F(GraphVideo, ASolidRedClipPaintsTheViewRed)
+TEST_F(PanelPlayerVideo, ASolidRedClipPaintsTheViewRed)
 {
     view_->resize(160, 120);
     ASSERT_EQ(graph_->OpenFile(Clip("red.mkv", kSolidRed)), S_OK);
@@ -46,7 +46,7 @@ TEST_F(GraphVideo, ASolidRedClipPaintsTheViewRed)
     EXPECT_NEAR(mean.blue, 0, 12);
 }
 
-TEST_F(GraphVideo, AWideViewLetterboxesThePicture)
+TEST_F(PanelPlayerVideo, AWideViewLetterboxesThePicture)
 {
     view_->resize(320, 120);  // the 4:3 picture is 160 wide at this height
     ASSERT_EQ(graph_->OpenFile(Clip("red.mkv", kSolidRed)), S_OK);
@@ -68,7 +68,7 @@ TEST_F(GraphVideo, AWideViewLetterboxesThePicture)
     EXPECT_NEAR(whole.red, 255, 12);
 }
 
-TEST_F(GraphVideo, APictureStoredSidewaysIsShownUpright)
+TEST_F(PanelPlayerVideo, APictureStoredSidewaysIsShownUpright)
 {
     // Stored 160x120, red left and blue right, tagged to be turned a quarter: upright it is 120x160
     // with one colour above the other, as the conversion writes it. Turned a second time, or not
@@ -94,7 +94,7 @@ TEST_F(GraphVideo, APictureStoredSidewaysIsShownUpright)
     EXPECT_NEAR(bottom.blue, 0, 20);
 }
 
-TEST_F(GraphVideo, DrawingWhilePlayingDoesNotWaitForTheFramesTime)
+TEST_F(PanelPlayerVideo, DrawingWhilePlayingDoesNotWaitForTheFramesTime)
 {
     // Video timed to audio comes ahead of its display time; a draw that waited for that time
     // would hold the UI thread for most of every frame period. Answering the notify messages
@@ -123,7 +123,7 @@ TEST_F(GraphVideo, DrawingWhilePlayingDoesNotWaitForTheFramesTime)
     EXPECT_LT(answeringNs, playingNs / 2) << "drawing took " << answeringNs / 1e6 << " ms of " << playingNs / 1e6;
 }
 
-TEST_F(GraphVideo, APlayingGraphIsDestroyedCleanly)
+TEST_F(PanelPlayerVideo, APlayingGraphIsDestroyedCleanly)
 {
     // The render context has to go before the player; the other way round mpv aborts or hangs.
     const std::string clip = Clip("clip.mkv", kPictureAndTone);

@@ -16,7 +16,7 @@
 #include "edit/pages/image_watermark_page.h"
 #include "edit/pages/text_watermark_page.h"
 #include "edit/pages/trim_page.h"
-#include "tests/edit/page_fixture.h"
+#include "tests/edit/pages/page_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "controls/control_id.h"
 #include "edit/pages/image_watermark_page.h"
 #include "engine/conversion_script.h"
-#include "tests/edit/watermark_page_fixture.h"
+#include "tests/edit/pages/watermark_page_fixture.h"
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/recording_filter.h"
 #include "tests/support/ui_recorders.h"

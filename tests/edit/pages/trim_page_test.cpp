@@ -8,7 +8,7 @@
 
 #include "controls/alpha_button.h"
 #include "controls/control_id.h"
-#include "tests/edit/page_fixture.h"
+#include "tests/edit/pages/page_fixture.h"
 
 namespace {
 

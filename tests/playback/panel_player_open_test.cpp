@@ -11,9 +11,9 @@
 
 namespace {
 
-using GraphOpen = PlaybackTest;
+using PanelPlayerOpen = PlaybackTest;
 
-TEST_F(GraphOpen, AClipOpensStoppedAtItsStartWithItsStreamsAndDuration)
+TEST_F(PanelPlayerOpen, AClipOpensStoppedAtItsStartWithItsStreamsAndDuration)
 {
     const std::string clip = Clip("clip.mkv", kPictureAndTone);
     ASSERT_EQ(graph_->OpenFile(clip), S_OK);
@@ -30,7 +30,7 @@ TEST_F(GraphOpen, AClipOpensStoppedAtItsStartWithItsStreamsAndDuration)
     EXPECT_NEAR(PositionSeconds(), 0.0, 0.04);
 }
 
-TEST_F(GraphOpen, WhatDoesNotOpenLeavesTheGraphClosed)
+TEST_F(PanelPlayerOpen, WhatDoesNotOpenLeavesTheGraphClosed)
 {
     const std::string clip = Clip("clip.mkv", kPictureAndTone);
     const std::string notMedia = dir_.write("notes.avi", "These are notes, not a film.\n");
@@ -67,7 +67,7 @@ TEST_F(GraphOpen, WhatDoesNotOpenLeavesTheGraphClosed)
     EXPECT_EQ(graph_->OpenFile(clip), S_OK);
 }
 
-TEST_F(GraphOpen, AToneHasAudioButNoVideo)
+TEST_F(PanelPlayerOpen, AToneHasAudioButNoVideo)
 {
     ASSERT_EQ(graph_->OpenFile(Clip("tone.wav", kToneAlone)), S_OK);
     EXPECT_TRUE(graph_->hasAudio());
@@ -78,7 +78,7 @@ TEST_F(GraphOpen, AToneHasAudioButNoVideo)
     EXPECT_NEAR(duration / 1e7, 2.0, 0.05);
 }
 
-TEST_F(GraphOpen, ResultsForMissingArgumentsAndAClosedGraph)
+TEST_F(PanelPlayerOpen, ResultsForMissingArgumentsAndAClosedGraph)
 {
     int64_t value = 0;
     EXPECT_EQ(graph_->HandleEvents(nullptr), E_POINTER);
@@ -93,7 +93,7 @@ TEST_F(GraphOpen, ResultsForMissingArgumentsAndAClosedGraph)
     EXPECT_EQ(graph_->volume(), 0);
 }
 
-TEST_F(GraphOpen, NewsIsPostedOnceUntilItIsHandled)
+TEST_F(PanelPlayerOpen, NewsIsPostedOnceUntilItIsHandled)
 {
     receiver_->SetAnswering(false);
     ASSERT_EQ(graph_->OpenFile(Clip("clip.mkv", kPictureAndTone)), S_OK);
@@ -123,7 +123,7 @@ std::string MakePlayAllDisc(const TempDir& dir)
     return disc + "/VIDEO_TS/VTS_01_0.IFO";
 }
 
-TEST_F(GraphOpen, ADvdTitleSetPlaysItsCellsOnceAsTheConversionReadsThem)
+TEST_F(PanelPlayerOpen, ADvdTitleSetPlaysItsCellsOnceAsTheConversionReadsThem)
 {
     const std::string ifo = MakePlayAllDisc(dir_);
     ASSERT_FALSE(ifo.empty()) << "the DVD tools could not make the disc";
@@ -151,23 +151,8 @@ TEST_F(GraphOpen, ADvdTitleSetPlaysItsCellsOnceAsTheConversionReadsThem)
     EXPECT_NEAR(PositionSeconds(), 11.0, 0.3);
 }
 
-TEST(DvdSource, TitleSetPathsAndWhatMpvIsGiven)
+TEST(DvdSource, WhatMpvIsGivenForATitleSet)
 {
-    const struct {
-        const char* path;
-        bool dvd;
-    } paths[] = {
-        {"/m/VIDEO_TS/VTS_01_0.IFO", true},
-        {"/m/VIDEO_TS/vts_01_0.ifo", true},
-        {"/m/x.IfO", true},
-        {"/m/notanifo", true},
-        {"/m/VTS_01_1.VOB", false},
-        {"fo", false},
-        {"/m/film.info", false},
-    };
-    for (const auto& p : paths)
-        EXPECT_EQ(IsDvdTitleSetPath(p.path), p.dvd) << p.path;
-
     // A segment per cell, each a byte range of the files taken as one.
     const std::vector<DvdCell> cells = {{0, 199, 3000}, {200, 744, 8040}};
     const std::string one = "/d/V,1;x.VOB";

@@ -10,7 +10,7 @@
 
 namespace {
 
-class GraphPlay : public PlaybackTest {
+class PanelPlayerPlay : public PlaybackTest {
 protected:
     void SetUp() override
     {
@@ -21,7 +21,7 @@ protected:
     std::string clip_;
 };
 
-TEST_F(GraphPlay, RunAdvancesAndPauseHolds)
+TEST_F(PanelPlayerPlay, RunAdvancesAndPauseHolds)
 {
     EXPECT_EQ(graph_->Pause(), VFW_E_WRONG_STATE);  // stopped
     ASSERT_EQ(graph_->Run(), S_OK);
@@ -43,7 +43,7 @@ TEST_F(GraphPlay, RunAdvancesAndPauseHolds)
     EXPECT_TRUE(receiver_->events().empty());
 }
 
-TEST_F(GraphPlay, SeeksLandWithin40MsInEveryState)
+TEST_F(PanelPlayerPlay, SeeksLandWithin40MsInEveryState)
 {
     const struct {
         const char* state;
@@ -69,7 +69,7 @@ TEST_F(GraphPlay, SeeksLandWithin40MsInEveryState)
     }
 }
 
-TEST_F(GraphPlay, OnlyTheLastSeeksLandingCounts)
+TEST_F(PanelPlayerPlay, OnlyTheLastSeeksLandingCounts)
 {
     // Earlier seeks land while the UI thread is busy, so their replies, restarts and positions
     // are still queued when the last seek is asked for: none of them may pass for its landing.
@@ -100,7 +100,7 @@ TEST_F(GraphPlay, OnlyTheLastSeeksLandingCounts)
     EXPECT_EQ(ReadWholeFile(landed), ReadWholeFile(later));
 }
 
-TEST_F(GraphPlay, NegativeSeeksGoToTheStart)
+TEST_F(PanelPlayerPlay, NegativeSeeksGoToTheStart)
 {
     ASSERT_EQ(graph_->SeekTo(Units(2.0)), S_OK);
     ASSERT_TRUE(Settle());
@@ -109,7 +109,7 @@ TEST_F(GraphPlay, NegativeSeeksGoToTheStart)
     EXPECT_NEAR(PositionSeconds(), 0.0, 0.04);
 }
 
-TEST_F(GraphPlay, TheEndCompletesOnceThenStopRewindsAndPlayGoesAgain)
+TEST_F(PanelPlayerPlay, TheEndCompletesOnceThenStopRewindsAndPlayGoesAgain)
 {
     ASSERT_EQ(graph_->SeekTo(Units(2.5)), S_OK);
     ASSERT_EQ(graph_->Run(), S_OK);
@@ -132,7 +132,7 @@ TEST_F(GraphPlay, TheEndCompletesOnceThenStopRewindsAndPlayGoesAgain)
     ASSERT_TRUE(ServeUntil([this] { return receiver_->count(EC_COMPLETE) == 2; }));
 }
 
-TEST_F(GraphPlay, PlayAfterTheEndReopensWithoutTheOldFilesNews)
+TEST_F(PanelPlayerPlay, PlayAfterTheEndReopensWithoutTheOldFilesNews)
 {
     ASSERT_EQ(graph_->SeekTo(Units(2.6)), S_OK);
     ASSERT_EQ(graph_->Run(), S_OK);

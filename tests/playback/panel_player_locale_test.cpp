@@ -15,9 +15,9 @@
 
 namespace {
 
-using GraphLocale = PlaybackTest;
+using PanelPlayerLocale = PlaybackTest;
 
-TEST_F(GraphLocale, OpensOnceTheNumericLocaleIsC)
+TEST_F(PanelPlayerLocale, OpensOnceTheNumericLocaleIsC)
 {
     const std::string clip = Clip("clip.mkv", kPictureAndTone);
     CommaDecimalLocale comma;

@@ -1,4 +1,4 @@
-#include "tests/edit/page_fixture.h"
+#include "tests/edit/pages/page_fixture.h"
 
 #include <QLineEdit>
 #include <QTest>

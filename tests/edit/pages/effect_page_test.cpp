@@ -9,7 +9,7 @@
 #include "controls/control_id.h"
 #include "controls/control_messages.h"
 #include "controls/x_slider_ctrl.h"
-#include "tests/edit/page_fixture.h"
+#include "tests/edit/pages/page_fixture.h"
 #include "tests/support/mouse_input.h"
 #include "tests/support/recording_filter.h"
 #include "tests/support/skin_failure_recorder.h"
