@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Adding files: 50 generated files of mixed formats added to the main window through its Add command
 # (offscreen), each timed against ffprobe on the same file in the same run. Prints the per-file
-# ratios, their median and the ratio of the totals (target: at most 2).
+# ratios, their median and the ratio of the totals (target: at most 2), and the CPU of each side; exits 1
+# when the target is missed.
 #
 # Usage: bench/add_files.sh [build folder]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/bench_lib.sh
 BUILD=$(realpath "${1:-build}")
-cmake --build "$BUILD" --target bench_add_files skin_images >/dev/null
+require_file "$BUILD/bench/bench_add_files" "bench_add_files" "build it: cmake --build $BUILD --target bench_add_files"
+require_file "$BUILD/bin/images" "the skin images" "build them: cmake --build $BUILD --target program_folder"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -3,6 +3,8 @@
 // time of each and their ratio per file, then the medians and the totals.
 // bench_add_files <program folder> <media file>...
 
+#include <sys/resource.h>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -152,8 +154,19 @@ int main(int argc, char** argv)
             probeTotal += t;
         std::printf("\n%zu files: add median %.1f ms, ffprobe median %.1f ms, median per-file ratio %.2f\n",
                     adds.size(), Median(adds) * 1000, Median(probes) * 1000, Median(ratios));
-        std::printf("totals: add %.2f s, ffprobe %.2f s, ratio %.2f (target <= 2)\n", addTotal, probeTotal,
-                    probeTotal > 0 ? addTotal / probeTotal : 0.0);
+        const double totalRatio = probeTotal > 0 ? addTotal / probeTotal : 0.0;
+        std::printf("totals: add %.2f s, ffprobe %.2f s, ratio %.2f (target <= 2): %s\n", addTotal, probeTotal,
+                    totalRatio, totalRatio <= 2 ? "met" : "MISSED");
+        if (totalRatio > 2)
+            result = 1;
+        rusage self{}, children{};
+        getrusage(RUSAGE_SELF, &self);
+        getrusage(RUSAGE_CHILDREN, &children);
+        const auto seconds = [](const rusage& u) {
+            return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+        };
+        std::printf("CPU: the program adding (this process) %.2f s, ffprobe (its processes) %.2f s\n", seconds(self),
+                    seconds(children));
         // Most of an ffprobe run is starting the program: what is left is its reading of the file.
         std::printf("ffprobe start-up (ffprobe -version) median %.1f ms; its reading alone %.1f ms, add/that %.2f\n",
                     Median(starts) * 1000, Median(readings) * 1000,

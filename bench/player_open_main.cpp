@@ -283,5 +283,5 @@ int main(int argc, char** argv)
     std::printf(
         "median CPU while playing: panel %.3f, bare libmpv %.3f CPU-s per s, ratio %.2f (target at most %.1f): %s\n",
         Median(panelCpu), Median(bareCpu), cpuRatio, kCpuTarget, cpuRatio <= kCpuTarget ? "met" : "MISSED");
-    return 0;
+    return openRatio <= kOpenTarget && cpuRatio <= kCpuTarget ? 0 : 1;
 }

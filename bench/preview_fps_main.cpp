@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -106,6 +107,14 @@ const QRect kTallCrop(480, 90, 320, 540);
 QImage OutputHalf(const QImage& composite)
 {
     return composite.copy(kWidth, 0, kWidth, kHeight);
+}
+
+// CPU time of every thread of this process so far (the preview, libmpv and the anchor players).
+double ProcessCpuSeconds()
+{
+    timespec used{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return used.tv_sec + used.tv_nsec / 1e9;
 }
 
 double Median(std::vector<double> values)
@@ -311,17 +320,25 @@ int main(int argc, char** argv)
                     anchor[0], cc, anchor[1], rebuilt ? "mpv rebuild" : "in-process filter");
     }
     const double e = Median(edited);
+    // "Within measuring noise": a frame rate is counted over whole frames of a few seconds.
+    const bool rateMet = e / clipRate >= 0.98;
+    const double brightRatio = Median(bright) / Median(mpvBright), cropRatio = Median(crop) / Median(mpvCrop);
+    const bool changeMet = brightRatio <= 1.3 && cropRatio <= 1.3;
+    const bool pausedMet = Median(paused) < 600 && Median(justPaused) < 600;
+    const auto verdict = [](bool met) { return met ? "met" : "MISSED"; };
     std::printf("median: edited %.2f fps, plain %.2f fps, clip %.2f fps\n", e, Median(plain), clipRate);
-    std::printf("ratio edited / clip frame rate: %.3f (target >= 1.0 within measuring noise)\n", e / clipRate);
+    std::printf("ratio edited / clip frame rate: %.3f (target >= 1.0 within measuring noise, 0.98): %s\n", e / clipRate,
+                verdict(rateMet));
     std::printf("ratio edited / plain: %.3f\n", e / Median(plain));
     std::printf(
         "change to frame while playing, preview against libmpv alone: brightness %.0f / %.0f ms, "
         "crop %.0f / %.0f ms\n",
         Median(bright), Median(mpvBright), Median(crop), Median(mpvCrop));
-    std::printf("ratio preview / libmpv change to frame: brightness %.3f, crop %.3f (target <= 1.3)\n",
-                Median(bright) / Median(mpvBright), Median(crop) / Median(mpvCrop));
-    std::printf("change to frame while paused: %.0f ms, just paused %.0f ms (target < 600 ms)\n", Median(paused),
-                Median(justPaused));
+    std::printf("ratio preview / libmpv change to frame: brightness %.3f, crop %.3f (target <= 1.3): %s\n", brightRatio,
+                cropRatio, verdict(changeMet));
+    std::printf("change to frame while paused: %.0f ms, just paused %.0f ms (target < 600 ms): %s\n", Median(paused),
+                Median(justPaused), verdict(pausedMet));
     std::printf("rounds whose paused changes mpv rebuilt for: %d of %d\n", pausedRebuilds, rounds);
-    return 0;
+    std::printf("CPU of the whole bench (preview, libmpv and the anchor players): %.2f s\n", ProcessCpuSeconds());
+    return rateMet && changeMet && pausedMet ? 0 : 1;
 }

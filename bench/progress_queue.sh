@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # A queue of five generated 10-second clips converted through the progress dialog (offscreen)
-# against the same ffmpeg conversions run directly one after another, side by side in one run:
-# the median wall times of five rounds each (alternating which goes first) and the median of the
-# per-round ratios. Then the latency from a status line leaving the encoder to the change of its
-# progress cell, over one more queue run with a relay that timestamps the encoder's output.
+# against the same conversions typed by hand, one ffmpeg each with the options the tasks gave the
+# encoder front, run one after another, side by side in one run: the median wall and CPU times (CPU:
+# all the side's processes) of five rounds each (alternating which goes first) and the median of the
+# per-round wall ratios (target <= 1.05). Then the latency from a status line leaving the encoder to the
+# change of its progress cell (target: median < 150 ms), over one more queue run with a relay that
+# timestamps the encoder's output. Exits 1 when a target is missed.
 #
 # Usage: bench/progress_queue.sh [build folder] [format]   (defaults: build, "MP4 H.264")
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/bench_lib.sh
 BUILD=$(realpath "${1:-build}")
 FORMAT=${2:-MP4 H.264}
 BENCH="$BUILD/bench/progress_queue_bench"
@@ -15,7 +18,8 @@ PROGRAM_DIR="$BUILD/bin"
 FFMPEG=/usr/bin/ffmpeg
 ROUNDS=5
 CLIPS=5
-[ -x "$BENCH" ] && [ -x "$PROGRAM_DIR/ffmpeg" ] || { echo "build first (progress_queue_bench, encoder_front)"; exit 1; }
+require_file "$BENCH" "progress_queue_bench" "build it: cmake --build $BUILD --target progress_queue_bench"
+require_file "$PROGRAM_DIR/ffmpeg" "the encoder front" "build it: cmake --build $BUILD --target program_folder"
 export QT_QPA_PLATFORM=offscreen
 
 work=$(mktemp -d)
@@ -33,31 +37,26 @@ for ((i = 1; i <= CLIPS; i++)); do
   clips+=("$work/clip$i.avi")
 done
 
-now() { date +%s.%N; }
-median() { sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
+# Prints the wall seconds the bench measured from the queue's start and the CPU of all its processes.
 
 queue_run() {
   local out; out=$(mktemp -d "$work/out.XXXX")
-  "$BENCH" queue "$work/program" "$out" "$FORMAT" "${clips[@]}" | awk '$1 == "queue_seconds" {print $2}'
+  /usr/bin/time -f '%U %S' -o "$work/queue.time" "$BENCH" queue "$work/program" "$out" "$FORMAT" "${clips[@]}" \
+    > "$work/queue.out"
+  echo "$(awk '$1 == "queue_seconds" {print $2}' "$work/queue.out") $(awk '{print $1 + $2}' "$work/queue.time")"
   rm -rf "$out"
 }
 
-# The ffmpeg arguments and filtergraph (on descriptor 3) the encoder front gives each item, recorded
-# by a stand-in that then runs the real ffmpeg, while the relay times the encoder's status lines.
-cat > "$work/record-ffmpeg" <<REC
-#!/bin/bash
-n=\$(ls "$work"/args.* 2>/dev/null | wc -l)
-cat <&3 > "$work/graph.\$n"
-printf '%s\n' "\$@" > "$work/args.\$n"
-exec $FFMPEG "\$@" 3< "$work/graph.\$n"
-REC
+# The arguments the tasks give the encoder front for each item, recorded while the relay times the
+# encoder's status lines.
 cat > "$work/relayed-front" <<RELAY
 #!/bin/bash
 set -o pipefail
 n=\$(ls "$work"/relay.*.log 2>/dev/null | wc -l)
-QVC_FFMPEG="$work/record-ffmpeg" "$PROGRAM_DIR/ffmpeg" "\$@" | "$BENCH" relay "$work/relay.\$n.log"
+printf '%s\n' "\$@" > "$work/args.\$n"
+"$PROGRAM_DIR/ffmpeg" "\$@" | "$BENCH" relay "$work/relay.\$n.log"
 RELAY
-chmod +x "$work/record-ffmpeg" "$work/relayed-front"
+chmod +x "$work/relayed-front"
 use_encoder "$work/relayed-front"
 # The direct runs write where this run wrote.
 mkdir "$work/direct"
@@ -68,26 +67,39 @@ use_encoder "$PROGRAM_DIR/ffmpeg"
 # Direct runs keep their input open, as the encoder front's is.
 mkfifo "$work/keys"
 exec 7<>"$work/keys"
+# One ffmpeg a clip, given the options the task gave the front (between its script and its output; the
+# presets file as ffmpeg itself takes one).
+for ((i = 0; i < CLIPS; i++)); do
+  mapfile -t args < "$work/args.$i"
+  for k in "${!args[@]}"; do [ "${args[$k]}" = -vpre ] && args[$k]=-fpre; done
+  printf '%s\n' -nostdin -hide_banner -loglevel error -i "${clips[$i]}" "${args[@]:2:${#args[@]}-3}" \
+    "$work/direct/hand$i.${args[-1]##*.}" > "$work/hand.$i"
+done
 direct_run() {
-  local t0; t0=$(now)
-  for ((i = 0; i < CLIPS; i++)); do
-    mapfile -t args < "$work/args.$i"
-    "$FFMPEG" "${args[@]}" 3< "$work/graph.$i" <&7 >/dev/null
-  done
-  echo "$(now) - $t0" | bc -l
+  /usr/bin/time -f '%e %U %S' -o "$work/direct.time" bash -c '
+    for ((i = 0; i < $1; i++)); do mapfile -t a < "$2/hand.$i"; "$3" "${a[@]}" || exit 1; done' _ \
+    "$CLIPS" "$work" "$FFMPEG" <&7 >/dev/null
+  awk '{print $1, $2 + $3}' "$work/direct.time"
 }
 
-queue_times=() direct_times=() ratios=()
+echo "the tasks' command for the first clip: $(tr '\n' ' ' < "$work/args.0")"
+queue_times=() direct_times=() queue_cpu=() direct_cpu=() ratios=()
 for ((r = 0; r < ROUNDS; r++)); do
   if ((r % 2 == 0)); then
-    qt=$(queue_run); dt=$(direct_run)
+    read -ra q <<< "$(queue_run)"; read -ra d <<< "$(direct_run)"
   else
-    dt=$(direct_run); qt=$(queue_run)
+    read -ra d <<< "$(direct_run)"; read -ra q <<< "$(queue_run)"
   fi
-  queue_times+=("$qt"); direct_times+=("$dt"); ratios+=("$(echo "$qt / $dt" | bc -l)")
+  [ ${#q[@]} = 2 ] && [ ${#d[@]} = 2 ] || { echo "a run failed (see above)" >&2; exit 1; }
+  queue_times+=("${q[0]}"); queue_cpu+=("${q[1]}"); direct_times+=("${d[0]}"); direct_cpu+=("${d[1]}")
+  ratios+=("$(echo "${q[0]} / ${d[0]}" | bc -l)")
 done
-echo "queue of $CLIPS x 10 s 640x480 clips to \"$FORMAT\" (medians of $ROUNDS rounds):"
-printf '  progress dialog %7.3f s   ffmpeg directly %7.3f s   ratio %.3f (target <= 1.05)\n' \
-  "$(printf '%s\n' "${queue_times[@]}" | median)" "$(printf '%s\n' "${direct_times[@]}" | median)" \
-  "$(printf '%s\n' "${ratios[@]}" | median)"
-echo "status line to progress cell (target: median < 150 ms): ${latency#latency_ms }"
+echo "queue of $CLIPS x 10 s 640x480 clips to \"$FORMAT\" (medians of $ROUNDS rounds; load: $(cut -d' ' -f1-3 /proc/loadavg)):"
+ratio=$(printf '%s\n' "${ratios[@]}" | median)
+judge "queue" "$ratio" 1.05
+printf '  progress dialog %7.3f s (CPU %7.3f s)  ffmpeg by hand %7.3f s (CPU %7.3f s)  ratio %.3f (target <= 1.05): %s\n' \
+  "$(printf '%s\n' "${queue_times[@]}" | median)" "$(printf '%s\n' "${queue_cpu[@]}" | median)" \
+  "$(printf '%s\n' "${direct_times[@]}" | median)" "$(printf '%s\n' "${direct_cpu[@]}" | median)" "$ratio" "$VERDICT"
+judge "latency" "$(awk '{print $3}' <<< "$latency")" 149.999
+echo "status line to progress cell (target: median < 150 ms): ${latency#latency_ms }: $VERDICT"
+bench_end

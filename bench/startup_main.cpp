@@ -1,7 +1,8 @@
 // Runs two programs side by side, the two alternating which goes first, each started afresh: the time
 // from its start to its first window shown, and its resident memory once it has idled a moment after
-// that (both reported by the start-up probe plug-in, which ends the program). Prints each round, the
-// medians, and the medians of the pairs' ratios against the target.
+// that (both reported by the start-up probe plug-in, which ends the program, with the CPU time the
+// program had used when its window was shown). Prints each round, the medians, and the medians of the
+// pairs' ratios against the target; exits 1 when a ratio misses it.
 // bench_startup <rounds> <idle ms> <target ratio> <anchor program> <program>
 
 #include <fcntl.h>
@@ -25,8 +26,9 @@ extern char** environ;
 namespace {
 
 struct Start {
-    double ms = -1;  // start to first window shown
-    double mb = -1;  // resident memory after idling
+    double ms = -1;      // start to first window shown
+    double mb = -1;      // resident memory after idling
+    double cpu_ms = -1;  // CPU time of all its threads until the window was shown
 };
 
 long long MonotonicNs()
@@ -66,11 +68,12 @@ Start Run(const std::string& program, const std::string& report)
     std::ifstream in(report);
     long long shown = 0;
     long rssKb = 0;
-    if (!(in >> shown >> rssKb) || shown < started) {
+    long long cpuNs = 0;
+    if (!(in >> shown >> rssKb >> cpuNs) || shown < started) {
         std::fprintf(stderr, "%s showed no window\n", program.c_str());
         return {};
     }
-    return {(shown - started) / 1e6, rssKb / 1024.0};
+    return {(shown - started) / 1e6, rssKb / 1024.0, cpuNs / 1e6};
 }
 
 double Median(std::vector<double> values)
@@ -101,9 +104,9 @@ int main(int argc, char** argv)
     // One start of each first, not counted: the libraries come into the page cache.
     Run(anchor, report);
     Run(program, report);
-    std::vector<double> anchorMs, programMs, anchorMb, programMb, timeRatios, memoryRatios;
-    std::printf("%-6s %10s %11s %10s %10s %11s %10s\n", "round", "anchor ms", "program ms", "ratio", "anchor MB",
-                "program MB", "ratio");
+    std::vector<double> anchorMs, programMs, anchorMb, programMb, anchorCpu, programCpu, timeRatios, memoryRatios;
+    std::printf("%-6s %10s %11s %10s %10s %11s %10s %13s %14s\n", "round", "anchor ms", "program ms", "ratio",
+                "anchor MB", "program MB", "ratio", "anchor CPU ms", "program CPU ms");
     for (int round = 0; round < rounds; ++round) {
         Start a, p;
         if (round % 2 == 0) {
@@ -123,10 +126,12 @@ int main(int argc, char** argv)
         programMs.push_back(p.ms);
         anchorMb.push_back(a.mb);
         programMb.push_back(p.mb);
+        anchorCpu.push_back(a.cpu_ms);
+        programCpu.push_back(p.cpu_ms);
         timeRatios.push_back(p.ms / a.ms);
         memoryRatios.push_back(p.mb / a.mb);
-        std::printf("%-6d %10.1f %11.1f %10.2f %10.1f %11.1f %10.2f\n", round + 1, a.ms, p.ms, timeRatios.back(), a.mb,
-                    p.mb, memoryRatios.back());
+        std::printf("%-6d %10.1f %11.1f %10.2f %10.1f %11.1f %10.2f %13.1f %14.1f\n", round + 1, a.ms, p.ms,
+                    timeRatios.back(), a.mb, p.mb, memoryRatios.back(), a.cpu_ms, p.cpu_ms);
     }
     std::remove(report.c_str());
     rmdir(folder);
@@ -142,5 +147,7 @@ int main(int argc, char** argv)
         "median idle resident memory: program %.1f MB, anchor %.1f MB; ratio of the pairs %.2f (target at most %g: "
         "%s)\n",
         Median(programMb), Median(anchorMb), memoryRatio, target, verdict(memoryRatio));
-    return 0;
+    std::printf("median CPU until the window was shown: program %.1f ms, anchor %.1f ms\n", Median(programCpu),
+                Median(anchorCpu));
+    return timeRatio <= target && memoryRatio <= target ? 0 : 1;
 }

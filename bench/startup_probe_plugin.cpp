@@ -1,7 +1,8 @@
 // A Qt plug-in that the start-up bench loads into both programs it compares (QT_QPA_GENERIC_PLUGINS):
 // at the first exposed top-level window it notes the monotonic clock, lets the program idle for a
-// while, then notes its resident memory, writes both to the file STARTUP_PROBE_OUT names and ends the
-// process. It changes nothing in the program it measures.
+// while, then notes its resident memory, writes them with the CPU time the process had used when the
+// window was shown to the file STARTUP_PROBE_OUT names and ends the process. It changes nothing in the program it
+// measures.
 
 #include <unistd.h>
 
@@ -24,6 +25,14 @@ long long MonotonicNs()
     return now.tv_sec * 1000000000LL + now.tv_nsec;
 }
 
+// CPU time of every thread of the process so far.
+long long ProcessCpuNs()
+{
+    timespec used{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return used.tv_sec * 1000000000LL + used.tv_nsec;
+}
+
 long ResidentKb()
 {
     std::ifstream status("/proc/self/status");
@@ -41,6 +50,7 @@ public:
         auto* window = qobject_cast<QWindow*>(watched);
         if (shownNs_ == 0 && event->type() == QEvent::Expose && window && window->isTopLevel() && window->isExposed()) {
             shownNs_ = MonotonicNs();
+            shownCpuNs_ = ProcessCpuNs();
             const int idleMs = qEnvironmentVariableIntValue("STARTUP_PROBE_IDLE_MS");
             QTimer::singleShot(idleMs, this, [this] { Report(); });
         }
@@ -52,13 +62,14 @@ private:
     {
         const long rss = ResidentKb();
         if (FILE* out = std::fopen(qgetenv("STARTUP_PROBE_OUT").constData(), "w")) {
-            std::fprintf(out, "%lld %ld\n", shownNs_, rss);
+            std::fprintf(out, "%lld %ld %lld\n", shownNs_, rss, shownCpuNs_);
             std::fclose(out);
         }
         _exit(0);  // what the program does at exit is not part of its start
     }
 
     long long shownNs_ = 0;
+    long long shownCpuNs_ = 0;
 };
 
 }  // namespace

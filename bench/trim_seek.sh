@@ -7,12 +7,13 @@
 # "-ss <start> -i <clip> -t 10" and the same encoder settings (recorded once from the front). A trim that
 # decodes more than the seek needs, or reads on past its end, costs more than the hand-made seek. Prints
 # for each start the frames of both results (their pictures must be equal), the median wall and CPU
-# times (CPU: every process of the side) and the medians of the per-pair ratios (target <= 1.1 for
-# both; on a busy machine the CPU ratio is the steadier one).
+# times (CPU: every process of the side) and the medians of the per-pair ratios (target: CPU <= 1.1, the
+# figure a busy machine moves least; exits 1 when it is missed).
 #
 # Usage: bench/trim_seek.sh [build folder] [runs]   (default: build 9)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/bench_lib.sh
 BUILD=$(realpath "${1:-build}")
 RUNS="${2:-9}"
 FFMPEG=/usr/bin/ffmpeg
@@ -22,8 +23,9 @@ LONG_S=600
 STARTS=(300 305)  # seconds: on a key frame, between two
 TRIM_S=10
 TARGET=1.1
-cmake --build "$BUILD" --target bench_trim_seek encoder_front >/dev/null
-BENCH="$BUILD/bench/bench_trim_seek"
+BENCH="$BUILD/bench/bench_task_run"
+require_file "$BENCH" "bench_task_run" "build it: cmake --build $BUILD --target bench_task_run"
+require_file "$BUILD/bin/ffmpeg" "the encoder front" "build it: cmake --build $BUILD --target program_folder"
 
 work=$(mktemp -d)
 trap 'exec 7>&-; rm -rf "$work"' EXIT
@@ -36,14 +38,13 @@ echo "generating a ${LONG_S}-second clip..."
 mkdir "$work/program" "$work/out"
 for entry in "$BUILD/bin"/*; do ln -s "$entry" "$work/program/"; done
 
-median() { sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 frames() { ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 "$1"; }
 pictures() { "$FFMPEG" -nostdin -v error -i "$1" -map 0:v -f framemd5 - | grep -v '^#' | md5sum; }
 
 # One run of the task from START_S; prints its wall and CPU seconds and leaves its result as task.avi.
 task_run() {
   local result
-  result=$("$BENCH" "$work/program" "$work/out" "$FORMAT" "$work/long.mp4" $((START_S * 1000)) \
+  result=$("$BENCH" "$work/program" "$work/out" "$FORMAT" "$work/long.mp4" --trim $((START_S * 1000)) \
     $(((START_S + TRIM_S) * 1000)))
   mv "$(sed -n 's/^output //p' <<< "$result")" "$work/task.avi"
   echo "$(sed -n 's/^seconds //p' <<< "$result") $(sed -n 's/^cpu_seconds //p' <<< "$result")"
@@ -102,7 +103,7 @@ bench_start() {
       "${h[0]}" "${h[1]}"
   done
   report "wall" task_wall hand_wall wall_ratios
-  report "CPU " task_cpu hand_cpu cpu_ratios
+  report CPU task_cpu hand_cpu cpu_ratios
 }
 
 # The medians of one figure and the median of its per-pair ratios against the target.
@@ -110,11 +111,18 @@ report() {
   local -n task_values=$2 hand_values=$3 ratio_values=$4
   local ratio
   ratio=$(printf '%s\n' "${ratio_values[@]}" | median)
-  printf '  %s medians: task %6.3f s  by hand %6.3f s  ratio %.3f (target <= %s): %s\n' "$1" \
+  # The target is on CPU, the figure a busy machine moves least; wall is printed beside it.
+  local verdict="for information"
+  if [ "$1" = CPU ]; then
+    judge "CPU from $START_S s" "$ratio" "$TARGET"
+    verdict="target <= $TARGET: $VERDICT"
+  fi
+  printf '  %-4s medians: task %6.3f s  by hand %6.3f s  ratio %.3f (%s)\n' "$1" \
     "$(printf '%s\n' "${task_values[@]}" | median)" "$(printf '%s\n' "${hand_values[@]}" | median)" "$ratio" \
-    "$TARGET" "$(if (($(echo "$ratio <= $TARGET" | bc -l))); then echo met; else echo MISSED; fi)"
+    "$verdict"
 }
 
 echo "a ${LONG_S}-s clip to $FORMAT, the task vs ffmpeg seeking by hand ($RUNS runs each, alternating; each"
 echo "ratio is the median of the per-pair ratios):"
 for start in "${STARTS[@]}"; do bench_start "$start"; done
+bench_end

@@ -3,14 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QBitmap>
 #include <QCoreApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "frame/skinned_dialog.h"
+#include "frame/window_region.h"
 #include "tests/app/qt_printers.h"
 #include "tests/app/test_program_folder.h"
 #include "tests/support/skin_failure_recorder.h"
@@ -184,3 +188,37 @@ TEST(SkinnedDialog, TheFillShowsWithoutTheSkinAndAPartRepaintsAsTheWhole)
 }
 
 }  // namespace
+
+namespace {
+
+// The outline drawn whole, as the window system clips: the reference the corner-by-corner outline
+// must match pixel for pixel.
+QRegion WholeOutline(const QSize& client, int ellipse)
+{
+    QBitmap bits(client);
+    bits.clear();
+    QPainter painter(&bits);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::color1);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(0, 0, client.width() + 1, client.height() + 1), ellipse / 2.0, ellipse / 2.0);
+    painter.drawPath(path);
+    painter.end();
+    return QRegion(bits);
+}
+
+}  // namespace
+
+TEST(WindowRegion, TheOutlineIsTheRoundedRectangleDrawnWhole)
+{
+    // The windows' own sizes and corners, and sizes around the corner squares' limits.
+    for (const QSize size : {QSize(1, 1), QSize(4, 4), QSize(7, 9), QSize(12, 11), QSize(13, 13), QSize(40, 17),
+                             QSize(100, 40), QSize(450, 330), QSize(563, 440), QSize(860, 600), QSize(750, 500)})
+        for (const int ellipse : {0, 1, 2, 5, 6, 7, 9, 14, 30}) {
+            SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()) + " ellipse " +
+                         std::to_string(ellipse));
+            EXPECT_EQ(RoundedWindowRegion(size, ellipse), WholeOutline(size, ellipse));
+        }
+    EXPECT_TRUE(RoundedWindowRegion(QSize(0, 10), 6).isEmpty());
+}
