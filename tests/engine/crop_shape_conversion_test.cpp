@@ -128,8 +128,7 @@ TEST_P(CropShapeConversion, TheOutputTakesTheCropsSizeAndShape)
     int in_width = 0, in_height = 0, out_width = 0, out_height = 0;
     const std::vector<uint8_t> in = DecodeFrame(source, 5, false, in_width, in_height);
     const std::vector<uint8_t> kept = DecodeFrame(task->GetOutputPath(), 5, false, out_width, out_height);
-    if (out.on_its_side())
-        std::swap(out_width, out_height);
+    // Decoded upright: the sizes ffprobe gives are the stored ones.
     const Picture shown_in = ProbePicture(source);
     in_width = shown_in.shown_width();
     in_height = shown_in.shown_height();
