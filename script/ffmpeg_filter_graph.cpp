@@ -134,8 +134,8 @@ struct EqPlane {
 // of 7.9 (beyond it, eq looks its levels up in a table of its own, rounded otherwise) and its saturation
 // at 3. A fixed step (the chroma planes take no brightness) leaves only the scale to choose.
 template <typename Want>
-std::optional<EqPlane> FitEqPlane(double factor, double max_factor, std::optional<int> fixed_step, int low,
-                                  int high, Want want)
+std::optional<EqPlane> FitEqPlane(double factor, double max_factor, std::optional<int> fixed_step, int low, int high,
+                                  Want want)
 {
     if (!(factor >= 0 && factor < max_factor))
         return std::nullopt;

@@ -294,12 +294,15 @@ TEST(FilterGraph, ColourThroughEqWhereItComesWithinALevel)
         {"yuv420p", bench + "Crop(8, 8, 624, 464)\n",
          "[0:0]crop=w=624:h=464:x=8:y=8,eq=contrast=@C:brightness=@B:saturation=@S," + clip_luma + "," + clip_chroma +
              "[vout]"},
-        {"yuv422p", bench, "[0:0]eq=contrast=@C:brightness=@B:saturation=@S," + clip_luma + "," + clip_chroma + "[vout]"},
-        {"yuv444p", bench, "[0:0]eq=contrast=@C:brightness=@B:saturation=@S," + clip_luma + "," + clip_chroma + "[vout]"},
+        {"yuv422p", bench,
+         "[0:0]eq=contrast=@C:brightness=@B:saturation=@S," + clip_luma + "," + clip_chroma + "[vout]"},
+        {"yuv444p", bench,
+         "[0:0]eq=contrast=@C:brightness=@B:saturation=@S," + clip_luma + "," + clip_chroma + "[vout]"},
         // Saturation alone leaves the chroma's range as it was; the luma's is kept all the same.
         {"yuv420p", "Tweak(sat=2.5)\n", "[0:0]eq=saturation=@s," + clip_luma + "[vout]"},
         // Everything pushed to white: eq's brightness near its end.
-        {"yuv444p", "Tweak(bright=255)\n", "[0:0]eq=contrast=@W:brightness=0.985," + clip_luma + "," + clip_chroma + "[vout]"},
+        {"yuv444p", "Tweak(bright=255)\n",
+         "[0:0]eq=contrast=@W:brightness=0.985," + clip_luma + "," + clip_chroma + "[vout]"},
         {"yuv420p", bench, "~lutyuv="},
         {"yuv420p", "Tweak(hue=  30.00, sat=  1.20, bright= 12.00, cont=  1.10)\n", "~hue="},
         {"yuv420p", "Tweak(sat=10)\n", "~lutyuv="},

@@ -172,7 +172,8 @@ void ExpectSameFrames(const std::vector<std::string>& cases, const std::vector<S
                     ASSERT_EQ(actual.size(), wanted.size()) << known.text;
                     int worst = 0;
                     for (size_t i = 0; i < wanted.size(); ++i)
-                        worst = std::max(worst, std::abs(static_cast<uint8_t>(actual[i]) - static_cast<uint8_t>(wanted[i])));
+                        worst = std::max(worst,
+                                         std::abs(static_cast<uint8_t>(actual[i]) - static_cast<uint8_t>(wanted[i])));
                     EXPECT_LE(worst, 2) << source.pixel_format << " to " << output_format << "\n"
                                         << lines << "script order: " << ordered.text
                                         << "\nknown format: " << known.text;

@@ -66,8 +66,9 @@ protected:
                 << layout;
         // Debian's ffmpeg, each process's filtergraph (handed over on descriptor 3) kept in $QVC_GRAPHS.
         chmod(sources_
-                  ->write("recording-ffmpeg", "#!/bin/sh\ncat <&3 > \"$QVC_GRAPHS/graph.$$\" 2>/dev/null\n"
-                                              "exec /usr/bin/ffmpeg \"$@\" 3< \"$QVC_GRAPHS/graph.$$\"\n")
+                  ->write("recording-ffmpeg",
+                          "#!/bin/sh\ncat <&3 > \"$QVC_GRAPHS/graph.$$\" 2>/dev/null\n"
+                          "exec /usr/bin/ffmpeg \"$@\" 3< \"$QVC_GRAPHS/graph.$$\"\n")
                   .c_str(),
               0755);
         catalogue_ = LoadShippedCatalogue();
@@ -236,8 +237,8 @@ TEST_F(DeepColourConversion, An8BitColourEditGivesItsFormulaWithinALevel)
                 if (i < luma_size)
                     formula = std::clamp(std::floor((sample - 16) * contrast + brightness + 16.5), 16.0, 235.0);
                 else
-                    formula = std::clamp(std::floor((sample - 128) * saturation + 0.5) + 128,
-                                         luma_changes ? 16.0 : 0.0, luma_changes ? 240.0 : 255.0);
+                    formula = std::clamp(std::floor((sample - 128) * saturation + 0.5) + 128, luma_changes ? 16.0 : 0.0,
+                                         luma_changes ? 240.0 : 255.0);
                 const int got = static_cast<uint8_t>(out[i]);
                 if (std::abs(got - formula) > 1) {
                     ++worst;
