@@ -114,10 +114,11 @@ for i in "${!recorded[@]}"; do
   case "${recorded[$i]}" in pipe:1 | *.part*) recorded[$i]="$work/picture.${recorded[$i]##*.}" ;; esac
 done
 cp "$work/graph.$picture" "$work/front.graph"
-# The user's graph: the front's, its colour change (a format list and lookup tables) written as eq.
-perl -pe 's/(format=pix_fmts=[^,;\[]*,)?(lutyuv=(?:\\.|[^,;\[\\])*|hue=[^,;\[]*)(,(lutyuv=(?:\\.|[^,;\[\\])*))?/eq=contrast=1.1:brightness=0.047:saturation=1.2/' \
+# The user's graph: the front's, its colour change (a format list and lookup tables, or eq and the limiters
+# keeping the video range) written as eq.
+perl -pe 's/(format=pix_fmts=[^,;\[]*,)?(lutyuv=(?:\\.|[^,;\[\\])*|hue=[^,;\[]*)(,(lutyuv=(?:\\.|[^,;\[\\])*))?|eq=[^,;\[]*(,limiter=[^,;\[]*)*/eq=contrast=1.1:brightness=0.047:saturation=1.2/' \
   "$work/front.graph" > "$work/user.graph"
-cmp -s "$work/front.graph" "$work/user.graph" && ! grep -q 'eq=' "$work/front.graph" &&
+cmp -s "$work/front.graph" "$work/user.graph" &&
   { echo "the front's graph holds no colour filter this bench knows: $(cat "$work/front.graph")" >&2; exit 1; }
 echo "edited: the front's picture graph:  $(tr '\n' ' ' < "$work/front.graph")"
 echo "        the user's graph with eq:    $(tr '\n' ' ' < "$work/user.graph")"

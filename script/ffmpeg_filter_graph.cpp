@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -46,7 +47,7 @@ private:
     size_t Filters(const Edit& edit)
     {
         if (std::holds_alternative<TweakEdit>(edit))
-            return 2;  // hue or format, lutyuv
+            return 3;  // hue or format, lutyuv; or eq and two limiters
         if (std::holds_alternative<TrimEdit>(edit))
             return 4;  // trim and setpts on video, atrim and asetpts on audio
         if (const auto* overlay = std::get_if<OverlayEdit>(&edit)) {
@@ -103,6 +104,75 @@ std::string SaturationTable(double saturation)
     return "floor((" + scale + "*(val-(maxval+minval)/2)+32768)/65536)+(maxval+minval)/2";
 }
 
+// A number as the filter reads it back from the graph's text.
+double AsWritten(double value)
+{
+    const std::string text = FormatNumber(value);
+    double read = 0;
+    std::from_chars(text.data(), text.data() + text.size(), read);
+    return read;
+}
+
+// Formats the eq filter takes as they are and whose video range is 16..235 (luma) and 16..240 (chroma).
+bool EqualisesAsItIs(const std::string& pixel_format)
+{
+    static constexpr std::string_view kFormats[] = {"yuv420p", "yuv422p", "yuv444p"};
+    return std::find(std::begin(kFormats), std::end(kFormats), pixel_format) != std::end(kFormats);
+}
+
+// eq's settings for one plane of 8-bit frames, as its fixed-point path applies them: a level v becomes
+// clip((v * scale >> 12) + offset, 0, 255). The text eq is given truncates back to the same integers.
+struct EqPlane {
+    int scale = 4096;
+    int step = 100;  // brightness in hundredths, from 0 (-1) to 200 (+1)
+    int Offset() const { return step * 511 / 200 - 128 - scale / 32; }
+    int Level(int v) const { return std::clamp(((v * scale) >> 12) + Offset(), 0, 255); }
+};
+
+// The eq plane whose levels, clipped to low..high, come nearest to want(v) clipped the same way for every
+// 8-bit level v; none when some level would be more than one off. eq's fast path stops short of a contrast
+// of 7.9 (beyond it, eq looks its levels up in a table of its own, rounded otherwise) and its saturation
+// at 3. A fixed step (the chroma planes take no brightness) leaves only the scale to choose.
+template <typename Want>
+std::optional<EqPlane> FitEqPlane(double factor, double max_factor, std::optional<int> fixed_step, int low, int high,
+                                  Want want)
+{
+    if (!(factor >= 0 && factor < max_factor))
+        return std::nullopt;
+    int wanted[256];
+    for (int v = 0; v < 256; ++v)
+        wanted[v] = std::clamp(want(v), low, high);
+    std::optional<EqPlane> best;
+    int best_error = 2;
+    const int centre = static_cast<int>(std::lround(factor * 4096));
+    const int last_scale = static_cast<int>(std::ceil(max_factor * 4096)) - 1;
+    for (int scale = std::max(0, centre - 64); scale <= std::min(last_scale, centre + 64); ++scale) {
+        int first_step = 0, last_step = 200;
+        if (fixed_step) {
+            first_step = last_step = *fixed_step;
+        } else {
+            // The step whose offset meets the wanted level of the middle value, unclipped; its neighbours too.
+            const double offset = want(128) - 128.0 * scale / 4096;
+            const int near = static_cast<int>(std::lround((offset + 128 + scale / 32) * 200 / 511));
+            first_step = std::max(0, near - 2);
+            last_step = std::min(200, near + 2);
+        }
+        for (int step = first_step; step <= last_step; ++step) {
+            const EqPlane plane{scale, step};
+            int error = 0;
+            for (int v = 0; v < 256 && error < best_error; ++v)
+                error = std::max(error, std::abs(std::clamp(plane.Level(v), low, high) - wanted[v]));
+            if (error < best_error) {
+                best = plane;
+                best_error = error;
+                if (error == 0)
+                    return best;
+            }
+        }
+    }
+    return best;
+}
+
 // Edits after which a crop no longer cuts the same pixels: subtitles burnt in, the picture scaled or framed.
 bool ChangesTheFrame(const Edit& edit)
 {
@@ -149,6 +219,7 @@ public:
     void ApplyVideoEdits(const Clip& clip, Pipe& pipe, int width, int height, const std::string& pixel_format = {})
     {
         const bool lookup = LooksUpSaturation(pixel_format);
+        const bool equalise = EqualisesAsItIs(pixel_format);
         for (const Placed& placed : Arrange(clip, CropsFirst(pixel_format))) {
             const Edit& edit = *placed.edit;
             if (const auto* trim = std::get_if<TrimEdit>(&edit)) {
@@ -157,7 +228,7 @@ public:
             }
             DropFramesBeforeSeek(pipe);
             if (const auto* tweak = std::get_if<TweakEdit>(&edit))
-                Tweak(*tweak, pipe, lookup);
+                Tweak(*tweak, pipe, lookup, equalise);
             else if (const auto* crop = std::get_if<CropEdit>(&edit))
                 Crop(*crop, pipe, width, height);
             else if (const auto* overlay = std::get_if<OverlayEdit>(&edit))
@@ -248,9 +319,46 @@ private:
                FormatNumber(std::abs(lift)) + depth + "+0.5)\\,16" + depth + "\\,235" + depth + ")";
     }
 
-    static void Tweak(const TweakEdit& t, Pipe& pipe, bool lookup)
+    // The tables' levels, within one, from eq's fixed-point path, which costs a fraction of a table's pass.
+    // eq leaves the video range to the formula, so limiters keep it as the tables do: the luma always, the
+    // chroma where the luma table's pass kept it. False where eq cannot come within one level.
+    static bool Equalise(const TweakEdit& t, bool luma, Pipe& pipe)
+    {
+        std::string options;
+        if (luma) {
+            const double contrast = AsWritten(t.contrast), lift = AsWritten(t.brightness + 16);
+            const auto plane = FitEqPlane(contrast, 7.9, std::nullopt, 16, 235, [&](int v) {
+                return static_cast<int>(std::floor((v - 16) * contrast + lift + 0.5));
+            });
+            if (!plane)
+                return false;
+            options = "contrast=" + FormatNumber((plane->scale + 0.5) / 4096) +
+                      ":brightness=" + (plane->step == 200 ? "1" : FormatNumber((plane->step - 99.5) / 100));
+        }
+        if (t.saturation != 1) {
+            const double saturation = AsWritten(t.saturation);
+            const auto plane = FitEqPlane(saturation, 3, 100, luma ? 16 : 0, luma ? 240 : 255, [&](int v) {
+                return static_cast<int>(std::floor((v - 128) * saturation + 0.5)) + 128;
+            });
+            if (!plane)
+                return false;
+            options += (options.empty() ? "" : ":") + std::string("saturation=") +
+                       FormatNumber((plane->scale + 0.5) / 4096);
+        }
+        pipe.filters.push_back("eq=" + options);
+        // On one thread: a pass this short costs more in waking the others than it saves.
+        pipe.filters.push_back("limiter=min=16:max=235:planes=1:threads=1");
+        if (luma)
+            pipe.filters.push_back("limiter=min=16:max=240:planes=6:threads=1");
+        pipe.touched = true;
+        return true;
+    }
+
+    static void Tweak(const TweakEdit& t, Pipe& pipe, bool lookup, bool equalise)
     {
         const bool luma = t.brightness != 0 || t.contrast != 1;
+        if (equalise && t.hue == 0 && (luma || t.saturation != 1) && Equalise(t, luma, pipe))
+            return;
         if (std::string chroma = lookup && t.hue == 0 && t.saturation != 1 ? SaturationTable(t.saturation) : "";
             !chroma.empty()) {
             // One table for all three planes instead of the hue filter's two-dimensional one and a second
@@ -490,7 +598,7 @@ bool GraphDependsOnPixelFormat(const Clip& clip)
     bool colour_or_watermark = false;
     for (const Edit& edit : clip.edits.InOrder()) {
         if (const auto* tweak = std::get_if<TweakEdit>(&edit)) {
-            if (tweak->hue == 0 && tweak->saturation != 1)
+            if (tweak->hue == 0 && (tweak->saturation != 1 || tweak->brightness != 0 || tweak->contrast != 1))
                 return true;
             colour_or_watermark = true;
         } else if (std::holds_alternative<OverlayEdit>(edit)) {

@@ -167,6 +167,7 @@ bool ComposePreviewGraph(const PreviewLayout& layout, const OutputEdits& edits, 
         inputs.video = "pvin";
         inputs.width = std::max(layout.frame.width(), 0);
         inputs.height = std::max(layout.frame.height(), 0);
+        inputs.pixel_format = layout.pixelFormat;
         encoder::GraphRequest request;
         request.audio = false;
         request.video_out = "pvedit";

@@ -24,6 +24,9 @@ struct PreviewLayout {
     QSize outputView;
     QSize frame;
     int rotation = 0;
+    // The decoded frames' pixel format ("yuv420p"; empty while unknown): the colour is written as the
+    // conversion writes it for that format.
+    std::string pixelFormat = {};
 };
 
 // Both views side by side, as tall as the taller; empty when neither view is shown.

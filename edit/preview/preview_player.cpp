@@ -138,6 +138,7 @@ bool CPreviewPlayer::MakeCore()
         outSizeReply_ = 0;
         drawnOnTrust_ = false;
         decodedSizeReply_ = 0;
+        pixelFormatReply_ = 0;
         graphReply_ = 0;
         volumeReply_ = 0;
         // In the program folder's "temp", where the start-up sweep finds what a killed session left.
@@ -153,6 +154,7 @@ void CPreviewPlayer::ResetSource()
     userPaused_ = false;
     hasVideo_ = false;
     frame_ = QSize();
+    pixelFormat_.clear();
     rotation_ = 0;
     rebuildPending_ = false;
     rebuildInFlight_ = false;
@@ -165,6 +167,7 @@ void CPreviewPlayer::ResetSource()
     inFlightLimit_.stop();
     redrawOwed_ = false;
     decodedSizeReply_ = 0;
+    pixelFormatReply_ = 0;
     graphReply_ = 0;
     tracksReply_ = 0;
     DropStill();

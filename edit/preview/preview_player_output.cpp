@@ -12,7 +12,8 @@
 
 PreviewLayout CPreviewPlayer::Layout() const
 {
-    return {source_.target ? source_.size : QSize(), output_.target ? output_.size : QSize(), frame_, rotation_};
+    return {source_.target ? source_.size : QSize(), output_.target ? output_.size : QSize(), frame_, rotation_,
+            pixelFormat_};
 }
 
 OutputEdits CPreviewPlayer::CurrentEdits(std::string& message)
@@ -227,11 +228,28 @@ void CPreviewPlayer::OnVideoReconfig()
     // The container did not tell the size: the decoder's is taken and the graph built again.
     if (frame_.isEmpty() && phase_ != Phase::Idle)
         decodedSizeReply_ = session_.core()->GetPropertyAsync("video-params", MPV_FORMAT_NODE);
+    // The decoder's pixel format, which the colour's filters depend on as the conversion's do.
+    if (pixelFormat_.empty() && phase_ != Phase::Idle)
+        pixelFormatReply_ = session_.core()->GetPropertyAsync("video-params/pixelformat", MPV_FORMAT_STRING);
 }
 
 void CPreviewPlayer::OnPropertyReply(const mpv_event& event)
 {
     const auto& property = *static_cast<const mpv_event_property*>(event.data);
+    if (pixelFormatReply_ != 0 && event.reply_userdata == pixelFormatReply_) {
+        pixelFormatReply_ = 0;
+        const char* format = event.error >= 0 && property.format == MPV_FORMAT_STRING
+                                 ? *static_cast<const char* const*>(property.data)
+                                 : nullptr;
+        if (format && *format && pixelFormat_ != format) {
+            pixelFormat_ = format;
+            // Built again only where the edits are written otherwise for the format.
+            std::string message;
+            if (CurrentGraphText(message) != mpvGraph_)
+                ScheduleRebuild();
+        }
+        return;
+    }
     const QSize size = event.error >= 0 && property.format == MPV_FORMAT_NODE
                            ? ImageSize(*static_cast<const mpv_node*>(property.data))
                            : QSize();

@@ -245,7 +245,7 @@ TEST(FilterGraph, KnownPixelFormatCropsFirstAndLooksUpSaturation)
         std::string graph;
     };
     const Case cases[] = {
-        {"yuv420p", "Tweak(hue=  0.00, sat=  1.20, bright= 12.00, cont=  1.10)\n" + wm + "Crop(8, 8, 624, 464)\n",
+        {"yuvj420p", "Tweak(hue=  0.00, sat=  1.20, bright= 12.00, cont=  1.10)\n" + wm + "Crop(8, 8, 624, 464)\n",
          "[0:0]crop=w=624:h=464:x=8:y=8," + pin + ",lutyuv=y=" + Luma("1.1", "28") + ":u=clip(" + sat12 +
              "\\,minval\\,maxval):v=clip(" + sat12 + "\\,minval\\,maxval)[q1];" + picture +
              "[q1][q2]overlay=x=12:y=22:eof_action=repeat[vout]"},
@@ -255,17 +255,17 @@ TEST(FilterGraph, KnownPixelFormatCropsFirstAndLooksUpSaturation)
         // A hue turn keeps the hue filter; saturation alone needs no luma table and no clip.
         {"yuvj420p", "Tweak(hue= 30.00, sat=  1.00, bright=  0.00, cont=  1.00)\nCrop(0, 2, 640, 470)\n",
          "[0:0]crop=w=640:h=470:x=0:y=2,hue=h=-30:s=1[vout]"},
-        {"yuv422p", "Tweak(hue=  0.00, sat=  1.20, bright=  0.00, cont=  1.00)\nCrop(2, 2, 636, 476)\n",
+        {"yuvj422p", "Tweak(hue=  0.00, sat=  1.20, bright=  0.00, cont=  1.00)\nCrop(2, 2, 636, 476)\n",
          "[0:0]" + pin + ",lutyuv=u=" + sat12 + ":v=" + sat12 + ",crop=w=636:h=476:x=2:y=2[vout]"},
         // Crops move as far as the crop or subtitle before them, past trims; a trim then goes before the crops
         // and colour in front of it (not past a subtitle or watermark), so what it drops is not worked on.
-        {"yuv420p",
+        {"yuvj420p",
          "Tweak(bright=5)\nVobSub(\"/p/x.sub\")\nTrim(25,0)\nCrop(2, 2, 636, 476)\n" + wm + "Crop(4, 0, 600, 400)\n",
          "[0:0]lutyuv=y=" + Luma("1", "21") +
              "[q1];[q1][1:s:0]overlay=eof_action=pass,"
              "trim=start=0.98,setpts=PTS-STARTPTS,crop=w=636:h=476:x=2:y=2,crop=w=600:h=400:x=4:y=0[q2];"
              "movie=filename=/t/w.bmp,format=rgb24[q3];[q2][q3]overlay=x=16:y=30:eof_action=repeat[vout]"},
-        {"yuv420p", "Tweak(hue=  0.00, sat=  1.00, bright= 12.00, cont=  1.00)\nTrim(25,0)\nCrop(8, 8, 624, 464)\n",
+        {"yuvj420p", "Tweak(hue=  0.00, sat=  1.00, bright= 12.00, cont=  1.00)\nTrim(25,0)\nCrop(8, 8, 624, 464)\n",
          "[0:0]trim=start=0.98,setpts=PTS-STARTPTS,crop=w=624:h=464:x=8:y=8,lutyuv=y=" + Luma("1", "28") + "[vout]"},
         // Neither for frames of another layout or depth.
         {"yuv420p10le", wm + "Crop(8, 8, 624, 464)\n",
@@ -289,14 +289,82 @@ TEST(FilterGraph, KnownPixelFormatCropsFirstAndLooksUpSaturation)
     }
 }
 
+// 8-bit planar frames eq takes as they are get the colour from eq, whose settings keep black where the tables
+// put it, and limiters keeping the video range as the tables did; elsewhere, and where eq cannot come within a
+// level (contrast from 7.9, saturation from 3, black moved beyond eq's brightness), the tables or the hue filter
+// stay. (encoder_graph_frames_tests and engine_deep_colour_conversion_tests check the pixels.)
+TEST(FilterGraph, ColourThroughEqWhereItComesWithinALevel)
+{
+    const std::string clip_luma = "limiter=min=16:max=235:planes=1:threads=1";
+    const std::string clip_chroma = "limiter=min=16:max=240:planes=6:threads=1";
+    const std::string bench = "Tweak(hue=  0.00, sat=  1.20, bright= 12.00, cont=  1.10)\n";
+    struct Case {
+        const char* format;
+        std::string lines;
+        std::string graph;  // or, when it starts with '~', what the graph holds instead of eq
+    };
+    const Case cases[] = {
+        {"yuv420p", bench + "Crop(8, 8, 624, 464)\n",
+         "[0:0]crop=w=624:h=464:x=8:y=8,eq=contrast=@C:brightness=@B:saturation=@S," + clip_luma + "," + clip_chroma +
+             "[vout]"},
+        {"yuv422p", bench,
+         "[0:0]eq=contrast=@C:brightness=@B:saturation=@S," + clip_luma + "," + clip_chroma + "[vout]"},
+        {"yuv444p", bench,
+         "[0:0]eq=contrast=@C:brightness=@B:saturation=@S," + clip_luma + "," + clip_chroma + "[vout]"},
+        // Saturation alone leaves the chroma's range as it was; the luma's is kept all the same.
+        {"yuv420p", "Tweak(sat=2.5)\n", "[0:0]eq=saturation=@s," + clip_luma + "[vout]"},
+        // Everything pushed to white: eq's brightness near its end.
+        {"yuv444p", "Tweak(bright=255)\n",
+         "[0:0]eq=contrast=@W:brightness=0.985," + clip_luma + "," + clip_chroma + "[vout]"},
+        {"yuv420p", bench, "~lutyuv="},
+        {"yuv420p", "Tweak(hue=  30.00, sat=  1.20, bright= 12.00, cont=  1.10)\n", "~hue="},
+        {"yuv420p", "Tweak(sat=10)\n", "~lutyuv="},
+        {"yuv420p", "Tweak(cont=10)\n", "~lutyuv="},
+        {"yuv420p", "Tweak(cont=7.9)\n", "~lutyuv="},
+        {"yuv420p", "Tweak(bright=-255, cont=0)\n", "~lutyuv="},
+        {"yuv420p10le", bench, "~lutyuv="},
+        {"yuv444p12le", bench, "~lutyuv="},
+        {"yuvj420p", bench, "~lutyuv="},
+        {"nv12", bench, "~lutyuv="},
+        {"", bench, "~lutyuv="},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        Script script;
+        std::string message;
+        ASSERT_TRUE(ParseScript("DirectShowSource(\"/v/a.mp4\")\n" + c.lines, script, message)) << message;
+        GraphInputs inputs = Inputs();
+        // The case of the bench's colour with no pixel format known.
+        inputs.pixel_format = i == 5 ? "" : c.format;
+        FilterGraph graph;
+        ASSERT_TRUE(BuildFilterGraph(*script.result, inputs, {}, graph, message)) << message;
+        if (c.graph[0] == '~') {
+            EXPECT_NE(graph.text.find(c.graph.substr(1)), std::string::npos) << c.format << "\n" << graph.text;
+            EXPECT_EQ(graph.text.find("eq="), std::string::npos) << c.format << "\n" << graph.text;
+            continue;
+        }
+        std::string expected = c.graph;
+        for (const auto& [mark, value] : {std::pair<std::string, std::string>{"@C", "1.099731"},
+                                          {"@B", "0.095"},
+                                          {"@S", "1.194702"},
+                                          {"@s", "2.491821"},
+                                          {"@W", "0.984497"}})
+            if (const size_t at = expected.find(mark); at != std::string::npos)
+                expected.replace(at, mark.size(), value);
+        EXPECT_EQ(graph.text, expected) << c.format << "\n" << c.lines;
+    }
+}
+
 // The probe looks for the pixel format only where the graph would use it.
 TEST(FilterGraph, DependsOnPixelFormatForColourOrWatermarksBeforeACrop)
 {
     const std::string wm = "img = ImageSource(\"/t/w.bmp\")\nOverlay(img)\n";
     const std::pair<std::string, bool> cases[] = {
         {"Trim(0,10)\nCrop(2, 2, 636, 476)\n", false},
-        {"Tweak(bright=5)\n", false},
+        {"Tweak(bright=5)\n", true},
+        {"Tweak(cont=1.2)\n", true},
         {"Tweak(hue=10, sat=1.2)\n", false},
+        {"Tweak(hue=10, bright=5)\n", false},
         {"Tweak(sat=1.2)\n", true},
         {"Tweak(bright=5)\nCrop(2, 2, 636, 476)\n", true},
         {wm + "Crop(2, 2, 636, 476)\n", true},

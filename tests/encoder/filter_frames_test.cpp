@@ -1,6 +1,6 @@
 // The graph written for a source whose pixel format is known (crop first, saturation through a table) runs
 // through Debian's ffmpeg and must give the very frames of the graph in script order, which is what the
-// translation writes when the format is unknown.
+// translation writes when the format is unknown; where eq stands in for the colour tables, within a level.
 
 #include <gtest/gtest.h>
 
@@ -49,13 +49,26 @@ public:
     static std::string FrameSums(const std::string& source, const std::string& graph, const std::string& pixel_format,
                                  const std::string& name)
     {
-        const std::string graph_file = dir_->write(name + ".graph", graph);
-        return Capture("/usr/bin/ffmpeg -nostdin -v error -i " + ShellQuote(source) + " -filter_complex_script " +
-                       ShellQuote(graph_file) + " -map '[vout]'" +
-                       (pixel_format.empty() ? "" : " -pix_fmt " + pixel_format) + " -f framemd5 - 2>&1");
+        return Frames(source, graph, pixel_format, name, "framemd5 - 2>&1");
+    }
+
+    // The frames' samples, one after another.
+    static std::string FrameSamples(const std::string& source, const std::string& graph,
+                                    const std::string& pixel_format, const std::string& name)
+    {
+        return Frames(source, graph, pixel_format, name, "rawvideo -");
     }
 
 protected:
+    static std::string Frames(const std::string& source, const std::string& graph, const std::string& pixel_format,
+                              const std::string& name, const std::string& output)
+    {
+        const std::string graph_file = dir_->write(name + ".graph", graph);
+        return Capture("/usr/bin/ffmpeg -nostdin -v error -i " + ShellQuote(source) + " -filter_complex_script " +
+                       ShellQuote(graph_file) + " -map '[vout]'" +
+                       (pixel_format.empty() ? "" : " -pix_fmt " + pixel_format) + " -f " + output);
+    }
+
     static void SetUpTestSuite()
     {
         dir_ = new TempDir;
@@ -147,6 +160,26 @@ void ExpectSameFrames(const std::vector<std::string>& cases, const std::vector<S
             }
             if (known.text == ordered.text)
                 continue;
+            if (known.text.find("eq=") != std::string::npos) {
+                // eq and the tables (or the hue filter) each give the formula within a level, so every sample
+                // lies within two of the script order's.
+                for (const char* output_format : {"", "yuv420p"}) {
+                    auto expected = std::async(std::launch::async, FilterFrames::FrameSamples, path, ordered.text,
+                                               output_format, "ordered");
+                    const std::string actual = FilterFrames::FrameSamples(path, known.text, output_format, "known");
+                    const std::string wanted = expected.get();
+                    ASSERT_GE(wanted.size(), 3u * 60 * 40 * 3 / 2) << ordered.text;  // 3 frames of the smallest crop
+                    ASSERT_EQ(actual.size(), wanted.size()) << known.text;
+                    int worst = 0;
+                    for (size_t i = 0; i < wanted.size(); ++i)
+                        worst = std::max(worst,
+                                         std::abs(static_cast<uint8_t>(actual[i]) - static_cast<uint8_t>(wanted[i])));
+                    EXPECT_LE(worst, 2) << source.pixel_format << " to " << output_format << "\n"
+                                        << lines << "script order: " << ordered.text
+                                        << "\nknown format: " << known.text;
+                }
+                continue;
+            }
             for (const char* output_format : {"", "yuv420p"}) {
                 auto expected = std::async(std::launch::async, FilterFrames::FrameSums, path, ordered.text,
                                            output_format, "ordered");

@@ -1,10 +1,14 @@
-// Colour edits on sources deeper than 8 bits and of every chroma layout, converted through the media-file task
-// and the real encoder program: the same edit gives the same picture as on the 8-bit source.
+// Colour edits on sources of every depth and chroma layout, converted through the media-file task and the real
+// encoder program: the same edit gives the same picture as on the 8-bit source, and on 8-bit sources every
+// sample lies within one level of the edit's formula.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +29,8 @@ constexpr auto kRunLimit = std::chrono::milliseconds(300s);
 // The same pictures stored at each depth and layout, losslessly.
 constexpr const char* kLayouts[] = {"yuv420p",     "yuv422p10le", "yuv420p10le", "yuv444p10le",
                                     "yuv420p12le", "yuv422p12le", "yuv444p12le"};
+// The 8-bit layouts besides yuv420p: chroma halved one way and not at all.
+constexpr const char* kEightBitLayouts[] = {"yuv422p", "yuv444p"};
 
 struct ColourCase {
     const char* name;
@@ -52,6 +58,19 @@ protected:
                                               std::string(layout) + " -c:v ffv1")
                              .empty())
                 << layout;
+        for (const char* layout : kEightBitLayouts)
+            ASSERT_FALSE(MakeMediaFixture(*sources_, std::string(layout) + ".mkv",
+                                          "-f lavfi -i testsrc2=size=160x120:rate=25:duration=0.4 -pix_fmt " +
+                                              std::string(layout) + " -c:v ffv1")
+                             .empty())
+                << layout;
+        // Debian's ffmpeg, each process's filtergraph (handed over on descriptor 3) kept in $QVC_GRAPHS.
+        chmod(sources_
+                  ->write("recording-ffmpeg",
+                          "#!/bin/sh\ncat <&3 > \"$QVC_GRAPHS/graph.$$\" 2>/dev/null\n"
+                          "exec /usr/bin/ffmpeg \"$@\" 3< \"$QVC_GRAPHS/graph.$$\"\n")
+                  .c_str(),
+              0755);
         catalogue_ = LoadShippedCatalogue();
         ASSERT_NE(catalogue_, nullptr);
     }
@@ -88,6 +107,37 @@ protected:
         return luma;
     }
 
+    // The filtergraph of the picture process the encoder program runs to convert the source in the layout to
+    // AVI with the colour edit; empty when the conversion fails.
+    std::string PictureGraph(const char* layout, const ColourCase& c)
+    {
+        const std::string graphs = run_.out().file(std::string("graphs_") + c.name + "_" + layout);
+        std::filesystem::create_directory(graphs);
+        setenv("QVC_GRAPHS", graphs.c_str(), 1);
+        setenv("QVC_FFMPEG", sources_->file("recording-ffmpeg").c_str(), 1);
+        ConvertedLuma(layout, c);
+        unsetenv("QVC_FFMPEG");
+        for (const auto& entry : std::filesystem::directory_iterator(graphs)) {
+            const std::string graph = Capture("cat " + ShellQuote(entry.path().string()));
+            if (graph.find("[vout]") != std::string::npos)
+                return graph;
+        }
+        ADD_FAILURE() << "no picture process among the encoder's ffmpeg processes: " << run_.Log();
+        return {};
+    }
+
+    // The first frame of the source in the layout, through graph when given, as stored in that layout.
+    static std::string RawFrame(const char* layout, const std::string& graph = {})
+    {
+        std::string filter;
+        if (!graph.empty())
+            filter = " -filter_complex_script " + ShellQuote(sources_->write("replayed.graph", graph)) +
+                     " -map '[vout]'";
+        return Capture("/usr/bin/ffmpeg -nostdin -v error -i " +
+                       ShellQuote(sources_->file(std::string(layout) + ".mkv")) + filter + " -frames:v 1 -pix_fmt " +
+                       layout + " -f rawvideo -");
+    }
+
     static std::unique_ptr<TempDir> sources_;
     static std::unique_ptr<FormatCatalogue> catalogue_;
     ShippedRunFolders run_;
@@ -122,6 +172,81 @@ TEST_F(DeepColourConversion, AColourEditGivesThePictureOfThe8BitSource)
                         Mean(luma), Mean(reference), difference);
             EXPECT_NEAR(Mean(luma), Mean(reference), 1.0) << c.name << " " << layout;
             EXPECT_LT(difference, 2.0) << c.name << " " << layout;
+        }
+    }
+}
+
+// Per 8-bit sample, the colour edit's formula: luma with its contrast about black (16) and brightness added,
+// chroma scaled about the middle by the saturation, each rounded; the luma kept within the video range, the
+// chroma too where the luma changes. The program's picture graph must give it within one level, through eq
+// where eq can (the table's pass costs many times more) and through lookup tables where it cannot: contrast
+// from 7.9 on, saturation from 3 on, brightness that moves black beyond eq's reach.
+TEST_F(DeepColourConversion, An8BitColourEditGivesItsFormulaWithinALevel)
+{
+    struct Case {
+        ColourCase colour;
+        bool eq;  // the graph colours through eq
+    };
+    const Case kEightBitCases[] = {
+        {{"brighter_more_contrast_saturated", 0, 1.2f, 12, 1.1f}, true},
+        {{"grey", 0, 0, 0, 1}, true},
+        {{"saturated", 0, 2.5f, 0, 1}, true},
+        {{"saturated_most", 0, 10, 0, 1}, false},
+        {{"white", 0, 1, 255, 1}, true},
+        {{"black", 0, 1, -255, 1}, true},
+        {{"black_flat", 0, 1, -255, 0}, false},
+        {{"white_flat", 0, 1, 255, 0}, true},
+        {{"flat", 0, 1, 0, 0}, true},
+        {{"darker_most_contrast", 0, 1, -255, 10}, false},
+        {{"most_contrast", 0, 1, 0, 10}, false},
+        {{"contrast_past_eq", 0, 1, 0, 7.5f}, false},
+        {{"brighter_much_contrast", 0, 1, 255, 7}, false},
+        {{"brighter_faded", 0, 0.3f, 30, 1}, true},
+        {{"darker_more_contrast_saturated", 0, 1.5f, -20, 1.4f}, true},
+        {{"brighter_less_contrast_saturated", 0, 2.9f, 50, 0.5f}, true},
+        {{"darker_much_contrast", 0, 1, -40, 2.5f}, true},
+        {{"hue_turned", 30, 1.2f, 12, 1.1f}, false},
+    };
+    for (const char* layout : {"yuv420p", "yuv422p", "yuv444p"}) {
+        const std::string layout_name(layout);
+        const int chroma_width = layout_name == "yuv444p" ? 160 : 80;
+        const int chroma_height = layout_name == "yuv420p" ? 60 : 120;
+        const size_t luma_size = 160 * 120, chroma_size = static_cast<size_t>(chroma_width) * chroma_height;
+        const std::string in = RawFrame(layout);
+        ASSERT_EQ(in.size(), luma_size + 2 * chroma_size) << layout;
+        for (const Case& k : kEightBitCases) {
+            const ColourCase& c = k.colour;
+            const std::string graph = PictureGraph(layout, c);
+            ASSERT_FALSE(graph.empty()) << c.name << " " << layout;
+            EXPECT_EQ(graph.find("eq=") != std::string::npos, k.eq) << c.name << " " << layout << ": " << graph;
+            EXPECT_EQ(graph.find("lutyuv=") == std::string::npos && graph.find("hue=") == std::string::npos, k.eq)
+                << c.name << " " << layout << ": " << graph;
+            if (c.hue != 0)
+                continue;  // a hue turn has no per-sample formula here
+            const std::string out = RawFrame(layout, graph);
+            ASSERT_EQ(out.size(), in.size()) << c.name << " " << layout << ": " << graph;
+            const bool luma_changes = c.brightness != 0 || c.contrast != 1;
+            // The values as the script holds them, to two decimals.
+            const auto written = [](float value) { return std::round(value * 100.0) / 100.0; };
+            const double saturation = written(c.saturation), brightness = written(c.brightness),
+                         contrast = written(c.contrast);
+            int worst = 0;
+            for (size_t i = 0; i < in.size() && worst < 4; ++i) {
+                const int sample = static_cast<uint8_t>(in[i]);
+                double formula = 0;
+                if (i < luma_size)
+                    formula = std::clamp(std::floor((sample - 16) * contrast + brightness + 16.5), 16.0, 235.0);
+                else
+                    formula = std::clamp(std::floor((sample - 128) * saturation + 0.5) + 128, luma_changes ? 16.0 : 0.0,
+                                         luma_changes ? 240.0 : 255.0);
+                const int got = static_cast<uint8_t>(out[i]);
+                if (std::abs(got - formula) > 1) {
+                    ++worst;
+                    ADD_FAILURE() << c.name << " " << layout << (i < luma_size ? " luma" : " chroma") << " sample "
+                                  << sample << " gave " << got << ", the formula " << formula << "\n"
+                                  << graph;
+                }
+            }
         }
     }
 }

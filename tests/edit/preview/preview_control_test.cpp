@@ -76,7 +76,7 @@ TEST_F(PreviewTest, WatermarkPicturesThatCannotBeShownAreReportedAndTheRestShows
         ASSERT_TRUE(ServeEventsUntil([&] { return !player_->EditsPending(); }, kPreviewWaitMs));
         EXPECT_NE(player_->LastError(), "");
         EXPECT_EQ(player_->AppliedGraph().find("movie="), std::string::npos);
-        EXPECT_NE(player_->AppliedGraph().find("lutyuv"), std::string::npos);
+        EXPECT_TRUE(GraphHasBrightness(player_->AppliedGraph(), 40)) << player_->AppliedGraph();
     }
 }
 
@@ -152,7 +152,7 @@ TEST_F(PreviewTest, FiftyQuickChangesSettleOnTheLastOne)
     ASSERT_TRUE(ServeEventsUntil([&] { return !player_->EditsPending(); }, kPreviewWaitMs));
     // Coalesced: far fewer rebuilds than changes, the last one with the last value.
     EXPECT_LT(player_->GraphBuilds() - builds, 25);
-    EXPECT_NE(player_->AppliedGraph().find("+66*"), std::string::npos) << player_->AppliedGraph();
+    EXPECT_TRUE(GraphHasBrightness(player_->AppliedGraph(), 50)) << player_->AppliedGraph();
     ASSERT_TRUE(WaitFresh(0));
     const double after = Mean(outputView_.frame(), kPane, 3);
     EXPECT_GT(after, before + 40);
@@ -274,6 +274,7 @@ TEST_F(PreviewTest, FiltersMayGoBeforeTheirGraphs)
     ServeEventsFor(100);
     EXPECT_TRUE(ServeEventsUntil([&] { return !player_->EditsPending(); }, kPreviewWaitMs));
     EXPECT_EQ(player_->AppliedGraph().find("lutyuv"), std::string::npos);
+    EXPECT_EQ(player_->AppliedGraph().find("eq="), std::string::npos);
 }
 
 TEST_F(PreviewTest, ADvdTitleSetPlaysItsCellsOnceThroughTheLookUp)

@@ -9,6 +9,7 @@
 
 #include "edit/preview/preview_filter_text.h"
 #include "playback/mpv_volume.h"
+#include "script/ffmpeg_filter_graph.h"
 
 namespace {
 
@@ -111,6 +112,43 @@ TEST(PreviewGraph, EditsFollowTheScriptsOrderAndNeverTrim)
     Find(text, "alphamerge");
     EXPECT_EQ(text.find("trim"), std::string::npos);
     EXPECT_EQ(text.find("hstack"), std::string::npos);  // one view: nothing to stack
+}
+
+// The output view's edits are the conversion's filter text for the source's pixel format: eq where the
+// conversion writes eq, the tables or the hue filter where it keeps them, the crop first where it moves it.
+TEST(PreviewGraph, EditsAreWrittenAsTheConversionWritesThemForThePixelFormat)
+{
+    OutputEdits edits;
+    edits.crop = QRect(8, 8, 304, 224);
+    edits.overlays.push_back({"/t/pic.png", "/t/mask.png", {30, 40}});
+    const encoder::TweakEdit tweaks[] = {{0, 1.2, 12, 1.1}, {0, 2.5, 0, 1}, {30, 1.2, 12, 1.1}, {0, 1, 0, 10}};
+    for (const encoder::TweakEdit& tweak : tweaks) {
+        edits.tweak = tweak;
+        for (const char* format : {"yuv420p", "yuv422p", "yuv444p", "yuv420p10le", "nv12", ""}) {
+            PreviewLayout layout{{}, kPane, {320, 240}};
+            layout.pixelFormat = format;
+            std::string text, message;
+            ASSERT_TRUE(ComposePreviewGraph(layout, edits, text, message)) << message;
+            encoder::GraphInputs inputs;
+            inputs.video = "pvin";
+            inputs.width = 320;
+            inputs.height = 240;
+            inputs.pixel_format = format;
+            encoder::GraphRequest request;
+            request.audio = false;
+            request.video_out = "pvedit";
+            encoder::FilterGraph conversion;
+            ASSERT_TRUE(encoder::BuildFilterGraph(ClipOfEdits(edits), inputs, request, conversion, message)) << message;
+            Find(text, conversion.text + ";");
+        }
+    }
+    // The source's 8-bit frames take the colour through eq, as the conversion's do.
+    PreviewLayout layout{{}, kPane, {320, 240}};
+    layout.pixelFormat = "yuv420p";
+    edits.tweak = tweaks[0];
+    std::string text, message;
+    ASSERT_TRUE(ComposePreviewGraph(layout, edits, text, message)) << message;
+    Find(text, "eq=contrast=");
 }
 
 TEST(PreviewGraph, UnknownFrameShowsTheBackgroundAndABadCropIsRefused)

@@ -7,6 +7,8 @@
 
 #include "common/app_path.h"
 #include "controls/control_event.h"
+#include "edit/preview/preview_filter_text.h"
+#include "script/ffmpeg_filter_graph.h"
 
 bool NotifyRecorder::Has(int code) const
 {
@@ -20,6 +22,29 @@ bool NotifyRecorder::event(QEvent* event)
         return true;
     }
     return QObject::event(event);
+}
+
+bool GraphHasBrightness(const std::string& graph, float brightness)
+{
+    OutputEdits edits;
+    edits.tweak = encoder::TweakEdit{0, 1, brightness, 1};
+    for (const char* format : {"yuv420p", ""}) {
+        encoder::GraphInputs inputs;
+        inputs.video = "in";
+        inputs.pixel_format = format;
+        encoder::GraphRequest request;
+        request.audio = false;
+        request.video_out = "out";
+        encoder::FilterGraph colour;
+        std::string message;
+        if (!encoder::BuildFilterGraph(ClipOfEdits(edits), inputs, request, colour, message))
+            return false;
+        // The filters between the labels.
+        const std::string filters = colour.text.substr(4, colour.text.size() - 4 - 5);
+        if (graph.find("]" + filters + "[") != std::string::npos)
+            return true;
+    }
+    return false;
 }
 
 double Mean(const QImage& image, const QRect& area, int channel)

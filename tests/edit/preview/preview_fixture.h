@@ -73,6 +73,10 @@ private:
     std::vector<int> codes_;
 };
 
+// Whether graph colours the output view with the brightness as the conversion does: through eq on the
+// clips' 8-bit 4:2:0 frames once their pixel format is known, through the luma table before.
+bool GraphHasBrightness(const std::string& graph, float brightness);
+
 // Mean of a colour channel (or of grey when channel is 3) over a rectangle of a picture.
 double Mean(const QImage& image, const QRect& area, int channel);
 // Whether every pixel of the rectangle is within tolerance of the colour.

@@ -276,13 +276,13 @@ TEST_F(PausedPreviewTest, ResumingSeekingAndClosingWhileThePictureDecodesAreSafe
             player_->PT_Pause();
             ASSERT_TRUE(WaitFresh(2));
             EXPECT_EQ(player_->PT_PlayState(), PLAYSTATE_PLAYING);
-            EXPECT_NE(player_->AppliedGraph().find("lutyuv"), std::string::npos);
+            EXPECT_TRUE(GraphHasBrightness(player_->AppliedGraph(), 20)) << player_->AppliedGraph();
             player_->PT_Pause();
             break;
         case Then::Seek:
             ASSERT_TRUE(PausedAt(400'000));
             EXPECT_NEAR(player_->PT_GetCurentTime(), 400'000, 40'000);
-            EXPECT_NE(player_->AppliedGraph().find("lutyuv"), std::string::npos);
+            EXPECT_TRUE(GraphHasBrightness(player_->AppliedGraph(), 40)) << player_->AppliedGraph();
             break;
         case Then::Stop:
             player_->PT_Stop();
