@@ -212,13 +212,8 @@ TEST_F(DvdCommandTest, PlayAllDiscShowsTheLengthItConverts)
 {
     // A 3 s and an 8 s clip stored once, played together and each alone; and two titles sharing the
     // first clip's chain while the second clip's is no title's.
-    DvdTitleContent a;
-    a.seconds = 3;
-    a.subpicture = false;
-    DvdTitleContent b = a;
-    b.seconds = 8;
-    const std::string play_all = MakePlayAllDvdDisc(*discs_, "PlayAll", {a, b}, {{0, 1}, {0}, {1}});
-    const std::string shared = MakePlayAllDvdDisc(*discs_, "Shared", {a, b}, {{0}, {1}});
+    const std::string play_all = MakePlayAllDvdDisc(*discs_, "PlayAll", ThreeAndEightSecondClips(), {{0, 1}, {0}, {1}});
+    const std::string shared = MakePlayAllDvdDisc(*discs_, "Shared", ThreeAndEightSecondClips(), {{0}, {1}});
     ASSERT_FALSE(play_all.empty());
     ASSERT_FALSE(shared.empty());
     ASSERT_TRUE(ShareTitleChain(shared, 1, 0));

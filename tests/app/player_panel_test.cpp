@@ -414,12 +414,7 @@ TEST_F(PlayerPanelTest, ADvdItemPlaysTheTitleOfItsFirstTitleSet)
 TEST_F(PlayerPanelTest, ADvdItemOfAPlayAllDiscPlaysWhatItConverts)
 {
     // A 3 s and an 8 s clip stored once, a title each and then both: the item converts 11 s.
-    DvdTitleContent a;
-    a.seconds = 3;
-    a.subpicture = false;
-    DvdTitleContent b = a;
-    b.seconds = 8;
-    const std::string disc = MakePlayAllDvdDisc(*clips, "PlayAll", {a, b}, {{0}, {1}, {0, 1}});
+    const std::string disc = MakePlayAllDvdDisc(*clips, "PlayAll", ThreeAndEightSecondClips(), {{0}, {1}, {0, 1}});
     ASSERT_FALSE(disc.empty()) << "the DVD tools could not make the disc";
     panel->SetSource(disc + "/VIDEO_TS/VTS_01_0.IFO", nullptr);
     ASSERT_TRUE(panel->PlaySource());

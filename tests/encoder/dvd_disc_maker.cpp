@@ -143,6 +143,16 @@ std::string MakePlayAllDvdDisc(const TempDir& dir, const std::string& name, cons
     return RunDvdauthor(dir, name, xml) ? dir.file(name) : std::string();
 }
 
+std::vector<DvdTitleContent> ThreeAndEightSecondClips()
+{
+    DvdTitleContent three;
+    three.seconds = 3;
+    three.subpicture = false;
+    DvdTitleContent eight = three;
+    eight.seconds = 8;
+    return {three, eight};
+}
+
 bool ShareTitleChain(const std::string& disc, int title, int with_title)
 {
     // The title table's sector is at 0xC4 (big-endian); its entries, 12 bytes each from its byte 8,

@@ -40,6 +40,9 @@ std::string MakeDvdDisc(const TempDir& dir, const std::string& name, const std::
 std::string MakePlayAllDvdDisc(const TempDir& dir, const std::string& name, const std::vector<DvdTitleContent>& clips,
                                const std::vector<std::vector<int>>& chains);
 
+// The clips of the play-all discs the tests make: 3 s and 8 s, without a subpicture stream.
+std::vector<DvdTitleContent> ThreeAndEightSecondClips();
+
 // Points the disc's title (0-based, in the title table of VIDEO_TS.IFO) at the program chain of
 // another title of its title set, as discs whose titles share a chain do; false when the table has no
 // such titles.

@@ -491,12 +491,7 @@ TEST_F(DvdTaskRun, TitleSetOneShorterThanTheLastTitleConvertsWholeAndIsKept)
 TEST_F(DvdTaskRun, PlayAllDiscLastsAndProgressesAsItsCellsConvert)
 {
     // A 3 s and an 8 s clip, stored once, played by a "play all" chain and a chain each.
-    DvdTitleContent a;
-    a.seconds = 3;
-    a.subpicture = false;
-    DvdTitleContent b = a;
-    b.seconds = 8;
-    const std::string disc = MakePlayAllDvdDisc(out_, "playall", {a, b}, {{0, 1}, {0}, {1}});
+    const std::string disc = MakePlayAllDvdDisc(out_, "playall", ThreeAndEightSecondClips(), {{0, 1}, {0}, {1}});
     ASSERT_FALSE(disc.empty());
 
     CallbackRecorder recorder;

@@ -427,15 +427,6 @@ protected:
     static void SetUpTestSuite() { dir_ = std::make_unique<TempDir>(); }
     static void TearDownTestSuite() { dir_.reset(); }
 
-    static std::vector<DvdTitleContent> Clips()
-    {
-        DvdTitleContent a;
-        a.seconds = 3;
-        a.subpicture = false;
-        DvdTitleContent b = a;
-        b.seconds = 8;
-        return {a, b};
-    }
     static inline std::unique_ptr<TempDir> dir_;
 };
 
@@ -453,7 +444,7 @@ TEST_F(PlayAllDiscs, LengthIsTheTitleSetsCellsEachOnce)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string disc = MakePlayAllDvdDisc(*dir_, c.name, Clips(), c.chains);
+        const std::string disc = MakePlayAllDvdDisc(*dir_, c.name, ThreeAndEightSecondClips(), c.chains);
         ASSERT_FALSE(disc.empty());
         if (c.share_title >= 0) {
             ASSERT_TRUE(ShareTitleChain(disc, c.share_title, 0));

@@ -112,12 +112,7 @@ TEST_F(PanelPlayerOpen, NewsIsPostedOnceUntilItIsHandled)
 // its VOB data split in two files as a disc of more than 1 GB has it.
 std::string MakePlayAllDisc(const TempDir& dir)
 {
-    DvdTitleContent a;
-    a.seconds = 3;
-    a.subpicture = false;
-    DvdTitleContent b = a;
-    b.seconds = 8;
-    const std::string disc = MakePlayAllDvdDisc(dir, "disc", {a, b}, {{0}, {1}, {0, 1}});
+    const std::string disc = MakePlayAllDvdDisc(dir, "disc", ThreeAndEightSecondClips(), {{0}, {1}, {0, 1}});
     if (disc.empty() || !SplitTitleVob(disc, 300))
         return "";
     return disc + "/VIDEO_TS/VTS_01_0.IFO";

@@ -280,12 +280,7 @@ TEST_F(PreviewTest, FiltersMayGoBeforeTheirGraphs)
 TEST_F(PreviewTest, ADvdTitleSetPlaysItsCellsOnceThroughTheLookUp)
 {
     // A "play all" disc: a 3 s and an 8 s clip stored once, a title each, then both.
-    DvdTitleContent a;
-    a.seconds = 3;
-    a.subpicture = false;
-    DvdTitleContent b = a;
-    b.seconds = 8;
-    const std::string disc = MakePlayAllDvdDisc(dir_, "disc", {a, b}, {{0}, {1}, {0, 1}});
+    const std::string disc = MakePlayAllDvdDisc(dir_, "disc", ThreeAndEightSecondClips(), {{0}, {1}, {0, 1}});
     ASSERT_FALSE(disc.empty()) << "the DVD tools could not make the disc";
     const std::string ifo = disc + "/VIDEO_TS/VTS_01_0.IFO";
 
