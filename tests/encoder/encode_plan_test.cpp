@@ -100,6 +100,16 @@ Found DvdTitle(double audio_start)
     return found;
 }
 
+// A media file whose clock, like a DVD title's, starts at the earliest of the streams read, the sound's start
+// beyond what the probe read.
+Found StreamClock()
+{
+    Found found = DvdTitle(std::numeric_limits<double>::quiet_NaN());
+    found.video = "0:0";
+    found.audio = "0:1";
+    return found;
+}
+
 ScriptInput Probed(const Found& found)
 {
     ScriptInput input;
@@ -200,6 +210,11 @@ TEST(EncodePlan, OneFfmpegOrApartProbeFirstSeekAndSilentSources)
         {"trim from the first frame", media + "Trim(0,100)\n", mp4, {}, start_apart, start_apart},
         {"trim of a silent source", trimmed, mp4, Silent(), "probe first, apart, takes va, graphs v a, seek 0",
          "probe first, one ffmpeg, takes v, graphs v, seek 41.98"},
+        // Sought, every input counts from the point sought to, whichever streams it reads.
+        {"trim of a source counted from its streams", trimmed, mp4, StreamClock(),
+         "probe first, apart, takes va, graphs v a, seek 0", "probe first, apart, takes va, graphs v a, seek 41.98"},
+        {"source counted from its streams", media, mp4, StreamClock(), start_apart,
+         "start first, one ffmpeg, takes va, graphs va, seek 0, start again"},
         // A DVD title is not sought; apart only where each part's clock can be foretold.
         {"DVD title", dvd, mp4, DvdTitle(6.5), start_apart, start_apart},
         {"DVD title, sound's start not found", dvd, mp4, DvdTitle(nan), start_apart,
