@@ -12,6 +12,7 @@
 
 #include "common/encoder_console.h"
 #include "encoder/command_line.h"
+#include "encoder/encode_plan.h"
 #include "encoder/encoder_process.h"
 #include "encoder/ffmpeg_args.h"
 #include "encoder/output_file.h"
@@ -82,9 +83,9 @@ int Publish(encoder::EncoderProcess& encoder, encoder::OutputFile& output, const
     return 0;
 }
 
-// ffmpeg starts while the source is probed and waits for its graph on kGraphFd. A clip whose trim may
-// let the input be sought needs the source's frame rate and container, and whether the trim starts on a
-// key frame, for ffmpeg's own arguments: the probe comes first.
+// Carries out the script's encode plan (PlanEncode): ffmpeg starts while the source is probed and waits for
+// its graph on kGraphFd, unless its arguments need the probe; once the source is probed the plan is
+// completed, and an ffmpeg started that no longer fits it is started again.
 int ConvertScript(encoder::FrontOptions options)
 {
     using namespace encoder;
@@ -93,6 +94,7 @@ int ConvertScript(encoder::FrontOptions options)
     ScriptInput input;
     if (!ReadScriptFile(options.input, script, message) || !PlanScriptInput(script, options.input, input, message))
         return Fail(message);
+    const Clip& clip = *script.result;
 
     OutputFile output;
     if (!PrepareOutput(options, output))
@@ -106,61 +108,38 @@ int ConvertScript(encoder::FrontOptions options)
             encoder.Abandon();
         return Fail(why);
     };
-    GraphRequest request = RequestFor(options, true);
-    // Video and sound encoded side by side when the container allows it; a source without sound then
-    // needs one ffmpeg again.
-    bool apart = EncodesApart(options) && request.video && request.audio;
-    const auto start = [&] {
-        if (apart)
-            return encoder.Start(ComposeApartCommands(FfmpegProgram(), options, input, *script.result, request),
-                                 message);
-        return encoder.Start(ComposeScriptArgs(FfmpegProgram(), options, input, *script.result, request), kGraphFd,
-                             message);
+    const auto start = [&](const EncodePlan& plan) {
+        if (plan.apart)
+            return encoder.Start(ComposeApartCommands(FfmpegProgram(), options, input, clip, plan.request), message);
+        return encoder.Start(ComposeScriptArgs(FfmpegProgram(), options, input, clip, plan.request), kGraphFd, message);
     };
-    const bool probe_first = SeekableTrim(*script.result) != nullptr;
-    if (!probe_first) {
-        if (!start())
+    if (const EncodePlan before = PlanEncode(clip, options, nullptr); !before.probe_first) {
+        if (!start(before))
             return Fail(message);
         started = true;
     }
     if (!ProbeScriptInput(input, true, message))
         return fail(message);
-    if (request.video && input.graph_inputs.video.empty())
-        return fail("the source \"" + script.result->source->path + "\" has no video stream");
-    // Sound alone asked of a silent source: ffmpeg would only say its output has no stream.
-    if (!request.video && request.audio && input.graph_inputs.audio.empty())
-        return fail("the source \"" + script.result->source->path + "\" has no audio stream");
-    if (probe_first && input.seekable)
-        input.graph_inputs.seek = InputSeekFor(*script.result, input.graph_inputs.frame_rate);
-    if (request.audio && input.graph_inputs.audio.empty()) {
-        // A source without sound: (start again) without an audio output.
-        if (started)
-            encoder.Abandon();
+    const EncodePlan plan = PlanEncode(clip, options, &input);
+    if (!plan.error.empty())
+        return fail(plan.error);
+    input.graph_inputs.seek = plan.seek;
+    if (plan.start_again) {
+        encoder.Abandon();
         started = false;
-        request = RequestFor(options, false);
-        apart = false;
-    }
-    if (apart && !(ClockLag(input, VideoPart(request), request) && ClockLag(input, SoundPart(request), request))) {
-        // Where an ffmpeg reading the picture or the sound alone counts the time from cannot be foretold: (start
-        // again) one ffmpeg reads both.
-        if (started)
-            encoder.Abandon();
-        started = false;
-        apart = false;
     }
     std::vector<std::string> graphs;
-    for (const GraphRequest& part : apart ? std::vector<GraphRequest>{VideoPart(request), SoundPart(request)}
-                                          : std::vector<GraphRequest>{request}) {
+    for (const GraphRequest& part : plan.graphs) {
         FilterGraph graph;
-        if (!BuildFilterGraph(*script.result, GraphInputsFor(input, part, request), part, graph, message))
+        if (!BuildFilterGraph(clip, GraphInputsFor(input, part, plan.request), part, graph, message))
             return fail(message);
         graphs.push_back(graph.text);
     }
-    if (!started && !start())
+    if (!started && !start(plan))
         return Fail(message);
     encoder.SendGraphs(graphs);
     AnnounceOutput(output);
-    return Publish(encoder, output, apart ? &options : nullptr);
+    return Publish(encoder, output, plan.apart ? &options : nullptr);
 }
 
 }  // namespace

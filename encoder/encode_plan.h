@@ -1,0 +1,35 @@
+#pragma once
+// How the front carries out a script's conversion: one ffmpeg or the picture and the sound side by side,
+// whether the source is probed before ffmpeg starts, where the source is sought, and what each graph takes.
+// Decided in one place from the script, the command and what the probe found; the front only follows it.
+
+#include <string>
+#include <vector>
+
+#include "encoder/command_line.h"
+#include "encoder/script_input.h"
+#include "script/ffmpeg_filter_graph.h"
+#include "script/script_model.h"
+
+namespace encoder {
+
+struct EncodePlan {
+    // ffmpeg's arguments need the probe (the seek to a trim): the probe comes first. Otherwise ffmpeg starts
+    // while the source is probed and waits for its graph.
+    bool probe_first = false;
+    bool apart = false;    // picture and sound encoded side by side (ComposeApartCommands), else one ffmpeg
+    GraphRequest request;  // what the run takes from the script's graph
+    // One graph per encoder: request, or its VideoPart and SoundPart; none when refused.
+    std::vector<GraphRequest> graphs;
+    double seek = 0;  // where input 0 is sought, in seconds (GraphInputs::seek); 0 for none
+    // After the probe: the ffmpeg started before it no longer fits the plan (a silent source, or clocks
+    // that cannot be foretold apart); it is abandoned and the plan's started instead.
+    bool start_again = false;
+    std::string error;  // the conversion cannot be made: why
+};
+
+// Before the probe (probed null): what to start, if anything, while the source is probed. Once probed: the
+// whole plan for the source as found.
+EncodePlan PlanEncode(const Clip& clip, const FrontOptions& options, const ScriptInput* probed);
+
+}  // namespace encoder

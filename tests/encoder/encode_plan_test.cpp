@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "encoder/command_line.h"
+#include "encoder/encode_plan.h"
+#include "script/script_parser.h"
+
+namespace {
+
+using namespace encoder;
+
+std::vector<std::string> Split(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string word; in >> word;)
+        out.push_back(word);
+    return out;
+}
+
+std::string Streams(const GraphRequest& request)
+{
+    std::string text = std::string(request.video ? "v" : "") + (request.audio ? "a" : "");
+    if (text.empty())
+        text = "-";
+    if (request.pad_sound)
+        text += "+pad";
+    if (!request.always_route)
+        text += "+unrouted";
+    return text;
+}
+
+// Every field of a plan, in one line.
+std::string Describe(const EncodePlan& plan)
+{
+    std::ostringstream out;
+    out << (plan.probe_first ? "probe first" : "start first") << ", " << (plan.apart ? "apart" : "one ffmpeg")
+        << ", takes " << Streams(plan.request) << ", graphs";
+    for (const GraphRequest& graph : plan.graphs)
+        out << ' ' << Streams(graph);
+    out << ", seek " << plan.seek;
+    if (plan.start_again)
+        out << ", start again";
+    if (!plan.error.empty())
+        out << ", error: " << plan.error;
+    return out.str();
+}
+
+// What the probe found in the source.
+struct Found {
+    std::string video = "0:0";
+    std::string audio = "0:1";
+    bool seekable = true;
+    bool key_frame = false;  // the trim's first frame is a key frame
+    bool clock_from_read_streams = false;
+    double audio_start = 0;
+};
+
+Found Silent()
+{
+    Found found;
+    found.audio.clear();
+    return found;
+}
+
+Found NoVideo()
+{
+    Found found;
+    found.video.clear();
+    return found;
+}
+
+Found KeyFrame()
+{
+    Found found;
+    found.key_frame = true;
+    return found;
+}
+
+Found NotSeekable()
+{
+    Found found;
+    found.seekable = false;
+    return found;
+}
+
+// A DVD title, whose clock starts at the earliest of the streams ffmpeg reads; the sound starts 6 s late, or
+// beyond what the probe read (NaN).
+Found DvdTitle(double audio_start)
+{
+    Found found;
+    found.video = "0:1";
+    found.audio = "0:3";
+    found.clock_from_read_streams = true;
+    found.audio_start = audio_start;
+    return found;
+}
+
+// A media file whose clock, like a DVD title's, starts at the earliest of the streams read, the sound's start
+// beyond what the probe read.
+Found StreamClock()
+{
+    Found found = DvdTitle(std::numeric_limits<double>::quiet_NaN());
+    found.video = "0:0";
+    found.audio = "0:1";
+    return found;
+}
+
+ScriptInput Probed(const Found& found)
+{
+    ScriptInput input;
+    input.graph_inputs.video = found.video;
+    input.graph_inputs.audio = found.audio;
+    input.graph_inputs.frame_rate = 25;
+    input.graph_inputs.key_frame_seek = found.key_frame;
+    input.seekable = found.seekable;
+    input.clock.from_read_streams = found.clock_from_read_streams;
+    input.clock.start = 0.5;
+    input.clock.video = 0.54;
+    input.clock.audio = found.audio_start;
+    return input;
+}
+
+// The plan before the probe (what starts while the source is probed) and after it, for the script, the command
+// the task gives and the source the probe finds.
+TEST(EncodePlan, OneFfmpegOrApartProbeFirstSeekAndSilentSources)
+{
+    const std::string media = "DirectShowSource(\"/v/a.mp4\")\n";
+    const std::string trimmed = media + "Trim(1050,0)\n";
+    const std::string dvd = "DirectShowSource(\"/d/VTS_01_0.IFO\")\nTrim(1050,0)\n";
+    const std::string mp4 = "-f mp4 -vcodec libx264 -r 25 -acodec aac";
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::string start_apart = "start first, apart, takes va, graphs v a, seek 0";
+    const std::string start_one = "start first, one ffmpeg, takes va, graphs va, seek 0";
+    struct Case {
+        const char* name;
+        std::string script;
+        std::string command;  // the output options the task gives
+        Found found;
+        std::string before;  // the plan before the probe
+        std::string after;   // and once the source is probed
+    };
+    const Case cases[] = {
+        // Rates: whole, decimal and NTSC ones go apart; no rate or one ffmpeg would round keeps one ffmpeg.
+        {"rate 25", media, mp4, {}, start_apart, start_apart},
+        {"rate 25.000", media, "-f mp4 -vcodec libx264 -r 25.000 -acodec aac", {}, start_apart, start_apart},
+        {"rate 29.970", media, "-f mp4 -vcodec libx264 -r 29.970 -acodec aac", {}, start_apart, start_apart},
+        {"rate 30000/1001", media, "-f mp4 -vcodec libx264 -r 30000/1001 -acodec aac", {}, start_apart, start_apart},
+        {"no rate", media, "-f mp4 -vcodec libx264 -acodec aac", {}, start_one, start_one},
+        {"rate rounded by ffmpeg", media, "-f mp4 -vcodec libx264 -r 25.0000001 -acodec aac", {}, start_one, start_one},
+        // Containers: those whose copy gives what one ffmpeg writes; AVI places sound by its samples.
+        {"matroska", media, "-f matroska -vcodec libx264 -r 25 -acodec aac", {}, start_apart, start_apart},
+        {"webm", media, "-f webm -vcodec libvpx -r 25 -acodec libvorbis", {}, start_apart, start_apart},
+        {"avi",
+         media,
+         "-f avi -vcodec mpeg4 -r 25 -acodec libmp3lame",
+         {},
+         "start first, apart, takes va+pad, graphs v+pad a+pad, seek 0",
+         "start first, apart, takes va+pad, graphs v+pad a+pad, seek 0"},
+        {"MPEG-1", media, "-f mpeg -vcodec mpeg1video -r 25 -acodec mp2", {}, start_one, start_one},
+        {"VCD", media, "-f vcd -vcodec mpeg1video -b 1150000 -r 25 -acodec mp2", {}, start_one, start_one},
+        {"asf", media, "-f asf -vcodec wmv2 -r 25 -acodec wmav2", {}, start_one, start_one},
+        {"ogg", media, "-f ogg -vcodec libtheora -r 25 -acodec libvorbis", {}, start_one, start_one},
+        // Video only, audio only.
+        {"video only",
+         media,
+         mp4 + " -an",
+         {},
+         "start first, one ffmpeg, takes v, graphs v, seek 0",
+         "start first, one ffmpeg, takes v, graphs v, seek 0"},
+        {"audio only",
+         media,
+         mp4 + " -vn",
+         {},
+         "start first, one ffmpeg, takes a, graphs a, seek 0",
+         "start first, one ffmpeg, takes a, graphs a, seek 0"},
+        // A silent source: started again without an audio output, one ffmpeg; refused when only its sound is asked.
+        {"silent source", media, mp4, Silent(), start_apart,
+         "start first, one ffmpeg, takes v, graphs v, seek 0, start again"},
+        {"silent source, one ffmpeg", media, "-f mpeg -vcodec mpeg1video -r 25 -acodec mp2", Silent(), start_one,
+         "start first, one ffmpeg, takes v, graphs v, seek 0, start again"},
+        {"silent source, video only", media, mp4 + " -an", Silent(),
+         "start first, one ffmpeg, takes v, graphs v, seek 0", "start first, one ffmpeg, takes v, graphs v, seek 0"},
+        {"silent source, audio only", media, mp4 + " -vn", Silent(),
+         "start first, one ffmpeg, takes a, graphs a, seek 0",
+         "start first, one ffmpeg, takes a, graphs, seek 0, error: the source \"/v/a.mp4\" has no audio stream"},
+        // A source without video: refused unless only its sound is asked.
+        {"no video", media, mp4, NoVideo(), start_apart,
+         "start first, apart, takes va, graphs, seek 0, error: the source \"/v/a.mp4\" has no video stream"},
+        {"no video, audio only", media, mp4 + " -vn", NoVideo(), "start first, one ffmpeg, takes a, graphs a, seek 0",
+         "start first, one ffmpeg, takes a, graphs a, seek 0"},
+        // A trim past the first frame: probed first, sought half a frame before it, on a key frame or not.
+        {"trim on a key frame", trimmed, mp4, KeyFrame(), "probe first, apart, takes va, graphs v a, seek 0",
+         "probe first, apart, takes va, graphs v a, seek 41.98"},
+        {"trim between key frames",
+         trimmed,
+         mp4,
+         {},
+         "probe first, apart, takes va, graphs v a, seek 0",
+         "probe first, apart, takes va, graphs v a, seek 41.98"},
+        {"trim, one ffmpeg", trimmed, "-f mpeg -vcodec mpeg1video -r 25 -acodec mp2", KeyFrame(),
+         "probe first, one ffmpeg, takes va, graphs va, seek 0",
+         "probe first, one ffmpeg, takes va, graphs va, seek 41.98"},
+        {"trim of a source that cannot be sought", trimmed, mp4, NotSeekable(),
+         "probe first, apart, takes va, graphs v a, seek 0", "probe first, apart, takes va, graphs v a, seek 0"},
+        {"trim from the first frame", media + "Trim(0,100)\n", mp4, {}, start_apart, start_apart},
+        {"trim of a silent source", trimmed, mp4, Silent(), "probe first, apart, takes va, graphs v a, seek 0",
+         "probe first, one ffmpeg, takes v, graphs v, seek 41.98"},
+        // Sought, every input counts from the point sought to, whichever streams it reads.
+        {"trim of a source counted from its streams", trimmed, mp4, StreamClock(),
+         "probe first, apart, takes va, graphs v a, seek 0", "probe first, apart, takes va, graphs v a, seek 41.98"},
+        {"source counted from its streams", media, mp4, StreamClock(), start_apart,
+         "start first, one ffmpeg, takes va, graphs va, seek 0, start again"},
+        // A DVD title is not sought; apart only where each part's clock can be foretold.
+        {"DVD title", dvd, mp4, DvdTitle(6.5), start_apart, start_apart},
+        {"DVD title, sound's start not found", dvd, mp4, DvdTitle(nan), start_apart,
+         "start first, one ffmpeg, takes va, graphs va, seek 0, start again"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Script script;
+        FrontOptions options;
+        std::string message;
+        ASSERT_TRUE(ParseScript(c.script, script, message)) << message;
+        ASSERT_TRUE(ParseFrontCommandLine(Split("-i /p/g.tas -y " + c.command + " /o/a.out"), options, message))
+            << message;
+        EXPECT_EQ(Describe(PlanEncode(*script.result, options, nullptr)), c.before);
+        const ScriptInput probed = Probed(c.found);
+        EXPECT_EQ(Describe(PlanEncode(*script.result, options, &probed)), c.after);
+    }
+}
+
+}  // namespace
