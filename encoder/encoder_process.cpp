@@ -263,14 +263,19 @@ public:
             if (!ended_well(child) && (!cause || child.ended_at < cause->ended_at))
                 cause = &child;
         std::string reason = abandoned_ ? "the run was abandoned: nobody follows it any more" : ErrorSummary(cause);
-        // A muxer that fails with every encoder feeding it ended well and its file never begun was given
-        // nothing: the encoders had no picture and no sound to write (a trim past the source's end).
+        // A muxer that failed first, its file never begun, because its inputs ended before their first
+        // packet (ffmpeg says "EOF before ..."), was given nothing: the encoders had no picture and no sound
+        // to write (a trim past the source's end). Encoders the run ended after it do not count.
         struct stat written = {};
         const bool muxer_got_nothing = cause && !cause->quit_key && children_.size() > 1 && !settings_.output.empty() &&
                                        std::all_of(children_.begin(), children_.end(),
                                                    [&](const Child& c) {
-                                                       return &c == cause ||
+                                                       return &c == cause || c.ended_at > cause->ended_at ||
                                                               (WIFEXITED(c.status) && WEXITSTATUS(c.status) == 0);
+                                                   }) &&
+                                       std::any_of(cause->errors_seen.begin(), cause->errors_seen.end(),
+                                                   [](const std::string& line) {
+                                                       return line.find("EOF before") != std::string::npos;
                                                    }) &&
                                        (stat(settings_.output.c_str(), &written) != 0 || written.st_size == 0);
         if (!abandoned_ && muxer_got_nothing)
