@@ -308,3 +308,16 @@ TEST(ConversionScript, UnwritableScriptFails)
 }
 
 }  // namespace
+
+// The preview's script opens the source alone; the reader takes it with its doubled CR, a quoted path as well.
+TEST(ConversionScript, PreviewScriptOpensTheSourceAlone)
+{
+    EXPECT_EQ(MakePreviewScript("/v/clip one.avi"), "DirectShowSource(\"/v/clip one.avi\")\r\r\n");
+    for (const std::string path : {"/v/clip one.avi", "/v/Tom \"Live\".mp4"}) {
+        encoder::Script script;
+        std::string message;
+        ASSERT_TRUE(encoder::ParseScript(MakePreviewScript(path), script, message)) << path << ": " << message;
+        EXPECT_EQ(script.result->source->path, path);
+        EXPECT_TRUE(script.result->edits.InOrder().empty()) << path;
+    }
+}
