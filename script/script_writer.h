@@ -35,7 +35,8 @@ struct ScriptEdits {
     int64_t trim_end = 0;    // ms; 0: to the end
     ScriptTextWatermark text_watermark;
     ScriptImageWatermark image_watermark;
-    float hue = 0;  // neutral values: no Tweak line
+    // The colour; at these neutral values no Tweak line is written.
+    float hue = 0;
     float saturation = 1;
     float brightness = 0;
     float contrast = 1;
