@@ -20,8 +20,8 @@
 #include "controls/alpha_button.h"
 #include "controls/format_button.h"
 #include "controls/list_ctrl_tooltip.h"
-#include "engine/conversion_script.h"
 #include "engine/task_factory.h"
+#include "script/script_writer.h"
 #include "services/file_dialog.h"
 #include "services/message_box.h"
 

@@ -15,10 +15,10 @@
 #include "edit/edit_dialog.h"
 #include "edit/geometry/preview_position.h"
 #include "edit/preview/static_preview.h"
-#include "engine/conversion_script.h"
 #include "engine/encoder_command.h"
 #include "engine/video_task.h"
 #include "playback/dvd_source.h"
+#include "script/script_writer.h"
 #include "services/message_box.h"
 
 namespace {
@@ -104,9 +104,7 @@ void CEditDlg::StartPreviewGraphs()
 
 bool CEditDlg::WritePreviewScript()
 {
-    // The one line that opens the source, its path quoted as the conversion script quotes it; the
-    // line end is stored as CR CR LF, and the text ends with its zero byte.
-    return WriteScriptFile(scriptPath_, "DirectShowSource(" + QuoteScriptPath(sourcePath_) + ")\r\r\n");
+    return WriteScriptFile(scriptPath_, MakePreviewScript(sourcePath_));
 }
 
 PlayState CEditDlg::CurrentPlayState() const

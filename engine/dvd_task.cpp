@@ -5,11 +5,11 @@
 
 #include "common/app_path.h"
 #include "common/encoder_console.h"
-#include "engine/conversion_script.h"
 #include "engine/dvd_folder.h"
 #include "engine/dvd_title_info.h"
 #include "engine/encoder_command.h"
 #include "engine/media_probe.h"
+#include "engine/script_edits.h"
 #include "script/track_file.h"
 
 namespace {
@@ -119,7 +119,7 @@ bool CDvdTask::CreateAvsFile()
     source.subtitle_path = files_.subtitle_path;
     source.with_subtitles = FirstSelectedTrack(output_profile_.subtitle_tracks, -1) >= 0;
     source.frame = OutputFrameOf(CroppedOutputProfile(output_profile_, source_profile_, edit_), source_profile_);
-    const auto text = MakeConversionScript(source, edit_);
+    const auto text = MakeConversionScript(source, ScriptEditsOf(edit_));
     return text && WriteScriptFile(files_.script_path, *text);
 }
 

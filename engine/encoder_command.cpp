@@ -7,7 +7,7 @@
 
 #include "common/app_path.h"
 #include "common/number_text.h"
-#include "engine/conversion_script.h"
+#include "script/script_writer.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/conversion_profile.h"
-#include "engine/conversion_script.h"
 #include "engine/edit_settings.h"
+#include "script/script_writer.h"
 
 // The encoder in the program folder ("/ffmpeg" alone when the folder is unknown).
 std::string EncoderProgramPath();

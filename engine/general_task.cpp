@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "common/encoder_console.h"
-#include "engine/conversion_script.h"
 #include "engine/encoder_command.h"
 #include "engine/media_probe.h"
 #include "engine/probe_watch.h"
+#include "engine/script_edits.h"
 #include "script/track_file.h"
 
 CGeneralTask::CGeneralTask() = default;
@@ -71,7 +71,7 @@ bool CGeneralTask::CreateAvsFile()
     source.subtitle_path = files_.subtitle_path;
     source.with_subtitles = ripper_.rip_subtitles != 0;
     source.frame = OutputFrameOf(CroppedOutputProfile(output_profile_, source_profile_, edit_), source_profile_);
-    const auto text = MakeConversionScript(source, edit_);
+    const auto text = MakeConversionScript(source, ScriptEditsOf(edit_));
     return text && WriteScriptFile(files_.script_path, *text);
 }
 

@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "edit/geometry/preview_mapping.h"
-#include "engine/conversion_script.h"
 #include "playback/video_rotation.h"
 #include "script/ffmpeg_filter_graph.h"
+#include "script/script_writer.h"
 
 namespace {
 

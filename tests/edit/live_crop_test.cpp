@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "edit/preview/live_crop.h"
-#include "engine/conversion_script.h"
 #include "engine/edit_settings.h"
+#include "engine/script_edits.h"
 #include "tests/app/qt_printers.h"
 
 namespace {
@@ -63,7 +63,7 @@ TEST(ShownCropArea, IsTheAreaTheConversionKeeps)
         if (!shown.isEmpty()) {
             const std::string line = "Crop(" + std::to_string(shown.x()) + ", " + std::to_string(shown.y()) + ", " +
                                      std::to_string(shown.width()) + ", " + std::to_string(shown.height()) + ")\r\n";
-            EXPECT_EQ(MakeCropLine(settings), line);
+            EXPECT_EQ(MakeCropLine(ScriptEditsOf(settings)), line);
         }
     }
 }

@@ -8,7 +8,7 @@
 
 #include "controls/control_id.h"
 #include "edit/pages/image_watermark_page.h"
-#include "engine/conversion_script.h"
+#include "engine/script_edits.h"
 #include "tests/edit/pages/watermark_page_fixture.h"
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/recording_filter.h"
@@ -259,9 +259,9 @@ TEST_F(ImageWatermarkPageTest, ApplyWritesTheBmpAndMaskOfAnAlphaPicture)
     EXPECT_EQ(bmp.pixel(5, 20), qRgb(255, 0, 0));
     EXPECT_EQ(mask.pixel(5, 20), qRgb(255, 255, 255));
     EXPECT_EQ(mask.pixel(35, 20), qRgb(0, 0, 0));
-    EXPECT_EQ(MakeImageWatermarkLines(settings), "img = ImageSource(\"" + m.image_path +
-                                                     "\")\r\nimgMask = ImageSource(\"" + m.mask_path +
-                                                     "\")\r\nOverlay(img,mask=imgMask, x=17, y=20, opacity=1.0)\r\n");
+    EXPECT_EQ(MakeImageWatermarkLines(ScriptEditsOf(settings)),
+              "img = ImageSource(\"" + m.image_path + "\")\r\nimgMask = ImageSource(\"" + m.mask_path +
+                  "\")\r\nOverlay(img,mask=imgMask, x=17, y=20, opacity=1.0)\r\n");
 }
 
 TEST_F(ImageWatermarkPageTest, ApplyRemovesThePreviousPicturesAndStoresOnlyWhatWasWritten)
@@ -347,6 +347,6 @@ TEST_F(ImageWatermarkPageTest, ApplyRemovesThePreviousPicturesAndStoresOnlyWhatW
         EXPECT_EQ(settings.image_watermark.image_path, "");
         EXPECT_EQ(settings.image_watermark.mask_path, "");
         EXPECT_EQ(settings.image_watermark.enabled, c.enabled);
-        EXPECT_EQ(MakeImageWatermarkLines(settings), "") << "no overlay";
+        EXPECT_EQ(MakeImageWatermarkLines(ScriptEditsOf(settings)), "") << "no overlay";
     }
 }

@@ -10,7 +10,7 @@
 #include "controls/control_id.h"
 #include "edit/pages/text_watermark_page.h"
 #include "edit/pages/watermark_text.h"
-#include "engine/conversion_script.h"
+#include "engine/script_edits.h"
 #include "tests/edit/pages/watermark_page_fixture.h"
 #include "tests/support/recording_filter.h"
 #include "tests/support/ui_recorders.h"
@@ -319,9 +319,9 @@ TEST_F(TextWatermarkPageTest, ApplyWritesThePngTheBmpAndTheMask)
     EXPECT_EQ(mask.pixel(0, 0), qRgb(0, 0, 0));
 
     // The script overlays the BMP through the mask.
-    EXPECT_EQ(MakeTextWatermarkLines(settings), "img = ImageSource(\"" + t.image_path +
-                                                    "\")\r\nimgMask = ImageSource(\"" + t.mask_path +
-                                                    "\")\r\nOverlay(img,mask=imgMask, x=50, y=50)\r\n");
+    EXPECT_EQ(MakeTextWatermarkLines(ScriptEditsOf(settings)), "img = ImageSource(\"" + t.image_path +
+                                                                   "\")\r\nimgMask = ImageSource(\"" + t.mask_path +
+                                                                   "\")\r\nOverlay(img,mask=imgMask, x=50, y=50)\r\n");
 }
 
 TEST_F(TextWatermarkPageTest, EmptyTextStoresNoPicture)
@@ -342,7 +342,7 @@ TEST_F(TextWatermarkPageTest, EmptyTextStoresNoPicture)
     EXPECT_EQ(settings.text_watermark.image_path, "");
     EXPECT_EQ(settings.text_watermark.mask_path, "");
     EXPECT_FALSE(Exists(oldBmp));
-    EXPECT_EQ(MakeTextWatermarkLines(settings), "");
+    EXPECT_EQ(MakeTextWatermarkLines(ScriptEditsOf(settings)), "");
 }
 
 TEST_F(TextWatermarkPageTest, UnwritableTempClearsTheStoredPicturesAndSaysSo)
@@ -351,7 +351,7 @@ TEST_F(TextWatermarkPageTest, UnwritableTempClearsTheStoredPicturesAndSaysSo)
     TextEdit()->setPlainText(QStringLiteral("first"));
     ASSERT_TRUE(page->SaveToSettings());
     ASSERT_FALSE(settings.text_watermark.image_path.empty());
-    ASSERT_FALSE(MakeTextWatermarkLines(settings)->empty());
+    ASSERT_FALSE(MakeTextWatermarkLines(ScriptEditsOf(settings))->empty());
 
     MessageBoxRecorder messages;
     BlockTempFolder();
@@ -367,7 +367,7 @@ TEST_F(TextWatermarkPageTest, UnwritableTempClearsTheStoredPicturesAndSaysSo)
     // The first text must not be overlaid at the new place: the script leaves the watermark out.
     EXPECT_EQ(settings.text_watermark.image_path, "");
     EXPECT_EQ(settings.text_watermark.mask_path, "");
-    EXPECT_EQ(MakeTextWatermarkLines(settings), "");
+    EXPECT_EQ(MakeTextWatermarkLines(ScriptEditsOf(settings)), "");
 
     // Switched off, nothing is lost: no message, and the page is done.
     Control<QCheckBox>(Page::IDC_ENABLE)->click();

@@ -18,7 +18,7 @@
 #include "edit/geometry/preview_mapping.h"
 #include "edit/pages/effect_page.h"
 #include "edit/pages/text_watermark_page.h"
-#include "engine/conversion_script.h"
+#include "engine/script_edits.h"
 #include "tests/edit/preview/preview_fixture.h"
 #include "tests/encoder/front_fixture.h"
 #include "tests/encoder/media_tools.h"
@@ -92,7 +92,7 @@ protected:
         source.source_path = clip;
         source.frame_rate = "25";
         source.duration_ms = 2000;
-        const auto script = MakeConversionScript(source, settings_);
+        const auto script = MakeConversionScript(source, ScriptEditsOf(settings_));
         ASSERT_TRUE(script);
         const std::string scriptPath = dir_.file("convert.tas");
         ASSERT_TRUE(WriteScriptFile(scriptPath, *script));

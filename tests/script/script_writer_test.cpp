@@ -4,17 +4,17 @@
 #include <filesystem>
 
 #include "common/app_path.h"
-#include "engine/conversion_script.h"
 #include "script/script_parser.h"
+#include "script/script_writer.h"
 #include "tests/engine/comma_locale.h"
 #include "tests/support/fifo_guard.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-EditSettings Frame(int32_t width, int32_t height)
+ScriptEdits Frame(int32_t width, int32_t height)
 {
-    EditSettings s;
+    ScriptEdits s;
     s.source_width = width;
     s.source_height = height;
     return s;
@@ -79,7 +79,7 @@ TEST(ConversionScript, TrimLine)
         {"1e300", 1000, 5000, 0, "Trim(0,0)\r\n"},
     };
     for (const auto& c : cases) {
-        EditSettings s;
+        ScriptEdits s;
         s.trim_start = c.start;
         s.trim_end = c.end;
         EXPECT_EQ(MakeTrimLine(s, c.rate, c.duration), c.line)
@@ -92,11 +92,11 @@ TEST(ConversionScript, TweakLineUnderACommaLocale)
     CommaDecimalLocale comma;
     if (!comma.active())
         GTEST_SKIP() << "no comma-decimal locale could be made";
-    EditSettings s;
+    ScriptEdits s;
     EXPECT_EQ(MakeTweakLine(s), "");
     s.brightness = 10;
     EXPECT_EQ(MakeTweakLine(s), "Tweak(hue=  0.00, sat=  1.00, bright= 10.00, cont=  1.00)\r\n");
-    s = EditSettings();
+    s = ScriptEdits();
     s.hue = -12.345f;
     s.saturation = 0.5f;
     s.contrast = 10;
@@ -107,18 +107,18 @@ TEST(ConversionScript, TweakLineUnderACommaLocale)
 TEST(ConversionScript, TweakLineWhenAnyOneColourSettingLeavesItsDefault)
 {
     struct Case {
-        float EditSettings::*field;
+        float ScriptEdits::*field;
         float value;
         const char* line;
     };
     const Case cases[] = {
-        {&EditSettings::hue, 30, "Tweak(hue= 30.00, sat=  1.00, bright=  0.00, cont=  1.00)\r\n"},
-        {&EditSettings::saturation, 0, "Tweak(hue=  0.00, sat=  0.00, bright=  0.00, cont=  1.00)\r\n"},
-        {&EditSettings::brightness, -10, "Tweak(hue=  0.00, sat=  1.00, bright=-10.00, cont=  1.00)\r\n"},
-        {&EditSettings::contrast, 2, "Tweak(hue=  0.00, sat=  1.00, bright=  0.00, cont=  2.00)\r\n"},
+        {&ScriptEdits::hue, 30, "Tweak(hue= 30.00, sat=  1.00, bright=  0.00, cont=  1.00)\r\n"},
+        {&ScriptEdits::saturation, 0, "Tweak(hue=  0.00, sat=  0.00, bright=  0.00, cont=  1.00)\r\n"},
+        {&ScriptEdits::brightness, -10, "Tweak(hue=  0.00, sat=  1.00, bright=-10.00, cont=  1.00)\r\n"},
+        {&ScriptEdits::contrast, 2, "Tweak(hue=  0.00, sat=  1.00, bright=  0.00, cont=  2.00)\r\n"},
     };
     for (const Case& c : cases) {
-        EditSettings s;
+        ScriptEdits s;
         s.*c.field = c.value;
         EXPECT_EQ(MakeTweakLine(s), c.line);
     }
@@ -126,7 +126,7 @@ TEST(ConversionScript, TweakLineWhenAnyOneColourSettingLeavesItsDefault)
 
 TEST(ConversionScript, WatermarkLines)
 {
-    EditSettings s;
+    ScriptEdits s;
     s.crop_left = 3;  // the margins as stored, not made even
     s.crop_top = 5;
     auto& text = s.text_watermark;
@@ -202,7 +202,7 @@ TEST(ConversionScript, GoldenScriptBytes)
     s.saturation = 1.5f;
     s.brightness = -20;
     s.contrast = 0.8f;
-    s.image_watermark = {true, "/t/img.bmp", "/t/img_mask.bmp", "/pics/logo.png", 10, 20, 64, 32, 0.5f};
+    s.image_watermark = {true, "/t/img.bmp", "/t/img_mask.bmp", 10, 20, 0.5f};
     s.text_watermark.enabled = true;
     s.text_watermark.text = "Hi";
     s.text_watermark.image_path = "/t/text.bmp";
@@ -245,7 +245,7 @@ TEST(ConversionScript, PathsReachTheReaderUnchanged)
     };
     for (const std::string& path : paths) {
         auto s = Frame(640, 480);
-        s.image_watermark = {true, path + ".bmp", path + "_mask.bmp", "", 1, 2, 8, 8, 1.0f};
+        s.image_watermark = {true, path + ".bmp", path + "_mask.bmp", 1, 2, 1.0f};
         const auto text = MakeConversionScript({path, "25", "", false}, s);
         ASSERT_TRUE(text) << path;
         encoder::Script script;
@@ -308,3 +308,16 @@ TEST(ConversionScript, UnwritableScriptFails)
 }
 
 }  // namespace
+
+// The preview's script opens the source alone; the reader takes it with its doubled CR, a quoted path as well.
+TEST(ConversionScript, PreviewScriptOpensTheSourceAlone)
+{
+    EXPECT_EQ(MakePreviewScript("/v/clip one.avi"), "DirectShowSource(\"/v/clip one.avi\")\r\r\n");
+    for (const std::string path : {"/v/clip one.avi", "/v/Tom \"Live\".mp4"}) {
+        encoder::Script script;
+        std::string message;
+        ASSERT_TRUE(encoder::ParseScript(MakePreviewScript(path), script, message)) << path << ": " << message;
+        EXPECT_EQ(script.result->source->path, path);
+        EXPECT_TRUE(script.result->edits.InOrder().empty()) << path;
+    }
+}

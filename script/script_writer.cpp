@@ -1,4 +1,4 @@
-#include "engine/conversion_script.h"
+#include "script/script_writer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,14 +80,14 @@ CropArea ConvertedCropArea(int64_t left, int64_t top, int64_t right, int64_t bot
     return {x, y, w, h};
 }
 
-std::string MakeCropLine(const EditSettings& s)
+std::string MakeCropLine(const ScriptEdits& s)
 {
     const CropArea a = ConvertedCropArea(s.crop_left, s.crop_top, s.crop_right, s.crop_bottom, s.source_width,
                                          s.source_height);
     return "Crop(" + Number(a.x) + ", " + Number(a.y) + ", " + Number(a.width) + ", " + Number(a.height) + ")" + kEnd;
 }
 
-std::string MakeFitLines(const EditSettings& s, const OutputFrame& frame)
+std::string MakeFitLines(const ScriptEdits& s, const OutputFrame& frame)
 {
     const int64_t W = s.source_width, H = s.source_height;
     if (W <= 0 || H <= 0 || frame.width <= 0 || frame.height <= 0 || !(frame.aspect > 0))
@@ -114,7 +114,7 @@ std::string MakeFitLines(const EditSettings& s, const OutputFrame& frame)
            kEnd;
 }
 
-std::string MakeTrimLine(const EditSettings& s, const std::string& frame_rate, int64_t duration_ms)
+std::string MakeTrimLine(const ScriptEdits& s, const std::string& frame_rate, int64_t duration_ms)
 {
     const double fps = ParseDecimal(frame_rate).value_or(0.0);
     const bool from_start = s.trim_start <= 0;
@@ -135,7 +135,7 @@ std::string MakeTrimLine(const EditSettings& s, const std::string& frame_rate, i
     return "Trim(" + Number(first) + "," + Number(last) + ")" + kEnd;
 }
 
-std::string MakeTweakLine(const EditSettings& s)
+std::string MakeTweakLine(const ScriptEdits& s)
 {
     if (s.hue == 0 && s.saturation == 1 && s.brightness == 0 && s.contrast == 1)
         return "";
@@ -143,9 +143,9 @@ std::string MakeTweakLine(const EditSettings& s)
            ", bright=" + FormatFixed(s.brightness, 2, 6) + ", cont=" + FormatFixed(s.contrast, 2, 6) + ")" + kEnd;
 }
 
-std::optional<std::string> MakeTextWatermarkLines(const EditSettings& s)
+std::optional<std::string> MakeTextWatermarkLines(const ScriptEdits& s)
 {
-    const TextWatermarkSettings& t = s.text_watermark;
+    const ScriptTextWatermark& t = s.text_watermark;
     if (!t.enabled || t.text.empty() || t.image_path.empty())
         return std::string();
     if (!CanWriteScriptPath(t.image_path) || !CanWriteScriptPath(t.mask_path))
@@ -158,9 +158,9 @@ std::optional<std::string> MakeTextWatermarkLines(const EditSettings& s)
     return lines + ImageSourceLine("imgMask", t.mask_path) + "Overlay(img,mask=imgMask, " + place + ")" + kEnd;
 }
 
-std::optional<std::string> MakeImageWatermarkLines(const EditSettings& s)
+std::optional<std::string> MakeImageWatermarkLines(const ScriptEdits& s)
 {
-    const ImageWatermarkSettings& m = s.image_watermark;
+    const ScriptImageWatermark& m = s.image_watermark;
     if (!m.enabled || m.image_path.empty())
         return std::string();
     if (!CanWriteScriptPath(m.image_path) || !CanWriteScriptPath(m.mask_path))
@@ -186,25 +186,25 @@ std::optional<std::string> MakeVobSubLines(const std::string& subtitle_path)
            kEnd;
 }
 
-std::optional<std::string> MakeConversionScript(const ScriptSource& source, const EditSettings& settings)
+std::optional<std::string> MakeConversionScript(const ScriptSource& source, const ScriptEdits& edits)
 {
     if (!CanWriteScriptPath(source.source_path))
         return std::nullopt;
     std::string text = "DirectShowSource(" + QuoteScriptPath(source.source_path) + ")" + kEnd;
     const auto subtitles = source.with_subtitles ? MakeVobSubLines(source.subtitle_path) : std::string();
-    const auto image = MakeImageWatermarkLines(settings);
-    const auto watermark_text = MakeTextWatermarkLines(settings);
+    const auto image = MakeImageWatermarkLines(edits);
+    const auto watermark_text = MakeTextWatermarkLines(edits);
     if (!subtitles || !image || !watermark_text)
         return std::nullopt;
     // Colours and trim act on the whole frame, both watermarks are placed in source coordinates
     // (the text over the image), and the crop comes last.
     text += *subtitles;
-    text += MakeTweakLine(settings);
-    text += MakeTrimLine(settings, source.frame_rate, source.duration_ms);
+    text += MakeTweakLine(edits);
+    text += MakeTrimLine(edits, source.frame_rate, source.duration_ms);
     text += *image;
     text += *watermark_text;
-    text += MakeCropLine(settings);
-    text += MakeFitLines(settings, source.frame);
+    text += MakeCropLine(edits);
+    text += MakeFitLines(edits, source.frame);
     return text;
 }
 
@@ -214,6 +214,11 @@ std::string QuoteScriptPath(const std::string& path)
 {
     const char* quote = path.find('"') == std::string::npos ? "\"" : "\"\"\"";
     return quote + path + quote;
+}
+
+std::string MakePreviewScript(const std::string& source_path)
+{
+    return "DirectShowSource(" + QuoteScriptPath(source_path) + ")\r\r\n";
 }
 
 bool WriteScriptFile(const std::string& path, const std::string& text)

@@ -1,6 +1,7 @@
 #pragma once
-// The conversion script: a text in the AviSynth language that opens the source and applies a
-// task's edits in a fixed order. Lines end with CR LF; the file ends with a NUL byte.
+// Writing the script language: the conversion script, a text that opens the source and applies a
+// task's edits in a fixed order, and the edit preview's one-line script. Lines end with CR LF; the
+// file ends with a NUL byte. script_parser reads what is written here.
 //
 // A path is written between double quotes, or between triple double quotes when it holds a '"'.
 // A path holding '"""', CR, LF or NUL cannot be written even so: the makers that take paths give
@@ -10,7 +11,37 @@
 #include <optional>
 #include <string>
 
-#include "engine/edit_settings.h"
+// What the conversion script applies of a task's edits. Geometry is in source pixels, times in
+// milliseconds; the engine fills it from the task's edit record.
+struct ScriptTextWatermark {
+    bool enabled = false;
+    std::string text;        // nothing is overlaid without text
+    std::string image_path;  // the text rendered to a bitmap
+    std::string mask_path;   // its mask; empty when there is none
+    int32_t x = 0, y = 0;    // within the cropped frame
+};
+
+struct ScriptImageWatermark {
+    bool enabled = false;
+    std::string image_path;  // the watermark bitmap
+    std::string mask_path;   // its mask; empty when the image needs none
+    int32_t x = 0, y = 0;    // within the cropped frame
+    float opacity = 1.0f;    // 0 to 1
+};
+
+struct ScriptEdits {
+    int32_t crop_left = 0, crop_top = 0, crop_right = 0, crop_bottom = 0;
+    int64_t trim_start = 0;  // ms
+    int64_t trim_end = 0;    // ms; 0: to the end
+    ScriptTextWatermark text_watermark;
+    ScriptImageWatermark image_watermark;
+    // The colour; at these neutral values no Tweak line is written.
+    float hue = 0;
+    float saturation = 1;
+    float brightness = 0;
+    float contrast = 1;
+    int32_t source_width = 0, source_height = 0;
+};
 
 // Whether the path can stand in a script: no '"""', CR, LF or NUL. Files whose path fails this
 // are refused when added, so no conversion is left that could never start.
@@ -29,17 +60,17 @@ struct CropArea {
 CropArea ConvertedCropArea(int64_t left, int64_t top, int64_t right, int64_t bottom, int64_t frame_width,
                            int64_t frame_height);
 // Crop(x, y, w, h) of ConvertedCropArea of the crop margins and the source size.
-std::string MakeCropLine(const EditSettings& settings);
+std::string MakeCropLine(const ScriptEdits& edits);
 // Trim(first,last) in frames of the source frame rate (a decimal text; 0 when not a number). A trim
 // over the whole source (start 0, end at or past duration_ms) is Trim(0,0), the whole clip; any
 // other end is rounded up to the frame that holds it, so no part of the chosen span is lost.
-std::string MakeTrimLine(const EditSettings& settings, const std::string& frame_rate, int64_t duration_ms);
+std::string MakeTrimLine(const ScriptEdits& edits, const std::string& frame_rate, int64_t duration_ms);
 // Tweak(...) when a colour setting differs from its neutral value; otherwise empty.
-std::string MakeTweakLine(const EditSettings& settings);
+std::string MakeTweakLine(const ScriptEdits& edits);
 // The overlay of the rendered text; empty when disabled, without text or without an image.
-std::optional<std::string> MakeTextWatermarkLines(const EditSettings& settings);
+std::optional<std::string> MakeTextWatermarkLines(const ScriptEdits& edits);
 // The overlay of the image with its opacity; empty when disabled or without an image.
-std::optional<std::string> MakeImageWatermarkLines(const EditSettings& settings);
+std::optional<std::string> MakeImageWatermarkLines(const ScriptEdits& edits);
 // The subtitle plug-in from the program folder and the subtitle file, when that file can be read.
 std::optional<std::string> MakeVobSubLines(const std::string& subtitle_path);
 
@@ -54,7 +85,7 @@ struct OutputFrame {
 // The cropped picture fitted into the output frame keeping its shape: BicubicResize to the fitted size, then
 // AddBorders (black bars, the picture centred on even rows and columns). Empty without a crop, for an unknown
 // frame, or where the crop already has the frame's shape (the encoder's own scaling to the size then keeps it).
-std::string MakeFitLines(const EditSettings& settings, const OutputFrame& frame);
+std::string MakeFitLines(const ScriptEdits& edits, const OutputFrame& frame);
 
 struct ScriptSource {
     std::string source_path;      // opened by the first line
@@ -66,7 +97,11 @@ struct ScriptSource {
 };
 
 // The whole script text (without its closing NUL); nothing when a path cannot be written.
-std::optional<std::string> MakeConversionScript(const ScriptSource& source, const EditSettings& settings);
+std::optional<std::string> MakeConversionScript(const ScriptSource& source, const ScriptEdits& edits);
+
+// The edit preview's script: the one line that opens the source, its path quoted as the conversion
+// script quotes it; the line end is CR CR LF.
+std::string MakePreviewScript(const std::string& source_path);
 
 // Writes the text and its closing NUL byte, exactly as given, over a regular file only (false where
 // something else stands at the path).
