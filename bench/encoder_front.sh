@@ -148,9 +148,10 @@ cat > "$work/slow-ffmpeg" <<SLOW
 exec $FFMPEG -re "\$@"
 SLOW
 chmod +x "$work/slow-ffmpeg"
-# The front as the task starts it, on the task's own script, its ffmpeg slowed to real time.
-cp "$(sed -n 2p "$work/front.args")" "$work/plain.tas" 2>/dev/null ||
-  { printf '%s\r\r\n' "DirectShowSource(\"$work/src.mp4\")" "Crop(0, 0, 640, 480)" > "$work/plain.tas"; printf '\0' >> "$work/plain.tas"; }
+# The front with the options the task gave it, on a plain script as the task writes one (the task's own is
+# deleted with it), its ffmpeg slowed to real time.
+printf '%s\r\r\n' "DirectShowSource(\"$work/src.mp4\")" "Crop(0, 0, 640, 480)" > "$work/plain.tas"
+printf '\0' >> "$work/plain.tas"
 QVC_FFMPEG="$work/slow-ffmpeg" "$BUILD/bin/ffmpeg" -i "$work/plain.tas" "${options[@]}" "$work/out_paused.avi" \
   <&7 >/dev/null &
 front_pid=$!
