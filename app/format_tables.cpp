@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "common/app_path.h"
+#include "common/batch_work.h"
 
 namespace {
 
@@ -30,7 +31,10 @@ void StartReadingFormatTables()
         return;
     std::lock_guard lock(g_mutex);
     if (!g_started.valid())
-        g_started = std::async(std::launch::async, ReadFormatTables, folder);
+        g_started = std::async(std::launch::async, [folder] {
+            RunAsBatchWork();
+            return ReadFormatTables(folder);
+        });
 }
 
 std::optional<FormatTables> TakeStartedFormatTables(const std::string& folder)

@@ -20,6 +20,7 @@
 #include "app/load_dialog.h"
 #include "app/player_panel.h"
 #include "common/app_path.h"
+#include "common/batch_work.h"
 #include "common/product_info.h"
 #include "controls/alpha_button.h"
 #include "controls/control_id.h"
@@ -64,13 +65,11 @@ constexpr const char* kButtonStrips[] = {
     "images/button_browse.png",  "images/button_open.png",  "images/button_format.png", "images/button_home.png",
 };
 
-// What the window's set-up reads, in about the order it does: the picker's pictures (its panes read
-// theirs while the window is constructed), the list header, the buttons, the player panel and the
-// bands. The picker's icons follow once the catalogue names them.
+// What the window's set-up reads, in about the order it does: the list header, the buttons, the
+// player panel and the bands.
 QStringList StartupPictures()
 {
-    QStringList pictures = CXMenuDlg::SkinPictures();
-    pictures << QString::fromUtf8(kHeaderBackground);
+    QStringList pictures{QString::fromUtf8(kHeaderBackground)};
     for (const char* file : kButtonStrips)
         pictures << QString::fromUtf8(file);
     pictures << CPlayerDlg::SkinPictures();
@@ -90,7 +89,10 @@ CLumMediaDlg::CLumMediaDlg(QWidget* parent)
 {
     pictures_ = std::make_unique<SkinPictureBatch>();
     pictures_->Prefetch(StartupPictures());
-    iconPictures_ = std::async(std::launch::async | std::launch::deferred, PaintApplicationIconPictures);
+    iconPictures_ = std::async(std::launch::async | std::launch::deferred, [] {
+        RunAsBatchWork();
+        return PaintApplicationIconPictures();
+    });
     setWindowTitle(QString::fromUtf8(kProductName));
     setAcceptDrops(true);
 
@@ -174,7 +176,6 @@ CLumMediaDlg::CLumMediaDlg(QWidget* parent)
     fileList_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(fileList_, &QWidget::customContextMenuRequested, this, &CLumMediaDlg::OnNMRClickFileList);
 
-    picker_ = new CXMenuDlg(this);
 }
 
 CLumMediaDlg::~CLumMediaDlg()
@@ -205,16 +206,11 @@ void CLumMediaDlg::SetUp()
         if (!InitControls())
             ReportSkinFailure(SkinFailure::InitControls);
         LoadFormatTables();
-        pictures_->Prefetch(CXMenuDlg::SkinPictures(&catalogue_.categories));
         if (!LoadSkinBands())
             ReportSkinFailure(SkinFailure::LoadResources);
         const FormatItem& current = catalogue_.FindCurrentFormat();
         if (current.id != 0)
             OnFormatCommand(current.id);
-        picker_->SetCategoryList(&catalogue_.categories);
-        picker_->Create();
-        picker_->hide();
-        picker_->SetNotifyWindow(this);
         InitToolTips();
         SetDefaultOutputFolder();
         UpdateButtons();
@@ -222,6 +218,24 @@ void CLumMediaDlg::SetUp()
         // Whatever failed, the window still comes up at its size with its title.
     }
     pictures_.reset();
+}
+
+CXMenuDlg* CLumMediaDlg::ReadyPicker()
+{
+    if (picker_ || destroyed_)
+        return picker_;
+    SkinPictureBatch pictures;
+    pictures.Prefetch(CXMenuDlg::SkinPictures(&catalogue_.categories));
+    picker_ = new CXMenuDlg(this);
+    try {
+        picker_->SetCategoryList(&catalogue_.categories);
+        picker_->Create();
+        picker_->hide();
+        picker_->SetNotifyWindow(this);
+    } catch (...) {
+        // A picker whose set-up failed opens as far as it got; the window goes on.
+    }
+    return picker_;
 }
 
 void CLumMediaDlg::EndInit()
@@ -378,6 +392,10 @@ bool CLumMediaDlg::event(QEvent* event)
 
 void CLumMediaDlg::PaintSkin(QPainter& painter)
 {
+    if (!pickerQueued_) {
+        pickerQueued_ = true;
+        QMetaObject::invokeMethod(this, [this] { ReadyPicker(); }, Qt::QueuedConnection);
+    }
     // The buttons are children: Qt paints them over this skin by themselves.
     const int R = clientRect().width();
     const int B = clientRect().height();

@@ -51,7 +51,8 @@ public:
     FormatCatalogue& catalogue() { return catalogue_; }
     const std::string& outputFolder() const { return outputFolder_; }
     CLoadDialog* loadWindow() const { return loadWindow_.get(); }
-    CXMenuDlg* picker() const { return picker_; }
+    // The format picker, made first if it is not yet (see ReadyPicker); null once the window is torn down.
+    CXMenuDlg* picker() { return ReadyPicker(); }
 
     // A menu button's pop-up (141, 142, 143, 144) or the window menu (1) with its items enabled as the window's state
     // allows, without showing it.
@@ -179,9 +180,13 @@ private:
     void OnBnClickedHome();
 
     CAlphaButton* AddSkinButton(int id, const char* text);
+    // The picker stays hidden until the format button opens it, so its set-up (skin, icons, the
+    // descriptions measured) need not hold up the window's first showing: it runs after the first
+    // paint, or at its first use if that comes sooner.
+    CXMenuDlg* ReadyPicker();
 
-    // The skin pictures of the window, its player panel and its picker, decoded ahead while the
-    // window is built; released when the set-up is done.
+    // The skin pictures of the window and its player panel, decoded ahead while the window is built;
+    // released when the set-up is done.
     std::unique_ptr<SkinPictureBatch> pictures_;
     std::future<std::vector<QImage>> iconPictures_;
     QIcon icon_;
@@ -220,7 +225,8 @@ private:
     CPlayerDlg* playerPanel_ = nullptr;
     PlayerPanelStandIn playerStandIn_;
     IPlayerPanel* player_ = &playerStandIn_;
-    CXMenuDlg* picker_ = nullptr;
+    CXMenuDlg* picker_ = nullptr;  // made by ReadyPicker
+    bool pickerQueued_ = false;
     std::unique_ptr<CLoadDialog> loadWindow_;
     std::function<std::unique_ptr<IPreviewPlayer>()> previewPlayerFactory_;
 

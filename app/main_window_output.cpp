@@ -114,6 +114,8 @@ void CLumMediaDlg::OnBnClickedSelectFormat()
 {
     // Opens upwards: the picker's bottom edge on the button's top edge, left edges aligned.
     const QPoint buttonTopLeft = format_->mapToGlobal(QPoint(0, 0));
+    if (!ReadyPicker())
+        return;
     picker_->move(buttonTopLeft.x(), buttonTopLeft.y() - picker_->height());
     picker_->show();
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "common/batch_work.h"
 #include "controls/picture_file.h"
 #include "controls/program_file.h"
 
@@ -67,7 +68,10 @@ void SkinPictureBatch::Prefetch(const QStringList& relativePaths)
         auto decode = std::make_shared<std::packaged_task<QImage()>>(
             [path, format] { return ReadSkinPicture(path, format); });
         pictures_.insert(key, decode->get_future().share());
-        pool_.start([decode] { (*decode)(); });
+        pool_.start([decode] {
+            RunAsBatchWork();
+            (*decode)();
+        });
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
@@ -375,6 +376,51 @@ TEST_F(MenuRulesTest, TearDownEmptiesTheListAndClosesThePicker)
     EXPECT_EQ(list->GetItemCount(), 0);
     EXPECT_EQ(window->picker(), nullptr);
     EXPECT_FALSE(window->isVisible());
+}
+
+// The hidden format picker is set up after the window's first paint, not before the window shows;
+// opened sooner, it is set up then. Either way it is the whole picker, and its skin is checked.
+TEST(MainWindowPicker, IsSetUpAfterTheFirstPaintOrWhenOpenedBefore)
+{
+    const QSize setUp(CXMenuDlg::kWidth, CXMenuDlg::kHeight);
+    struct Case {
+        const char* name;
+        bool openAtOnce;
+        const char* missing;
+        std::vector<SkinFailure> failures;
+    };
+    const Case cases[] = {
+        {"left alone", false, nullptr, {}},
+        {"opened before the first paint", true, nullptr, {}},
+        {"its strip missing", false, "menu_ico/menu_background.bmp", {SkinFailure::LoadResources}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestProgramFolder folder;
+        if (c.missing)
+            folder.Remove(c.missing);
+        SkinFailureRecorder failures;
+        MessageBoxRecorder messages;
+        CLumMediaDlg window;
+        window.show();
+        EXPECT_EQ(window.findChild<CXMenuDlg*>(), nullptr) << "made before the window was painted";
+        EXPECT_TRUE(failures.failures.empty());
+        if (c.openAtOnce) {
+            qobject_cast<QPushButton*>(FindControlById(&window, IDC_SELECT_FORMAT))->click();
+            ASSERT_NE(window.findChild<CXMenuDlg*>(), nullptr);
+            EXPECT_TRUE(window.findChild<CXMenuDlg*>()->isVisible());
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.findChild<CXMenuDlg*>() != nullptr; }, 5000));
+        auto* picker = window.findChild<CXMenuDlg*>();
+        EXPECT_EQ(picker->size(), setUp);
+        EXPECT_EQ(window.picker(), picker);
+        EXPECT_EQ(picker->isVisible(), c.openAtOnce);
+        ASSERT_FALSE(window.catalogue().categories.empty());
+        EXPECT_EQ(picker->categoryPane().CategoryCount(), static_cast<int>(window.catalogue().categories.size()));
+        EXPECT_EQ(picker->formatPane().category(), &window.catalogue().categories.front());
+        EXPECT_EQ(failures.failures, c.failures);
+        window.DestroyWindow();
+    }
 }
 
 TEST(MenuTable, ItemsCarryTheirCommandsAndTexts)
