@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/app_skin_failure.h"
+#include "app/font_start.h"
 #include "app/instance_lock.h"
 #include "app/main_window.h"
 #include "app/media_library_failure.h"
@@ -58,6 +59,8 @@ bool CLumMediaApp::InitInstance()
         ShowMessageBox(nullptr, QString::fromUtf8(kReadOnlyDiskText), MessageIcon::Warning);
         return true;
     }
+    // The window's first text would otherwise read the font configuration a second time.
+    AwaitFontConfiguration();
     {
         CLumMediaDlg mainWindow;
         RunModal(mainWindow);

@@ -6,16 +6,22 @@
 #include <future>
 
 #include "app/application.h"
+#include "app/font_start.h"
 #include "app/format_tables.h"
 #include "common/batch_work.h"
 #include "playback/numeric_locale.h"
 
 int main(int argc, char** argv)
 {
+    StartFontConfiguration();
     QApplication application(argc, argv);
-    // Filling the font database takes a few milliseconds; a worker fills it while the start goes on,
-    // so that the main window's first text waits less for it.
-    auto fonts = std::async(std::launch::async | std::launch::deferred, [] { RunAsBatchWork(); QFontDatabase::families(); });
+    // Filling the font database takes a few milliseconds more; a worker fills it while the start goes
+    // on, so that the main window's first text waits less for it.
+    auto fonts = std::async(std::launch::async | std::launch::deferred, [] {
+        RunAsBatchWork();
+        AwaitFontConfiguration();
+        QFontDatabase::families();
+    });
     UseCNumericLocale();
     // After the numeric locale: the tables' numbers are read with it.
     StartReadingFormatTables();
