@@ -4,7 +4,8 @@
 # window shown and the resident memory after a second of idling, as a Qt plug-in loaded into both reports
 # them (bench/startup_probe_plugin.cpp; it then ends the program). Prints each round, the medians and the
 # medians of the pairs' ratios (target: at most 3 for both), with the CPU time each had used when its
-# window was shown; exits 1 when a ratio misses its target.
+# window was shown and, without a target, the time until each had done what it put off until after its
+# first paint (the program: its hidden format picker); exits 1 when a ratio misses its target.
 #
 # Usage: bench/startup.sh [build folder] [rounds]   (default: build 11)
 set -euo pipefail

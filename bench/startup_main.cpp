@@ -1,8 +1,9 @@
 // Runs two programs side by side, the two alternating which goes first, each started afresh: the time
 // from its start to its first window shown, and its resident memory once it has idled a moment after
 // that (both reported by the start-up probe plug-in, which ends the program, with the CPU time the
-// program had used when its window was shown). Prints each round, the medians, and the medians of the
-// pairs' ratios against the target; exits 1 when a ratio misses it.
+// program had used when its window was shown, and when it had done the work it put off until after
+// showing). Prints each round, the medians, and the medians of the pairs' ratios against the target;
+// exits 1 when a ratio misses it.
 // bench_startup <rounds> <idle ms> <target ratio> <anchor program> <program>
 
 #include <fcntl.h>
@@ -29,6 +30,7 @@ struct Start {
     double ms = -1;      // start to first window shown
     double mb = -1;      // resident memory after idling
     double cpu_ms = -1;  // CPU time of all its threads until the window was shown
+    double ready_ms = -1;  // start to the work queued by the showing done
 };
 
 long long MonotonicNs()
@@ -69,11 +71,12 @@ Start Run(const std::string& program, const std::string& report)
     long long shown = 0;
     long rssKb = 0;
     long long cpuNs = 0;
-    if (!(in >> shown >> rssKb >> cpuNs) || shown < started) {
+    long long ready = 0;
+    if (!(in >> shown >> rssKb >> cpuNs >> ready) || shown < started || ready < shown) {
         std::fprintf(stderr, "%s showed no window\n", program.c_str());
         return {};
     }
-    return {(shown - started) / 1e6, rssKb / 1024.0, cpuNs / 1e6};
+    return {(shown - started) / 1e6, rssKb / 1024.0, cpuNs / 1e6, (ready - started) / 1e6};
 }
 
 double Median(std::vector<double> values)
@@ -104,7 +107,8 @@ int main(int argc, char** argv)
     // One start of each first, not counted: the libraries come into the page cache.
     Run(anchor, report);
     Run(program, report);
-    std::vector<double> anchorMs, programMs, anchorMb, programMb, anchorCpu, programCpu, timeRatios, memoryRatios;
+    std::vector<double> anchorMs, programMs, anchorMb, programMb, anchorCpu, programCpu, anchorReady, programReady,
+        timeRatios, memoryRatios, readyRatios;
     std::printf("%-6s %10s %11s %10s %10s %11s %10s %13s %14s\n", "round", "anchor ms", "program ms", "ratio",
                 "anchor MB", "program MB", "ratio", "anchor CPU ms", "program CPU ms");
     for (int round = 0; round < rounds; ++round) {
@@ -128,6 +132,9 @@ int main(int argc, char** argv)
         programMb.push_back(p.mb);
         anchorCpu.push_back(a.cpu_ms);
         programCpu.push_back(p.cpu_ms);
+        anchorReady.push_back(a.ready_ms);
+        programReady.push_back(p.ready_ms);
+        readyRatios.push_back(p.ready_ms / a.ready_ms);
         timeRatios.push_back(p.ms / a.ms);
         memoryRatios.push_back(p.mb / a.mb);
         std::printf("%-6d %10.1f %11.1f %10.2f %10.1f %11.1f %10.2f %13.1f %14.1f\n", round + 1, a.ms, p.ms,
@@ -149,5 +156,9 @@ int main(int argc, char** argv)
         Median(programMb), Median(anchorMb), memoryRatio, target, verdict(memoryRatio));
     std::printf("median CPU until the window was shown: program %.1f ms, anchor %.1f ms\n", Median(programCpu),
                 Median(anchorCpu));
+    std::printf(
+        "median start to the work queued by the showing done: program %.1f ms, anchor %.1f ms; ratio of the pairs "
+        "%.2f\n",
+        Median(programReady), Median(anchorReady), Median(readyRatios));
     return timeRatio <= target && memoryRatio <= target ? 0 : 1;
 }

@@ -1,8 +1,9 @@
 // A Qt plug-in that the start-up bench loads into both programs it compares (QT_QPA_GENERIC_PLUGINS):
-// at the first exposed top-level window it notes the monotonic clock, lets the program idle for a
-// while, then notes its resident memory, writes them with the CPU time the process had used when the
-// window was shown to the file STARTUP_PROBE_OUT names and ends the process. It changes nothing in the program it
-// measures.
+// at the first exposed top-level window it notes the monotonic clock, then when the program has done
+// what it queued by then (work it put off until after its first paint: a low-priority event posted at
+// the showing comes after it), lets the program idle for a while, then notes its resident memory,
+// writes them with the CPU time the process had used when the window was shown to the file
+// STARTUP_PROBE_OUT names and ends the process. It changes nothing in the program it measures.
 
 #include <unistd.h>
 
@@ -51,10 +52,19 @@ public:
         if (shownNs_ == 0 && event->type() == QEvent::Expose && window && window->isTopLevel() && window->isExposed()) {
             shownNs_ = MonotonicNs();
             shownCpuNs_ = ProcessCpuNs();
-            const int idleMs = qEnvironmentVariableIntValue("STARTUP_PROBE_IDLE_MS");
-            QTimer::singleShot(idleMs, this, [this] { Report(); });
+            QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::LowEventPriority);
         }
         return false;
+    }
+
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        readyNs_ = MonotonicNs();
+        const int idleMs = qEnvironmentVariableIntValue("STARTUP_PROBE_IDLE_MS");
+        QTimer::singleShot(idleMs, this, [this] { Report(); });
+        return true;
     }
 
 private:
@@ -62,7 +72,7 @@ private:
     {
         const long rss = ResidentKb();
         if (FILE* out = std::fopen(qgetenv("STARTUP_PROBE_OUT").constData(), "w")) {
-            std::fprintf(out, "%lld %ld %lld\n", shownNs_, rss, shownCpuNs_);
+            std::fprintf(out, "%lld %ld %lld %lld\n", shownNs_, rss, shownCpuNs_, readyNs_);
             std::fclose(out);
         }
         _exit(0);  // what the program does at exit is not part of its start
@@ -70,6 +80,7 @@ private:
 
     long long shownNs_ = 0;
     long long shownCpuNs_ = 0;
+    long long readyNs_ = 0;
 };
 
 }  // namespace
