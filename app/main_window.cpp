@@ -175,7 +175,6 @@ CLumMediaDlg::CLumMediaDlg(QWidget* parent)
     connect(fileList_, &QTableWidget::doubleClicked, this, [this] { OnNMDblclkFileList(); });
     fileList_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(fileList_, &QWidget::customContextMenuRequested, this, &CLumMediaDlg::OnNMRClickFileList);
-
 }
 
 CLumMediaDlg::~CLumMediaDlg()
@@ -394,7 +393,8 @@ void CLumMediaDlg::PaintSkin(QPainter& painter)
 {
     if (!pickerQueued_) {
         pickerQueued_ = true;
-        QMetaObject::invokeMethod(this, [this] { ReadyPicker(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { ReadyPicker(); }, Qt::QueuedConnection);
     }
     // The buttons are children: Qt paints them over this skin by themselves.
     const int R = clientRect().width();

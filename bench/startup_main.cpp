@@ -27,9 +27,9 @@ extern char** environ;
 namespace {
 
 struct Start {
-    double ms = -1;      // start to first window shown
-    double mb = -1;      // resident memory after idling
-    double cpu_ms = -1;  // CPU time of all its threads until the window was shown
+    double ms = -1;        // start to first window shown
+    double mb = -1;        // resident memory after idling
+    double cpu_ms = -1;    // CPU time of all its threads until the window was shown
     double ready_ms = -1;  // start to the work queued by the showing done
 };
 
