@@ -3,35 +3,39 @@
 #include <fontconfig/fontconfig.h>
 
 #include <future>
+#include <memory>
 #include <mutex>
 
-#include "common/batch_work.h"
+#include "common/claimed_task.h"
+#include "common/helper_placement.h"
 
 namespace {
 
 std::mutex g_mutex;
-std::shared_future<void> g_configured;
+std::shared_ptr<ClaimedTask<void>> g_configured;
+std::future<void> g_helper;
 
 }  // namespace
 
 void StartFontConfiguration()
 {
     std::lock_guard lock(g_mutex);
-    if (g_configured.valid())
+    if (g_configured)
         return;
-    g_configured = std::async(std::launch::async, [] {
-                       RunAsBatchWork();
-                       FcInit();
-                   }).share();
+    g_configured = std::make_shared<ClaimedTask<void>>([] { FcInit(); });
+    g_helper = std::async(std::launch::async, [configured = g_configured] {
+        StepOffTheMainThreadsProcessor();
+        configured->TryRun();
+    });
 }
 
 void AwaitFontConfiguration()
 {
-    std::shared_future<void> configured;
+    std::shared_ptr<ClaimedTask<void>> configured;
     {
         std::lock_guard lock(g_mutex);
         configured = g_configured;
     }
-    if (configured.valid())
-        configured.wait();
+    if (configured)
+        configured->Get();
 }

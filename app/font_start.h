@@ -7,5 +7,6 @@
 // Starts reading the configuration on a helper (once).
 void StartFontConfiguration();
 
-// Returns when the configuration is read; at once when nothing was started (tests, tools).
+// Returns when the configuration is read: reads it here when the helper has not begun; at once when
+// nothing was started (tests, tools).
 void AwaitFontConfiguration();

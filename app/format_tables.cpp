@@ -1,15 +1,19 @@
 #include "app/format_tables.h"
 
 #include <future>
+#include <memory>
 #include <mutex>
 
 #include "common/app_path.h"
-#include "common/batch_work.h"
+#include "common/claimed_task.h"
+#include "common/helper_placement.h"
 
 namespace {
 
 std::mutex g_mutex;
-std::future<FormatTables> g_started;
+// Held by pointer: the tables move out to the one taker.
+std::shared_ptr<ClaimedTask<std::shared_ptr<FormatTables>>> g_started;
+std::future<void> g_helper;
 
 }  // namespace
 
@@ -30,23 +34,26 @@ void StartReadingFormatTables()
     if (!GetAppPathWithSeparator(folder))
         return;
     std::lock_guard lock(g_mutex);
-    if (!g_started.valid())
-        g_started = std::async(std::launch::async, [folder] {
-            RunAsBatchWork();
-            return ReadFormatTables(folder);
-        });
+    if (g_started)
+        return;
+    g_started = std::make_shared<ClaimedTask<std::shared_ptr<FormatTables>>>(
+        [folder] { return std::make_shared<FormatTables>(ReadFormatTables(folder)); });
+    g_helper = std::async(std::launch::async, [started = g_started] {
+        StepOffTheMainThreadsProcessor();
+        started->TryRun();
+    });
 }
 
 std::optional<FormatTables> TakeStartedFormatTables(const std::string& folder)
 {
-    std::future<FormatTables> started;
+    std::shared_ptr<ClaimedTask<std::shared_ptr<FormatTables>>> started;
     {
         std::lock_guard lock(g_mutex);
         started = std::move(g_started);
     }
-    if (!started.valid())
+    if (!started)
         return std::nullopt;
-    FormatTables tables = started.get();
+    FormatTables tables = std::move(*started->Get());
     if (tables.folder != folder)
         return std::nullopt;
     return tables;

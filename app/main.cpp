@@ -8,7 +8,7 @@
 #include "app/application.h"
 #include "app/font_start.h"
 #include "app/format_tables.h"
-#include "common/batch_work.h"
+#include "common/helper_placement.h"
 #include "playback/numeric_locale.h"
 
 int main(int argc, char** argv)
@@ -18,7 +18,7 @@ int main(int argc, char** argv)
     // Filling the font database takes a few milliseconds more; a worker fills it while the start goes
     // on, so that the main window's first text waits less for it.
     auto fonts = std::async(std::launch::async | std::launch::deferred, [] {
-        RunAsBatchWork();
+        StepOffTheMainThreadsProcessor();
         AwaitFontConfiguration();
         QFontDatabase::families();
     });

@@ -20,7 +20,8 @@
 #include "app/load_dialog.h"
 #include "app/player_panel.h"
 #include "common/app_path.h"
-#include "common/batch_work.h"
+#include "common/claimed_task.h"
+#include "common/helper_placement.h"
 #include "common/product_info.h"
 #include "controls/alpha_button.h"
 #include "controls/control_id.h"
@@ -89,9 +90,10 @@ CLumMediaDlg::CLumMediaDlg(QWidget* parent)
 {
     pictures_ = std::make_unique<SkinPictureBatch>();
     pictures_->Prefetch(StartupPictures());
-    iconPictures_ = std::async(std::launch::async | std::launch::deferred, [] {
-        RunAsBatchWork();
-        return PaintApplicationIconPictures();
+    iconPictures_ = std::make_shared<ClaimedTask<std::vector<QImage>>>(PaintApplicationIconPictures);
+    iconHelper_ = std::async(std::launch::async | std::launch::deferred, [icons = iconPictures_] {
+        StepOffTheMainThreadsProcessor();
+        icons->TryRun();
     });
     setWindowTitle(QString::fromUtf8(kProductName));
     setAcceptDrops(true);
@@ -194,8 +196,8 @@ CAlphaButton* CLumMediaDlg::AddSkinButton(int id, const char* text)
 
 void CLumMediaDlg::BeginInit()
 {
-    if (iconPictures_.valid())
-        icon_ = ApplicationIcon(iconPictures_.get());
+    if (iconPictures_)
+        icon_ = ApplicationIcon(iconPictures_->Get());
     setWindowIcon(icon_);
 }
 

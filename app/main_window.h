@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/player_panel_interface.h"
+#include "common/claimed_task.h"
 #include "controls/skin_bitmap.h"
 #include "engine/format_catalogue.h"
 #include "engine/video_task.h"
@@ -188,7 +189,8 @@ private:
     // The skin pictures of the window and its player panel, decoded ahead while the window is built;
     // released when the set-up is done.
     std::unique_ptr<SkinPictureBatch> pictures_;
-    std::future<std::vector<QImage>> iconPictures_;
+    std::shared_ptr<ClaimedTask<std::vector<QImage>>> iconPictures_;
+    std::future<void> iconHelper_;
     QIcon icon_;
     CListCtrl_ToolTip* fileList_ = nullptr;
     QIcon listImage_;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "common/batch_work.h"
+#include "common/helper_placement.h"
 #include "controls/picture_file.h"
 #include "controls/program_file.h"
 
@@ -65,12 +65,11 @@ void SkinPictureBatch::Prefetch(const QStringList& relativePaths)
         const QString key = Key(path, format);
         if (pictures_.contains(key))
             continue;
-        auto decode = std::make_shared<std::packaged_task<QImage()>>(
-            [path, format] { return ReadSkinPicture(path, format); });
-        pictures_.insert(key, decode->get_future().share());
+        auto decode = std::make_shared<ClaimedTask<QImage>>([path, format] { return ReadSkinPicture(path, format); });
+        pictures_.insert(key, decode);
         pool_.start([decode] {
-            RunAsBatchWork();
-            (*decode)();
+            StepOffTheMainThreadsProcessor();
+            decode->TryRun();
         });
     }
 }
@@ -80,5 +79,5 @@ std::optional<QImage> SkinPictureBatch::Take(const QString& path, const QByteArr
     const auto found = pictures_.constFind(Key(path, format));
     if (found == pictures_.constEnd())
         return std::nullopt;
-    return found->get();
+    return (*found)->Get();
 }

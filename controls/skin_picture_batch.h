@@ -12,7 +12,10 @@
 #include <QStringList>
 #include <QThreadPool>
 #include <future>
+#include <memory>
 #include <optional>
+
+#include "common/claimed_task.h"
 
 // The picture read by the named format's reader alone (neither the content nor the other image
 // plug-ins decide, so none of them is loaded); null when the file is missing, no regular file or does
@@ -40,12 +43,12 @@ public:
     // started when the program folder cannot be found.
     void Prefetch(const QStringList& relativePaths);
 
-    // The decoded picture (waiting for it) when the path was prefetched with that reader; a picture
-    // can be taken any number of times while the batch lives.
+    // The decoded picture when the path was prefetched with that reader (decoded here when no worker
+    // has begun it, else waited for); a picture can be taken any number of times while the batch lives.
     std::optional<QImage> Take(const QString& path, const QByteArray& format) const;
 
 private:
     QThreadPool pool_;
-    QHash<QString, std::shared_future<QImage>> pictures_;
+    QHash<QString, std::shared_ptr<ClaimedTask<QImage>>> pictures_;
     SkinPictureBatch* previous_ = nullptr;
 };

@@ -1,7 +1,7 @@
-// Start-up helpers run as batch threads and keep off the main thread's processor; the main thread keeps
-// its policy even when work meant for a helper runs on it.
+// Start-up helpers keep off the processor the main thread runs on; the main thread keeps its place even
+// when work meant for a helper runs on it.
 
-#include "common/batch_work.h"
+#include "common/helper_placement.h"
 
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -36,30 +36,19 @@ std::vector<int> TwoAllowedCpus()
 
 }  // namespace
 
-TEST(BatchWork, AHelperThreadBecomesBatchWorkAndTheMainThreadStaysAsItIs)
+// The main thread always runs on its own processor: asked to step off, it stays where it may run.
+TEST(HelperPlacement, TheMainThreadStaysWhereItMayRun)
 {
-    const int mainPolicy = sched_getscheduler(0);
-    ASSERT_NE(mainPolicy, SCHED_BATCH);
-
-    int helperBefore = -1;
-    int helperAfter = -1;
-    std::thread helper([&] {
-        helperBefore = sched_getscheduler(0);
-        RunAsBatchWork();
-        helperAfter = sched_getscheduler(0);
-    });
-    helper.join();
-    EXPECT_EQ(helperBefore, mainPolicy);
-    EXPECT_EQ(helperAfter, SCHED_BATCH);
-    // Only the helper changed.
-    EXPECT_EQ(sched_getscheduler(0), mainPolicy);
-
-    RunAsBatchWork();
-    EXPECT_EQ(sched_getscheduler(0), mainPolicy);
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    StepOffTheMainThreadsProcessor();
+    cpu_set_t after;
+    ASSERT_EQ(sched_getaffinity(0, sizeof after, &after), 0);
+    EXPECT_TRUE(CPU_EQUAL(&before, &after));
 }
 
 // A helper that finds itself on the processor the main thread last ran on leaves it; one elsewhere stays.
-TEST(BatchWork, AHelperOnTheMainThreadsProcessorMovesOff)
+TEST(HelperPlacement, AHelperOnTheMainThreadsProcessorMovesOff)
 {
     const std::vector<int> cpus = TwoAllowedCpus();
     if (cpus.size() < 2)
@@ -81,7 +70,7 @@ TEST(BatchWork, AHelperOnTheMainThreadsProcessorMovesOff)
             const cpu_set_t both = Cpus({cpus[0], cpus[1]});
             sched_setaffinity(0, sizeof first, &first);
             sched_setaffinity(0, sizeof both, &both);
-            RunAsBatchWork();
+            StepOffTheMainThreadsProcessor();
             ranOn = sched_getcpu();
             sched_getaffinity(0, sizeof after, &after);
         });

@@ -1,4 +1,4 @@
-#include "common/batch_work.h"
+#include "common/helper_placement.h"
 
 #include <sched.h>
 #include <sys/syscall.h>
@@ -39,20 +39,16 @@ int MainThreadCpu()
 
 }  // namespace
 
-void RunAsBatchWork()
+void StepOffTheMainThreadsProcessor()
 {
-    // Work run in place on the main thread (a deferred future) leaves the window's thread as it is.
+    // Work run in place on the main thread (a deferred future) leaves the window's thread where it is.
     if (syscall(SYS_gettid) == getpid())
         return;
-    // Linux applies these calls with pid 0 to the calling thread alone.
-    const sched_param normal{};
-    sched_setscheduler(0, SCHED_BATCH, &normal);
-    // A kernel that packs threads onto few processors may start a helper on the main thread's own
-    // processor, where the two take turns while the others idle: the helper steps aside.
     const int here = sched_getcpu();
     if (here < 0 || here != MainThreadCpu())
         return;
     cpu_set_t allowed;
+    // Linux applies these calls with pid 0 to the calling thread alone.
     if (sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < 2)
         return;
     CPU_CLR(here, &allowed);
