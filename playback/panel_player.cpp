@@ -169,12 +169,14 @@ HRESULT PlaybackGraph::WaitForLoad(LoadedFile& file)
     MpvCore& core = *session_.core();
     const QDeadlineTimer deadline(kOpenLimitMs);
     while (!deadline.hasExpired()) {
-        if (valuesPending() && core.FrameWaiting()) {
+        // A picture waiting holds mpv's core, and no event wakes this wait for it: it is taken at once
+        // and the wait is short, or the file's own events could come a quarter second late.
+        if (core.FrameWaiting()) {
             QImage none;
             core.Render(none);
             file.frameOwed = true;
         }
-        const mpv_event* event = core.NextEvent(valuesPending() ? 0.01 : 0.25);
+        const mpv_event* event = core.NextEvent(0.01);
         if (!event)
             continue;
         // Events of the file opened before (its end, its last property values) may still be queued:
