@@ -57,24 +57,8 @@ std::string SourceOptions(const std::string& name)
 }
 
 // Sources made when first asked for, the catalogue and each test's own program and output folders.
-class CropConversion : public ::testing::Test {
+class CropConversion : public ShippedConversionSuite<> {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_FALSE(BuiltProgramDir().empty()) << "QVC_PROGRAM_DIR is not set";
-        sources_ = std::make_unique<TempDir>();
-        catalogue_ = LoadShippedCatalogue();
-        ASSERT_NE(catalogue_, nullptr);
-    }
-    static void TearDownTestSuite()
-    {
-        sources_.reset();
-        catalogue_.reset();
-    }
-
-    void SetUp() override { run_.SetUp(); }
-    void TearDown() override { run_.TearDown(); }
-
     // The source of that name, made when first asked for. A phone stores its portrait clip lying down and
     // stands it up by the display matrix.
     static std::string MakeSource(const std::string& name)
@@ -90,14 +74,7 @@ protected:
         }
         return MakeMediaFixture(s, name, SourceOptions(name));
     }
-
-    static std::unique_ptr<TempDir> sources_;
-    static std::unique_ptr<FormatCatalogue> catalogue_;
-    ShippedRunFolders run_;
 };
-
-std::unique_ptr<TempDir> CropConversion::sources_;
-std::unique_ptr<FormatCatalogue> CropConversion::catalogue_;
 
 class CropShapeConversion : public CropConversion, public ::testing::WithParamInterface<ShapeCase> {};
 
@@ -107,7 +84,7 @@ TEST_P(CropShapeConversion, TheOutputTakesTheCropsSizeAndShape)
     const std::string source = MakeSource(c.source);
     ASSERT_FALSE(source.empty()) << c.source;
     CallbackRecorder recorder;
-    auto task = run_.Prepare(*catalogue_, source, "MP4 H.264", &recorder);
+    auto task = Prepare(source, "MP4 H.264", &recorder);
     EditSettings* edit = task->GetEditSettings();
     ASSERT_NE(edit, nullptr);
     edit->crop_left = c.left;
@@ -194,7 +171,7 @@ TEST_P(CropFitConversion, TheCropIsFittedIntoTheSetSizeWithBars)
     const std::string source = MakeSource(c.source);
     ASSERT_FALSE(source.empty()) << c.source;
     CallbackRecorder recorder;
-    auto task = run_.Prepare(*catalogue_, source, c.format, &recorder);
+    auto task = Prepare(source, c.format, &recorder);
     if (*c.size)
         task->GetProfile().vresolution = c.size;
     EditSettings* edit = task->GetEditSettings();

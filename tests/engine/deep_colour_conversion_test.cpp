@@ -46,12 +46,13 @@ const ColourCase kCases[] = {
     {"hue_turned_brighter", 40, 1, 25, 1},
 };
 
-class DeepColourConversion : public ::testing::Test {
+class DeepColourConversion : public ShippedConversionSuite<> {
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_FALSE(BuiltProgramDir().empty()) << "QVC_PROGRAM_DIR is not set";
-        sources_ = std::make_unique<TempDir>();
+        ShippedConversionSuite::SetUpTestSuite();
+        if (HasFatalFailure())
+            return;
         for (const char* layout : kLayouts)
             ASSERT_FALSE(MakeMediaFixture(*sources_, std::string(layout) + ".mkv",
                                           "-f lavfi -i testsrc2=size=160x120:rate=25:duration=0.4 -pix_fmt " +
@@ -71,24 +72,13 @@ protected:
                           "exec /usr/bin/ffmpeg \"$@\" 3< \"$QVC_GRAPHS/graph.$$\"\n")
                   .c_str(),
               0755);
-        catalogue_ = LoadShippedCatalogue();
-        ASSERT_NE(catalogue_, nullptr);
     }
-    static void TearDownTestSuite()
-    {
-        sources_.reset();
-        catalogue_.reset();
-    }
-
-    void SetUp() override { run_.SetUp(); }
-    void TearDown() override { run_.TearDown(); }
-
     // The luma of frame 5 of the source in the layout, converted to AVI with the colour edit (8-bit output
     // whatever the source).
     std::vector<uint8_t> ConvertedLuma(const char* layout, const ColourCase& c)
     {
         CallbackRecorder recorder;
-        auto task = run_.Prepare(*catalogue_, sources_->file(std::string(layout) + ".mkv"), "AVI", &recorder);
+        auto task = Prepare(sources_->file(std::string(layout) + ".mkv"), "AVI", &recorder);
         EditSettings* edit = task->GetEditSettings();
         EXPECT_NE(edit, nullptr);
         if (!edit)
@@ -137,14 +127,7 @@ protected:
                        ShellQuote(sources_->file(std::string(layout) + ".mkv")) + filter + " -frames:v 1 -pix_fmt " +
                        layout + " -f rawvideo -");
     }
-
-    static std::unique_ptr<TempDir> sources_;
-    static std::unique_ptr<FormatCatalogue> catalogue_;
-    ShippedRunFolders run_;
 };
-
-std::unique_ptr<TempDir> DeepColourConversion::sources_;
-std::unique_ptr<FormatCatalogue> DeepColourConversion::catalogue_;
 
 double Mean(const std::vector<uint8_t>& pixels)
 {

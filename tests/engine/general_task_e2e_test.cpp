@@ -76,13 +76,14 @@ float LastProgress(const std::vector<Event>& events)
 
 // Clips, the catalogue and a paced encoder shared by all tests of the file; each test has its own program
 // folder (the built encoder program and presets linked into it, the log file) and output folder.
-class GeneralTaskRun : public ::testing::Test {
+class GeneralTaskRun : public ShippedConversionSuite<> {
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_FALSE(BuiltProgramDir().empty()) << "QVC_PROGRAM_DIR is not set";
-        clips_ = std::make_unique<TempDir>();
-        const TempDir& c = *clips_;
+        ShippedConversionSuite::SetUpTestSuite();
+        if (HasFatalFailure())
+            return;
+        const TempDir& c = *sources_;
         ASSERT_FALSE(MakeMediaFixture(c, "clip.avi", kClipWithAudio).empty());
         ASSERT_FALSE(MakeMediaFixture(c, "tone.wav", kToneOnly).empty());
         // A red border around a blue field, so the crop shows in the colours.
@@ -100,31 +101,12 @@ protected:
         ASSERT_FALSE(MakeMediaFixture(c, "mark.bmp", "-f lavfi -i color=lime:size=32x32 -frames:v 1").empty());
         // Debian's ffmpeg reading its input at the clip's own pace: a run lasts as long as its clip.
         chmod(c.write("paced-ffmpeg", "#!/bin/sh\nexec /usr/bin/ffmpeg -re \"$@\"\n").c_str(), 0755);
-
-        catalogue_ = LoadShippedCatalogue();
-        ASSERT_NE(catalogue_, nullptr);
-    }
-    static void TearDownTestSuite()
-    {
-        clips_.reset();
-        catalogue_.reset();
     }
 
-    void SetUp() override { run_.SetUp(); }
-    void TearDown() override { run_.TearDown(); }
-
-    static std::string Clip(const std::string& name) { return clips_->file(name); }
+    static std::string Clip(const std::string& name) { return sources_->file(name); }
 
     // Runs the encoder program on the paced ffmpeg (the environment reaches the encoders started later).
     static void UsePacedEncoder() { setenv("QVC_FFMPEG", Clip("paced-ffmpeg").c_str(), 1); }
-
-    // A task on the source with a shipped format applied as the main window applies it, its output named
-    // in the output folder.
-    std::unique_ptr<IVideoTask> Prepare(const std::string& source, const std::string& format,
-                                        IVideoTaskCallback* callback)
-    {
-        return run_.Prepare(*catalogue_, source, format, callback);
-    }
 
     // Starts the task, waits for its first report and finds the encoder it runs: the only child of the
     // encoder program, itself the only child of this process. -1, with the failed step reported, otherwise.
@@ -147,14 +129,7 @@ protected:
     }
 
     std::string Log() const { return run_.Log(); }
-
-    static std::unique_ptr<TempDir> clips_;
-    static std::unique_ptr<FormatCatalogue> catalogue_;
-    ShippedRunFolders run_;
 };
-
-std::unique_ptr<TempDir> GeneralTaskRun::clips_;
-std::unique_ptr<FormatCatalogue> GeneralTaskRun::catalogue_;
 
 struct FormatCase {
     const char* format;
@@ -434,7 +409,7 @@ std::vector<std::string> FolderNames(const std::string& folder)
 // a second, the run is judged failed, and the file it made goes with the verdict.
 TEST_F(GeneralTaskRun, ARunJudgedFailedLeavesNoOutput)
 {
-    const std::string source = MakeMediaFixture(*clips_, "cut.mp4",
+    const std::string source = MakeMediaFixture(*sources_, "cut.mp4",
                                                 "-f lavfi -i testsrc=size=320x240:rate=25:duration=10 "
                                                 "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=10 "
                                                 "-c:v mpeg4 -c:a aac -movflags +faststart");
@@ -483,7 +458,7 @@ TEST_F(GeneralTaskRun, EveryRateTheTaskWritesEncodesPictureAndSoundSideBySide)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rate);
         const std::string name = "rate-" + std::to_string(static_cast<int>(c.fps * 1000)) + ".mp4";
-        const std::string source = MakeMediaFixture(*clips_, name,
+        const std::string source = MakeMediaFixture(*sources_, name,
                                                     std::string("-f lavfi -i testsrc=size=320x240:rate=") + c.rate +
                                                         ":duration=3 -f lavfi -i sine=frequency=440:duration=3 "
                                                         "-c:v mpeg4 -c:a aac");

@@ -76,13 +76,14 @@ float HighestProgress(const std::vector<CallbackRecorder::Event>& events)
     return highest;
 }
 
-class NameAndTrimConversion : public ::testing::Test {
+class NameAndTrimConversion : public ShippedConversionSuite<> {
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_FALSE(BuiltProgramDir().empty()) << "QVC_PROGRAM_DIR is not set";
-        clips_ = std::make_unique<TempDir>();
-        const TempDir& c = *clips_;
+        ShippedConversionSuite::SetUpTestSuite();
+        if (HasFatalFailure())
+            return;
+        const TempDir& c = *sources_;
         const std::string clip =
             "-f lavfi -i testsrc=size=320x240:rate=25:duration=4.92 -f lavfi -i sine=frequency=440:duration=4.92 "
             "-c:v mpeg4 -q:v 4 -c:a aac";
@@ -136,31 +137,10 @@ protected:
                                       "asetpts=PTS+gte(T\\,3)*1.5/TB[out1]\"" +
                                           keys)
                          .empty());
-
-        catalogue_ = LoadShippedCatalogue();
-        ASSERT_NE(catalogue_, nullptr);
     }
-    static void TearDownTestSuite()
-    {
-        clips_.reset();
-        catalogue_.reset();
-    }
-
-    void SetUp() override { run_.SetUp(); }
-    void TearDown() override { run_.TearDown(); }
-
-    static std::string Clip(const std::string& name) { return clips_->file(name); }
+    static std::string Clip(const std::string& name) { return sources_->file(name); }
 
     // A task on the source with a shipped format applied as the main window applies it.
-    std::unique_ptr<IVideoTask> Prepare(const std::string& source, const std::string& format,
-                                        IVideoTaskCallback* callback)
-    {
-        return run_.Prepare(*catalogue_, source, format, callback);
-    }
-
-    static inline std::unique_ptr<TempDir> clips_;
-    static inline std::unique_ptr<FormatCatalogue> catalogue_;
-    ShippedRunFolders run_;
 };
 
 TEST_F(NameAndTrimConversion, ComesOutWholeAndAsLongAsAsked)

@@ -3,6 +3,8 @@
 // folder of each test's own (the built encoder program and presets linked in, the log file there, the app
 // path pointing at it) and an output folder, and a task prepared as the main window prepares one.
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 
@@ -38,4 +40,37 @@ private:
     TempDir program_;
     TempDir out_;
     std::string log_path_ = program_.file("LogFile.log");
+};
+
+// A whole-conversion suite: the shipped catalogue and a folder for sources, shared by the suite's tests
+// (made before the first, gone after the last), and each test's own run folders. A suite with more to
+// share extends SetUpTestSuite, calling this one first.
+template <typename Base = ::testing::Test>
+class ShippedConversionSuite : public Base {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_FALSE(BuiltProgramDir().empty()) << "QVC_PROGRAM_DIR is not set";
+        sources_ = std::make_unique<TempDir>();
+        catalogue_ = LoadShippedCatalogue();
+        ASSERT_NE(catalogue_, nullptr);
+    }
+    static void TearDownTestSuite()
+    {
+        sources_.reset();
+        catalogue_.reset();
+    }
+
+    void SetUp() override { run_.SetUp(); }
+    void TearDown() override { run_.TearDown(); }
+
+    std::unique_ptr<IVideoTask> Prepare(const std::string& source, const std::string& format,
+                                        IVideoTaskCallback* callback) const
+    {
+        return run_.Prepare(*catalogue_, source, format, callback);
+    }
+
+    static inline std::unique_ptr<TempDir> sources_;
+    static inline std::unique_ptr<FormatCatalogue> catalogue_;
+    ShippedRunFolders run_;
 };

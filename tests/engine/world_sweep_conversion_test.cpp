@@ -125,23 +125,8 @@ void PrintTo(const SweepCase& c, std::ostream* out)
 
 // Sources and the catalogue are shared by all rows; each row runs in a process of its own, with its own
 // program folder (the built encoder program and presets linked into it, the log file) and output folder.
-class WorldSweepConversion : public ::testing::TestWithParam<SweepCase> {
+class WorldSweepConversion : public ShippedConversionSuite<::testing::TestWithParam<SweepCase>> {
 protected:
-    static void SetUpTestSuite()
-    {
-        sources_ = std::make_unique<TempDir>();
-        catalogue_ = LoadShippedCatalogue();
-        ASSERT_NE(catalogue_, nullptr);
-    }
-    static void TearDownTestSuite()
-    {
-        sources_.reset();
-        catalogue_.reset();
-    }
-
-    void SetUp() override { run_.SetUp(); }
-    void TearDown() override { run_.TearDown(); }
-
     // The source of that name, made when first asked for; empty when ffmpeg failed.
     static std::string MakeSource(const Source& source)
     {
@@ -153,10 +138,6 @@ protected:
             options.replace(at, std::string("subtitles.srt").size(), ShellQuote(s.write("subtitles.srt", kSubtitles)));
         return MakeMediaFixture(s, source.name, options);
     }
-
-    static inline std::unique_ptr<TempDir> sources_;
-    static inline std::unique_ptr<FormatCatalogue> catalogue_;
-    ShippedRunFolders run_;
 };
 
 TEST_P(WorldSweepConversion, PlaysWithItsStreamsLengthAndShape)
@@ -171,7 +152,7 @@ TEST_P(WorldSweepConversion, PlaysWithItsStreamsLengthAndShape)
     const bool audio_out = from.audio && !format.acodec.empty();
 
     CallbackRecorder recorder;
-    auto task = run_.Prepare(*catalogue_, source, c.format, &recorder);
+    auto task = Prepare(source, c.format, &recorder);
     ASSERT_TRUE(task->Start()) << run_.Log();
     ASSERT_TRUE(recorder.WaitFinished(kRunLimit));
     if (c.refusal) {
