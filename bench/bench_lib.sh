@@ -49,3 +49,31 @@ bench_end() {
   fi
   echo "every target met"
 }
+
+# one_ffmpeg_options ARGS_FILE...: the output options a user would give one ffmpeg to convert as the
+# task's recorded ffmpeg processes did (one argument a line, one file a process). The front may encode
+# picture and sound in processes of their own and join them in a third; each encoder's options after its
+# first -map are kept, less what only the joining needs (maps, pipes, progress, global headers, offsets,
+# the nut hand-over), and the joining process's container follows them.
+one_ffmpeg_options() {
+  local file args i n container=()
+  for file in "$@"; do
+    mapfile -t args < "$file"
+    n=${#args[@]}
+    if ! printf '%s\n' "${args[@]}" | grep -qx -- -filter_complex_script; then
+      for ((i = 0; i < n - 1; i++)); do
+        [ "${args[$i]}" = -f ] && container=(-f "${args[$((i + 1))]}")
+      done
+      continue
+    fi
+    for ((i = 0; i < n; i++)); do [ "${args[$i]}" = -map ] && break; done
+    for (( ; i < n - 1; i++)); do
+      case "${args[$i]}" in
+        -map | -progress | -flags:v | -flags:a | -output_ts_offset | -f) ((i += 1)) ;;
+        -y) ;;
+        *) printf '%s\n' "${args[$i]}" ;;
+      esac
+    done
+  done
+  ((${#container[@]} == 0)) || printf '%s\n' "${container[@]}"
+}

@@ -50,21 +50,19 @@ task_run() {
   echo "$(sed -n 's/^seconds //p' <<< "$result") $(sed -n 's/^cpu_seconds //p' <<< "$result")"
 }
 
-# The encoder settings the task gives ffmpeg, recorded once through a stand-in that then runs the real
-# one: the output options between the graph's mapped outputs and the overwrite flag before the output.
+# The encoder settings the task gives ffmpeg, recorded once through a stand-in that notes each process the
+# front starts and then runs the real one; by hand they become one ffmpeg's options.
 cat > "$work/record-ffmpeg" <<REC
 #!/bin/sh
-printf '%s\n' "\$@" > "$work/args"
+printf '%s\n' "\$@" > "$work/args.\$\$"
 exec $FFMPEG "\$@"
 REC
 chmod +x "$work/record-ffmpeg"
 START_S=${STARTS[0]}
 QVC_FFMPEG="$work/record-ffmpeg" task_run >/dev/null
-mapfile -t recorded < "$work/args"
-last_map=0
-for i in "${!recorded[@]}"; do [ "${recorded[$i]}" = -map ] && last_map=$i; done
-((last_map > 0)) || { echo "the task's ffmpeg arguments map no output: ${recorded[*]}"; exit 1; }
-settings=("${recorded[@]:last_map+2:${#recorded[@]}-last_map-4}")
+mapfile -t settings < <(one_ffmpeg_options "$work"/args.*)
+printf '%s\n' "${settings[@]}" | grep -qx -- -c:v ||
+  { echo "the task's ffmpeg processes encode no picture: $(cat "$work"/args.* | tr '\n' ' ')"; exit 1; }
 echo "encoder settings: ${settings[*]}"
 
 # ffmpeg by hand; its input stays open, as the front's is (end of input would stop the run).
