@@ -133,7 +133,17 @@ int main(int argc, char** argv)
                 probed = TimeFfprobe({"-v", "error", "-show_format", "-show_streams", path});
                 added = add();
             }
-            const double started = TimeFfprobe({"-version"});
+            // ffprobe's reading of the file is its run less its start-up. Each is the least of three runs: a
+            // single pair differs by more than the reading on a busy machine.
+            double started = -1, leastProbe = probed;
+            for (int run = 0; run < 3; ++run) {
+                const double start = TimeFfprobe({"-version"});
+                const double probe = TimeFfprobe({"-v", "error", "-show_format", "-show_streams", path});
+                if (start >= 0 && (started < 0 || start < started))
+                    started = start;
+                if (probe >= 0 && probe < leastProbe)
+                    leastProbe = probe;
+            }
             if (probed < 0 || started < 0) {
                 std::fprintf(stderr, "ffprobe failed on %s\n", path.c_str());
                 result = 1;
@@ -143,7 +153,7 @@ int main(int argc, char** argv)
             probes.push_back(probed);
             ratios.push_back(added / probed);
             starts.push_back(started);
-            readings.push_back(probed - started);
+            readings.push_back(leastProbe - started);
             const std::string name = path.substr(path.rfind('/') + 1);
             std::printf("%-44s %9.1f %9.1f %7.2f\n", name.c_str(), added * 1000, probed * 1000, added / probed);
         }
@@ -168,9 +178,14 @@ int main(int argc, char** argv)
         std::printf("CPU: the program adding (this process) %.2f s, ffprobe (its processes) %.2f s\n", seconds(self),
                     seconds(children));
         // Most of an ffprobe run is starting the program: what is left is its reading of the file.
-        std::printf("ffprobe start-up (ffprobe -version) median %.1f ms; its reading alone %.1f ms, add/that %.2f\n",
-                    Median(starts) * 1000, Median(readings) * 1000,
-                    Median(readings) > 0 ? Median(adds) / Median(readings) : 0.0);
+        const double reading = Median(readings);
+        if (reading > 0)
+            std::printf("ffprobe start-up (ffprobe -version) median %.1f ms; its reading alone %.1f ms, add/that %.2f\n",
+                        Median(starts) * 1000, reading * 1000, Median(adds) / reading);
+        else
+            std::printf("ffprobe start-up (ffprobe -version) median %.1f ms; its reading alone is below the start-up's "
+                        "spread on this machine now (%.1f ms), so add/that is not given\n",
+                        Median(starts) * 1000, reading * 1000);
         if (messages.count != 0) {
             std::fprintf(stderr, "%d files were refused\n", messages.count);
             result = 1;
