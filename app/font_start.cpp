@@ -6,8 +6,7 @@
 #include <memory>
 #include <mutex>
 
-#include "common/claimed_task.h"
-#include "common/helper_placement.h"
+#include "common/helper_start.h"
 
 namespace {
 
@@ -23,10 +22,7 @@ void StartFontConfiguration()
     if (g_configured)
         return;
     g_configured = std::make_shared<ClaimedTask<void>>([] { FcInit(); });
-    g_helper = std::async(std::launch::async, [configured = g_configured] {
-        StepOffTheMainThreadsProcessor();
-        configured->TryRun();
-    });
+    g_helper = StartOnHelper(g_configured);
 }
 
 void AwaitFontConfiguration()

@@ -5,8 +5,7 @@
 #include <mutex>
 
 #include "common/app_path.h"
-#include "common/claimed_task.h"
-#include "common/helper_placement.h"
+#include "common/helper_start.h"
 
 namespace {
 
@@ -38,10 +37,7 @@ void StartReadingFormatTables()
         return;
     g_started = std::make_shared<ClaimedTask<std::shared_ptr<FormatTables>>>(
         [folder] { return std::make_shared<FormatTables>(ReadFormatTables(folder)); });
-    g_helper = std::async(std::launch::async, [started = g_started] {
-        StepOffTheMainThreadsProcessor();
-        started->TryRun();
-    });
+    g_helper = StartOnHelper(g_started);
 }
 
 std::optional<FormatTables> TakeStartedFormatTables(const std::string& folder)

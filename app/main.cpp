@@ -8,7 +8,7 @@
 #include "app/application.h"
 #include "app/font_start.h"
 #include "app/format_tables.h"
-#include "common/helper_placement.h"
+#include "common/helper_start.h"
 #include "playback/numeric_locale.h"
 
 int main(int argc, char** argv)
@@ -17,11 +17,11 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     // Filling the font database takes a few milliseconds more; a worker fills it while the start goes
     // on, so that the main window's first text waits less for it.
-    auto fonts = std::async(std::launch::async | std::launch::deferred, [] {
-        StepOffTheMainThreadsProcessor();
-        AwaitFontConfiguration();
-        QFontDatabase::families();
-    });
+    auto fonts = StartOnHelper(std::make_shared<ClaimedTask<void>>([] {
+                                   AwaitFontConfiguration();
+                                   QFontDatabase::families();
+                               }),
+                               std::launch::async | std::launch::deferred);
     UseCNumericLocale();
     // After the numeric locale: the tables' numbers are read with it.
     StartReadingFormatTables();

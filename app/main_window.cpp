@@ -20,8 +20,7 @@
 #include "app/load_dialog.h"
 #include "app/player_panel.h"
 #include "common/app_path.h"
-#include "common/claimed_task.h"
-#include "common/helper_placement.h"
+#include "common/helper_start.h"
 #include "common/product_info.h"
 #include "controls/alpha_button.h"
 #include "controls/control_id.h"
@@ -91,10 +90,7 @@ CLumMediaDlg::CLumMediaDlg(QWidget* parent)
     pictures_ = std::make_unique<SkinPictureBatch>();
     pictures_->Prefetch(StartupPictures());
     iconPictures_ = std::make_shared<ClaimedTask<std::vector<QImage>>>(PaintApplicationIconPictures);
-    iconHelper_ = std::async(std::launch::async | std::launch::deferred, [icons = iconPictures_] {
-        StepOffTheMainThreadsProcessor();
-        icons->TryRun();
-    });
+    iconHelper_ = StartOnHelper(iconPictures_, std::launch::async | std::launch::deferred);
     setWindowTitle(QString::fromUtf8(kProductName));
     setAcceptDrops(true);
 

@@ -180,12 +180,14 @@ int main(int argc, char** argv)
         // Most of an ffprobe run is starting the program: what is left is its reading of the file.
         const double reading = Median(readings);
         if (reading > 0)
-            std::printf("ffprobe start-up (ffprobe -version) median %.1f ms; its reading alone %.1f ms, add/that %.2f\n",
-                        Median(starts) * 1000, reading * 1000, Median(adds) / reading);
+            std::printf(
+                "ffprobe start-up (ffprobe -version) median %.1f ms; its reading alone %.1f ms, add/that %.2f\n",
+                Median(starts) * 1000, reading * 1000, Median(adds) / reading);
         else
-            std::printf("ffprobe start-up (ffprobe -version) median %.1f ms; its reading alone is below the start-up's "
-                        "spread on this machine now (%.1f ms), so add/that is not given\n",
-                        Median(starts) * 1000, reading * 1000);
+            std::printf(
+                "ffprobe start-up (ffprobe -version) median %.1f ms; its reading alone is below the start-up's "
+                "spread on this machine now (%.1f ms), so add/that is not given\n",
+                Median(starts) * 1000, reading * 1000);
         if (messages.count != 0) {
             std::fprintf(stderr, "%d files were refused\n", messages.count);
             result = 1;

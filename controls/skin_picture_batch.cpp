@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "common/helper_placement.h"
+#include "common/helper_start.h"
 #include "controls/picture_file.h"
 #include "controls/program_file.h"
 
@@ -67,10 +67,7 @@ void SkinPictureBatch::Prefetch(const QStringList& relativePaths)
             continue;
         auto decode = std::make_shared<ClaimedTask<QImage>>([path, format] { return ReadSkinPicture(path, format); });
         pictures_.insert(key, decode);
-        pool_.start([decode] {
-            StepOffTheMainThreadsProcessor();
-            decode->TryRun();
-        });
+        pool_.start(HelperBody(decode));
     }
 }
 
