@@ -33,6 +33,7 @@
 #include "app/player_panel.h"
 #include "common/app_path.h"
 #include "controls/offscreen_platform.h"
+#include "playback/mpv_core.h"
 #include "playback/numeric_locale.h"
 #include "playback/video_view.h"
 
@@ -107,28 +108,11 @@ Run RunBare(const std::string& clip, QSize size, double playSeconds)
     mpv_handle* handle = mpv_create();
     if (!handle)
         return {};
-    // What keeps an embedded player lean: no configuration, built-in scripts, on-screen display,
-    // key bindings or automatic subtitles.
-    const std::pair<const char*, const char*> options[] = {
-        {"config", "no"},
-        {"terminal", "no"},
-        {"msg-level", "all=no"},
-        {"load-scripts", "no"},
-        {"osc", "no"},
-        {"ytdl", "no"},
-        {"load-stats-overlay", "no"},
-        {"load-osd-console", "no"},
-        {"load-auto-profiles", "no"},
-        {"input-default-bindings", "no"},
-        {"input-vo-keyboard", "no"},
-        {"osd-level", "0"},
-        {"sub-auto", "no"},
-        {"vo", "libmpv"},
-        {"hwdec", "no"},
-        {"ao", "null"},
-    };
-    for (const auto& [name, value] : options)
-        mpv_set_option_string(handle, name, value);
+    // The panel's own embedded set-up (no configuration, scripts, on-screen display or key bindings),
+    // playing from the load and silent.
+    SetEmbeddedPlayerOptions(handle);
+    mpv_set_option_string(handle, "pause", "no");
+    mpv_set_option_string(handle, "ao", "null");
     mpv_render_context* render = nullptr;
     char apiType[] = MPV_RENDER_API_TYPE_SW;
     mpv_render_param createParams[] = {{MPV_RENDER_PARAM_API_TYPE, apiType}, {MPV_RENDER_PARAM_INVALID, nullptr}};

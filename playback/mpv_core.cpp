@@ -46,14 +46,19 @@ void OnMpvWakeUp(void* context)
 
 }  // namespace
 
+void SetEmbeddedPlayerOptions(mpv_handle* handle)
+{
+    for (const auto& [name, value] : kEmbeddedOptions)
+        mpv_set_option_string(handle, name, value);
+}
+
 MpvCore::MpvCore(const std::string& audioOutput, WakeUp wakeUp) : wakeUp_(std::move(wakeUp))
 {
     // mpv_create returns null under a non-C LC_NUMERIC.
     handle_ = mpv_create();
     if (!handle_)
         return;
-    for (const auto& [name, value] : kEmbeddedOptions)
-        mpv_set_option_string(handle_, name, value);
+    SetEmbeddedPlayerOptions(handle_);
     if (!audioOutput.empty())
         mpv_set_option_string(handle_, "ao", audioOutput.c_str());
     if (mpv_initialize(handle_) < 0) {

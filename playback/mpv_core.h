@@ -19,6 +19,11 @@
 #include <string>
 #include <vector>
 
+// Sets the options that make a new (not yet initialised) player an embedded one: no configuration,
+// scripts, on-screen display, key bindings or automatic subtitles; software decoding into the render
+// API; files open paused and keep their last frame at the end.
+void SetEmbeddedPlayerOptions(mpv_handle* handle);
+
 class MpvCore {
 public:
     // Called on mpv's threads; it may only hand the news on (post an event), never call mpv.
