@@ -73,6 +73,94 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// A string from the quote at text[i]: "..." on one line or """...""" across lines; i ends past it and line
+// counts the line ends inside.
+Token ReadString(std::string_view text, size_t& i, int& line)
+{
+    const size_t n = text.size();
+    Token t;
+    t.kind = Tok::String;
+    t.line = line;
+    if (text.substr(i, 3) == "\"\"\"") {
+        size_t close = text.find("\"\"\"", i + 3);
+        if (close == std::string_view::npos)
+            throw ScriptFailure(line, "unterminated string");
+        // A longer run of quotes closes with its last three: the text may end in '"'.
+        while (close + 3 < n && text[close + 3] == '"')
+            ++close;
+        t.text = text.substr(i + 3, close - i - 3);
+        line += static_cast<int>(std::count(t.text.begin(), t.text.end(), '\n'));
+        i = close + 3;
+    } else {
+        size_t close = i + 1;
+        while (close < n && text[close] != '"' && text[close] != '\r' && text[close] != '\n')
+            ++close;
+        if (close >= n || text[close] != '"')
+            throw ScriptFailure(line, "unterminated string");
+        t.text = text.substr(i + 1, close - i - 1);
+        i = close + 1;
+    }
+    return t;
+}
+
+// A number from text[i] (digits with at most one point); i ends past it. A number run into a name or a
+// second point, or one out of range, fails.
+Token ReadNumber(std::string_view text, size_t& i, int line)
+{
+    const size_t n = text.size();
+    const size_t start = i;
+    while (i < n && IsDigit(text[i]))
+        ++i;
+    bool integer = true;
+    if (i < n && text[i] == '.') {
+        integer = false;
+        ++i;
+        while (i < n && IsDigit(text[i]))
+            ++i;
+    }
+    if (i < n && (IsIdentChar(text[i]) || text[i] == '.'))
+        throw ScriptFailure(line, "malformed number " + Quoted(text.substr(start, i + 1 - start)));
+    Token t;
+    t.kind = Tok::Number;
+    t.text = text.substr(start, i - start);
+    t.integer = integer;
+    t.line = line;
+    const char* first = t.text.data();
+    const char* last = first + t.text.size();
+    const bool read = integer ? std::from_chars(first, last, t.whole).ec == std::errc()
+                              : std::from_chars(first, last, t.number).ec == std::errc();
+    if (!read)
+        throw ScriptFailure(line, "number out of range " + Quoted(t.text));
+    if (integer)
+        t.number = static_cast<double>(t.whole);
+    return t;
+}
+
+// The kind of a one-character token; fails on a character the language has no use for.
+Tok Punctuation(char c, int line)
+{
+    switch (c) {
+    case '(':
+        return Tok::LParen;
+    case ')':
+        return Tok::RParen;
+    case ',':
+        return Tok::Comma;
+    case '=':
+        return Tok::Assign;
+    case '.':
+        return Tok::Dot;
+    case '-':
+        return Tok::Minus;
+    case '+':
+        return Tok::Plus;
+    default: {
+        std::string shown = std::isprint(static_cast<unsigned char>(c)) ? std::string(1, c) : "?";
+        throw ScriptFailure(line, "unexpected character '" + shown + "'");
+    }
+    }
+}
+
 std::vector<Token> Tokenize(std::string_view text)
 {
     std::vector<Token> tokens;
@@ -96,107 +184,24 @@ std::vector<Token> Tokenize(std::string_view text)
                 ++i;
             push(Tok::Newline);
             ++line;
-            continue;
-        }
-        if (c == ' ' || c == '\t') {
+        } else if (c == ' ' || c == '\t') {
             ++i;
-            continue;
-        }
-        if (c == '#') {
+        } else if (c == '#') {
             while (i < n && text[i] != '\r' && text[i] != '\n')
                 ++i;
-            continue;
-        }
-        if (c == '"') {
-            Token t;
-            t.kind = Tok::String;
-            t.line = line;
-            if (text.substr(i, 3) == "\"\"\"") {
-                size_t close = text.find("\"\"\"", i + 3);
-                if (close == std::string_view::npos)
-                    throw ScriptFailure(line, "unterminated string");
-                // A longer run of quotes closes with its last three: the text may end in '"'.
-                while (close + 3 < n && text[close + 3] == '"')
-                    ++close;
-                t.text = text.substr(i + 3, close - i - 3);
-                line += static_cast<int>(std::count(t.text.begin(), t.text.end(), '\n'));
-                i = close + 3;
-            } else {
-                size_t close = i + 1;
-                while (close < n && text[close] != '"' && text[close] != '\r' && text[close] != '\n')
-                    ++close;
-                if (close >= n || text[close] != '"')
-                    throw ScriptFailure(line, "unterminated string");
-                t.text = text.substr(i + 1, close - i - 1);
-                i = close + 1;
-            }
-            tokens.push_back(t);
-            continue;
-        }
-        if (IsDigit(c) || (c == '.' && i + 1 < n && IsDigit(text[i + 1]))) {
-            const size_t start = i;
-            while (i < n && IsDigit(text[i]))
-                ++i;
-            bool integer = true;
-            if (i < n && text[i] == '.') {
-                integer = false;
-                ++i;
-                while (i < n && IsDigit(text[i]))
-                    ++i;
-            }
-            if (i < n && (IsIdentChar(text[i]) || text[i] == '.'))
-                throw ScriptFailure(line, "malformed number " + Quoted(text.substr(start, i + 1 - start)));
-            Token t;
-            t.kind = Tok::Number;
-            t.text = text.substr(start, i - start);
-            t.integer = integer;
-            t.line = line;
-            const char* first = t.text.data();
-            const char* last = first + t.text.size();
-            const bool read = integer ? std::from_chars(first, last, t.whole).ec == std::errc()
-                                      : std::from_chars(first, last, t.number).ec == std::errc();
-            if (!read)
-                throw ScriptFailure(line, "number out of range " + Quoted(t.text));
-            if (integer)
-                t.number = static_cast<double>(t.whole);
-            tokens.push_back(t);
-            continue;
-        }
-        if (IsIdentStart(c)) {
+        } else if (c == '"') {
+            tokens.push_back(ReadString(text, i, line));
+        } else if (IsDigit(c) || (c == '.' && i + 1 < n && IsDigit(text[i + 1]))) {
+            tokens.push_back(ReadNumber(text, i, line));
+        } else if (IsIdentStart(c)) {
             const size_t start = i;
             while (i < n && IsIdentChar(text[i]))
                 ++i;
             push(Tok::Ident, text.substr(start, i - start));
-            continue;
+        } else {
+            push(Punctuation(c, line), text.substr(i, 1));
+            ++i;
         }
-        switch (c) {
-        case '(':
-            push(Tok::LParen, "(");
-            break;
-        case ')':
-            push(Tok::RParen, ")");
-            break;
-        case ',':
-            push(Tok::Comma, ",");
-            break;
-        case '=':
-            push(Tok::Assign, "=");
-            break;
-        case '.':
-            push(Tok::Dot, ".");
-            break;
-        case '-':
-            push(Tok::Minus, "-");
-            break;
-        case '+':
-            push(Tok::Plus, "+");
-            break;
-        default: {
-            std::string shown = std::isprint(static_cast<unsigned char>(c)) ? std::string(1, c) : "?";
-            throw ScriptFailure(line, "unexpected character '" + shown + "'");
-        }
-        }
-        ++i;
     }
     push(Tok::End);
     return tokens;
@@ -306,73 +311,136 @@ int32_t ToInt32(int64_t value, const char* function, int line)
     return static_cast<int32_t>(value);
 }
 
+// What each function of the language does with its bound arguments.
+
+Value DirectShowSourceCall(const Bound& a, int line)
+{
+    if (a.text(0).empty())
+        throw ScriptFailure(line, "DirectShowSource: empty file name");
+    return NewClip(IsDvdTitleSetPath(a.text(0)) ? ClipSource::Kind::DvdTitleSet : ClipSource::Kind::Media, a.text(0));
+}
+
+Value ImageSourceCall(const Bound& a, int line)
+{
+    if (a.text(0).empty())
+        throw ScriptFailure(line, "ImageSource: empty file name");
+    return NewClip(ClipSource::Kind::Image, a.text(0));
+}
+
+Value VobSubCall(const Bound& a, int line)
+{
+    RequireVideoSource(a.clip(0), "VobSub", line);
+    if (a.text(1).empty())
+        throw ScriptFailure(line, "VobSub: empty file name");
+    return WithEdit(a.clip(0), SubtitleEdit{a.text(1)});
+}
+
+Value TweakCall(const Bound& a, int line)
+{
+    TweakEdit t;
+    t.hue = a.number(1, 0);
+    t.saturation = a.number(2, 1);
+    t.brightness = a.number(3, 0);
+    t.contrast = a.number(4, 1);
+    if (t.hue < -180 || t.hue > 180)
+        throw ScriptFailure(line, "Tweak: hue must lie between -180 and 180");
+    if (t.brightness < -255 || t.brightness > 255)
+        throw ScriptFailure(line, "Tweak: bright must lie between -255 and 255");
+    if (t.saturation < 0 || t.saturation > 10)
+        throw ScriptFailure(line, "Tweak: sat must lie between 0 and 10");
+    if (t.contrast < 0 || t.contrast > 10)
+        throw ScriptFailure(line, "Tweak: cont must lie between 0 and 10");
+    return WithEdit(a.clip(0), t);
+}
+
+Value TrimCall(const Bound& a, int line)
+{
+    RequireVideoSource(a.clip(0), "Trim", line);
+    TrimEdit t{a.integer(1, 0), a.integer(2, 0)};
+    if (t.first < 0)
+        throw ScriptFailure(line, "Trim: the first frame is negative");
+    if (t.last < 0) {  // a negative last frame is a frame count
+        if (-t.last - 1 > INT64_MAX - t.first)
+            throw ScriptFailure(line, "Trim: the last frame is out of range");
+        t.last = t.first + (-t.last - 1);
+    } else if (t.last != 0 && t.last < t.first)
+        throw ScriptFailure(line, "Trim: the last frame comes before the first");
+    return WithEdit(a.clip(0), t);
+}
+
+Value OverlayCall(const Bound& a, int line)
+{
+    OverlayEdit o;
+    o.picture = a.clip(1);
+    RequireImage(o.picture, "picture", line);
+    o.x = ToInt32(a.integer(2, 0), "Overlay", line);
+    o.y = ToInt32(a.integer(3, 0), "Overlay", line);
+    if (a.has(4)) {
+        o.mask = a.clip(4);
+        RequireImage(o.mask, "mask", line);
+    }
+    o.opacity = std::clamp(a.number(5, 1), 0.0, 1.0);
+    if (a.has(6) && Lower(a.text(6)) != "blend")
+        throw ScriptFailure(line, "Overlay: mode " + Quoted(a.text(6)) + " is not supported");
+    const int depth = 1 + std::max(o.picture->picture_depth, o.mask ? o.mask->picture_depth : 0);
+    if (depth > kMaxNesting)
+        throw ScriptFailure(line, "Overlay: pictures laid over pictures nest more than " + std::to_string(kMaxNesting) +
+                                      " deep");
+    return WithEdit(a.clip(0), std::move(o), depth);
+}
+
+Value CropCall(const Bound& a, int line)
+{
+    CropEdit c;
+    c.left = ToInt32(a.integer(1, 0), "Crop", line);
+    c.top = ToInt32(a.integer(2, 0), "Crop", line);
+    c.width = ToInt32(a.integer(3, 0), "Crop", line);
+    c.height = ToInt32(a.integer(4, 0), "Crop", line);
+    if (c.left < 0 || c.top < 0)
+        throw ScriptFailure(line, "Crop: negative left or top");
+    return WithEdit(a.clip(0), c);
+}
+
+Value BicubicResizeCall(const Bound& a, int line)
+{
+    const ResizeEdit r{ToInt32(a.integer(1, 0), "BicubicResize", line),
+                       ToInt32(a.integer(2, 0), "BicubicResize", line)};
+    if (r.width <= 0 || r.height <= 0 || r.width > kMostPictureSide || r.height > kMostPictureSide)
+        throw ScriptFailure(line, "BicubicResize: the size must lie between 1 and " + std::to_string(kMostPictureSide));
+    return WithEdit(a.clip(0), r);
+}
+
+Value AddBordersCall(const Bound& a, int line)
+{
+    const BordersEdit b{ToInt32(a.integer(1, 0), "AddBorders", line), ToInt32(a.integer(2, 0), "AddBorders", line),
+                        ToInt32(a.integer(3, 0), "AddBorders", line), ToInt32(a.integer(4, 0), "AddBorders", line)};
+    for (const int32_t side : {b.left, b.top, b.right, b.bottom})
+        if (side < 0 || side > kMostPictureSide)
+            throw ScriptFailure(line,
+                                "AddBorders: a border must lie between 0 and " + std::to_string(kMostPictureSide));
+    return WithEdit(a.clip(0), b);
+}
+
 const std::vector<Function>& Functions()
 {
     static const std::vector<Function> functions = {
-        {"DirectShowSource",
-         {{"filename", Type::String, true}},
-         [](const Bound& a, int line) -> Value {
-             if (a.text(0).empty())
-                 throw ScriptFailure(line, "DirectShowSource: empty file name");
-             return NewClip(IsDvdTitleSetPath(a.text(0)) ? ClipSource::Kind::DvdTitleSet : ClipSource::Kind::Media,
-                            a.text(0));
-         }},
-        {"ImageSource",
-         {{"file", Type::String, true}},
-         [](const Bound& a, int line) -> Value {
-             if (a.text(0).empty())
-                 throw ScriptFailure(line, "ImageSource: empty file name");
-             return NewClip(ClipSource::Kind::Image, a.text(0));
-         }},
+        {"DirectShowSource", {{"filename", Type::String, true}}, DirectShowSourceCall},
+        {"ImageSource", {{"file", Type::String, true}}, ImageSourceCall},
         {"LoadPlugin",
          {{"path", Type::String, true}},
          // Subtitles are burnt in by the encoder itself; nothing to load.
          [](const Bound&, int) -> Value { return std::monostate{}; }},
-        {"VobSub",
-         {{"clip", Type::Clip, true}, {"file", Type::String, true}},
-         [](const Bound& a, int line) -> Value {
-             RequireVideoSource(a.clip(0), "VobSub", line);
-             if (a.text(1).empty())
-                 throw ScriptFailure(line, "VobSub: empty file name");
-             return WithEdit(a.clip(0), SubtitleEdit{a.text(1)});
-         }},
+        {"VobSub", {{"clip", Type::Clip, true}, {"file", Type::String, true}}, VobSubCall},
         {"Tweak",
          {{"clip", Type::Clip, true},
           {"hue", Type::Float, false},
           {"sat", Type::Float, false},
           {"bright", Type::Float, false},
           {"cont", Type::Float, false}},
-         [](const Bound& a, int line) -> Value {
-             TweakEdit t;
-             t.hue = a.number(1, 0);
-             t.saturation = a.number(2, 1);
-             t.brightness = a.number(3, 0);
-             t.contrast = a.number(4, 1);
-             if (t.hue < -180 || t.hue > 180)
-                 throw ScriptFailure(line, "Tweak: hue must lie between -180 and 180");
-             if (t.brightness < -255 || t.brightness > 255)
-                 throw ScriptFailure(line, "Tweak: bright must lie between -255 and 255");
-             if (t.saturation < 0 || t.saturation > 10)
-                 throw ScriptFailure(line, "Tweak: sat must lie between 0 and 10");
-             if (t.contrast < 0 || t.contrast > 10)
-                 throw ScriptFailure(line, "Tweak: cont must lie between 0 and 10");
-             return WithEdit(a.clip(0), t);
-         }},
+         TweakCall},
         {"Trim",
          {{"clip", Type::Clip, true}, {"first_frame", Type::Int, true}, {"last_frame", Type::Int, true}},
-         [](const Bound& a, int line) -> Value {
-             RequireVideoSource(a.clip(0), "Trim", line);
-             TrimEdit t{a.integer(1, 0), a.integer(2, 0)};
-             if (t.first < 0)
-                 throw ScriptFailure(line, "Trim: the first frame is negative");
-             if (t.last < 0) {  // a negative last frame is a frame count
-                 if (-t.last - 1 > INT64_MAX - t.first)
-                     throw ScriptFailure(line, "Trim: the last frame is out of range");
-                 t.last = t.first + (-t.last - 1);
-             } else if (t.last != 0 && t.last < t.first)
-                 throw ScriptFailure(line, "Trim: the last frame comes before the first");
-             return WithEdit(a.clip(0), t);
-         }},
+         TrimCall},
         {"Overlay",
          {{"clip", Type::Clip, true},
           {"overlay", Type::Clip, true},
@@ -381,68 +449,24 @@ const std::vector<Function>& Functions()
           {"mask", Type::Clip, false},
           {"opacity", Type::Float, false},
           {"mode", Type::String, false}},
-         [](const Bound& a, int line) -> Value {
-             OverlayEdit o;
-             o.picture = a.clip(1);
-             RequireImage(o.picture, "picture", line);
-             o.x = ToInt32(a.integer(2, 0), "Overlay", line);
-             o.y = ToInt32(a.integer(3, 0), "Overlay", line);
-             if (a.has(4)) {
-                 o.mask = a.clip(4);
-                 RequireImage(o.mask, "mask", line);
-             }
-             o.opacity = std::clamp(a.number(5, 1), 0.0, 1.0);
-             if (a.has(6) && Lower(a.text(6)) != "blend")
-                 throw ScriptFailure(line, "Overlay: mode " + Quoted(a.text(6)) + " is not supported");
-             const int depth = 1 + std::max(o.picture->picture_depth, o.mask ? o.mask->picture_depth : 0);
-             if (depth > kMaxNesting)
-                 throw ScriptFailure(line, "Overlay: pictures laid over pictures nest more than " +
-                                               std::to_string(kMaxNesting) + " deep");
-             return WithEdit(a.clip(0), std::move(o), depth);
-         }},
+         OverlayCall},
         {"Crop",
          {{"clip", Type::Clip, true},
           {"left", Type::Int, true},
           {"top", Type::Int, true},
           {"width", Type::Int, true},
           {"height", Type::Int, true}},
-         [](const Bound& a, int line) -> Value {
-             CropEdit c;
-             c.left = ToInt32(a.integer(1, 0), "Crop", line);
-             c.top = ToInt32(a.integer(2, 0), "Crop", line);
-             c.width = ToInt32(a.integer(3, 0), "Crop", line);
-             c.height = ToInt32(a.integer(4, 0), "Crop", line);
-             if (c.left < 0 || c.top < 0)
-                 throw ScriptFailure(line, "Crop: negative left or top");
-             return WithEdit(a.clip(0), c);
-         }},
+         CropCall},
         {"BicubicResize",
          {{"clip", Type::Clip, true}, {"target_width", Type::Int, true}, {"target_height", Type::Int, true}},
-         [](const Bound& a, int line) -> Value {
-             const ResizeEdit r{ToInt32(a.integer(1, 0), "BicubicResize", line),
-                                ToInt32(a.integer(2, 0), "BicubicResize", line)};
-             if (r.width <= 0 || r.height <= 0 || r.width > kMostPictureSide || r.height > kMostPictureSide)
-                 throw ScriptFailure(line, "BicubicResize: the size must lie between 1 and " +
-                                               std::to_string(kMostPictureSide));
-             return WithEdit(a.clip(0), r);
-         }},
+         BicubicResizeCall},
         {"AddBorders",
          {{"clip", Type::Clip, true},
           {"left", Type::Int, true},
           {"top", Type::Int, true},
           {"right", Type::Int, true},
           {"bottom", Type::Int, true}},
-         [](const Bound& a, int line) -> Value {
-             const BordersEdit b{ToInt32(a.integer(1, 0), "AddBorders", line),
-                                 ToInt32(a.integer(2, 0), "AddBorders", line),
-                                 ToInt32(a.integer(3, 0), "AddBorders", line),
-                                 ToInt32(a.integer(4, 0), "AddBorders", line)};
-             for (const int32_t side : {b.left, b.top, b.right, b.bottom})
-                 if (side < 0 || side > kMostPictureSide)
-                     throw ScriptFailure(line, "AddBorders: a border must lie between 0 and " +
-                                                   std::to_string(kMostPictureSide));
-             return WithEdit(a.clip(0), b);
-         }},
+         AddBordersCall},
     };
     return functions;
 }
