@@ -49,6 +49,8 @@ struct PlaybackGraph::LoadedFile {
     bool frameOwed = false;
     // The volume, set once the tracks tell there is sound, was refused.
     bool volumeRefused = false;
+    // The requests for the file's values still unanswered (0: none).
+    uint64_t seekableReply = 0, tracksReply = 0, volumeReply = 0;
 };
 
 void PlaybackGraph::SetDefaultAudioOutput(const std::string& name)
@@ -164,8 +166,6 @@ HRESULT PlaybackGraph::WaitForLoad(LoadedFile& file)
     // Once loaded, the file's values are read without waiting: the first picture may wait by then,
     // with mpv's core waiting for it to be drawn. It is taken meanwhile and drawn once the view is
     // set.
-    uint64_t seekableReply = 0, tracksReply = 0, volumeReply = 0;
-    const auto valuesPending = [&] { return session_.asking() || seekableReply || tracksReply || volumeReply; };
     MpvCore& core = *session_.core();
     const QDeadlineTimer deadline(kOpenLimitMs);
     while (!deadline.hasExpired()) {
@@ -176,77 +176,89 @@ HRESULT PlaybackGraph::WaitForLoad(LoadedFile& file)
             core.Render(none);
             file.frameOwed = true;
         }
-        const mpv_event* event = core.NextEvent(0.01);
-        if (!event)
-            continue;
-        // Events of the file opened before (its end, its last property values) may still be queued:
-        // the session tells them apart.
-        switch (session_.Take(*event)) {
-        case MpvNews::LoadRefused:
-        case MpvNews::EntryEnded:
-            return VFW_E_CANNOT_RENDER;
-        case MpvNews::ValueRead:
-            if (!valuesPending())
-                return S_OK;
-            continue;
-        case MpvNews::None:
-            break;
-        default:
-            continue;
-        }
-        switch (event->event_id) {
-        case MPV_EVENT_FILE_LOADED:
-            if (!session_.started() || valuesPending())
-                break;
-            {
-                const bool position = session_.AskPosition();
-                const bool duration = session_.AskDuration();
-                seekableReply = core.GetPropertyAsync("seekable", MPV_FORMAT_FLAG);
-                tracksReply = core.GetPropertyAsync("track-list", MPV_FORMAT_NODE);
-                if (!position || !duration || !seekableReply || !tracksReply)
-                    return E_FAIL;
-                break;
-            }
-        case MPV_EVENT_GET_PROPERTY_REPLY: {
-            const auto& property = *static_cast<const mpv_event_property*>(event->data);
-            const bool ok = event->error >= 0;
-            if (event->reply_userdata == seekableReply) {
-                seekableReply = 0;
-                file.seekable = ok && PropertyFlag(property, false);
-            } else if (event->reply_userdata == tracksReply) {
-                tracksReply = 0;
-                if (ok && property.format == MPV_FORMAT_NODE)
-                    file.tracks = TrackList(*static_cast<const mpv_node*>(property.data));
-                const bool sound = std::any_of(file.tracks.begin(), file.tracks.end(), [](const MpvTrack& track) {
-                    return track.selected && track.type == "audio";
-                });
-                if (sound) {
-                    double percent = MpvVolumeFromHundredthsOfDb(mute_ ? kVolumeSilent : volume_);
-                    volumeReply = core.SetPropertyAsync("volume", MPV_FORMAT_DOUBLE, &percent);
-                    file.volumeRefused = volumeReply == 0;
-                }
-            } else {
-                break;
-            }
-            if (!valuesPending())
-                return S_OK;
-            break;
-        }
-        case MPV_EVENT_SET_PROPERTY_REPLY:
-            if (volumeReply != 0 && event->reply_userdata == volumeReply) {
-                volumeReply = 0;
-                file.volumeRefused = event->error < 0;
-                if (!valuesPending())
-                    return S_OK;
-            }
-            break;
-        case MPV_EVENT_SHUTDOWN:
-            return E_FAIL;
-        default:
-            break;
+        if (const mpv_event* event = core.NextEvent(0.01)) {
+            if (const std::optional<HRESULT> done = TakeLoadEvent(*event, file))
+                return *done;
         }
     }
     return VFW_E_TIMEOUT;
+}
+
+bool PlaybackGraph::ValuesPending(const LoadedFile& file) const
+{
+    return session_.asking() || file.seekableReply || file.tracksReply || file.volumeReply;
+}
+
+std::optional<HRESULT> PlaybackGraph::TakeLoadEvent(const mpv_event& event, LoadedFile& file)
+{
+    // Events of the file opened before (its end, its last property values) may still be queued: the
+    // session tells them apart.
+    switch (session_.Take(event)) {
+    case MpvNews::LoadRefused:
+    case MpvNews::EntryEnded:
+        return VFW_E_CANNOT_RENDER;
+    case MpvNews::ValueRead:
+        return ValuesPending(file) ? std::nullopt : std::optional<HRESULT>(S_OK);
+    case MpvNews::None:
+        break;
+    default:
+        return std::nullopt;
+    }
+    switch (event.event_id) {
+    case MPV_EVENT_FILE_LOADED:
+        if (session_.started() && !ValuesPending(file) && !AskFileValues(file))
+            return E_FAIL;
+        return std::nullopt;
+    case MPV_EVENT_GET_PROPERTY_REPLY:
+        if (!TakeValueReply(event, file))
+            return std::nullopt;
+        break;
+    case MPV_EVENT_SET_PROPERTY_REPLY:
+        if (file.volumeReply == 0 || event.reply_userdata != file.volumeReply)
+            return std::nullopt;
+        file.volumeReply = 0;
+        file.volumeRefused = event.error < 0;
+        break;
+    case MPV_EVENT_SHUTDOWN:
+        return E_FAIL;
+    default:
+        return std::nullopt;
+    }
+    return ValuesPending(file) ? std::nullopt : std::optional<HRESULT>(S_OK);
+}
+
+bool PlaybackGraph::AskFileValues(LoadedFile& file)
+{
+    MpvCore& core = *session_.core();
+    const bool position = session_.AskPosition();
+    const bool duration = session_.AskDuration();
+    file.seekableReply = core.GetPropertyAsync("seekable", MPV_FORMAT_FLAG);
+    file.tracksReply = core.GetPropertyAsync("track-list", MPV_FORMAT_NODE);
+    return position && duration && file.seekableReply && file.tracksReply;
+}
+
+bool PlaybackGraph::TakeValueReply(const mpv_event& event, LoadedFile& file)
+{
+    const auto& property = *static_cast<const mpv_event_property*>(event.data);
+    const bool ok = event.error >= 0;
+    if (event.reply_userdata == file.seekableReply) {
+        file.seekableReply = 0;
+        file.seekable = ok && PropertyFlag(property, false);
+        return true;
+    }
+    if (event.reply_userdata != file.tracksReply)
+        return false;
+    file.tracksReply = 0;
+    if (ok && property.format == MPV_FORMAT_NODE)
+        file.tracks = TrackList(*static_cast<const mpv_node*>(property.data));
+    const bool sound = std::any_of(file.tracks.begin(), file.tracks.end(),
+                                   [](const MpvTrack& track) { return track.selected && track.type == "audio"; });
+    if (sound) {
+        double percent = MpvVolumeFromHundredthsOfDb(mute_ ? kVolumeSilent : volume_);
+        file.volumeReply = session_.core()->SetPropertyAsync("volume", MPV_FORMAT_DOUBLE, &percent);
+        file.volumeRefused = file.volumeReply == 0;
+    }
+    return true;
 }
 
 void PlaybackGraph::ReadLoadedFile(const LoadedFile& file)

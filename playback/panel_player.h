@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "playback/dvd_source.h"
@@ -114,7 +115,15 @@ private:
     // Posts the notify message; called on mpv's threads.
     void PostNotify();
     struct LoadedFile;
+    // Waits for a file being loaded until its values are known, it is refused, or the time is up.
     HRESULT WaitForLoad(LoadedFile& file);
+    // One event while loading: the result once the load has ended, else nothing.
+    std::optional<HRESULT> TakeLoadEvent(const mpv_event& event, LoadedFile& file);
+    bool ValuesPending(const LoadedFile& file) const;
+    // On the file's loading: asks for its position, duration, seekability and tracks; false when refused.
+    bool AskFileValues(LoadedFile& file);
+    // A reply to one of those requests; false when it answers none of them.
+    bool TakeValueReply(const mpv_event& event, LoadedFile& file);
     void ReadLoadedFile(const LoadedFile& file);
     // On a file's preloading: sets the filter that turns its pictures upright.
     void OnPreloaded();
