@@ -93,7 +93,12 @@ CLumMediaDlg::CLumMediaDlg(QWidget* parent)
     iconHelper_ = StartOnHelper(iconPictures_, std::launch::async | std::launch::deferred);
     setWindowTitle(QString::fromUtf8(kProductName));
     setAcceptDrops(true);
+    CreateControls();
+    ConnectControls();
+}
 
+void CLumMediaDlg::CreateControls()
+{
     // Created in the order the tab key walks them.
     fileList_ = new CListCtrl_ToolTip(this);
     SetControlId(fileList_, IDC_FILE_LIST);
@@ -144,7 +149,10 @@ CLumMediaDlg::CLumMediaDlg(QWidget* parent)
     menuHelp_->move(kMenuFilesCorner + QPoint(3 * kMenuButtonStride, 0));
     add_->move(kAddCorner);
     max_->hide();
+}
 
+void CLumMediaDlg::ConnectControls()
+{
     connect(menuFiles_, &QPushButton::clicked, this, [this] { ShowMenu(IDR_MENU_FILES, menuFiles_); });
     connect(menuEdit_, &QPushButton::clicked, this, [this] { ShowMenu(IDR_MENU_EDIT, menuEdit_); });
     connect(menuTools_, &QPushButton::clicked, this, [this] { ShowMenu(IDR_MENU_TOOLS, menuTools_); });

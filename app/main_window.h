@@ -180,6 +180,9 @@ private:
     void OnBnClickedGo();
     void OnBnClickedHome();
 
+    // The controls, made in the order the tab key walks them, and their signals joined to the commands.
+    void CreateControls();
+    void ConnectControls();
     CAlphaButton* AddSkinButton(int id, const char* text);
     // The picker stays hidden until the format button opens it, so its set-up (skin, icons, the
     // descriptions measured) need not hold up the window's first showing: it runs after the first
