@@ -2,8 +2,8 @@
 # A queue of five generated 10-second clips converted through the progress dialog (offscreen)
 # against the same conversions typed by hand, one ffmpeg each with the options the tasks gave the
 # encoder front, run one after another, side by side in one run: the median wall and CPU times (CPU:
-# all the side's processes) of five rounds each (alternating which goes first) and the median of the
-# per-round wall ratios (target <= 1.05). Then the latency from a status line leaving the encoder to the
+# all the side's processes) of five rounds each (alternating which goes first) and the medians of the
+# per-round wall and CPU ratios (target <= 1.05 each). Then the latency from a status line leaving the encoder to the
 # change of its progress cell (target: median < 150 ms), over one more queue run with a relay that
 # timestamps the encoder's output. Exits 1 when a target is missed.
 #
@@ -83,7 +83,7 @@ direct_run() {
 }
 
 echo "the tasks' command for the first clip: $(tr '\n' ' ' < "$work/args.0")"
-queue_times=() direct_times=() queue_cpu=() direct_cpu=() ratios=()
+queue_times=() direct_times=() queue_cpu=() direct_cpu=() ratios=() cpu_ratios=()
 for ((r = 0; r < ROUNDS; r++)); do
   if ((r % 2 == 0)); then
     read -ra q <<< "$(queue_run)"; read -ra d <<< "$(direct_run)"
@@ -93,6 +93,7 @@ for ((r = 0; r < ROUNDS; r++)); do
   [ ${#q[@]} = 2 ] && [ ${#d[@]} = 2 ] || { echo "a run failed (see above)" >&2; exit 1; }
   queue_times+=("${q[0]}"); queue_cpu+=("${q[1]}"); direct_times+=("${d[0]}"); direct_cpu+=("${d[1]}")
   ratios+=("$(echo "${q[0]} / ${d[0]}" | bc -l)")
+  cpu_ratios+=("$(echo "${q[1]} / ${d[1]}" | bc -l)")
 done
 echo "queue of $CLIPS x 10 s 640x480 clips to \"$FORMAT\" (medians of $ROUNDS rounds; load: $(cut -d' ' -f1-3 /proc/loadavg)):"
 ratio=$(printf '%s\n' "${ratios[@]}" | median)
@@ -100,6 +101,11 @@ judge "queue" "$ratio" 1.05
 printf '  progress dialog %7.3f s (CPU %7.3f s)  ffmpeg by hand %7.3f s (CPU %7.3f s)  ratio %.3f (target <= 1.05): %s\n' \
   "$(printf '%s\n' "${queue_times[@]}" | median)" "$(printf '%s\n' "${queue_cpu[@]}" | median)" \
   "$(printf '%s\n' "${direct_times[@]}" | median)" "$(printf '%s\n' "${direct_cpu[@]}" | median)" "$ratio" "$VERDICT"
+# The wall time alone flatters a queue that spends more processor time than the hand-made runs: on a
+# machine doing other work that time is taken from it.
+cpu_ratio=$(printf '%s\n' "${cpu_ratios[@]}" | median)
+judge "queue CPU" "$cpu_ratio" 1.05
+printf '  CPU ratio %.3f (target <= 1.05): %s\n' "$cpu_ratio" "$VERDICT"
 judge "latency" "$(awk '{print $3}' <<< "$latency")" 149.999
 echo "status line to progress cell (target: median < 150 ms): ${latency#latency_ms }: $VERDICT"
 bench_end
