@@ -192,6 +192,27 @@ TEST_F(DvdTaskTest, InitRefusesWhatIsNoReadableTitleSet)
     }
 }
 
+// A damaged disc: two bytes of the title set's information file changed ("VTS" to "VMG" in its
+// identifier), its backup intact or not. libdvdread aborted the program on it ("double free or
+// corruption"); the task made as the window makes it now refuses the disc, and the program goes on.
+TEST_F(DvdTaskTest, InitRefusesADamagedDiscAndTheProgramGoesOn)
+{
+    for (const bool backup_too : {false, true}) {
+        SCOPED_TRACE(backup_too ? "backup damaged too" : "backup intact");
+        const std::string disc = work.file(backup_too ? "both" : "ifo");
+        fs::copy(DvdDisc::Path(), disc, fs::copy_options::recursive);
+        ASSERT_TRUE(OverwriteDiscFile(disc, "VTS_01_0.IFO", 9, "VMG"));
+        if (backup_too) {
+            ASSERT_TRUE(OverwriteDiscFile(disc, "VTS_01_0.BUP", 9, "VMG"));
+        }
+        auto task = CreateVideoTask(kDvdFolderTask);
+        EXPECT_FALSE(task->Init(disc + "/VIDEO_TS/VTS_01_0.IFO", nullptr));
+    }
+    auto task = CreateVideoTask(kDvdFolderTask);
+    EXPECT_TRUE(task->Init(DvdDisc::Ifo(), nullptr));
+    EXPECT_EQ(task->GetDuration(), 3000);
+}
+
 TEST_F(DvdTaskTest, NamesInLowerCase)
 {
     const std::string lower = work.file("lower");
@@ -550,6 +571,36 @@ TEST_F(DvdTaskRun, ATitleWhoseDataEndEarlyFailsAndSaysHowMuchWasConverted)
               std::string::npos)
         << note;
     EXPECT_TRUE(fs::is_empty(out_.path()));
+}
+
+// One flipped byte in the cell's playing time made a 5 s title show three hours, and its whole 5 s
+// conversion was judged short. The title lasts what its VOB data play, and its run is whole.
+TEST_F(DvdTaskRun, ACellTimeTheDataCannotHoldIsMeasuredAndTheRunIsWhole)
+{
+    TempDir dir;
+    DvdTitleContent title;
+    title.seconds = 5;
+    title.subpicture = false;
+    const std::string disc = MakeDvdDisc(dir, "flipped", {title});
+    ASSERT_FALSE(disc.empty());
+    const size_t at = CellTimeOffset(disc, 0, 0);
+    ASSERT_GT(at, 0u);
+    for (const char* file : {"VTS_01_0.IFO", "VTS_01_0.BUP"})
+        ASSERT_TRUE(OverwriteDiscFile(disc, file, at, "\x03"));  // 00 00 05 -> 03 00 05
+
+    CallbackRecorder recorder;
+    auto task = Prepare(disc + "/VIDEO_TS/VTS_01_0.IFO", 0, -1, &recorder);
+    EXPECT_NEAR(task->GetDuration(), 5000, 100);
+    EXPECT_EQ(task->GetTrimEnd(), task->GetDuration());
+    ASSERT_TRUE(task->Start());
+    ASSERT_TRUE(recorder.WaitFinished(180s));
+    const auto events = recorder.events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back(), (Event{"finished", 1}));
+    EXPECT_EQ(task->GetRunNote(), "");
+    const MediaFacts facts = Probe(task->GetOutputPath());
+    ASSERT_TRUE(facts.readable);
+    EXPECT_NEAR(facts.duration, task->GetDuration() / 1000.0, 0.25);
 }
 
 // A title whose French track starts 6 s after its picture: converted whole and trimmed to 4-10 s, the French
