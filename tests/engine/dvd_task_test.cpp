@@ -192,18 +192,33 @@ TEST_F(DvdTaskTest, InitRefusesWhatIsNoReadableTitleSet)
     }
 }
 
-// A damaged disc: two bytes of the title set's information file changed ("VTS" to "VMG" in its
-// identifier), its backup intact or not. libdvdread aborted the program on it ("double free or
-// corruption"); the task made as the window makes it now refuses the disc, and the program goes on.
+// Damaged discs, each refused by the task made as the window makes it while the program goes on: two
+// bytes of the title set's information file changed ("VTS" to "VMG" in its identifier), its backup
+// intact or not, on which libdvdread aborted the program ("double free or corruption"); and the
+// manager's first-play chain with wild table offsets, on which it crashed.
 TEST_F(DvdTaskTest, InitRefusesADamagedDiscAndTheProgramGoesOn)
 {
-    for (const bool backup_too : {false, true}) {
-        SCOPED_TRACE(backup_too ? "backup damaged too" : "backup intact");
-        const std::string disc = work.file(backup_too ? "both" : "ifo");
+    struct Case {
+        const char* name;
+        const char* file;
+        size_t offset;
+        std::string bytes;
+        bool backup_too;
+    };
+    const Case cases[] = {
+        {"backup_intact", "VTS_01_0.IFO", 9, "VMG", false},
+        {"backup_damaged", "VTS_01_0.IFO", 9, "VMG", true},
+        {"first_play_offsets", "VIDEO_TS.IFO", 0x4E6, "\xE6\xFF\xFF\xFF\xFF\xFF\xFF\x7F", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string disc = work.file(c.name);
         fs::copy(DvdDisc::Path(), disc, fs::copy_options::recursive);
-        ASSERT_TRUE(OverwriteDiscFile(disc, "VTS_01_0.IFO", 9, "VMG"));
-        if (backup_too) {
-            ASSERT_TRUE(OverwriteDiscFile(disc, "VTS_01_0.BUP", 9, "VMG"));
+        std::string file = c.file;
+        ASSERT_TRUE(OverwriteDiscFile(disc, file, c.offset, c.bytes));
+        if (c.backup_too) {
+            file.replace(file.size() - 3, 3, "BUP");
+            ASSERT_TRUE(OverwriteDiscFile(disc, file, c.offset, c.bytes));
         }
         auto task = CreateVideoTask(kDvdFolderTask);
         EXPECT_FALSE(task->Init(disc + "/VIDEO_TS/VTS_01_0.IFO", nullptr));

@@ -432,14 +432,19 @@ TEST_F(DvdDiscs, DamagedInformationFilesAreRefusedWithAMessage)
         size_t offset;
         std::string bytes;
         bool backup_too;
+        std::string says;  // empty: the file is named as damaged
     };
+    const std::string reader_failed = "the disc's information files cannot be read: their reader ";
     const Case cases[] = {
-        {"set_as_manager", "VTS_01_0.IFO", 9, "VMG", false},
-        {"set_and_backup_as_manager", "VTS_01_0.IFO", 9, "VMG", true},
-        {"manager_as_set", "VIDEO_TS.IFO", 9, "VTS", false},
-        {"chain_table_past_end", "VTS_01_0.IFO", 0xCC, std::string("\0\0\x01\0", 4), false},
-        {"title_table_past_end", "VIDEO_TS.IFO", 0xC4, std::string("\0\0\0\x40", 4), true},
-        {"cells_past_table", "VTS_01_0.IFO", 0, "", false},
+        {"set_as_manager", "VTS_01_0.IFO", 9, "VMG", false, ""},
+        {"set_and_backup_as_manager", "VTS_01_0.IFO", 9, "VMG", true, ""},
+        {"manager_as_set", "VIDEO_TS.IFO", 9, "VTS", false, ""},
+        {"chain_table_past_end", "VTS_01_0.IFO", 0xCC, std::string("\0\0\x01\0", 4), false, ""},
+        {"title_table_past_end", "VIDEO_TS.IFO", 0xC4, std::string("\0\0\0\x40", 4), true, ""},
+        {"cells_past_table", "VTS_01_0.IFO", 0, "", false, ""},
+        // Found by fuzzing: the first-play chain's table offsets (at 0x4E6 of the chain at 0x400) wild.
+        // libdvdread crashes on it; the process it reads in ends, this one goes on.
+        {"first_play_offsets", "VIDEO_TS.IFO", 0x4E6, "\xE6\xFF\xFF\xFF\xFF\xFF\xFF\x7F", false, reader_failed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -471,7 +476,8 @@ TEST_F(DvdDiscs, DamagedInformationFilesAreRefusedWithAMessage)
         EXPECT_FALSE(info.ok);
         EXPECT_TRUE(info.audio.empty());
         EXPECT_EQ(info.duration, -1);
-        EXPECT_NE(message.find(std::string(c.file) + " is damaged: "), std::string::npos) << message;
+        EXPECT_NE(message.find(c.says.empty() ? std::string(c.file) + " is damaged: " : c.says), std::string::npos)
+            << message;
         if (std::string(c.file) == "VTS_01_0.IFO") {
             std::string cells_message;
             EXPECT_TRUE(ReadTitleSetCells(disc, &cells_message).empty());

@@ -20,10 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A disc folder of this process, made once and rewritten for each input.
+// A disc folder of this process, made once and rewritten for each input; removed at exit (it outlives
+// every static, so the exit handler may still name it).
 const std::string& DiscFolder()
 {
-    static const std::string folder = [] {
+    static const std::string* const folder = [] {
         std::string pattern = (fs::temp_directory_path() / "qvc-dvd-fuzz-XXXXXX").string();
         FUZZ_CHECK(mkdtemp(pattern.data()) != nullptr);
         fs::create_directory(pattern + "/VIDEO_TS");
@@ -32,9 +33,9 @@ const std::string& DiscFolder()
             std::error_code error;
             fs::remove_all(DiscFolder(), error);
         });
-        return pattern;
+        return new std::string(pattern);
     }();
-    return folder;
+    return *folder;
 }
 
 void Put(const std::string& name, std::string_view bytes, bool present)
