@@ -199,10 +199,12 @@ bool Decode(const std::string& text, TitleSetReading& reading)
     return false;
 }
 
-// The title VOB files of title set 1 beside its information file as libdvdread finds it.
+// The title VOB files of title set 1 beside its information file (or its backup) as libdvdread finds it.
 std::vector<std::string> TitleVobs(const std::string& path)
 {
-    const std::string ifo = FindDvdDiscFile(path, "VTS_01_0.IFO");
+    std::string ifo = FindDvdDiscFile(path, "VTS_01_0.IFO");
+    if (ifo.empty())
+        ifo = FindDvdDiscFile(path, "VTS_01_0.BUP");
     std::vector<std::string> vobs;
     if (ifo.empty())
         return vobs;
