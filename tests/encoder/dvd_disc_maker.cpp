@@ -9,6 +9,8 @@
 #include <iterator>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include "tests/encoder/media_tools.h"
 
 namespace {
@@ -235,4 +237,20 @@ size_t CellTimeOffset(const std::string& disc, int chain, int cell)
         return 0;
     const size_t at = start + word(start + 0xE8, 2) + 24 * static_cast<size_t>(cell) + 4;
     return at + 4 <= bytes.size() ? at : 0;
+}
+
+bool MakeDiscStallItsReader(const std::string& disc)
+{
+    // The part-of-title table's sector at 0xC8; its number of entries at its byte 0.
+    const std::string ifo = ReadBytes(disc + "/VIDEO_TS/VTS_01_0.IFO");
+    if (ifo.size() < 0xCC)
+        return false;
+    size_t table = 0;
+    for (size_t i = 0; i < 4; ++i)
+        table = (table << 8) | static_cast<uint8_t>(ifo[0xC8 + i]);
+    const std::string backup = disc + "/VIDEO_TS/VTS_01_0.BUP";
+    std::error_code error;
+    std::filesystem::remove(backup, error);
+    return table > 0 && OverwriteDiscFile(disc, "VTS_01_0.IFO", table * 2048, "\x0f\xff") &&
+           mkfifo(backup.c_str(), 0600) == 0;
 }

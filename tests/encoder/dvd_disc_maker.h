@@ -64,3 +64,8 @@ bool OverwriteDiscFile(const std::string& disc, const std::string& name, size_t 
 // Where the playing time (hours, minutes, seconds, frames) of a cell of a program chain of title set 1
 // (both 0-based) is in VTS_01_0.IFO; 0 when there is no such cell.
 size_t CellTimeOffset(const std::string& disc, int chain, int cell);
+
+// Damages the disc so that libdvdread stalls on it, as on a drive whose reads never return: the title
+// set's part-of-title table claims more entries than it holds, so libdvdread turns to VTS_01_0.BUP,
+// which becomes a FIFO that no one writes to (opening it waits for ever). False when it cannot.
+bool MakeDiscStallItsReader(const std::string& disc);

@@ -13,6 +13,7 @@
 #include "common/number_text.h"
 #include "engine/catalogue_xml.h"
 #include "engine/dvd_task.h"
+#include "engine/dvd_title_info.h"
 #include "engine/encoder_command.h"
 #include "engine/format_catalogue.h"
 #include "engine/task_factory.h"
@@ -195,7 +196,7 @@ TEST_F(DvdTaskTest, InitRefusesWhatIsNoReadableTitleSet)
 // Damaged discs, each refused by the task made as the window makes it while the program goes on: two
 // bytes of the title set's information file changed ("VTS" to "VMG" in its identifier), its backup
 // intact or not, on which libdvdread aborted the program ("double free or corruption"); and the
-// manager's first-play chain with wild table offsets, on which it crashed.
+// manager's first-play chain with wild table offsets, on which it crashed; and a disc it stalls on.
 TEST_F(DvdTaskTest, InitRefusesADamagedDiscAndTheProgramGoesOn)
 {
     struct Case {
@@ -223,6 +224,14 @@ TEST_F(DvdTaskTest, InitRefusesADamagedDiscAndTheProgramGoesOn)
         auto task = CreateVideoTask(kDvdFolderTask);
         EXPECT_FALSE(task->Init(disc + "/VIDEO_TS/VTS_01_0.IFO", nullptr));
     }
+    // A disc libdvdread stalls on: the reader is stopped at its time limit.
+    const std::string stall = work.file("stall");
+    fs::copy(DvdDisc::Path(), stall, fs::copy_options::recursive);
+    ASSERT_TRUE(MakeDiscStallItsReader(stall));
+    SetDvdReaderTimeLimit(std::chrono::seconds(2));
+    EXPECT_FALSE(CreateVideoTask(kDvdFolderTask)->Init(stall + "/VIDEO_TS/VTS_01_0.IFO", nullptr));
+    SetDvdReaderTimeLimit(std::chrono::seconds(15));
+
     auto task = CreateVideoTask(kDvdFolderTask);
     EXPECT_TRUE(task->Init(DvdDisc::Ifo(), nullptr));
     EXPECT_EQ(task->GetDuration(), 3000);

@@ -488,6 +488,26 @@ TEST_F(DvdDiscs, DamagedInformationFilesAreRefusedWithAMessage)
     EXPECT_TRUE(Read(one_).ok);
 }
 
+// A disc libdvdread stalls on (it waits for ever to open a backup file): the reader is stopped at its
+// time limit and the disc refused with a message, by both the title reader and the cell reader.
+TEST_F(DvdDiscs, AReaderThatStallsIsStoppedAndTheDiscRefused)
+{
+    const std::string disc = work_.file("stall");
+    fs::copy(one_, disc, fs::copy_options::recursive);
+    ASSERT_TRUE(MakeDiscStallItsReader(disc));
+    SetDvdReaderTimeLimit(std::chrono::seconds(2));
+    std::string message;
+    Info info;
+    info.ok = ReadTitleSetStreamsAndLength(disc, info.audio, info.subtitles, info.duration, &message);
+    EXPECT_FALSE(info.ok);
+    EXPECT_TRUE(info.audio.empty());
+    EXPECT_EQ(message, "the disc's information files cannot be read: their reader gave no answer within 2 s");
+    std::string cells_message;
+    EXPECT_TRUE(ReadTitleSetCells(disc, &cells_message).empty());
+    EXPECT_EQ(cells_message, message);
+    SetDvdReaderTimeLimit(std::chrono::seconds(15));
+}
+
 // One damaged byte in a cell's playing time (hours where there were none) made a 3 s title last three
 // hours. The VOB data cannot hold that: the cell lasts what they play.
 TEST_F(DvdDiscs, ACellTimeTheDataCannotHoldIsMeasuredFromThem)

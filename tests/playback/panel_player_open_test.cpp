@@ -148,9 +148,9 @@ TEST_F(PanelPlayerOpen, ADvdTitleSetPlaysItsCellsOnceAsTheConversionReadsThem)
 }
 
 // Damaged discs. A title set's information file calling itself the video manager's ("VTS" made "VMG")
-// made the play-all reader crash the program inside libdvdread: the title set is now not found and
-// the program goes on. One flipped byte in a cell's playing time made a 3 s title three hours long:
-// it plays as long as its data.
+// made the play-all reader crash the program inside libdvdread, and one it stalls on would hang it: the
+// title set is now not found and the program goes on. One flipped byte in a cell's playing time made a 3 s title three
+// hours long: it plays as long as its data.
 TEST_F(PanelPlayerOpen, ADamagedDvdIsRefusedOrPlaysAsLongAsItsData)
 {
     DvdTitleContent title;
@@ -169,6 +169,14 @@ TEST_F(PanelPlayerOpen, ADamagedDvdIsRefusedOrPlaysAsLongAsItsData)
         EXPECT_EQ(graph_->OpenFile(disc + "/VIDEO_TS/VTS_01_0.IFO"), VFW_E_NOT_FOUND);
         EXPECT_EQ(graph_->state(), PlaybackState::Closed);
     }
+
+    // A disc libdvdread stalls on: its reader is stopped at its time limit.
+    const std::string stall = dir_.file("stall");
+    std::filesystem::copy(made, stall, std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(MakeDiscStallItsReader(stall));
+    SetDvdReaderTimeLimit(std::chrono::seconds(2));
+    EXPECT_EQ(graph_->OpenFile(stall + "/VIDEO_TS/VTS_01_0.IFO"), VFW_E_NOT_FOUND);
+    SetDvdReaderTimeLimit(std::chrono::seconds(15));
 
     const std::string flipped = dir_.file("flipped");
     std::filesystem::copy(made, flipped, std::filesystem::copy_options::recursive);
