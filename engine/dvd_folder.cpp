@@ -49,6 +49,22 @@ std::string FindFirstTitleSetFile(const std::string& dvd_folder)
     return !ifo.empty() && fs::is_regular_file(ifo, ec) ? ifo : std::string();
 }
 
+std::string FindDvdDiscFile(const std::string& path, const std::string& name)
+{
+    fs::path root(WithoutTrailingSlashes(path));
+    if (root.filename() == "VIDEO_TS" || root.filename() == "video_ts")
+        root = root.parent_path();
+    for (const fs::path& folder : {root, root / "VIDEO_TS", root / "video_ts"}) {
+        std::error_code ec;
+        if (!fs::is_directory(folder, ec))
+            continue;
+        const std::string found = FindNameNoCase(folder.string(), name);
+        if (!found.empty())
+            return found;
+    }
+    return {};
+}
+
 std::vector<std::string> FindFirstTitleSetVobs(const std::string& folder)
 {
     std::vector<std::string> vobs;

@@ -15,6 +15,12 @@ std::string FindNameNoCase(const std::string& folder, const std::string& name);
 // VIDEO_TS or VIDEO_TS itself. Its real path, or empty when there is none.
 std::string FindFirstTitleSetFile(const std::string& dvd_folder);
 
+// The file of the disc at path (the folder that holds VIDEO_TS, VIDEO_TS itself, or the folder of the
+// files) that libdvdread opens by that name: looked for in that folder (a VIDEO_TS named in upper or
+// lower case standing for the folder above it), then in its VIDEO_TS and video_ts, in any case. Empty
+// when there is none.
+std::string FindDvdDiscFile(const std::string& path, const std::string& name);
+
 // The title set 1 VOB files beside an information file, in number order: VTS_01_0.VOB when it
 // exists, then VTS_01_1.VOB, VTS_01_2.VOB ... up to the first missing number, at most up to
 // VTS_01_9.VOB.

@@ -1,12 +1,19 @@
 #include "engine/dvd_title_info.h"
 
+#include <atomic>
+#include <filesystem>
 #include <iterator>
 #include <map>
 #include <set>
+#include <sstream>
 #include <utility>
 
+#include "engine/dvd_cell_time.h"
 #include "engine/dvd_disc.h"
+#include "engine/dvd_folder.h"
+#include "engine/dvd_ifo_check.h"
 #include "engine/dvd_language.h"
+#include "engine/forked_call.h"
 
 namespace {
 
@@ -15,6 +22,9 @@ constexpr int kAudioStreams = 8;
 constexpr int kSubpictureStreams = 32;
 constexpr uint16_t kAudioPresent = 0x8000;
 constexpr uint32_t kSubpicturePresent = 0x80000000u;
+
+// A good disc is read in milliseconds; a drive that spins up takes seconds.
+std::atomic<int64_t> reader_time_limit_ms{15000};
 
 int32_t Bcd(uint8_t value)
 {
@@ -78,20 +88,156 @@ int64_t CellMs(const cell_playback_t& cell)
 // Every cell the set's chains play, each once (chains share the cells they both play), in sector order.
 std::vector<DvdCell> StoredCells(const ifo_handle_t& title_set)
 {
-    std::map<std::pair<uint32_t, uint32_t>, int64_t> cells;
+    std::map<std::pair<uint32_t, uint32_t>, std::pair<int64_t, uint32_t>> cells;  // time, last unit
     const pgcit_t* table = title_set.vts_pgcit;
     for (int c = 0; table && table->pgci_srp && c < table->nr_of_pgci_srp; ++c) {
         const pgc_t* chain = table->pgci_srp[c].pgc;
         for (int k = 0; chain && chain->cell_playback && k < chain->nr_of_cells; ++k) {
             const cell_playback_t& cell = chain->cell_playback[k];
             if (cell.last_sector >= cell.first_sector)
-                cells.emplace(std::make_pair(cell.first_sector, cell.last_sector), CellMs(cell));
+                cells.emplace(std::make_pair(cell.first_sector, cell.last_sector),
+                              std::make_pair(CellMs(cell), cell.last_vobu_start_sector));
         }
     }
     std::vector<DvdCell> stored;
-    for (const auto& [sectors, ms] : cells)
-        stored.push_back(DvdCell{sectors.first, sectors.second, ms});
+    for (const auto& [sectors, time] : cells)
+        stored.push_back(DvdCell{sectors.first, sectors.second, time.first, time.second});
     return stored;
+}
+
+// Title set 1 as the reader process hands it over: plain values, no library structure.
+struct TitleSetReading {
+    bool opened = false;  // the set's information (and the manager's, when asked for) was read
+    bool titles = false;  // some title of the set has its program chain
+    std::vector<std::string> audio, subtitles;
+    std::vector<DvdCell> cells;
+};
+
+// In the reader process: what libdvdread makes of the disc.
+TitleSetReading ReadWithLibrary(const std::string& path, bool with_titles)
+{
+    TitleSetReading reading;
+    const DvdReader disc = OpenDvdQuietly(path);
+    if (!disc)
+        return reading;
+    DvdIfo manager;
+    if (with_titles) {
+        manager = OpenDvdIfo(disc, 0);
+        if (!manager || !manager->tt_srpt)
+            return reading;
+    }
+    const DvdIfo title_set = OpenDvdIfo(disc, kConvertedTitleSet);
+    if (!title_set)
+        return reading;
+    reading.opened = true;
+    reading.cells = StoredCells(*title_set);
+    if (!with_titles)
+        return reading;
+    const tt_srpt_t& titles = *manager->tt_srpt;
+    PresentStreams present;
+    std::set<int> chains_read;  // two titles may play one chain: its streams count once
+    for (int t = 0; t < titles.nr_of_srpts; ++t) {
+        const title_info_t& title = titles.title[t];
+        if (title.title_set_nr != kConvertedTitleSet)
+            continue;
+        const pgc_t* chain = TitleChain(*title_set, title);
+        if (!chain || !chains_read.insert(title.vts_ttn).second)
+            continue;
+        present.Add(*chain);
+    }
+    reading.titles = !chains_read.empty();
+    AppendLabels(*title_set, present, reading.audio, reading.subtitles);
+    return reading;
+}
+
+// One item a line: "opened", "titles", "a <label>", "s <label>", "c <first> <last> <ms> <last unit>",
+// then "end", which a reader that died on the way never writes. Labels hold no line break.
+std::string Encode(const TitleSetReading& reading)
+{
+    std::string text;
+    if (reading.opened)
+        text += "opened\n";
+    if (reading.titles)
+        text += "titles\n";
+    for (const std::string& label : reading.audio)
+        text += "a " + label + "\n";
+    for (const std::string& label : reading.subtitles)
+        text += "s " + label + "\n";
+    for (const DvdCell& cell : reading.cells)
+        text += "c " + std::to_string(cell.first_sector) + " " + std::to_string(cell.last_sector) + " " +
+                std::to_string(cell.ms) + " " + std::to_string(cell.last_unit_sector) + "\n";
+    return text + "end\n";
+}
+
+bool Decode(const std::string& text, TitleSetReading& reading)
+{
+    std::istringstream lines(text);
+    lines.imbue(std::locale::classic());
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line == "end")
+            return true;
+        if (line == "opened") {
+            reading.opened = true;
+        } else if (line == "titles") {
+            reading.titles = true;
+        } else if (line.rfind("a ", 0) == 0) {
+            reading.audio.push_back(line.substr(2));
+        } else if (line.rfind("s ", 0) == 0) {
+            reading.subtitles.push_back(line.substr(2));
+        } else if (line.rfind("c ", 0) == 0) {
+            std::istringstream fields(line.substr(2));
+            fields.imbue(std::locale::classic());
+            DvdCell cell;
+            if (!(fields >> cell.first_sector >> cell.last_sector >> cell.ms >> cell.last_unit_sector))
+                return false;
+            reading.cells.push_back(cell);
+        } else {
+            return false;
+        }
+    }
+    return false;
+}
+
+// The title VOB files of title set 1 beside its information file (or its backup) as libdvdread finds it.
+std::vector<std::string> TitleVobs(const std::string& path)
+{
+    std::string ifo = FindDvdDiscFile(path, "VTS_01_0.IFO");
+    if (ifo.empty())
+        ifo = FindDvdDiscFile(path, "VTS_01_0.BUP");
+    std::vector<std::string> vobs;
+    if (ifo.empty())
+        return vobs;
+    for (const std::string& vob : FindFirstTitleSetVobs(std::filesystem::path(ifo).parent_path().string())) {
+        if (std::filesystem::path(vob).stem().string().back() != '0')  // VTS_01_0.VOB holds the menus
+            vobs.push_back(vob);
+    }
+    return vobs;
+}
+
+// Title set 1 of the disc, read by libdvdread in a process of its own once its files have passed the
+// checks: neither a crash nor a stall of the library on a damaged file reaches this process. The
+// cells' times are then held against the VOB data. False with a message when it cannot be read.
+bool ReadTitleSet(const std::string& path, bool with_titles, TitleSetReading& reading, std::string& message)
+{
+    if (!CheckDvdInformationFiles(path, with_titles, message))
+        return false;
+    std::string answer, failure;
+    if (!CallInForkedChild([&] { return Encode(ReadWithLibrary(path, with_titles)); },
+                           std::chrono::milliseconds(reader_time_limit_ms.load()), answer, failure)) {
+        message = "the disc's information files cannot be read: their reader " + failure;
+        return false;
+    }
+    if (!Decode(answer, reading)) {
+        message = "the disc's information files cannot be read: their reader gave no usable answer";
+        return false;
+    }
+    if (!reading.opened) {
+        message = "the disc's information files cannot be read";
+        return false;
+    }
+    CorrectDvdCellTimes(TitleVobs(path), reading.cells);
+    return true;
 }
 
 }  // namespace
@@ -137,42 +283,36 @@ std::string DvdSubtitleLabel(int number, const std::string& language)
 }
 
 bool ReadTitleSetStreamsAndLength(const std::string& path, std::vector<std::string>& audio_labels,
-                                  std::vector<std::string>& subtitle_labels, int64_t& duration_ms)
+                                  std::vector<std::string>& subtitle_labels, int64_t& duration_ms, std::string* message)
 {
-    const DvdReader disc = OpenDvdQuietly(path);
-    if (!disc)
+    TitleSetReading reading;
+    std::string why;
+    if (!ReadTitleSet(path, true, reading, why) || !reading.titles) {
+        if (message)
+            *message = why.empty() ? "no title of the disc plays title set 1" : why;
         return false;
-    const DvdIfo manager = OpenDvdIfo(disc, 0);
-    if (!manager || !manager->tt_srpt)
-        return false;
-    const DvdIfo title_set = OpenDvdIfo(disc, kConvertedTitleSet);
-    if (!title_set)
-        return false;
-    const tt_srpt_t& titles = *manager->tt_srpt;
-    PresentStreams present;
-    std::set<int> chains_read;  // two titles may play one chain: its streams count once
-    for (int t = 0; t < titles.nr_of_srpts; ++t) {
-        const title_info_t& title = titles.title[t];
-        if (title.title_set_nr != kConvertedTitleSet)
-            continue;
-        const pgc_t* chain = TitleChain(*title_set, title);
-        if (!chain || !chains_read.insert(title.vts_ttn).second)
-            continue;
-        present.Add(*chain);
     }
-    if (chains_read.empty())
-        return false;
     int64_t total_ms = 0;
-    for (const DvdCell& cell : StoredCells(*title_set))
+    for (const DvdCell& cell : reading.cells)
         total_ms += cell.ms;
     duration_ms = total_ms;
-    AppendLabels(*title_set, present, audio_labels, subtitle_labels);
+    audio_labels.insert(audio_labels.end(), reading.audio.begin(), reading.audio.end());
+    subtitle_labels.insert(subtitle_labels.end(), reading.subtitles.begin(), reading.subtitles.end());
     return true;
 }
 
-std::vector<DvdCell> ReadTitleSetCells(const std::string& path)
+std::vector<DvdCell> ReadTitleSetCells(const std::string& path, std::string* message)
 {
-    const DvdReader disc = OpenDvdQuietly(path);
-    const DvdIfo title_set = OpenDvdIfo(disc, kConvertedTitleSet);
-    return title_set ? StoredCells(*title_set) : std::vector<DvdCell>();
+    TitleSetReading reading;
+    std::string why;
+    if (ReadTitleSet(path, false, reading, why))
+        return reading.cells;
+    if (message)
+        *message = why;
+    return {};
+}
+
+void SetDvdReaderTimeLimit(std::chrono::milliseconds limit)
+{
+    reader_time_limit_ms = limit.count();
 }

@@ -2,9 +2,12 @@
 // What a DVD-Video disc's information files say about the titles of its first title set: a label for
 // each audio and each subpicture stream, and a playing time.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "engine/dvd_cell_time.h"
 
 // Reads title set 1 of the disc at path (the folder that holds its information file, the folder that
 // holds VIDEO_TS, or a block device): what the DVD task converts. Appends "[n] <language> <coding>
@@ -13,23 +16,25 @@
 // set's VOB data, which a conversion reads whole: the playing time of its cells (ReadTitleSetCells),
 // in ms, not of its chains, which may play a cell twice ("play all" beside each part) or leave cells
 // to chains no title names. A title whose program chain is not in the set's table is skipped. False,
-// with the outputs untouched, when the disc or an information file cannot be read or no title of
-// title set 1 has its program chain.
+// with the outputs untouched and the reason in message (when given), when the disc or an information
+// file cannot be read (a damaged one included) or no title of title set 1 has its program chain.
+//
+// The information files are checked first (dvd_ifo_check.h); libdvdread then reads them in a fork of
+// this process that is killed past a time limit (SetDvdReaderTimeLimit), so that no damaged disc
+// crashes or hangs the program. The cells' times are held against the VOB data (dvd_cell_time.h).
 bool ReadTitleSetStreamsAndLength(const std::string& path, std::vector<std::string>& audio_labels,
-                                  std::vector<std::string>& subtitle_labels, int64_t& duration_ms);
-
-// A cell of a title set's VOB data: its sectors (2048 bytes each, counted from the start of the set's
-// first title VOB, the VOB files taken as one) and its playing time.
-struct DvdCell {
-    uint32_t first_sector = 0;
-    uint32_t last_sector = 0;
-    int64_t ms = 0;
-};
+                                  std::vector<std::string>& subtitle_labels, int64_t& duration_ms,
+                                  std::string* message = nullptr);
 
 // The cells of title set 1 as its VOB files hold them: every cell a program chain of the set plays,
-// once however many chains play it, in the order of the data. Empty when the disc or the set's
-// information cannot be read.
-std::vector<DvdCell> ReadTitleSetCells(const std::string& path);
+// once however many chains play it, in the order of the data, read as ReadTitleSetStreamsAndLength
+// reads them. Empty, with the reason in message (when given), when the disc or the set's information
+// cannot be read.
+std::vector<DvdCell> ReadTitleSetCells(const std::string& path, std::string* message = nullptr);
+
+// How long the reader process may take before it is killed and the disc counts as unreadable; 15 s
+// unless set (tests and the fuzz target shorten it).
+void SetDvdReaderTimeLimit(std::chrono::milliseconds limit);
 
 // A DVD playing time (hours, minutes, seconds as two BCD digits each; the fourth byte's top two bits
 // the frame rate, 01 for 25 and 11 for 29.97, its low six bits the frames as BCD) in ms. Frames count

@@ -9,6 +9,8 @@
 #include <iterator>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include "tests/encoder/media_tools.h"
 
 namespace {
@@ -203,4 +205,52 @@ std::string CopyDvdDiscInMixedCase(const std::string& disc, const std::string& t
     for (fs::directory_iterator it(disc + "/VIDEO_TS", ec), end; !ec && it != end; it.increment(ec))
         fs::copy_file(it->path(), video_ts + "/" + mixed(it->path().filename().string()), ec);
     return ec ? std::string() : to;
+}
+
+bool OverwriteDiscFile(const std::string& disc, const std::string& name, size_t offset, const std::string& bytes)
+{
+    const std::string path = disc + "/VIDEO_TS/" + name;
+    std::string content = ReadBytes(path);
+    if (offset + bytes.size() > content.size())
+        return false;
+    content.replace(offset, bytes.size(), bytes);
+    return WriteBytes(path, content);
+}
+
+size_t CellTimeOffset(const std::string& disc, int chain, int cell)
+{
+    // The chain table's sector at 0xCC; per chain 8 bytes from the table's byte 8, the chain's start
+    // within the table at 4; in a chain, the number of cells at 3 and the cell table's start at 0xE8;
+    // 24 bytes a cell, its playing time at 4.
+    const std::string bytes = ReadBytes(disc + "/VIDEO_TS/VTS_01_0.IFO");
+    const auto word = [&](size_t at, int size) {
+        size_t value = 0;
+        for (int i = 0; i < size; ++i)
+            value = (value << 8) | (at + i < bytes.size() ? static_cast<uint8_t>(bytes[at + i]) : 0);
+        return value;
+    };
+    const size_t table = word(0xCC, 4) * 2048;
+    if (table == 0 || chain < 0 || cell < 0 || chain >= static_cast<int>(word(table, 2)))
+        return 0;
+    const size_t start = table + word(table + 8 + 8 * static_cast<size_t>(chain) + 4, 4);
+    if (cell >= static_cast<int>(word(start + 3, 1)))
+        return 0;
+    const size_t at = start + word(start + 0xE8, 2) + 24 * static_cast<size_t>(cell) + 4;
+    return at + 4 <= bytes.size() ? at : 0;
+}
+
+bool MakeDiscStallItsReader(const std::string& disc)
+{
+    // The part-of-title table's sector at 0xC8; its number of entries at its byte 0.
+    const std::string ifo = ReadBytes(disc + "/VIDEO_TS/VTS_01_0.IFO");
+    if (ifo.size() < 0xCC)
+        return false;
+    size_t table = 0;
+    for (size_t i = 0; i < 4; ++i)
+        table = (table << 8) | static_cast<uint8_t>(ifo[0xC8 + i]);
+    const std::string backup = disc + "/VIDEO_TS/VTS_01_0.BUP";
+    std::error_code error;
+    std::filesystem::remove(backup, error);
+    return table > 0 && OverwriteDiscFile(disc, "VTS_01_0.IFO", table * 2048, "\x0f\xff") &&
+           mkfifo(backup.c_str(), 0600) == 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // DVD-Video folders made at test time with ffmpeg's DVD target, spumux and dvdauthor.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -55,3 +56,16 @@ bool SplitTitleVob(const std::string& disc, int first_sectors);
 // Copies a disc made by MakeDvdDisc to the folder to with its names in mixed case (Video_Ts/Vts_01_0.Ifo,
 // Vts_01_1.Vob ...); to, or empty when a copy failed.
 std::string CopyDvdDiscInMixedCase(const std::string& disc, const std::string& to);
+
+// Writes bytes over the disc's file VIDEO_TS/name from offset, as damage on a disc changes them; false
+// when the file is shorter.
+bool OverwriteDiscFile(const std::string& disc, const std::string& name, size_t offset, const std::string& bytes);
+
+// Where the playing time (hours, minutes, seconds, frames) of a cell of a program chain of title set 1
+// (both 0-based) is in VTS_01_0.IFO; 0 when there is no such cell.
+size_t CellTimeOffset(const std::string& disc, int chain, int cell);
+
+// Damages the disc so that libdvdread stalls on it, as on a drive whose reads never return: the title
+// set's part-of-title table claims more entries than it holds, so libdvdread turns to VTS_01_0.BUP,
+// which becomes a FIFO that no one writes to (opening it waits for ever). False when it cannot.
+bool MakeDiscStallItsReader(const std::string& disc);

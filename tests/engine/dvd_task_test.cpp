@@ -13,6 +13,7 @@
 #include "common/number_text.h"
 #include "engine/catalogue_xml.h"
 #include "engine/dvd_task.h"
+#include "engine/dvd_title_info.h"
 #include "engine/encoder_command.h"
 #include "engine/format_catalogue.h"
 #include "engine/task_factory.h"
@@ -190,6 +191,50 @@ TEST_F(DvdTaskTest, InitRefusesWhatIsNoReadableTitleSet)
         CDvdTask task;
         EXPECT_FALSE(task.Init(ifo, nullptr)) << ifo;
     }
+}
+
+// Damaged discs, each refused by the task made as the window makes it while the program goes on: two
+// bytes of the title set's information file changed ("VTS" to "VMG" in its identifier), its backup
+// intact or not, on which libdvdread aborted the program ("double free or corruption"); and the
+// manager's first-play chain with wild table offsets, on which it crashed; and a disc it stalls on.
+TEST_F(DvdTaskTest, InitRefusesADamagedDiscAndTheProgramGoesOn)
+{
+    struct Case {
+        const char* name;
+        const char* file;
+        size_t offset;
+        std::string bytes;
+        bool backup_too;
+    };
+    const Case cases[] = {
+        {"backup_intact", "VTS_01_0.IFO", 9, "VMG", false},
+        {"backup_damaged", "VTS_01_0.IFO", 9, "VMG", true},
+        {"first_play_offsets", "VIDEO_TS.IFO", 0x4E6, "\xE6\xFF\xFF\xFF\xFF\xFF\xFF\x7F", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string disc = work.file(c.name);
+        fs::copy(DvdDisc::Path(), disc, fs::copy_options::recursive);
+        std::string file = c.file;
+        ASSERT_TRUE(OverwriteDiscFile(disc, file, c.offset, c.bytes));
+        if (c.backup_too) {
+            file.replace(file.size() - 3, 3, "BUP");
+            ASSERT_TRUE(OverwriteDiscFile(disc, file, c.offset, c.bytes));
+        }
+        auto task = CreateVideoTask(kDvdFolderTask);
+        EXPECT_FALSE(task->Init(disc + "/VIDEO_TS/VTS_01_0.IFO", nullptr));
+    }
+    // A disc libdvdread stalls on: the reader is stopped at its time limit.
+    const std::string stall = work.file("stall");
+    fs::copy(DvdDisc::Path(), stall, fs::copy_options::recursive);
+    ASSERT_TRUE(MakeDiscStallItsReader(stall));
+    SetDvdReaderTimeLimit(std::chrono::seconds(2));
+    EXPECT_FALSE(CreateVideoTask(kDvdFolderTask)->Init(stall + "/VIDEO_TS/VTS_01_0.IFO", nullptr));
+    SetDvdReaderTimeLimit(std::chrono::seconds(15));
+
+    auto task = CreateVideoTask(kDvdFolderTask);
+    EXPECT_TRUE(task->Init(DvdDisc::Ifo(), nullptr));
+    EXPECT_EQ(task->GetDuration(), 3000);
 }
 
 TEST_F(DvdTaskTest, NamesInLowerCase)
@@ -550,6 +595,36 @@ TEST_F(DvdTaskRun, ATitleWhoseDataEndEarlyFailsAndSaysHowMuchWasConverted)
               std::string::npos)
         << note;
     EXPECT_TRUE(fs::is_empty(out_.path()));
+}
+
+// One flipped byte in the cell's playing time made a 5 s title show three hours, and its whole 5 s
+// conversion was judged short. The title lasts what its VOB data play, and its run is whole.
+TEST_F(DvdTaskRun, ACellTimeTheDataCannotHoldIsMeasuredAndTheRunIsWhole)
+{
+    TempDir dir;
+    DvdTitleContent title;
+    title.seconds = 5;
+    title.subpicture = false;
+    const std::string disc = MakeDvdDisc(dir, "flipped", {title});
+    ASSERT_FALSE(disc.empty());
+    const size_t at = CellTimeOffset(disc, 0, 0);
+    ASSERT_GT(at, 0u);
+    for (const char* file : {"VTS_01_0.IFO", "VTS_01_0.BUP"})
+        ASSERT_TRUE(OverwriteDiscFile(disc, file, at, "\x03"));  // 00 00 05 -> 03 00 05
+
+    CallbackRecorder recorder;
+    auto task = Prepare(disc + "/VIDEO_TS/VTS_01_0.IFO", 0, -1, &recorder);
+    EXPECT_NEAR(task->GetDuration(), 5000, 100);
+    EXPECT_EQ(task->GetTrimEnd(), task->GetDuration());
+    ASSERT_TRUE(task->Start());
+    ASSERT_TRUE(recorder.WaitFinished(180s));
+    const auto events = recorder.events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back(), (Event{"finished", 1}));
+    EXPECT_EQ(task->GetRunNote(), "");
+    const MediaFacts facts = Probe(task->GetOutputPath());
+    ASSERT_TRUE(facts.readable);
+    EXPECT_NEAR(facts.duration, task->GetDuration() / 1000.0, 0.25);
 }
 
 // A title whose French track starts 6 s after its picture: converted whole and trimmed to 4-10 s, the French

@@ -421,6 +421,120 @@ TEST_F(DvdDiscs, TitlesOfTitleSetOneWithoutTheirProgramChain)
     EXPECT_EQ(info.duration, -1);
 }
 
+// Damage that made libdvdread crash the program (a title set's file calling itself the video manager's,
+// with its backup intact or not) or read past its tables: refused with a message that names the file,
+// and the program goes on.
+TEST_F(DvdDiscs, DamagedInformationFilesAreRefusedWithAMessage)
+{
+    struct Case {
+        const char* name;
+        const char* file;
+        size_t offset;
+        std::string bytes;
+        bool backup_too;
+        std::string says;  // empty: the file is named as damaged
+    };
+    const std::string reader_failed = "the disc's information files cannot be read: their reader ";
+    const Case cases[] = {
+        {"set_as_manager", "VTS_01_0.IFO", 9, "VMG", false, ""},
+        {"set_and_backup_as_manager", "VTS_01_0.IFO", 9, "VMG", true, ""},
+        {"manager_as_set", "VIDEO_TS.IFO", 9, "VTS", false, ""},
+        {"chain_table_past_end", "VTS_01_0.IFO", 0xCC, std::string("\0\0\x01\0", 4), false, ""},
+        {"title_table_past_end", "VIDEO_TS.IFO", 0xC4, std::string("\0\0\0\x40", 4), true, ""},
+        {"cells_past_table", "VTS_01_0.IFO", 0, "", false, ""},
+        // Found by fuzzing: the first-play chain's table offsets (at 0x4E6 of the chain at 0x400) wild.
+        // libdvdread crashes on it; the process it reads in ends, this one goes on.
+        {"first_play_offsets", "VIDEO_TS.IFO", 0x4E6, "\xE6\xFF\xFF\xFF\xFF\xFF\xFF\x7F", false, reader_failed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string disc = work_.file(c.name);
+        fs::copy(one_, disc, fs::copy_options::recursive);
+        std::string file = c.file, bytes = c.bytes;
+        size_t offset = c.offset;
+        if (bytes.empty()) {
+            // The first chain's number of cells, at its byte 3: more cells than its table holds.
+            const std::string ifo = ReadWholeFile(disc + "/VIDEO_TS/VTS_01_0.IFO");
+            const auto word = [&](size_t at) {
+                uint32_t value = 0;
+                for (size_t i = 0; i < 4; ++i)
+                    value = (value << 8) | static_cast<uint8_t>(ifo.at(at + i));
+                return size_t{value};
+            };
+            const size_t table = word(0xCC) * 2048;
+            offset = table + word(table + 12) + 3;
+            bytes = "\xff";
+        }
+        ASSERT_TRUE(OverwriteDiscFile(disc, file, offset, bytes));
+        if (c.backup_too) {
+            file.replace(file.size() - 3, 3, "BUP");
+            ASSERT_TRUE(OverwriteDiscFile(disc, file, offset, bytes));
+        }
+        std::string message;
+        Info info;
+        info.ok = ReadTitleSetStreamsAndLength(disc, info.audio, info.subtitles, info.duration, &message);
+        EXPECT_FALSE(info.ok);
+        EXPECT_TRUE(info.audio.empty());
+        EXPECT_EQ(info.duration, -1);
+        EXPECT_NE(message.find(c.says.empty() ? std::string(c.file) + " is damaged: " : c.says), std::string::npos)
+            << message;
+        if (std::string(c.file) == "VTS_01_0.IFO") {
+            std::string cells_message;
+            EXPECT_TRUE(ReadTitleSetCells(disc, &cells_message).empty());
+            EXPECT_EQ(cells_message, message);
+        }
+    }
+    // The disc itself still reads.
+    EXPECT_TRUE(Read(one_).ok);
+}
+
+// A disc libdvdread stalls on (it waits for ever to open a backup file): the reader is stopped at its
+// time limit and the disc refused with a message, by both the title reader and the cell reader.
+TEST_F(DvdDiscs, AReaderThatStallsIsStoppedAndTheDiscRefused)
+{
+    const std::string disc = work_.file("stall");
+    fs::copy(one_, disc, fs::copy_options::recursive);
+    ASSERT_TRUE(MakeDiscStallItsReader(disc));
+    SetDvdReaderTimeLimit(std::chrono::seconds(2));
+    std::string message;
+    Info info;
+    info.ok = ReadTitleSetStreamsAndLength(disc, info.audio, info.subtitles, info.duration, &message);
+    EXPECT_FALSE(info.ok);
+    EXPECT_TRUE(info.audio.empty());
+    EXPECT_EQ(message, "the disc's information files cannot be read: their reader gave no answer within 2 s");
+    std::string cells_message;
+    EXPECT_TRUE(ReadTitleSetCells(disc, &cells_message).empty());
+    EXPECT_EQ(cells_message, message);
+    SetDvdReaderTimeLimit(std::chrono::seconds(15));
+}
+
+// One damaged byte in a cell's playing time (hours where there were none) made a 3 s title last three
+// hours. The VOB data cannot hold that: the cell lasts what they play.
+TEST_F(DvdDiscs, ACellTimeTheDataCannotHoldIsMeasuredFromThem)
+{
+    const std::string disc = work_.file("cell_time");
+    fs::copy(one_, disc, fs::copy_options::recursive);
+    const size_t at = CellTimeOffset(disc, 0, 0);
+    ASSERT_GT(at, 0u);
+    for (const char* file : {"VTS_01_0.IFO", "VTS_01_0.BUP"})
+        ASSERT_TRUE(OverwriteDiscFile(disc, file, at, "\x03"));
+    const Info info = Read(disc);
+    EXPECT_TRUE(info.ok);
+    EXPECT_EQ(info.audio.size(), 2u);
+    EXPECT_NEAR(info.duration, 3000, 100);
+    const std::vector<DvdCell> cells = ReadTitleSetCells(disc);
+    ASSERT_EQ(cells.size(), 1u);
+    EXPECT_NEAR(cells[0].ms, 3000, 100);
+
+    // A time the data can hold stands as the disc gives it.
+    ASSERT_TRUE(OverwriteDiscFile(disc, "VTS_01_0.IFO", at, std::string("\0\0\x02\x40", 4)));
+    EXPECT_EQ(Read(disc).duration, 2000);
+    // Data that cannot be measured leave the time as it is.
+    ASSERT_TRUE(OverwriteDiscFile(disc, "VTS_01_0.IFO", at, std::string("\x03\0\x03\x40", 4)));
+    fs::resize_file(disc + "/VIDEO_TS/VTS_01_1.VOB", 2048);
+    EXPECT_EQ(Read(disc).duration, 3 * 3600000 + 3000);
+}
+
 // "Play all" discs: one title set holding a 3 s clip and an 8 s clip once, played by several chains.
 class PlayAllDiscs : public ::testing::Test {
 protected:

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "playback/dvd_source.h"
 #include "tests/encoder/dvd_disc_maker.h"
@@ -144,6 +145,49 @@ TEST_F(PanelPlayerOpen, ADvdTitleSetPlaysItsCellsOnceAsTheConversionReadsThem)
     ASSERT_EQ(graph_->Run(), S_OK);
     EXPECT_TRUE(ServeUntil([this] { return receiver_->count(EC_COMPLETE) > 0; }));
     EXPECT_NEAR(PositionSeconds(), 11.0, 0.3);
+}
+
+// Damaged discs. A title set's information file calling itself the video manager's ("VTS" made "VMG")
+// made the play-all reader crash the program inside libdvdread, and one it stalls on would hang it: the
+// title set is now not found and the program goes on. One flipped byte in a cell's playing time made a 3 s title three
+// hours long: it plays as long as its data.
+TEST_F(PanelPlayerOpen, ADamagedDvdIsRefusedOrPlaysAsLongAsItsData)
+{
+    DvdTitleContent title;
+    title.subpicture = false;
+    const std::string made = MakeDvdDisc(dir_, "made", {title});
+    ASSERT_FALSE(made.empty()) << "the DVD tools could not make the disc";
+    graph_->SetDvdSourceLookup(DvdTitleSetSource);
+    for (const bool backupToo : {false, true}) {
+        const std::string disc = dir_.file(backupToo ? "both" : "ifo");
+        std::filesystem::copy(made, disc, std::filesystem::copy_options::recursive);
+        ASSERT_TRUE(OverwriteDiscFile(disc, "VTS_01_0.IFO", 9, "VMG"));
+        if (backupToo) {
+            ASSERT_TRUE(OverwriteDiscFile(disc, "VTS_01_0.BUP", 9, "VMG"));
+        }
+        EXPECT_EQ(DvdTitleSetSource(disc + "/VIDEO_TS/VTS_01_0.IFO"), "");
+        EXPECT_EQ(graph_->OpenFile(disc + "/VIDEO_TS/VTS_01_0.IFO"), VFW_E_NOT_FOUND);
+        EXPECT_EQ(graph_->state(), PlaybackState::Closed);
+    }
+
+    // A disc libdvdread stalls on: its reader is stopped at its time limit.
+    const std::string stall = dir_.file("stall");
+    std::filesystem::copy(made, stall, std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(MakeDiscStallItsReader(stall));
+    SetDvdReaderTimeLimit(std::chrono::seconds(2));
+    EXPECT_EQ(graph_->OpenFile(stall + "/VIDEO_TS/VTS_01_0.IFO"), VFW_E_NOT_FOUND);
+    SetDvdReaderTimeLimit(std::chrono::seconds(15));
+
+    const std::string flipped = dir_.file("flipped");
+    std::filesystem::copy(made, flipped, std::filesystem::copy_options::recursive);
+    const size_t at = CellTimeOffset(flipped, 0, 0);
+    ASSERT_GT(at, 0u);
+    for (const char* file : {"VTS_01_0.IFO", "VTS_01_0.BUP"})
+        ASSERT_TRUE(OverwriteDiscFile(flipped, file, at, "\x03"));  // 00 00 03 -> 03 00 03
+    ASSERT_EQ(graph_->OpenFile(flipped + "/VIDEO_TS/VTS_01_0.IFO"), S_OK);
+    int64_t duration = 0;
+    ASSERT_EQ(graph_->GetDuration(&duration), S_OK);
+    EXPECT_NEAR(duration / 1e7, 3.0, 0.3);
 }
 
 TEST(DvdSource, WhatMpvIsGivenForATitleSet)
