@@ -11,6 +11,8 @@ EncodePlan PlanEncode(const Clip& clip, const FrontOptions& options, const Scrip
     // Video and sound encoded side by side when the container allows it.
     plan.apart = EncodesApart(options) && plan.request.video && plan.request.audio;
     plan.probe_first = SeekableTrim(clip) != nullptr;
+    plan.first_frames.picture = plan.apart && ApartNeedsFieldOrder(options);
+    plan.first_frames.sound = plan.request.pad_sound;
     const bool started = !plan.probe_first;
     const auto graphs = [&plan] {
         plan.graphs = plan.apart ? std::vector<GraphRequest>{VideoPart(plan.request), SoundPart(plan.request)}
@@ -47,6 +49,9 @@ EncodePlan PlanEncode(const Clip& clip, const FrontOptions& options, const Scrip
         plan.start_again = started;
         plan.apart = false;
     }
+    // The muxer started before the probe was not told an interlaced picture's field order: (start again) told.
+    if (plan.apart && !ApartFieldOrder(options, *probed).empty())
+        plan.start_again = started;
     graphs();
     return plan;
 }

@@ -17,7 +17,11 @@ struct EncodePlan {
     // ffmpeg's arguments need the probe (the seek to a trim): the probe comes first. Otherwise ffmpeg starts
     // while the source is probed and waits for its graph.
     bool probe_first = false;
-    bool apart = false;    // picture and sound encoded side by side (ComposeApartCommands), else one ffmpeg
+    bool apart = false;  // picture and sound encoded side by side (ComposeApartCommands), else one ffmpeg
+    // The first frames the probe decodes (ScriptInput::first_frames): the picture's for its field order, which
+    // the muxer of a side-by-side run is told; the sound's for its lead, where the sound is padded to the
+    // picture's start.
+    FirstFrames first_frames;
     GraphRequest request;  // what the run takes from the script's graph
     // One graph per encoder: request, or its VideoPart and SoundPart; none when refused.
     std::vector<GraphRequest> graphs;

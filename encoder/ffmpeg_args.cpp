@@ -34,14 +34,18 @@ std::vector<std::string> Head(const std::string& program)
 // stream copy is checked for these containers; the others (MPEG program streams and the disc formats, ASF,
 // Ogg) keep one ffmpeg: their muxers need what a copy loses (audio block sizes, Vorbis packet lengths) or
 // interleave by their own rules.
+// The field order of the picture (interlaced or not) is lost on the way through a pipe, and the containers
+// that record it are told it (fields).
 struct ApartContainer {
     std::string_view format;
     bool global_headers;
     std::string_view fps_mode;
+    bool fields;
 };
 constexpr ApartContainer kApartContainers[] = {
-    {"mp4", true, "cfr"},  {"mov", true, "cfr"}, {"3gp", true, "cfr"},  {"matroska", true, "vfr"},
-    {"webm", true, "vfr"}, {"flv", true, "vfr"}, {"avi", false, "vfr"},
+    {"mp4", true, "cfr", false},     {"mov", true, "cfr", true},  {"3gp", true, "cfr", true},
+    {"matroska", true, "vfr", true}, {"webm", true, "vfr", true}, {"flv", true, "vfr", false},
+    {"avi", false, "vfr", false},
 };
 
 // Containers that place the sound by its samples alone (a late start or a gap in its timestamps is lost):
@@ -334,6 +338,24 @@ GraphRequest SoundPart(GraphRequest request)
     return request;
 }
 
+bool ApartNeedsFieldOrder(const FrontOptions& options)
+{
+    const ApartContainer* container = ApartContainerOf(options);
+    return container && container->fields;
+}
+
+std::string ApartFieldOrder(const FrontOptions& options, const ScriptInput& input)
+{
+    if (!ApartNeedsFieldOrder(options) ||
+        (input.fields != StreamInfo::Fields::TopFirst && input.fields != StreamInfo::Fields::BottomFirst))
+        return {};
+    const bool top = input.fields == StreamInfo::Fields::TopFirst;
+    // As ffmpeg sets its encoder's from the first picture: MJPEG codes the fields apart.
+    if (OptionValue(options.output_options, "-c:v") == "mjpeg")
+        return top ? "tt" : "bb";
+    return top ? "tb" : "bt";
+}
+
 std::vector<FfmpegCommand> ComposeApartCommands(const std::string& program, const FrontOptions& options,
                                                 const ScriptInput& input, const Clip& clip, const GraphRequest& request)
 {
@@ -363,6 +385,8 @@ std::vector<FfmpegCommand> ComposeApartCommands(const std::string& program, cons
     // The streams keep the encoders' timestamps; reading whichever is behind keeps them interleaved.
     mux.insert(mux.end(), {"-map", "0:v", "-map", "1:a", "-c", "copy", "-copyts", "-time_base:v",
                            TimeBaseOf(OptionValue(all, "-r"))});
+    if (const std::string order = ApartFieldOrder(options, input); !order.empty())
+        mux.insert(mux.end(), {"-field_order:v", order});
     for (size_t i = 0; i + 1 < all.size(); i += 2)
         if (OneOf(all[i], kMuxOptions))
             mux.insert(mux.end(), {all[i], all[i + 1]});

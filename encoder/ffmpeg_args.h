@@ -46,6 +46,15 @@ std::vector<FfmpegCommand> ComposeApartCommands(const std::string& program, cons
                                                 const ScriptInput& input, const Clip& clip,
                                                 const GraphRequest& request);
 
+// Whether the muxer of such a run is told the picture's field order (ApartFieldOrder): its container records
+// it, and the encoder's stream through the pipe does not carry it.
+bool ApartNeedsFieldOrder(const FrontOptions& options);
+
+// The field order ("-field_order") the muxer of such a run gives the picture: what one ffmpeg gives its encoder
+// from an interlaced first picture (ScriptInput::fields); empty for a progressive or unknown one, or a
+// container that does not record it.
+std::string ApartFieldOrder(const FrontOptions& options, const ScriptInput& input);
+
 // The graph's view of the inputs that the commands above open for request: a sought source's sound, when
 // the picture is taken too, comes from an input of its own, after the picture's and before the further ones.
 // When request is a part of run (VideoPart, SoundPart), its times are counted from where one ffmpeg reading

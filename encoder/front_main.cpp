@@ -113,7 +113,9 @@ int ConvertScript(encoder::FrontOptions options)
             return encoder.Start(ComposeApartCommands(FfmpegProgram(), options, input, clip, plan.request), message);
         return encoder.Start(ComposeScriptArgs(FfmpegProgram(), options, input, clip, plan.request), kGraphFd, message);
     };
-    if (const EncodePlan before = PlanEncode(clip, options, nullptr); !before.probe_first) {
+    const EncodePlan before = PlanEncode(clip, options, nullptr);
+    input.first_frames = before.first_frames;
+    if (!before.probe_first) {
         if (!start(before))
             return Fail(message);
         started = true;

@@ -98,6 +98,7 @@ void ChooseStreams(const SourceInfo& info, ClipSource::Kind kind, const TrackSel
     inputs.dvd_subtitle.clear();
     inputs.pixel_format.clear();
     inputs.key_frame_seek = false;
+    inputs.sound_lead = 0;
     const auto video = StreamsOf(info, StreamInfo::Type::Video, false);
     if (!video.empty()) {
         inputs.video = Label(*video.front());
@@ -112,6 +113,7 @@ void ChooseStreams(const SourceInfo& info, ClipSource::Kind kind, const TrackSel
         const size_t chosen = selection.audio && static_cast<size_t>(*selection.audio) < audio.size() ? *selection.audio
                                                                                                       : 0;
         inputs.audio = Label(*audio[chosen]);
+        inputs.sound_lead = audio[chosen]->sound_lead;
     }
     if (dvd && selection.subtitle) {
         const auto subtitles = StreamsOf(info, StreamInfo::Type::Subtitle, true);
@@ -173,6 +175,7 @@ bool ProbeScriptInput(ScriptInput& input, bool quiet, std::string& message)
     probe.quiet = quiet;
     probe.pixel_format = input.pixel_format;
     probe.seek_frame = input.seek_frame;
+    probe.first_frames = input.first_frames;
     if (input.kind == ClipSource::Kind::DvdTitleSet) {
         probe.format = "mpeg";
         probe.deep = true;
@@ -181,6 +184,10 @@ bool ProbeScriptInput(ScriptInput& input, bool quiet, std::string& message)
     if (!ProbeSource(input.url, probe, info, message))
         return false;
     ChooseStreams(info, input.kind, input.selection, input.graph_inputs);
+    input.fields = StreamInfo::Fields::Unknown;
+    for (const StreamInfo& s : info.streams)
+        if (Label(s) == input.graph_inputs.video)
+            input.fields = s.fields;
     input.seekable = info.seekable;
     input.clock.from_read_streams = info.clock_from_read_streams;
     input.clock.start = info.start;

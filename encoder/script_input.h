@@ -22,6 +22,8 @@ struct ScriptInput {
     bool seekable = false;      // input 0 can be sought by time (after the probe)
     bool pixel_format = false;  // the graph depends on the video's pixel format: the probe finds it
     int64_t seek_frame = 0;     // the first frame of a trim the input may be sought to (SeekableTrim); 0 for none
+    FirstFrames first_frames;   // the probe decodes them (ProbeOptions::first_frames)
+    StreamInfo::Fields fields = StreamInfo::Fields::Unknown;  // the chosen video's first picture (after the probe)
     // Input 0's clock (after the probe): where an ffmpeg reading some of the chosen streams counts the time
     // from (SourceInfo::clock_from_read_streams). Seconds on the source's clock; NaN when unknown.
     struct Clock {

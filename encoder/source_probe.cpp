@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/display.h>
 #include <libavutil/error.h>
@@ -17,6 +18,7 @@ extern "C" {
 #include <cmath>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace encoder {
 namespace {
@@ -43,7 +45,18 @@ struct LibAv {
     decltype(&av_packet_alloc) packet_alloc = nullptr;
     decltype(&av_packet_unref) packet_unref = nullptr;
     decltype(&av_packet_free) packet_free = nullptr;
+    decltype(&av_packet_get_side_data) packet_side_data = nullptr;
     decltype(&av_rescale_q) rescale_q = nullptr;
+    decltype(&avcodec_find_decoder) find_decoder = nullptr;
+    decltype(&avcodec_alloc_context3) alloc_context = nullptr;
+    decltype(&avcodec_parameters_to_context) parameters_to_context = nullptr;
+    decltype(&avcodec_open2) open_decoder = nullptr;
+    decltype(&avcodec_send_packet) send_packet = nullptr;
+    decltype(&avcodec_receive_frame) receive_frame = nullptr;
+    decltype(&avcodec_free_context) free_context = nullptr;
+    decltype(&av_frame_alloc) frame_alloc = nullptr;
+    decltype(&av_frame_unref) frame_unref = nullptr;
+    decltype(&av_frame_free) frame_free = nullptr;
 #if LIBAVFORMAT_VERSION_INT < AV_VERSION_INT(60, 15, 100)
     decltype(&av_stream_get_side_data) stream_get_side_data = nullptr;
 #endif
@@ -79,7 +92,18 @@ struct LibAv {
         get(codec, "av_packet_alloc", packet_alloc);
         get(codec, "av_packet_unref", packet_unref);
         get(codec, "av_packet_free", packet_free);
+        get(codec, "av_packet_get_side_data", packet_side_data);
         get(util, "av_rescale_q", rescale_q);
+        get(codec, "avcodec_find_decoder", find_decoder);
+        get(codec, "avcodec_alloc_context3", alloc_context);
+        get(codec, "avcodec_parameters_to_context", parameters_to_context);
+        get(codec, "avcodec_open2", open_decoder);
+        get(codec, "avcodec_send_packet", send_packet);
+        get(codec, "avcodec_receive_frame", receive_frame);
+        get(codec, "avcodec_free_context", free_context);
+        get(util, "av_frame_alloc", frame_alloc);
+        get(util, "av_frame_unref", frame_unref);
+        get(util, "av_frame_free", frame_free);
 #if LIBAVFORMAT_VERSION_INT < AV_VERSION_INT(60, 15, 100)
         get(format, "av_stream_get_side_data", stream_get_side_data);
 #endif
@@ -235,6 +259,114 @@ bool KeyFrameAtSeek(AVFormatContext& context, int stream, int64_t frame, double 
     return landing && landing != SeekLanding(context, stream, exact);
 }
 
+// A stream being decoded for its first frame.
+struct FirstFrame {
+    AVCodecContext* decoder = nullptr;
+    int64_t first_packet = AV_NOPTS_VALUE;  // the stream's first packet's time, in its time base
+    int64_t skipped = 0;                    // samples the packets before the first frame tell the decoder to drop
+    bool done = false;
+};
+
+// What the stream's first decoded frame tells (StreamInfo::fields, sound_lead).
+void TakeFirstFrame(const AVStream& stream, const FirstFrame& decoding, const AVFrame& frame, StreamInfo& s)
+{
+#ifdef AV_FRAME_FLAG_INTERLACED
+    const bool interlaced = (frame.flags & AV_FRAME_FLAG_INTERLACED) != 0;
+    const bool top_first = (frame.flags & AV_FRAME_FLAG_TOP_FIELD_FIRST) != 0;
+#else
+    const bool interlaced = frame.interlaced_frame != 0;
+    const bool top_first = frame.top_field_first != 0;
+#endif
+    if (s.type == StreamInfo::Type::Video) {
+        s.fields = !interlaced ? StreamInfo::Fields::Progressive
+                   : top_first ? StreamInfo::Fields::TopFirst
+                               : StreamInfo::Fields::BottomFirst;
+        return;
+    }
+    const int64_t pts = frame.pts != AV_NOPTS_VALUE ? frame.pts : frame.best_effort_timestamp;
+    const int rate = decoding.decoder->sample_rate;
+    if (pts == AV_NOPTS_VALUE || decoding.first_packet == AV_NOPTS_VALUE || rate <= 0)
+        return;
+    // In samples, as ffmpeg times decoded sound. What the packets tell the decoder to drop (an encoder's
+    // priming, timed before the start) is no lead.
+    const AVRational samples{1, rate};
+    const int64_t lead = Lib().rescale_q(pts, stream.time_base, samples) -
+                         Lib().rescale_q(decoding.first_packet, stream.time_base, samples) - decoding.skipped;
+    s.sound_lead = std::max<int64_t>(lead, 0);
+}
+
+// Decodes, from where the input is read next (its start), the first frames wanted into their StreamInfo. A
+// stream without a decoder is passed over.
+void ReadFirstFrames(AVFormatContext& context, const FirstFrames& wanted, SourceInfo& info)
+{
+    // Enough for a decoder's delay and a program stream's interleaving; no more is read for a stream that
+    // gives nothing.
+    constexpr int kMostPackets = 2000;
+    const LibAv& av = Lib();
+    std::vector<FirstFrame> decodings(context.nb_streams);
+    size_t waiting = 0;
+    bool video_taken = false;
+    for (unsigned i = 0; i < context.nb_streams && i < info.streams.size(); ++i) {
+        const StreamInfo& s = info.streams[i];
+        const bool video = s.type == StreamInfo::Type::Video && !s.attached_picture && !video_taken;
+        video_taken = video_taken || video;
+        if (!(video && wanted.picture) && !(s.type == StreamInfo::Type::Audio && wanted.sound))
+            continue;
+        const AVCodecParameters* par = context.streams[i]->codecpar;
+        const AVCodec* codec = av.find_decoder(par->codec_id);
+        AVCodecContext* decoder = codec ? av.alloc_context(codec) : nullptr;
+        if (!decoder)
+            continue;
+        if (av.parameters_to_context(decoder, par) < 0) {
+            av.free_context(&decoder);
+            continue;
+        }
+        decoder->pkt_timebase = context.streams[i]->time_base;
+        decoder->thread_count = 1;  // the first frame at once, not after the threads' delay
+        if (av.open_decoder(decoder, codec, nullptr) < 0) {
+            av.free_context(&decoder);
+            continue;
+        }
+        decodings[i].decoder = decoder;
+        ++waiting;
+    }
+    AVPacket* packet = waiting ? av.packet_alloc() : nullptr;
+    AVFrame* frame = packet ? av.frame_alloc() : nullptr;
+    const auto receive = [&](unsigned index) {
+        FirstFrame& d = decodings[index];
+        if (av.receive_frame(d.decoder, frame) < 0)
+            return;
+        TakeFirstFrame(*context.streams[index], d, *frame, info.streams[index]);
+        av.frame_unref(frame);
+        d.done = true;
+        --waiting;
+    };
+    for (int n = 0; frame && waiting > 0 && n < kMostPackets && av.read_frame(&context, packet) >= 0; ++n) {
+        const unsigned index = static_cast<unsigned>(packet->stream_index);
+        if (index < decodings.size() && decodings[index].decoder && !decodings[index].done) {
+            FirstFrame& d = decodings[index];
+            if (d.first_packet == AV_NOPTS_VALUE)
+                d.first_packet = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+            // The samples to drop from the start: a little-endian count in the side data's first four bytes.
+            size_t size = 0;
+            if (const uint8_t* skip = av.packet_side_data(packet, AV_PKT_DATA_SKIP_SAMPLES, &size); skip && size >= 4)
+                d.skipped += static_cast<int64_t>(skip[0] | skip[1] << 8 | skip[2] << 16 | uint32_t{skip[3]} << 24);
+            if (av.send_packet(d.decoder, packet) >= 0)
+                receive(index);
+        }
+        av.packet_unref(packet);
+    }
+    // A short stream's frames may all be held back until the decoder is told the stream ends.
+    for (unsigned i = 0; frame && i < decodings.size(); ++i)
+        if (decodings[i].decoder && !decodings[i].done && av.send_packet(decodings[i].decoder, nullptr) >= 0)
+            receive(i);
+    for (FirstFrame& d : decodings)
+        if (d.decoder)
+            av.free_context(&d.decoder);
+    av.frame_free(&frame);
+    av.packet_free(&packet);
+}
+
 }  // namespace
 
 bool ProbeStreamEnds(const std::string& path, StreamEnds& ends, std::string& message)
@@ -360,6 +492,9 @@ bool ProbeSource(const std::string& url, const ProbeOptions& options, SourceInfo
     if (context->start_time != AV_NOPTS_VALUE)
         info.start = static_cast<double>(context->start_time) / AV_TIME_BASE;
     info.clock_from_read_streams = clock_from_read_streams;
+    // Reads from the input's start, before anything moves it.
+    if (options.first_frames.picture || options.first_frames.sound)
+        ReadFirstFrames(*context, options.first_frames, info);
     // Last: it moves the input, and reads into it where ffmpeg would (the facts above stay as the header gave
     // them).
     if (options.seek_frame > 0 && info.seekable) {

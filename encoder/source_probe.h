@@ -26,6 +26,21 @@ struct StreamInfo {
     // Where the stream's first packet lies on the source's clock, in seconds; NaN when the probe did not
     // reach it.
     double start = std::numeric_limits<double>::quiet_NaN();
+    // From the stream's first decoded frame (ProbeOptions::first_frames). The first video stream that is no
+    // cover picture: how the picture's fields are ordered, as ffmpeg tells its encoder.
+    enum class Fields { Unknown, Progressive, TopFirst, BottomFirst };
+    Fields fields = Fields::Unknown;
+    // Audio: how many samples (at its own rate) later than the stream's first packet the first decoded sound
+    // is timed. A decoder that gives nothing for its first packet (Vorbis) times the sound that opens the
+    // stream by the second packet: the lead is that packet's distance. 0 when unknown.
+    int64_t sound_lead = 0;
+};
+
+// Which streams' first frames a probe decodes: the first video stream that is no cover picture, every audio
+// stream.
+struct FirstFrames {
+    bool picture = false;
+    bool sound = false;
 };
 
 struct SourceInfo {
@@ -48,6 +63,8 @@ struct ProbeOptions {
     bool pixel_format = false;
     // The frame the input is to be sought to (a trim's first, counted from 0); 0 for none.
     int64_t seek_frame = 0;
+    // Decode the first frames (StreamInfo::fields, sound_lead).
+    FirstFrames first_frames;
 };
 
 // Where a file's first picture stream and first sound stream end, in seconds on the file's own clock: the

@@ -82,10 +82,15 @@ ConversionProfile CroppedOutputProfile(const ConversionProfile& output, const Co
         return output;
     ConversionProfile shaped = output;
     shaped.vresolution = std::to_string(area.width) + "x" + std::to_string(area.height);
+    // Without margins the crop only makes an odd-sized frame's sides fit the encoder: the picture keeps the
+    // source's shape, not that of the sides so cut.
+    const bool margins = edit.crop_left != 0 || edit.crop_top != 0 || edit.crop_right != 0 || edit.crop_bottom != 0;
+    const int64_t shown_width = margins ? area.width : W;
+    const int64_t shown_height = margins ? area.height : H;
     // The crop as shown: its pixels as wide as the source's (square when the source's aspect is unknown).
     const bool known = source.aspect_num > 0 && source.aspect_den > 0;
-    int64_t num = area.width * (known ? source.aspect_num * H : 1);
-    int64_t den = area.height * (known ? source.aspect_den * W : 1);
+    int64_t num = shown_width * (known ? source.aspect_num * H : 1);
+    int64_t den = shown_height * (known ? source.aspect_den * W : 1);
     const int64_t divisor = std::gcd(num, den);
     num /= divisor;
     den /= divisor;

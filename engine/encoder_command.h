@@ -25,8 +25,8 @@ bool KeepsSetFrame(const ConversionProfile& output, const ConversionProfile& sou
 
 // The output profile for the picture the edits leave. With the size left to the source (the source's own size,
 // as "original" resolves, or "original" itself) and no aspect imposed by the format, a crop keeps its shape:
-// the output takes the crop's size and display aspect (of the source's pixels, upright). Otherwise the profile
-// as it is.
+// the output takes the crop's size and display aspect (of the source's pixels, upright); an odd-sized source
+// without margins takes its sides made even and keeps its own display aspect. Otherwise the profile as it is.
 ConversionProfile CroppedOutputProfile(const ConversionProfile& output, const ConversionProfile& source,
                                        const EditSettings& edit);
 

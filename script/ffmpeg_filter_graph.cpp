@@ -249,6 +249,9 @@ public:
                 AudioTrim(*trim, pipe);
     }
 
+    // Whether a trim cut the sound's start: it then starts where the trim does, not where its stream does.
+    bool SoundStartCut() const { return sound_start_cut_; }
+
     std::string Text() const
     {
         std::string text;
@@ -435,6 +438,7 @@ private:
     void AudioTrim(const TrimEdit& t, Pipe& pipe)
     {
         const double offset = std::exchange(audio_seek_, 0.0);
+        sound_start_cut_ = sound_start_cut_ || t.first > 0;
         if (t.first == 0 && t.last == 0)
             return;
         const double rate = FrameRate();
@@ -558,6 +562,7 @@ private:
     double audio_seek_ = inputs_.seek;
     // Frames before the sought point, dropped by the first trim or before the first other edit.
     bool early_frames_ = inputs_.seek > 0 && inputs_.key_frame_seek;
+    bool sound_start_cut_ = false;
     std::vector<std::string> chains_;
     int labels_ = 0;
 };
@@ -655,7 +660,10 @@ bool BuildFilterGraph(const Clip& clip, const GraphInputs& inputs, const GraphRe
             writer.ApplyAudioEdits(clip, audio);
             if (request.pad_sound) {
                 // Silence from time 0 on, the time the picture counts from; differences under 20 ms are left.
-                audio.filters.push_back("aresample=async=1:min_hard_comp=0.02:first_pts=0");
+                // The sound's start counts from its stream's: a decoder's late label for it is kept as its
+                // time (as one ffmpeg without padding keeps it), not filled.
+                const int64_t lead = writer.SoundStartCut() ? 0 : std::max<int64_t>(inputs.sound_lead, 0);
+                audio.filters.push_back("aresample=async=1:min_hard_comp=0.02:first_pts=" + std::to_string(lead));
                 audio.touched = true;
             }
             if (!audio.touched && request.always_route)

@@ -2,6 +2,7 @@
 // Translates a script's clip into an ffmpeg filtergraph. Kept apart from the encoder program so that the
 // edit dialog's preview runs the same translation and shows what the conversion writes.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,6 +32,11 @@ struct GraphInputs {
     double clock_shift = 0;
     int width = 0;  // source frame size; 0 when unknown (Crop is then not checked here)
     int height = 0;
+    // How many samples (at the sound's own rate) the decoder times the source's first sound later than its
+    // stream starts (a decoder that gives nothing for its first packet); 0 when none or unknown. Sound padded
+    // to the picture's start (GraphRequest::pad_sound) counts its start from the stream's, so a late label is
+    // no late start.
+    int64_t sound_lead = 0;
     // The decoded frames' pixel format ("yuv420p"); empty when unknown. Where it is known the graph crops
     // before colour and watermarks, and changes saturation alone through a lookup table, when either gives
     // the same frames as the edits in script order.

@@ -92,6 +92,9 @@ std::string MakeFitLines(const ScriptEdits& s, const OutputFrame& frame)
     const int64_t W = s.source_width, H = s.source_height;
     if (W <= 0 || H <= 0 || frame.width <= 0 || frame.height <= 0 || !(frame.aspect > 0))
         return "";
+    // Without margins the crop line only makes an odd-sized frame's sides even: nothing to fit.
+    if (s.crop_left == 0 && s.crop_top == 0 && s.crop_right == 0 && s.crop_bottom == 0)
+        return "";
     const CropArea a = ConvertedCropArea(s.crop_left, s.crop_top, s.crop_right, s.crop_bottom, W, H);
     if (a.width <= 0 || a.height <= 0 || (a.width == W && a.height == H))
         return "";

@@ -51,6 +51,13 @@ std::string SourceOptions(const std::string& name)
         return "-f lavfi -i testsrc2=size=720x480:rate=30000/1001:duration=0.4 -vf setsar=8/9 -c:v mpeg4 -q:v 2";
     if (name == "wide.mp4")
         return "-f lavfi -i testsrc2=size=640x360:rate=25:duration=0.4 -c:v libx264 -preset ultrafast -qp 10";
+    // Odd sides, which the H.264 encoder cannot take as they are (testsrc and full chroma keep them).
+    if (name == "odd84x33.mkv")
+        return "-f lavfi -i testsrc=size=84x33:rate=25:duration=0.4 -pix_fmt yuv444p -c:v ffv1";
+    if (name == "odd643x481.mkv")
+        return "-f lavfi -i testsrc=size=643x481:rate=25:duration=0.4 -pix_fmt yuv444p -c:v ffv1";
+    if (name == "odd85x33wide.mkv")
+        return "-f lavfi -i testsrc=size=85x33:rate=25:duration=0.4 -vf setsar=2/1 -pix_fmt yuv444p -c:v ffv1";
     if (name == "stored.mp4")
         return "-f lavfi -i testsrc2=size=320x240:rate=25:duration=0.4 -c:v libx264 -preset ultrafast -qp 10";
     return "";
@@ -238,6 +245,74 @@ INSTANTIATE_TEST_SUITE_P(
                 ch = '_';
         return name;
     });
+
+struct OddCase {
+    const char* source;  // made with SourceOptions
+    int width, height;   // of the output: the source's sides made even
+    double aspect;       // of the output as shown: the source's own
+};
+
+void PrintTo(const OddCase& c, std::ostream* out)
+{
+    *out << c.source;
+}
+
+class OddSizeConversion : public CropConversion, public ::testing::WithParamInterface<OddCase> {};
+
+// An odd-sized source, uncropped, to the size left to the source: its sides are made even for the encoder,
+// but the picture keeps the source's shape rather than taking that of the sides so cut.
+TEST_P(OddSizeConversion, KeepsTheSourcesShape)
+{
+    const OddCase& c = GetParam();
+    const std::string source = MakeSource(c.source);
+    ASSERT_FALSE(source.empty()) << c.source;
+    CallbackRecorder recorder;
+    auto task = Prepare(source, "MKV H.264", &recorder);
+    ASSERT_TRUE(task->Start()) << run_.Log();
+    ASSERT_TRUE(recorder.WaitFinished(kRunLimit));
+    ASSERT_EQ(recorder.events().back(), (CallbackRecorder::Event{"finished", 1})) << run_.Log();
+
+    const Picture in = ProbePicture(source);
+    const Picture out = ProbePicture(task->GetOutputPath());
+    std::printf("%s: %dx%d shown %.4f from %dx%d shown %.4f\n", c.source, out.width, out.height, out.shown_aspect(),
+                in.width, in.height, in.shown_aspect());
+    EXPECT_NEAR(in.shown_aspect() / c.aspect, 1.0, 0.0005);
+    EXPECT_EQ(out.width, c.width);
+    EXPECT_EQ(out.height, c.height);
+    EXPECT_NEAR(out.shown_aspect() / c.aspect, 1.0, 0.0005)
+        << out.width << "x" << out.height << " SAR " << out.sar_num << ":" << out.sar_den;
+
+    // The picture is the source's, less the sides cut, neither scaled nor framed in bars.
+    int in_width = 0, in_height = 0, out_width = 0, out_height = 0;
+    const std::vector<uint8_t> source_frame = DecodeFrame(source, 5, false, in_width, in_height);
+    const std::vector<uint8_t> kept = DecodeFrame(task->GetOutputPath(), 5, false, out_width, out_height);
+    ASSERT_EQ(source_frame.size(), static_cast<size_t>(in_width) * in_height);
+    ASSERT_EQ(kept.size(), static_cast<size_t>(c.width) * c.height);
+    double difference = 0;
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x)
+            difference += std::abs(kept[static_cast<size_t>(y) * c.width + x] -
+                                   source_frame[static_cast<size_t>(y) * in_width + x]);
+    difference /= static_cast<double>(kept.size());
+    std::printf("%s: mean absolute difference to the source %.2f\n", c.source, difference);
+    EXPECT_LT(difference, 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(OddSizes, OddSizeConversion,
+                         ::testing::Values(
+                             // 84x33 square pixels, 28:11: not 84x32's 21:8.
+                             OddCase{"odd84x33.mkv", 84, 32, 84.0 / 33},
+                             // Both sides odd, the width cut to a multiple of four: 643x481 shown as 643:481.
+                             OddCase{"odd643x481.mkv", 640, 480, 643.0 / 481},
+                             // Pixels twice as wide as high: 85x33 shown as 170:33.
+                             OddCase{"odd85x33wide.mkv", 84, 32, 170.0 / 33}),
+                         [](const ::testing::TestParamInfo<OddCase>& row) {
+                             std::string name = row.param.source;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
 
 // The task's command carries the crop's size and aspect as the encoder reads them.
 TEST(CroppedOutputProfile, SizeAndAspectFollowTheCropWhereTheSizeIsLeftToTheSource)
