@@ -32,6 +32,9 @@ struct FfmpegCommand {
     int feeds_fd = -1;
     bool takes_quit_key = true;  // a stop reaches it as ffmpeg's own quit key
     int progress_fd = -1;        // >= 0: that descriptor too goes where the run's progress is read
+    // >= 0: it writes ffmpeg's progress reports (-progress) on that descriptor, read only to learn when it has
+    // begun its output (the run's progress comes from the command with progress_fd).
+    int report_fd = -1;
 };
 
 class EncoderProcess {

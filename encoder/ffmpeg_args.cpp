@@ -58,6 +58,9 @@ constexpr int kSoundFeedFd = 4;
 // reports from the first end it saw, which is wherever the sound had got when no picture had come yet (a
 // slow-starting encoder such as x265's: the whole run reported as a few tenths of a second).
 constexpr int kPictureProgressFd = 5;
+// Where the sound encoder reports how far it has got, often: the run learns from it when the encoder has
+// begun its output (a stop waits for that).
+constexpr int kSoundReportFd = 6;
 
 // Output options, by the stream they set: the rest (the container) is the muxer's.
 constexpr std::string_view kVideoOptions[] = {"-c:v", "-b:v", "-s", "-r", "-aspect", "-pix_fmt", "-fpre"};
@@ -349,6 +352,8 @@ std::vector<FfmpegCommand> ComposeApartCommands(const std::string& program, cons
         if (part.video)
             args.insert(args.end(), {"-fps_mode", std::string(container.fps_mode), "-progress",
                                      "pipe:" + std::to_string(kPictureProgressFd)});
+        else
+            args.insert(args.end(), {"-stats_period", "0.1", "-progress", "pipe:" + std::to_string(kSoundReportFd)});
         if (!container.global_headers)
             args.insert(args.end(), {std::string("-flags:") + stream, "-global_header"});
         args.insert(args.end(), {"-output_ts_offset", std::string(kPipeTimeShift), "-f", "nut", "pipe:1"});
@@ -370,7 +375,8 @@ std::vector<FfmpegCommand> ComposeApartCommands(const std::string& program, cons
     mux.push_back(FileUrl(options.output));
     return {FfmpegCommand{encoder(VideoPart(request), kVideoOptions, "v"), kGraphFd, kVideoFeedFd, true,
                           kPictureProgressFd},
-            FfmpegCommand{encoder(SoundPart(request), kSoundOptions, "a"), kGraphFd, kSoundFeedFd, true},
+            FfmpegCommand{encoder(SoundPart(request), kSoundOptions, "a"), kGraphFd, kSoundFeedFd, true, -1,
+                          kSoundReportFd},
             FfmpegCommand{mux, -1, -1, false}};
 }
 
