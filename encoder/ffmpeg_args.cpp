@@ -10,6 +10,7 @@
 #include <numeric>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "script/filter_text.h"
 
@@ -387,11 +388,18 @@ double FrameSeconds(const FrontOptions& options)
 }
 
 std::vector<std::string> ComposeCutArgs(const std::string& program, const FrontOptions& options,
-                                        const std::string& from, double end_seconds, const std::string& to)
+                                        const std::string& from, std::optional<size_t> video_packets,
+                                        std::optional<size_t> audio_packets, const std::string& to)
 {
     std::vector<std::string> args = Quiet(program);
-    args.insert(args.end(), {"-nostdin", "-copyts", "-i", FileUrl(from), "-map", "0", "-c", "copy", "-to",
-                             FormatNumber(end_seconds)});
+    // Data streams are the muxer's own (a DVD's navigation packets): it writes them again, and takes none.
+    args.insert(args.end(), {"-nostdin", "-copyts", "-i", FileUrl(from), "-map", "0", "-map", "-0:d", "-c", "copy"});
+    // Counted per stream: -frames ends every stream of the file once one has its count, and -to cuts in the
+    // order pictures are decoded, not shown.
+    for (const auto& [stream, count] : {std::pair{"v", video_packets}, std::pair{"a", audio_packets}})
+        if (count)
+            args.insert(args.end(),
+                        {std::string("-bsf:") + stream, "noise=drop=gte(n\\," + std::to_string(*count) + ")"});
     const std::vector<std::string>& all = options.output_options;
     for (size_t i = 0; i + 1 < all.size(); i += 2)
         if (OneOf(all[i], kMuxOptions))
