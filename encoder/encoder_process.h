@@ -18,8 +18,9 @@ struct RunSettings {
     int status_fd = 1;          // where status lines go
     int stop_grace_ms = 10000;  // after the quit key, how long ffmpeg may take to finish before it is interrupted
     std::string failure = "encoding failed";  // what the error line of a failed run says first
-    // The file the run's last command writes. A stop of a run of several commands waits (within the grace)
-    // until the muxer has begun it, that is until every encoder has given it something.
+    // The file the run's last command writes. A stop of a run of several commands reaches each encoder once it
+    // has begun its stream (FfmpegCommand::report_fd), or once the muxer has begun this file (every encoder has
+    // then), within the grace.
     std::string output;
 };
 
