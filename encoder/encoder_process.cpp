@@ -4,9 +4,11 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -134,12 +136,13 @@ public:
             return false;
         }
         const size_t n = commands.size();
-        std::vector<Pipe> input(n), errors(n), exec_status(n), graph(n), feed(n);
+        std::vector<Pipe> input(n), errors(n), exec_status(n), graph(n), feed(n), reports(n);
         Pipe progress;
         bool opened = progress.Open();
         for (size_t i = 0; opened && i < n; ++i) {
             opened = input[i].Open() && errors[i].Open() && exec_status[i].Open() &&
-                     (commands[i].graph_fd < 0 || graph[i].Open()) && (commands[i].feeds_fd < 0 || feed[i].Open());
+                     (commands[i].graph_fd < 0 || graph[i].Open()) && (commands[i].feeds_fd < 0 || feed[i].Open()) &&
+                     (commands[i].report_fd < 0 || reports[i].Open());
             // A small pipe keeps an encoder that runs ahead close to what the muxer has taken, so that a
             // stop ends both streams at about the same time.
             if (opened && commands[i].feeds_fd >= 0)
@@ -158,6 +161,8 @@ public:
                 moves.emplace_back(graph[i].read, command.graph_fd);
             if (command.progress_fd >= 0)
                 moves.emplace_back(progress.write, command.progress_fd);
+            if (command.report_fd >= 0)
+                moves.emplace_back(reports[i].write, command.report_fd);
             if (i + 1 == n)
                 for (size_t j = 0; j + 1 < n; ++j)
                     if (commands[j].feeds_fd >= 0)
@@ -207,6 +212,9 @@ public:
             child.keys = std::exchange(input[i].write, -1);
             child.errors = std::exchange(errors[i].read, -1);
             child.graph = std::exchange(graph[i].write, -1);
+            child.reports = std::exchange(reports[i].read, -1);
+            if (command.progress_fd >= 0 || (command.feeds_fd < 0 && reporter_ < 0))
+                reporter_ = static_cast<int>(i);
             fcntl(child.keys, F_SETFL, O_NONBLOCK);
             children_.push_back(std::move(child));
             g_children[i] = pid;
@@ -238,6 +246,7 @@ public:
         for (int i = 0; i < kMaxChildren; ++i)
             g_children[i] = 0;
         children_.clear();
+        reporter_ = -1;
         CloseAll();
     }
 
@@ -313,12 +322,16 @@ private:
         int keys = -1;
         int errors = -1;
         int graph = -1;
+        int reports = -1;  // its own progress reports (FfmpegCommand::report_fd)
         LineSplitter error_lines;
+        LineSplitter report_lines;
         std::deque<std::string> errors_seen;
         bool reaped = false;
         int status = 0;
         int ended_at = 0;              // order in which the run saw the children end
         bool stopped_at_work = false;  // it had not ended when the quit key came
+        bool begun = false;            // it has begun its output (its progress reports say so)
+        bool quit_told = false;        // it has been given the quit key
         bool Running() const { return pid > 0 && !reaped; }
         // Ended, whether or not the run has collected it yet.
         bool Exited() const
@@ -338,7 +351,7 @@ private:
                 *fd = -1;
             }
         for (Child& child : children_)
-            for (int* fd : {&child.keys, &child.errors, &child.graph})
+            for (int* fd : {&child.keys, &child.errors, &child.graph, &child.reports})
                 if (*fd >= 0) {
                     close(*fd);
                     *fd = -1;
@@ -394,6 +407,8 @@ private:
             std::vector<pollfd> fds = {{keys_open ? settings_.keys_fd : -1, POLLIN, 0}, {progress_, POLLIN, 0}};
             for (const Child& child : children_)
                 fds.push_back({child.errors, POLLIN, 0});
+            for (const Child& child : children_)
+                fds.push_back({child.reports, POLLIN, 0});
             int timeout = -1;
             if (deadline_) {
                 const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline_ - Clock::now());
@@ -433,11 +448,20 @@ private:
                 }
             }
             if (fds[1].revents)
-                Drain(progress_, progress_lines_, [this](const std::string& line) { Progress(line); });
+                Drain(progress_, progress_lines_, [this](const std::string& line) {
+                    if (reporter_ >= 0)
+                        Report(children_[static_cast<size_t>(reporter_)], line);
+                    Progress(line);
+                });
             for (size_t i = 0; i < children_.size(); ++i)
                 if (fds[i + 2].revents) {
                     Child& child = children_[i];
                     Drain(child.errors, child.error_lines, [&](const std::string& line) { ErrorLine(child, line); });
+                }
+            for (size_t i = 0; i < children_.size(); ++i)
+                if (fds[i + 2 + children_.size()].revents) {
+                    Child& child = children_[i];
+                    Drain(child.reports, child.report_lines, [&](const std::string& line) { Report(child, line); });
                 }
         }
         for (Child& child : children_)
@@ -521,23 +545,39 @@ private:
         }
     }
 
-    // The encoders finish their streams; a muxer fed by them ends with its inputs. The muxer opens an input
-    // only once its encoder has given a packet: an encoder stopped before that would leave it nothing to open,
-    // and the run nothing but a failure. So the keys wait for the muxer to begin the output file, which it does
-    // once it has opened every input; past the grace the interrupt comes instead.
+    // The encoders finish their streams; a muxer fed by them ends with its inputs. An encoder stopped before
+    // it has begun its output (before its first picture or sound reached it) would give the muxer no stream
+    // to open, and the run nothing but a failure. So each encoder hears the quit key once it has begun, which
+    // a slow encoder (VP8's holds its first pictures back) does long before it gives its first packet; once the
+    // muxer has begun the file, every encoder has. Past the grace the interrupt comes instead.
     void QuitWhenReady()
     {
         if (quit_sent_ || !stopping_ || abandoned_)
             return;
         struct stat output = {};
-        const bool begun = children_.size() < 2 || settings_.output.empty() ||
-                           (stat(settings_.output.c_str(), &output) == 0 && output.st_size > 0);
-        if (!begun && !interrupted_)
-            return;
-        quit_sent_ = true;
-        for (const Child& child : children_)
-            if (child.quit_key && child.Running())
+        const bool file_begun = children_.size() < 2 || settings_.output.empty() ||
+                                (stat(settings_.output.c_str(), &output) == 0 && output.st_size > 0);
+        bool all_told = true;
+        for (Child& child : children_) {
+            if (!child.quit_key || child.quit_told)
+                continue;
+            if (child.Running() && !(file_begun || interrupted_ || child.begun)) {
+                all_told = false;
+                continue;
+            }
+            if (child.Running())
                 WriteAll(child.keys, kFfmpegQuitKey);
+            child.quit_told = true;
+        }
+        quit_sent_ = all_told;
+    }
+
+    // A progress report's line from child: the bytes it has written show whether it has begun its output.
+    static void Report(Child& child, const std::string& line)
+    {
+        constexpr std::string_view kWritten = "total_size=";
+        if (line.rfind(kWritten, 0) == 0 && std::strtoll(line.c_str() + kWritten.size(), nullptr, 10) > 0)
+            child.begun = true;
     }
 
     // The program that started the run is gone (its keys ended without 'q', or nobody reads the
@@ -601,6 +641,7 @@ private:
     RunSettings settings_;
     std::vector<Child> children_;
     int progress_ = -1;
+    int reporter_ = -1;  // the child whose progress reports come on progress_
     int ended_count_ = 0;
     LineSplitter progress_lines_;
     bool paused_ = false;

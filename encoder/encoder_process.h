@@ -18,8 +18,9 @@ struct RunSettings {
     int status_fd = 1;          // where status lines go
     int stop_grace_ms = 10000;  // after the quit key, how long ffmpeg may take to finish before it is interrupted
     std::string failure = "encoding failed";  // what the error line of a failed run says first
-    // The file the run's last command writes. A stop of a run of several commands waits (within the grace)
-    // until the muxer has begun it, that is until every encoder has given it something.
+    // The file the run's last command writes. A stop of a run of several commands reaches each encoder once it
+    // has begun its stream (FfmpegCommand::report_fd), or once the muxer has begun this file (every encoder has
+    // then), within the grace.
     std::string output;
 };
 
@@ -32,6 +33,9 @@ struct FfmpegCommand {
     int feeds_fd = -1;
     bool takes_quit_key = true;  // a stop reaches it as ffmpeg's own quit key
     int progress_fd = -1;        // >= 0: that descriptor too goes where the run's progress is read
+    // >= 0: it writes ffmpeg's progress reports (-progress) on that descriptor, read only to learn when it has
+    // begun its output (the run's progress comes from the command with progress_fd).
+    int report_fd = -1;
 };
 
 class EncoderProcess {

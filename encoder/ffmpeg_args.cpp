@@ -10,6 +10,7 @@
 #include <numeric>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "script/filter_text.h"
 
@@ -62,6 +63,9 @@ constexpr int kSoundFeedFd = 4;
 // reports from the first end it saw, which is wherever the sound had got when no picture had come yet (a
 // slow-starting encoder such as x265's: the whole run reported as a few tenths of a second).
 constexpr int kPictureProgressFd = 5;
+// Where the sound encoder reports how far it has got, often: the run learns from it when the encoder has
+// begun its output (a stop waits for that).
+constexpr int kSoundReportFd = 6;
 
 // Output options, by the stream they set: the rest (the container) is the muxer's.
 constexpr std::string_view kVideoOptions[] = {"-c:v", "-b:v", "-s", "-r", "-aspect", "-pix_fmt", "-fpre"};
@@ -371,6 +375,8 @@ std::vector<FfmpegCommand> ComposeApartCommands(const std::string& program, cons
         if (part.video)
             args.insert(args.end(), {"-fps_mode", std::string(container.fps_mode), "-progress",
                                      "pipe:" + std::to_string(kPictureProgressFd)});
+        else
+            args.insert(args.end(), {"-stats_period", "0.1", "-progress", "pipe:" + std::to_string(kSoundReportFd)});
         if (!container.global_headers)
             args.insert(args.end(), {std::string("-flags:") + stream, "-global_header"});
         args.insert(args.end(), {"-output_ts_offset", std::string(kPipeTimeShift), "-f", "nut", "pipe:1"});
@@ -394,7 +400,8 @@ std::vector<FfmpegCommand> ComposeApartCommands(const std::string& program, cons
     mux.push_back(FileUrl(options.output));
     return {FfmpegCommand{encoder(VideoPart(request), kVideoOptions, "v"), kGraphFd, kVideoFeedFd, true,
                           kPictureProgressFd},
-            FfmpegCommand{encoder(SoundPart(request), kSoundOptions, "a"), kGraphFd, kSoundFeedFd, true},
+            FfmpegCommand{encoder(SoundPart(request), kSoundOptions, "a"), kGraphFd, kSoundFeedFd, true, -1,
+                          kSoundReportFd},
             FfmpegCommand{mux, -1, -1, false}};
 }
 
@@ -405,11 +412,18 @@ double FrameSeconds(const FrontOptions& options)
 }
 
 std::vector<std::string> ComposeCutArgs(const std::string& program, const FrontOptions& options,
-                                        const std::string& from, double end_seconds, const std::string& to)
+                                        const std::string& from, std::optional<size_t> video_packets,
+                                        std::optional<size_t> audio_packets, const std::string& to)
 {
     std::vector<std::string> args = Quiet(program);
-    args.insert(args.end(), {"-nostdin", "-copyts", "-i", FileUrl(from), "-map", "0", "-c", "copy", "-to",
-                             FormatNumber(end_seconds)});
+    // Data streams are the muxer's own (a DVD's navigation packets): it writes them again, and takes none.
+    args.insert(args.end(), {"-nostdin", "-copyts", "-i", FileUrl(from), "-map", "0", "-map", "-0:d", "-c", "copy"});
+    // Counted per stream: -frames ends every stream of the file once one has its count, and -to cuts in the
+    // order pictures are decoded, not shown.
+    for (const auto& [stream, count] : {std::pair{"v", video_packets}, std::pair{"a", audio_packets}})
+        if (count)
+            args.insert(args.end(),
+                        {std::string("-bsf:") + stream, "noise=drop=gte(n\\," + std::to_string(*count) + ")"});
     const std::vector<std::string>& all = options.output_options;
     for (size_t i = 0; i + 1 < all.size(); i += 2)
         if (OneOf(all[i], kMuxOptions))

@@ -75,10 +75,12 @@ GraphRequest SoundPart(GraphRequest request);
 // The length of one frame at the options' frame rate ("-r"), in seconds; 0 when no rate is given.
 double FrameSeconds(const FrontOptions& options);
 
-// A stopped run's file copied into another of the options' format up to end_seconds on its own clock: every
-// stream as it is (timestamps, headers and all), its packets from that time on left out.
+// A stopped run's file copied into another of the options' format: every stream but data streams as it is
+// (timestamps, headers and all), but of the picture only its first video_packets packets and of the sound its
+// first audio_packets, in the file's order, where given.
 std::vector<std::string> ComposeCutArgs(const std::string& program, const FrontOptions& options,
-                                        const std::string& from, double end_seconds, const std::string& to);
+                                        const std::string& from, std::optional<size_t> video_packets,
+                                        std::optional<size_t> audio_packets, const std::string& to);
 
 // A media file named directly: converted as it is.
 std::vector<std::string> ComposeDirectArgs(const std::string& program, const FrontOptions& options);

@@ -59,18 +59,30 @@ void AnnounceOutput(const encoder::OutputFile& output)
     encoder::WriteStatus(encoder::PathLine(kWritingLinePrefix, output.part_path()));
 }
 
+// What a script's run encodes, for a stop: its options, whether the picture and the sound are encoded side by
+// side, and which of them it encodes.
+struct Encoded {
+    const encoder::FrontOptions& options;
+    bool apart = false;
+    bool video = false;
+    bool audio = false;
+};
+
 // Follows ffmpeg to its end; a run that ended well with something to see or hear is published under the
 // output's name, or the next free one, and one that read its input to the end cleanly says so last. The
-// run's status. A stopped run whose picture and sound were encoded side by side (apart: its options)
-// first has them end together.
-int Publish(encoder::EncoderProcess& encoder, encoder::OutputFile& output, const encoder::FrontOptions* apart = nullptr)
+// run's status. A stopped script's run that encoded a picture and a sound first has them end together.
+int Publish(encoder::EncoderProcess& encoder, encoder::OutputFile& output, const Encoded* encoded = nullptr)
 {
+    using namespace encoder;
     const int status = encoder.Finish();
     if (status != 0)
         return status;
-    if (apart && encoder.Stopped())
-        encoder::EndStreamsTogether(*apart, output, encoder.StoppedAtWork(encoder::kApartVideoCommand),
-                                    encoder.StoppedAtWork(encoder::kApartSoundCommand));
+    if (encoded && encoded->video && encoded->audio && encoder.Stopped()) {
+        // One ffmpeg encoding both ends them where the stop finds each, its sound often ahead.
+        const size_t video = encoded->apart ? kApartVideoCommand : 0;
+        const size_t sound = encoded->apart ? kApartSoundCommand : 0;
+        EndStreamsTogether(encoded->options, output, encoder.StoppedAtWork(video), encoder.StoppedAtWork(sound));
+    }
     // A file without a picture or a sound is no result, not even of a stop.
     if (!encoder::HoldsPictureOrSound(output.part_path()))
         return Fail("nothing was converted: the output holds no picture and no sound");
@@ -141,7 +153,8 @@ int ConvertScript(encoder::FrontOptions options)
         return Fail(message);
     encoder.SendGraphs(graphs);
     AnnounceOutput(output);
-    return Publish(encoder, output, plan.apart ? &options : nullptr);
+    const Encoded encoded{options, plan.apart, plan.request.video, plan.request.audio};
+    return Publish(encoder, output, &encoded);
 }
 
 }  // namespace

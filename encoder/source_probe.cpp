@@ -369,7 +369,7 @@ void ReadFirstFrames(AVFormatContext& context, const FirstFrames& wanted, Source
 
 }  // namespace
 
-bool ProbeStreamEnds(const std::string& path, StreamEnds& ends, std::string& message)
+bool ProbeStreamPackets(const std::string& path, StreamPackets& packets, std::string& message)
 {
     const LibAv& av = Lib();
     if (!av.error.empty()) {
@@ -378,30 +378,46 @@ bool ProbeStreamEnds(const std::string& path, StreamEnds& ends, std::string& mes
     }
     av.log_set_level(AV_LOG_QUIET);
     AVFormatContext* context = nullptr;
-    const int result = av.open_input(&context, path.c_str(), nullptr, nullptr);
+    int result = av.open_input(&context, path.c_str(), nullptr, nullptr);
     if (result < 0) {
         message = "cannot open \"" + path + "\": " + ErrorText(result);
         return false;
     }
-    int video = -1, audio = -1;
-    for (unsigned i = 0; i < context->nb_streams; ++i) {
-        const AVStream& s = *context->streams[i];
-        if (s.codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(s.disposition & AV_DISPOSITION_ATTACHED_PIC) && video < 0)
-            video = static_cast<int>(i);
-        if (s.codecpar->codec_type == AVMEDIA_TYPE_AUDIO && audio < 0)
-            audio = static_cast<int>(i);
+    // As ffmpeg opens its input: the packets' durations then are those it copies, and a container that
+    // describes no stream in its header has found them.
+    if ((result = av.find_stream_info(context, nullptr)) < 0) {
+        av.close_input(&context);
+        message = "cannot read the streams of \"" + path + "\": " + ErrorText(result);
+        return false;
     }
-    ends = {};
+    packets = {};
+    // Chosen as packets come: a stream may first appear with its first packet.
+    int video = -1, audio = -1;
+    const auto choose = [&](int index) {
+        const AVStream& s = *context->streams[index];
+        const AVMediaType type = s.codecpar->codec_type;
+        if (type == AVMEDIA_TYPE_VIDEO && !(s.disposition & AV_DISPOSITION_ATTACHED_PIC) && video < 0)
+            video = index;
+        if (type == AVMEDIA_TYPE_AUDIO && audio < 0)
+            audio = index;
+    };
+    for (unsigned i = 0; i < context->nb_streams; ++i)
+        choose(static_cast<int>(i));
     AVPacket* packet = av.packet_alloc();
     while (packet && av.read_frame(context, packet) >= 0) {
-        std::optional<double>* end = packet->stream_index == video   ? &ends.video
-                                     : packet->stream_index == audio ? &ends.audio
-                                                                     : nullptr;
-        const int64_t time = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-        if (end && time != AV_NOPTS_VALUE) {
-            const double seconds = static_cast<double>(time + packet->duration) *
-                                   av_q2d(context->streams[packet->stream_index]->time_base);
-            *end = std::max(end->value_or(seconds), seconds);
+        if (packet->stream_index >= 0 && static_cast<unsigned>(packet->stream_index) < context->nb_streams)
+            choose(packet->stream_index);
+        std::vector<PacketTime>* stream = packet->stream_index == video   ? &packets.video
+                                          : packet->stream_index == audio ? &packets.audio
+                                                                          : nullptr;
+        if (stream) {
+            const double unit = av_q2d(context->streams[packet->stream_index]->time_base);
+            const int64_t time = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+            PacketTime t;
+            if (time != AV_NOPTS_VALUE)
+                t.start = static_cast<double>(time) * unit;
+            t.duration = static_cast<double>(packet->duration) * unit;
+            stream->push_back(t);
         }
         av.packet_unref(packet);
     }

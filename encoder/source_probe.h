@@ -67,14 +67,21 @@ struct ProbeOptions {
     FirstFrames first_frames;
 };
 
-// Where a file's first picture stream and first sound stream end, in seconds on the file's own clock: the
-// latest presentation time plus duration of their packets; nothing for a stream that is missing or holds no
-// packet.
-struct StreamEnds {
-    std::optional<double> video;
-    std::optional<double> audio;
+// One packet of a file as its demuxer gives it: where it is shown and for how long, in seconds on the file's
+// own clock (start NaN when the packet has no time).
+struct PacketTime {
+    double start = std::numeric_limits<double>::quiet_NaN();
+    double duration = 0;
 };
-bool ProbeStreamEnds(const std::string& path, StreamEnds& ends, std::string& message);
+
+// The packets of a file's first picture stream and first sound stream, each in the file's order (the order
+// they are decoded in), read as ffmpeg reads them for a stream copy; empty for a stream that is missing or
+// holds no packet. Streams a container announces only with their first packet (FLV) count as well.
+struct StreamPackets {
+    std::vector<PacketTime> video;
+    std::vector<PacketTime> audio;
+};
+bool ProbeStreamPackets(const std::string& path, StreamPackets& packets, std::string& message);
 
 // Opens url (a path or an ffmpeg URL such as "concat:a|b") and lists its streams. The FFmpeg libraries are
 // loaded on the first call.

@@ -288,17 +288,23 @@ TEST(FfmpegArgs, EveryRateTheTasksWriteIsEncodedSideBySideWithItsTimeBase)
     }
 }
 
-// A stopped run's file is copied as it is up to a time on its own clock, into the output's format.
-TEST(FfmpegArgs, TheCutOfAStoppedFileCopiesEveryStreamUpToATime)
+// A stopped run's file is copied as it is but for data streams, each stream up to a number of its packets, into
+// the output's format.
+TEST(FfmpegArgs, TheCutOfAStoppedFileCopiesEachStreamUpToItsPackets)
 {
     FrontOptions options;
     std::string message;
     ASSERT_TRUE(
         ParseFrontCommandLine(Split("-i /p/g.tas -y -f matroska -vcodec libx264 -r 25 -acodec aac -ab 128000 /o/a.mkv"),
                               options, message));
-    EXPECT_EQ(Join(ComposeCutArgs("/usr/bin/ffmpeg", options, "/o/.a.part1.mkv", 12.3456789, "/o/.a.part1-1.mkv")),
+    EXPECT_EQ(Join(ComposeCutArgs("/usr/bin/ffmpeg", options, "/o/.a.part1.mkv", 301, 517, "/o/.a.part1-1.mkv")),
               "/usr/bin/ffmpeg -hide_banner -nostats -loglevel error -nostdin -copyts -i file:/o/.a.part1.mkv -map 0 "
-              "-c copy -to 12.345679 -f matroska -y file:/o/.a.part1-1.mkv");
+              "-map -0:d -c copy -bsf:v noise=drop=gte(n\\,301) -bsf:a noise=drop=gte(n\\,517) -f matroska -y "
+              "file:/o/.a.part1-1.mkv");
+    EXPECT_EQ(Join(
+                  ComposeCutArgs("/usr/bin/ffmpeg", options, "/o/.a.part1.mkv", std::nullopt, 40, "/o/.a.part1-1.mkv")),
+              "/usr/bin/ffmpeg -hide_banner -nostats -loglevel error -nostdin -copyts -i file:/o/.a.part1.mkv -map 0 "
+              "-map -0:d -c copy -bsf:a noise=drop=gte(n\\,40) -f matroska -y file:/o/.a.part1-1.mkv");
 }
 
 // Sought to a trim that starts on a key frame, the picture's input is sought just past the trim's first

@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <sstream>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -101,12 +103,43 @@ protected:
         ASSERT_FALSE(MakeMediaFixture(c, "mark.bmp", "-f lavfi -i color=lime:size=32x32 -frames:v 1").empty());
         // Debian's ffmpeg reading its input at the clip's own pace: a run lasts as long as its clip.
         chmod(c.write("paced-ffmpeg", "#!/bin/sh\nexec /usr/bin/ffmpeg -re \"$@\"\n").c_str(), 0755);
+        // Long enough that a stop always comes before its end.
+        ASSERT_FALSE(MakeMediaFixture(c, "thirty.avi",
+                                      "-f lavfi -i testsrc=size=320x240:rate=25:duration=30 "
+                                      "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=30 "
+                                      "-c:v mpeg4 -c:a mp2")
+                         .empty());
+        // Debian's ffmpeg reading at the clip's pace only where it encodes the stream of the given output label
+        // (one ffmpeg encoding both is paced whole): the other encoder of a side-by-side run races ahead as far
+        // as the muxer lets it, as on a machine that starves one.
+        for (const char* side : {"vout", "aout"})
+            chmod(c.write(std::string("paced-") + side + "-ffmpeg",
+                          std::string("#!/bin/sh\ncase \" $* \" in *'[") + side +
+                              "]'*) exec /usr/bin/ffmpeg -re \"$@\";; esac\nexec /usr/bin/ffmpeg \"$@\"\n")
+                      .c_str(),
+                  0755);
+        // Encoders at the clip's pace and a muxer that opens its inputs only once both encoders have ended, as
+        // one does that waits for a slow encoder's first packet (VP8 holds its first pictures back).
+        chmod(c.write("late-muxer-ffmpeg",
+                      "#!/bin/sh\n"
+                      "case \" $* \" in *' -i pipe:3 '*)\n"
+                      "  d=$(mktemp -d) || exit 1\n"
+                      "  cat <&3 >\"$d/v\" & cat <&4 >\"$d/a\" & wait\n"
+                      "  for a; do shift; case \"$a\" in pipe:3) a=\"file:$d/v\";; pipe:4) a=\"file:$d/a\";; esac; "
+                      "set -- \"$@\" \"$a\"; done\n"
+                      "  /usr/bin/ffmpeg \"$@\"; s=$?; rm -rf \"$d\"; exit $s;;\n"
+                      "esac\n"
+                      "exec /usr/bin/ffmpeg -re \"$@\"\n")
+                  .c_str(),
+              0755);
     }
 
     static std::string Clip(const std::string& name) { return sources_->file(name); }
 
     // Runs the encoder program on the paced ffmpeg (the environment reaches the encoders started later).
     static void UsePacedEncoder() { setenv("QVC_FFMPEG", Clip("paced-ffmpeg").c_str(), 1); }
+    // Runs the encoder program on one of the ffmpeg stand-ins above.
+    static void UseEncoder(const std::string& name) { setenv("QVC_FFMPEG", Clip(name).c_str(), 1); }
 
     // Starts the task, waits for its first report and finds the encoder it runs: the only child of the
     // encoder program, itself the only child of this process. -1, with the failed step reported, otherwise.
@@ -280,14 +313,14 @@ bool FallsQuiet(const CallbackRecorder& recorder)
     return false;
 }
 
-// A stopped file's picture and sound end within two frames (at 25 a second) of each other.
-::testing::AssertionResult EndTogether(const std::string& path)
+// A stopped file's picture and sound end within two frames (at 25 a second) of each other, or within apart.
+::testing::AssertionResult EndTogether(const std::string& path, double apart = 0.08)
 {
     const auto picture = StreamEnd(path, "v");
     const auto sound = StreamEnd(path, "a");
     if (!picture || !sound)
         return ::testing::AssertionFailure() << "a stream without packets";
-    if (std::abs(*picture - *sound) > 0.08)
+    if (std::abs(*picture - *sound) > apart)
         return ::testing::AssertionFailure()
                << "the picture ends at " << *picture << " s, the sound at " << *sound << " s";
     return ::testing::AssertionSuccess();
@@ -510,6 +543,91 @@ TEST_F(GeneralTaskRun, AFileTakingTheOutputNameDuringTheRunIsKept)
     EXPECT_EQ(task->GetWritingPath(), task->GetOutputPath());
     EXPECT_EQ(Probe(task->GetOutputPath()).video_codec, "mpeg4");
     EXPECT_EQ(FolderNames(run_.out().path()), (std::vector<std::string>{"ten(1).avi", "ten.avi"}));
+}
+
+// Stopped in every container and codec the catalogue offers, a file's picture and sound end within a frame
+// of each other, whichever encoder of a side-by-side run is ahead when the stop comes: the sound (quick to
+// encode, it runs ahead wherever it may), or the picture (H.265's reorders its pictures, so the last ones
+// decoded are not the last shown). One ffmpeg encoding both (WMV, OGV, the MPEG formats) is paced whole.
+TEST_F(GeneralTaskRun, AStopEndsPictureAndSoundTogetherInEveryContainer)
+{
+    constexpr double kFrame = 1.0 / 25 + 1e-6;
+    const std::vector<const char*> both = {"vout", "aout"};
+    const std::vector<const char*> whole = {"vout"};
+    const std::pair<const char*, std::vector<const char*>> cases[] = {
+        {"AVI", both},      {"MP4 H.264", both}, {"MP4 MPEG-4", both}, {"MKV H.264", both}, {"MKV H.265", both},
+        {"MOV", both},      {"3GP", both},       {"FLV", both},        {"WebM VP8", both},  {"WebM VP9", both},
+        {"WMV", whole},     {"OGV", whole},      {"MPEG-1", whole},    {"MPEG-2", whole},   {"DVD PAL 4:3", whole},
+        {"VCD PAL", whole}, {"SVCD PAL", whole}};
+    for (const auto& [format, sides] : cases)
+        for (const char* paced : sides) {
+            SCOPED_TRACE(std::string(format) + ", " + paced + " paced");
+            UseEncoder(std::string("paced-") + paced + "-ffmpeg");
+            CallbackRecorder recorder;
+            auto task = Prepare(Clip("thirty.avi"), format, &recorder);
+            ASSERT_TRUE(task->Start());
+            ASSERT_TRUE(recorder.WaitFor([](const std::vector<Event>& e) { return LastProgress(e) > 0.06f; }, 120s));
+            ASSERT_TRUE(task->Stop());
+            ASSERT_TRUE(recorder.WaitFinished(kRunLimit));
+            const std::string out = task->GetOutputPath();
+            const auto picture = StreamEnd(out, "v");
+            const auto sound = StreamEnd(out, "a");
+            std::cout << "[ stopped  ] " << format << ", " << paced << " paced: picture ends at "
+                      << picture.value_or(-1) << " s, sound at " << sound.value_or(-1) << " s\n";
+            EXPECT_TRUE(EndTogether(out, kFrame));
+            EXPECT_LT(picture.value_or(30), 29.0) << "the stop came after the end";
+        }
+}
+
+// A stop reaches each encoder of a side-by-side run as soon as it has begun its stream, not only once the
+// muxer has begun the file: a muxer that waits for its encoders' first packets (VP8's come late) would wait
+// through the whole grace, to be interrupted with nothing written. Here the muxer opens its inputs only once
+// both encoders have ended; the stop still keeps a file whose picture and sound end together.
+TEST_F(GeneralTaskRun, AStopReachesEachEncoderOnceItBeganNotOnceTheMuxerBegan)
+{
+    UseEncoder("late-muxer-ffmpeg");
+    CallbackRecorder recorder;
+    auto task = Prepare(Clip("thirty.avi"), "MP4 H.264", &recorder);
+    ASSERT_TRUE(task->Start());
+    ASSERT_TRUE(recorder.WaitFor([](const std::vector<Event>& e) { return LastProgress(e) > 0.03f; }, 120s));
+    ASSERT_TRUE(task->Stop());
+    ASSERT_TRUE(recorder.WaitFinished(kRunLimit));
+    const std::string out = task->GetOutputPath();
+    ASSERT_TRUE(std::filesystem::exists(out)) << "nothing was kept";
+    const MediaFacts facts = Probe(out);
+    EXPECT_EQ(facts.video_codec, "h264");
+    EXPECT_EQ(facts.audio_codec, "aac");
+    EXPECT_LT(facts.duration, 29.0);
+    EXPECT_TRUE(EndTogether(out));
+}
+
+// Only the streams the stop ended bound the stopped file: a sound that ended by itself before the stop (its
+// source's sound is short) leaves the picture whole up to where the stop found it.
+TEST_F(GeneralTaskRun, AStopAfterTheSoundEndedByItselfKeepsThePictureToTheStop)
+{
+    const std::string source = MakeMediaFixture(*sources_, "short-sound.avi",
+                                                "-f lavfi -i testsrc=size=320x240:rate=25:duration=30 "
+                                                "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=2 "
+                                                "-c:v mpeg4 -c:a mp2");
+    ASSERT_FALSE(source.empty());
+    UsePacedEncoder();
+    CallbackRecorder recorder;
+    auto task = Prepare(source, "MP4 H.264", &recorder);
+    ASSERT_TRUE(task->Start());
+    ASSERT_TRUE(recorder.WaitBeyond(0, 60s)) << "the run reported nothing";
+    const pid_t front = OnlyChild(getpid());
+    ASSERT_GT(front, 0);
+    // The picture encoder and the muxer go on; the sound encoder has ended.
+    ASSERT_TRUE(WaitUntil([&] { return ChildrenOf(front).size() == 2; }, 120s));
+    ASSERT_TRUE(recorder.WaitFor([](const std::vector<Event>& e) { return LastProgress(e) > 0.15f; }, 120s));
+    ASSERT_TRUE(task->Stop());
+    ASSERT_TRUE(recorder.WaitFinished(kRunLimit));
+    const auto picture = StreamEnd(task->GetOutputPath(), "v");
+    const auto sound = StreamEnd(task->GetOutputPath(), "a");
+    ASSERT_TRUE(picture && sound);
+    EXPECT_NEAR(*sound, 2.0, 0.1);
+    EXPECT_GT(*picture, 4.0) << "the picture was cut to the sound's end";
+    EXPECT_LT(*picture, 29.0);
 }
 
 }  // namespace
