@@ -97,6 +97,7 @@ void ChooseStreams(const SourceInfo& info, ClipSource::Kind kind, const TrackSel
     inputs.audio.clear();
     inputs.dvd_subtitle.clear();
     inputs.pixel_format.clear();
+    inputs.full_range = false;
     inputs.key_frame_seek = false;
     inputs.sound_lead = 0;
     const auto video = StreamsOf(info, StreamInfo::Type::Video, false);
@@ -106,6 +107,7 @@ void ChooseStreams(const SourceInfo& info, ClipSource::Kind kind, const TrackSel
         inputs.width = video.front()->width;
         inputs.height = video.front()->height;
         inputs.pixel_format = video.front()->pixel_format;
+        inputs.full_range = video.front()->full_range;
         inputs.key_frame_seek = video.front()->key_frame_at_seek;
     }
     const auto audio = StreamsOf(info, StreamInfo::Type::Audio, dvd);

@@ -498,6 +498,7 @@ bool ProbeSource(const std::string& url, const ProbeOptions& options, SourceInfo
         if (s.type == StreamInfo::Type::Video && stream->codecpar->format >= 0)
             if (const char* name = av.pix_fmt_name(static_cast<AVPixelFormat>(stream->codecpar->format)))
                 s.pixel_format = name;
+        s.full_range = s.type == StreamInfo::Type::Video && stream->codecpar->color_range == AVCOL_RANGE_JPEG;
         if (stream->start_time != AV_NOPTS_VALUE)
             s.start = static_cast<double>(
                           av.rescale_q(stream->start_time, stream->time_base, AVRational{1, AV_TIME_BASE})) /

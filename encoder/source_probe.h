@@ -19,6 +19,7 @@ struct StreamInfo {
     int width = 0;  // video: as the graph gets it, upright when the display matrix turns it a quarter turn
     int height = 0;
     std::string pixel_format;  // video: the decoded frames' pixel format ("yuv420p"); empty when unknown
+    bool full_range = false;   // video: the stream marks its frames as full range
     // The first video stream that is no cover picture, for ProbeOptions::seek_frame: ffmpeg seeking the
     // input half a frame past that frame starts reading it at a later key frame than seeking half a frame
     // before it (the frame is a key frame).
@@ -59,7 +60,8 @@ struct ProbeOptions {
     std::string format;  // demuxer name; empty: detect
     bool deep = false;   // read further into the file (subpicture streams of a DVD start late)
     bool quiet = false;  // silence the libraries' own messages (they would reach the console unfiltered)
-    // Find the video's pixel format also where the header does not give it (decodes the first frames).
+    // Find the video's pixel format and colour range also where the header does not give the format (decodes
+    // the first frames).
     bool pixel_format = false;
     // The frame the input is to be sought to (a trim's first, counted from 0); 0 for none.
     int64_t seek_frame = 0;

@@ -1,5 +1,7 @@
 #include "playback/mpv_properties.h"
 
+#include <cstring>
+
 #include "playback/mpv_core.h"
 
 double ReadDouble(mpv_handle* handle, const std::string& name, double otherwise)
@@ -69,6 +71,18 @@ QSize ImageSize(const mpv_node& params)
     if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX)
         return {};
     return QSize(static_cast<int>(width), static_cast<int>(height));
+}
+
+std::string MemberText(const mpv_node& map, const char* key)
+{
+    if (map.format != MPV_FORMAT_NODE_MAP || !map.u.list)
+        return {};
+    const mpv_node_list& list = *map.u.list;
+    for (int i = 0; i < list.num; ++i)
+        if (std::strcmp(list.keys[i], key) == 0 && list.values[i].format == MPV_FORMAT_STRING &&
+            list.values[i].u.string)
+            return list.values[i].u.string;
+    return {};
 }
 
 std::vector<MpvTrack> TrackList(const mpv_node& trackList)

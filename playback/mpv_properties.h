@@ -24,6 +24,8 @@ bool PropertyFlag(const mpv_event_property& property, bool otherwise);
 int64_t FirstVideoTrack(mpv_handle* handle);
 // The w and h of a picture's parameters as a node (video-params, video-out-params); empty when missing.
 QSize ImageSize(const mpv_node& params);
+// The text of a map node's member (e.g. a picture's "pixelformat"); empty when missing or not a text.
+std::string MemberText(const mpv_node& map, const char* key);
 
 // One entry of mpv's track list.
 struct MpvTrack {

@@ -47,7 +47,7 @@ private:
     size_t Filters(const Edit& edit)
     {
         if (std::holds_alternative<TweakEdit>(edit))
-            return 3;  // hue or format, lutyuv; or eq and two limiters
+            return 5;  // from full range: scale and format; then hue or format, lutyuv; or eq and two limiters
         if (std::holds_alternative<TrimEdit>(edit))
             return 4;  // trim and setpts on video, atrim and asetpts on audio
         if (const auto* overlay = std::get_if<OverlayEdit>(&edit)) {
@@ -118,6 +118,25 @@ bool EqualisesAsItIs(const std::string& pixel_format)
 {
     static constexpr std::string_view kFormats[] = {"yuv420p", "yuv422p", "yuv444p"};
     return std::find(std::begin(kFormats), std::end(kFormats), pixel_format) != std::end(kFormats);
+}
+
+// The colour's filters are made for video-range levels. Frames of pixel_format that hold full-range levels
+// (marked so, a yuvj format, 8-bit grey) are converted to the video range first, into the format returned (of
+// the same layout); empty for frames in the video range, RGB frames (converted with their range by whatever
+// filter needs YUV) and deeper grey (converted to video-range YUV the same way).
+std::string VideoRangeFormat(const std::string& pixel_format, bool marked_full_range)
+{
+    const auto starts = [&](std::string_view prefix) { return pixel_format.rfind(prefix, 0) == 0; };
+    if (starts("yuvj"))
+        return "yuv" + pixel_format.substr(4);
+    if (pixel_format == "gray")
+        return "yuv420p";  // no chroma to keep
+    return marked_full_range && (starts("yuv") || starts("nv") || starts("p0")) ? pixel_format : std::string();
+}
+
+bool ChangesColour(const TweakEdit& t)
+{
+    return t.hue != 0 || t.saturation != 1 || t.brightness != 0 || t.contrast != 1;
 }
 
 // eq's settings for one plane of 8-bit frames, as its fixed-point path applies them: a level v becomes
@@ -215,11 +234,21 @@ public:
     }
 
     // Applies the video side of a clip's edits to pipe; size is the frame size before them (0 x 0 unknown),
-    // pixel_format that of the frames (empty when unknown).
-    void ApplyVideoEdits(const Clip& clip, Pipe& pipe, int width, int height, const std::string& pixel_format = {})
+    // pixel_format that of the frames (empty when unknown), full_range whether the source marks them full range.
+    void ApplyVideoEdits(const Clip& clip, Pipe& pipe, int width, int height, const std::string& pixel_format = {},
+                         bool full_range = false)
     {
-        const bool lookup = LooksUpSaturation(pixel_format);
-        const bool equalise = EqualisesAsItIs(pixel_format);
+        bool lookup = LooksUpSaturation(pixel_format);
+        bool equalise = EqualisesAsItIs(pixel_format);
+        // Converted ahead of the colour and of the watermarks laid before it, which then see the frames as they
+        // would the source stored in the video range.
+        std::string video_range = VideoRangeFormat(pixel_format, full_range);
+        const auto edits = clip.edits.InOrder();
+        if (std::none_of(edits.begin(), edits.end(), [](const Edit& edit) {
+                const auto* tweak = std::get_if<TweakEdit>(&edit);
+                return tweak && ChangesColour(*tweak);
+            }))
+            video_range.clear();
         for (const Placed& placed : Arrange(clip, CropsFirst(pixel_format))) {
             const Edit& edit = *placed.edit;
             if (const auto* trim = std::get_if<TrimEdit>(&edit)) {
@@ -227,6 +256,14 @@ public:
                 continue;
             }
             DropFramesBeforeSeek(pipe);
+            if (!video_range.empty() &&
+                (std::holds_alternative<TweakEdit>(edit) || std::holds_alternative<OverlayEdit>(edit))) {
+                pipe.filters.push_back("scale=in_range=full:out_range=limited");
+                pipe.filters.push_back("format=pix_fmts=" + video_range);
+                lookup = LooksUpSaturation(video_range);
+                equalise = EqualisesAsItIs(video_range);
+                video_range.clear();
+            }
             if (const auto* tweak = std::get_if<TweakEdit>(&edit))
                 Tweak(*tweak, pipe, lookup, equalise);
             else if (const auto* crop = std::get_if<CropEdit>(&edit))
@@ -603,7 +640,8 @@ bool GraphDependsOnPixelFormat(const Clip& clip)
     bool colour_or_watermark = false;
     for (const Edit& edit : clip.edits.InOrder()) {
         if (const auto* tweak = std::get_if<TweakEdit>(&edit)) {
-            if (tweak->hue == 0 && (tweak->saturation != 1 || tweak->brightness != 0 || tweak->contrast != 1))
+            // The luma's table is made for the frames' range, whatever the hue filter does before it.
+            if ((tweak->hue == 0 && tweak->saturation != 1) || tweak->brightness != 0 || tweak->contrast != 1)
                 return true;
             colour_or_watermark = true;
         } else if (std::holds_alternative<OverlayEdit>(edit)) {
@@ -648,7 +686,7 @@ bool BuildFilterGraph(const Clip& clip, const GraphInputs& inputs, const GraphRe
             if (!inputs.dvd_subtitle.empty())
                 writer.BurnIn(inputs.dvd_subtitle, video);
             ShiftClock(inputs, video, "setpts");
-            writer.ApplyVideoEdits(clip, video, inputs.width, inputs.height, inputs.pixel_format);
+            writer.ApplyVideoEdits(clip, video, inputs.width, inputs.height, inputs.pixel_format, inputs.full_range);
             if (video.touched || request.always_route) {
                 writer.Emit(video, request.video_out);
                 graph.video_filtered = true;

@@ -41,6 +41,9 @@ struct GraphInputs {
     // before colour and watermarks, and changes saturation alone through a lookup table, when either gives
     // the same frames as the edits in script order.
     std::string pixel_format;
+    // The source marks its frames as full range (levels 0..255 on the 8-bit scale, not 16..235). The yuvj
+    // formats and 8-bit grey hold full-range levels whatever the mark says.
+    bool full_range = false;
 };
 
 struct GraphRequest {
@@ -76,8 +79,8 @@ bool CheckGraphSize(const Clip& clip, std::string& message);
 bool BuildFilterGraph(const Clip& clip, const GraphInputs& inputs, const GraphRequest& request, FilterGraph& graph,
                       std::string& message);
 
-// Whether the graph of clip is written differently once the source's pixel format is known (GraphInputs),
-// so that the probe should find it.
+// Whether the graph of clip is written differently once the source's pixel format and colour range are known
+// (GraphInputs), so that the probe should find them.
 bool GraphDependsOnPixelFormat(const Clip& clip);
 
 // The clip's first Trim when it starts past the first frame of a media file, so that the input can be

@@ -168,6 +168,7 @@ bool ComposePreviewGraph(const PreviewLayout& layout, const OutputEdits& edits, 
         inputs.width = std::max(layout.frame.width(), 0);
         inputs.height = std::max(layout.frame.height(), 0);
         inputs.pixel_format = layout.pixelFormat;
+        inputs.full_range = layout.fullRange;
         encoder::GraphRequest request;
         request.audio = false;
         request.video_out = "pvedit";

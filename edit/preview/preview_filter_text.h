@@ -27,6 +27,9 @@ struct PreviewLayout {
     // The decoded frames' pixel format ("yuv420p"; empty while unknown): the colour is written as the
     // conversion writes it for that format.
     std::string pixelFormat = {};
+    // The decoded frames are marked full range (mpv's colour levels): the colour is converted from it first,
+    // as the conversion does.
+    bool fullRange = false;
 };
 
 // Both views side by side, as tall as the taller; empty when neither view is shown.

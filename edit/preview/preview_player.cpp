@@ -155,6 +155,7 @@ void CPreviewPlayer::ResetSource()
     hasVideo_ = false;
     frame_ = QSize();
     pixelFormat_.clear();
+    fullRange_ = false;
     rotation_ = 0;
     rebuildPending_ = false;
     rebuildInFlight_ = false;

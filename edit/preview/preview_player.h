@@ -202,6 +202,7 @@ private:
     QSize frame_;  // upright
     bool outputFramed_ = false;
     std::string pixelFormat_;  // of the decoded frames; empty while unknown
+    bool fullRange_ = false;   // the decoded frames are marked full range
     int rotation_ = 0;         // clockwise degrees the stored pictures are turned
     int volume_ = 100;
     std::string lastError_;
@@ -215,7 +216,7 @@ private:
     uint64_t outSizeReply_ = 0;
     bool drawnOnTrust_ = false;      // a picture was drawn at the last size while the next was on its way
     uint64_t decodedSizeReply_ = 0;  // the decoder's size, asked for when the container told none
-    uint64_t pixelFormatReply_ = 0;  // the decoder's pixel format, asked for until known
+    uint64_t pixelFormatReply_ = 0;  // the decoder's pixel format and range, asked for until known
     // mpv's answer to the last graph handed to it, and the graph it keeps if it refuses that one.
     uint64_t graphReply_ = 0;
     std::string graphBefore_;

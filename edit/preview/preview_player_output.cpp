@@ -12,8 +12,12 @@
 
 PreviewLayout CPreviewPlayer::Layout() const
 {
-    return {source_.target ? source_.size : QSize(), output_.target ? output_.size : QSize(), frame_, rotation_,
-            pixelFormat_};
+    return {source_.target ? source_.size : QSize(),
+            output_.target ? output_.size : QSize(),
+            frame_,
+            rotation_,
+            pixelFormat_,
+            fullRange_};
 }
 
 OutputEdits CPreviewPlayer::CurrentEdits(std::string& message)
@@ -228,9 +232,9 @@ void CPreviewPlayer::OnVideoReconfig()
     // The container did not tell the size: the decoder's is taken and the graph built again.
     if (frame_.isEmpty() && phase_ != Phase::Idle)
         decodedSizeReply_ = session_.core()->GetPropertyAsync("video-params", MPV_FORMAT_NODE);
-    // The decoder's pixel format, which the colour's filters depend on as the conversion's do.
+    // The decoder's pixel format and colour levels, which the colour's filters depend on as the conversion's do.
     if (pixelFormat_.empty() && phase_ != Phase::Idle)
-        pixelFormatReply_ = session_.core()->GetPropertyAsync("video-params/pixelformat", MPV_FORMAT_STRING);
+        pixelFormatReply_ = session_.core()->GetPropertyAsync("video-params", MPV_FORMAT_NODE);
 }
 
 void CPreviewPlayer::OnPropertyReply(const mpv_event& event)
@@ -238,11 +242,13 @@ void CPreviewPlayer::OnPropertyReply(const mpv_event& event)
     const auto& property = *static_cast<const mpv_event_property*>(event.data);
     if (pixelFormatReply_ != 0 && event.reply_userdata == pixelFormatReply_) {
         pixelFormatReply_ = 0;
-        const char* format = event.error >= 0 && property.format == MPV_FORMAT_STRING
-                                 ? *static_cast<const char* const*>(property.data)
-                                 : nullptr;
-        if (format && *format && pixelFormat_ != format) {
+        const bool read = event.error >= 0 && property.format == MPV_FORMAT_NODE;
+        const std::string format = read ? MemberText(*static_cast<const mpv_node*>(property.data), "pixelformat") : "";
+        const bool fullRange = read &&
+                               MemberText(*static_cast<const mpv_node*>(property.data), "colorlevels") == "full";
+        if (!format.empty() && (pixelFormat_ != format || fullRange_ != fullRange)) {
             pixelFormat_ = format;
+            fullRange_ = fullRange;
             // Built again only where the edits are written otherwise for the format.
             std::string message;
             if (CurrentGraphText(message) != mpvGraph_)

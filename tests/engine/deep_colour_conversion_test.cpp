@@ -77,8 +77,14 @@ protected:
     // whatever the source).
     std::vector<uint8_t> ConvertedLuma(const char* layout, const ColourCase& c)
     {
+        return ConvertedLumaOf(std::string(layout) + ".mkv", c);
+    }
+    // The same for the named file of the sources folder.
+    std::vector<uint8_t> ConvertedLumaOf(const std::string& source, const ColourCase& c)
+    {
+        const char* layout = source.c_str();
         CallbackRecorder recorder;
-        auto task = Prepare(sources_->file(std::string(layout) + ".mkv"), "AVI", &recorder);
+        auto task = Prepare(sources_->file(source), "AVI", &recorder);
         EditSettings* edit = task->GetEditSettings();
         EXPECT_NE(edit, nullptr);
         if (!edit)
@@ -101,11 +107,18 @@ protected:
     // AVI with the colour edit; empty when the conversion fails.
     std::string PictureGraph(const char* layout, const ColourCase& c)
     {
-        const std::string graphs = run_.out().file(std::string("graphs_") + c.name + "_" + layout);
+        return PictureGraphOf(std::string(layout) + ".mkv", c);
+    }
+    // The same for the named file of the sources folder; luma, when given, takes ConvertedLumaOf's.
+    std::string PictureGraphOf(const std::string& source, const ColourCase& c, std::vector<uint8_t>* luma = nullptr)
+    {
+        const std::string graphs = run_.out().file(std::string("graphs_") + c.name + "_" + source);
         std::filesystem::create_directory(graphs);
         setenv("QVC_GRAPHS", graphs.c_str(), 1);
         setenv("QVC_FFMPEG", sources_->file("recording-ffmpeg").c_str(), 1);
-        ConvertedLuma(layout, c);
+        std::vector<uint8_t> converted = ConvertedLumaOf(source, c);
+        if (luma)
+            *luma = std::move(converted);
         unsetenv("QVC_FFMPEG");
         for (const auto& entry : std::filesystem::directory_iterator(graphs)) {
             const std::string graph = Capture("cat " + ShellQuote(entry.path().string()));
@@ -128,6 +141,16 @@ protected:
                        layout + " -f rawvideo -");
     }
 };
+
+// The first frame of the named file of the sources folder through graph, in the video-range layout (converted
+// by ffmpeg with the range the graph's output has).
+std::string VideoRangeFrame(const TempDir& sources, const std::string& source, const std::string& graph,
+                            const std::string& layout)
+{
+    return Capture("/usr/bin/ffmpeg -nostdin -v error -i " + ShellQuote(sources.file(source)) +
+                   " -filter_complex_script " + ShellQuote(sources.write(source + ".graph", graph)) +
+                   " -map '[vout]' -frames:v 1 -pix_fmt " + layout + " -f rawvideo -");
+}
 
 double Mean(const std::vector<uint8_t>& pixels)
 {
@@ -230,6 +253,100 @@ TEST_F(DeepColourConversion, An8BitColourEditGivesItsFormulaWithinALevel)
                                   << graph;
                 }
             }
+        }
+    }
+}
+
+// Sources stored in full range (MJPEG as cameras write it, H.264 marked full range or yuvj420p as phones
+// write it, grey) and in other layouts, each against its own frames stored as yuv420p: a colour edit gives the
+// same picture, its luma sample by sample within a level through the program's picture graph, and within a
+// level on average in the converted file. The chroma is compared in the source's own layout (against its frames
+// stored in that layout in the video range), where subsampling before or after the colour does not differ.
+TEST_F(DeepColourConversion, AColourEditGivesTheSamePictureWhateverTheSourcesRange)
+{
+    struct Source {
+        const char* file;
+        const char* encode;
+        const char* layout;  // the video-range layout to compare the chroma in; null: the luma alone
+    };
+    const Source kSources[] = {
+        {"mjpeg_yuvj420p.avi", "-pix_fmt yuvj420p -c:v mjpeg -q:v 2", "yuv420p"},
+        {"mjpeg_yuvj422p.avi", "-pix_fmt yuvj422p -c:v mjpeg -q:v 2", "yuv422p"},
+        {"h264_full_range.mp4", "-pix_fmt yuv420p -color_range pc -c:v libx264 -qp 10", "yuv420p"},
+        {"h264_yuvj420p.mp4", "-pix_fmt yuvj420p -c:v libx264 -qp 10", "yuv420p"},
+        {"gray.mkv", "-pix_fmt gray -c:v ffv1", nullptr},
+        {"rgb24.avi", "-pix_fmt rgb24 -c:v png", "yuv420p"},
+        {"nv12.avi", "-pix_fmt nv12 -c:v rawvideo", "yuv420p"},
+        {"yuv444p.mkv", "-pix_fmt yuv444p -c:v ffv1", nullptr},
+    };
+    // Black and white flattened, lifted, pushed to white and stretched (through eq and through the tables),
+    // and with saturation.
+    const ColourCase kEdits[] = {
+        {"flat", 0, 1, 0, 0},
+        {"brighter", 0, 1, 60, 1},
+        {"white", 0, 1, 255, 1},
+        {"most_contrast", 0, 1, 0, 10},
+        {"darker_more_contrast_saturated", 0, 1.5f, -20, 1.4f},
+    };
+    const size_t luma_size = 160 * 120;
+    // The edit's first frame of the source and of its frames stored in the layout, both in the layout.
+    const auto frames = [&](const Source& source, const ColourCase& c, const std::string& layout,
+                            std::vector<uint8_t>* luma, std::vector<uint8_t>* reference_luma) {
+        const std::string stored = std::string(source.file) + "." + layout + ".mkv";
+        if (!std::filesystem::exists(sources_->file(stored))) {
+            EXPECT_TRUE(RunFfmpeg("-i " + ShellQuote(sources_->file(source.file)) + " -pix_fmt " + layout +
+                                  " -c:v ffv1 " + ShellQuote(sources_->file(stored))))
+                << stored;
+        }
+        const std::string graph = PictureGraphOf(source.file, c, luma);
+        const std::string reference_graph = PictureGraphOf(stored, c, reference_luma);
+        return std::pair(VideoRangeFrame(*sources_, source.file, graph, layout),
+                         VideoRangeFrame(*sources_, stored, reference_graph, layout));
+    };
+    const auto worst = [](const std::string& a, const std::string& b, size_t from, size_t to) {
+        int off = 0;
+        for (size_t i = from; i < to && i < a.size() && i < b.size(); ++i)
+            off = std::max(off, std::abs(static_cast<uint8_t>(a[i]) - static_cast<uint8_t>(b[i])));
+        return off;
+    };
+    const auto range = [luma_size](const std::string& frame) {
+        const auto [low, high] = std::minmax_element(frame.begin(),
+                                                     frame.begin() + static_cast<std::ptrdiff_t>(luma_size),
+                                                     [](char a, char b) {
+                                                         return static_cast<uint8_t>(a) < static_cast<uint8_t>(b);
+                                                     });
+        return std::to_string(static_cast<uint8_t>(*low)) + ".." + std::to_string(static_cast<uint8_t>(*high));
+    };
+    for (const Source& source : kSources) {
+        ASSERT_FALSE(
+            MakeMediaFixture(*sources_, source.file,
+                             "-f lavfi -i testsrc2=size=160x120:rate=25:duration=0.4 " + std::string(source.encode))
+                .empty())
+            << source.file;
+        for (const ColourCase& c : kEdits) {
+            std::vector<uint8_t> luma, reference_luma;
+            const auto [out, reference] = frames(source, c, "yuv420p", &luma, &reference_luma);
+            ASSERT_EQ(out.size(), luma_size * 3 / 2) << c.name << " " << source.file;
+            ASSERT_EQ(reference.size(), out.size()) << c.name << " " << source.file;
+            const int worst_luma = worst(out, reference, 0, luma_size);
+            int worst_chroma = -1;
+            if (source.layout) {
+                const auto [in_layout, reference_in_layout] = source.layout == std::string("yuv420p")
+                                                                  ? std::pair(out, reference)
+                                                                  : frames(source, c, source.layout, nullptr, nullptr);
+                ASSERT_GT(in_layout.size(), luma_size) << c.name << " " << source.file;
+                ASSERT_EQ(reference_in_layout.size(), in_layout.size()) << c.name << " " << source.file;
+                worst_chroma = worst(in_layout, reference_in_layout, luma_size, in_layout.size());
+            }
+            std::printf(
+                "%s %s: luma %s (stored as yuv420p %s), worst luma %d, chroma %d; file's mean luma %.2f "
+                "(%.2f)\n",
+                c.name, source.file, range(out).c_str(), range(reference).c_str(), worst_luma, worst_chroma, Mean(luma),
+                Mean(reference_luma));
+            EXPECT_LE(worst_luma, 1) << c.name << " " << source.file;
+            EXPECT_LE(worst_chroma, 1) << c.name << " " << source.file;
+            ASSERT_EQ(luma.size(), reference_luma.size()) << c.name << " " << source.file;
+            EXPECT_NEAR(Mean(luma), Mean(reference_luma), 1.0) << c.name << " " << source.file;
         }
     }
 }

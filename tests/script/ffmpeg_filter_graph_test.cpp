@@ -245,7 +245,7 @@ TEST(FilterGraph, KnownPixelFormatCropsFirstAndLooksUpSaturation)
         std::string graph;
     };
     const Case cases[] = {
-        {"yuvj420p", "Tweak(hue=  0.00, sat=  1.20, bright= 12.00, cont=  1.10)\n" + wm + "Crop(8, 8, 624, 464)\n",
+        {"nv12", "Tweak(hue=  0.00, sat=  1.20, bright= 12.00, cont=  1.10)\n" + wm + "Crop(8, 8, 624, 464)\n",
          "[0:0]crop=w=624:h=464:x=8:y=8," + pin + ",lutyuv=y=" + Luma("1.1", "28") + ":u=clip(" + sat12 +
              "\\,minval\\,maxval):v=clip(" + sat12 + "\\,minval\\,maxval)[q1];" + picture +
              "[q1][q2]overlay=x=12:y=22:eof_action=repeat[vout]"},
@@ -253,19 +253,19 @@ TEST(FilterGraph, KnownPixelFormatCropsFirstAndLooksUpSaturation)
         {"nv12", wm + "Crop(7, 5, 601, 401)\n",
          "[0:0]crop=w=601:h=401:x=7:y=5[q1];" + picture + "[q1][q2]overlay=x=14:y=26:eof_action=repeat[vout]"},
         // A hue turn keeps the hue filter; saturation alone needs no luma table and no clip.
-        {"yuvj420p", "Tweak(hue= 30.00, sat=  1.00, bright=  0.00, cont=  1.00)\nCrop(0, 2, 640, 470)\n",
+        {"nv12", "Tweak(hue= 30.00, sat=  1.00, bright=  0.00, cont=  1.00)\nCrop(0, 2, 640, 470)\n",
          "[0:0]crop=w=640:h=470:x=0:y=2,hue=h=-30:s=1[vout]"},
-        {"yuvj422p", "Tweak(hue=  0.00, sat=  1.20, bright=  0.00, cont=  1.00)\nCrop(2, 2, 636, 476)\n",
+        {"rgb24", "Tweak(hue=  0.00, sat=  1.20, bright=  0.00, cont=  1.00)\nCrop(2, 2, 636, 476)\n",
          "[0:0]" + pin + ",lutyuv=u=" + sat12 + ":v=" + sat12 + ",crop=w=636:h=476:x=2:y=2[vout]"},
         // Crops move as far as the crop or subtitle before them, past trims; a trim then goes before the crops
         // and colour in front of it (not past a subtitle or watermark), so what it drops is not worked on.
-        {"yuvj420p",
+        {"nv12",
          "Tweak(bright=5)\nVobSub(\"/p/x.sub\")\nTrim(25,0)\nCrop(2, 2, 636, 476)\n" + wm + "Crop(4, 0, 600, 400)\n",
          "[0:0]lutyuv=y=" + Luma("1", "21") +
              "[q1];[q1][1:s:0]overlay=eof_action=pass,"
              "trim=start=0.98,setpts=PTS-STARTPTS,crop=w=636:h=476:x=2:y=2,crop=w=600:h=400:x=4:y=0[q2];"
              "movie=filename=/t/w.bmp,format=rgb24[q3];[q2][q3]overlay=x=16:y=30:eof_action=repeat[vout]"},
-        {"yuvj420p", "Tweak(hue=  0.00, sat=  1.00, bright= 12.00, cont=  1.00)\nTrim(25,0)\nCrop(8, 8, 624, 464)\n",
+        {"nv12", "Tweak(hue=  0.00, sat=  1.00, bright= 12.00, cont=  1.00)\nTrim(25,0)\nCrop(8, 8, 624, 464)\n",
          "[0:0]trim=start=0.98,setpts=PTS-STARTPTS,crop=w=624:h=464:x=8:y=8,lutyuv=y=" + Luma("1", "28") + "[vout]"},
         // Neither for frames of another layout or depth.
         {"yuv420p10le", wm + "Crop(8, 8, 624, 464)\n",
@@ -324,7 +324,12 @@ TEST(FilterGraph, ColourThroughEqWhereItComesWithinALevel)
         {"yuv420p", "Tweak(bright=-255, cont=0)\n", "~lutyuv="},
         {"yuv420p10le", bench, "~lutyuv="},
         {"yuv444p12le", bench, "~lutyuv="},
-        {"yuvj420p", bench, "~lutyuv="},
+        // Full-range frames are converted to the video range first.
+        {"yuvj420p", bench,
+         "[0:0]scale=in_range=full:out_range=limited,format=pix_fmts=yuv420p,eq=contrast=@C:"
+         "brightness=@B:"
+         "saturation=@S," +
+             clip_luma + "," + clip_chroma + "[vout]"},
         {"nv12", bench, "~lutyuv="},
         {"", bench, "~lutyuv="},
     };
@@ -356,6 +361,52 @@ TEST(FilterGraph, ColourThroughEqWhereItComesWithinALevel)
 }
 
 // The probe looks for the pixel format only where the graph would use it.
+// The colour is made for video-range levels: frames holding full-range levels (the yuvj formats, 8-bit grey,
+// YUV marked full range) are converted to the video range before it, and then coloured as frames of that
+// format are. RGB frames and deeper grey reach the colour's filters converted with their range already.
+TEST(FilterGraph, FullRangeFramesAreColouredInTheVideoRange)
+{
+    const std::string to_video_range = "[0:0]scale=in_range=full:out_range=limited,format=pix_fmts=";
+    const std::string bright = "Tweak(hue=  0.00, sat=  1.00, bright= 60.00, cont=  1.00)\n";
+    struct Case {
+        const char* format;
+        bool marked_full;
+        std::string lines;
+        std::string converted_to;  // empty: not converted
+        const char* colour;        // the colour's filter after it
+    };
+    const Case cases[] = {
+        {"yuvj420p", false, bright, "yuv420p", "eq="},
+        {"yuvj420p", true, "Tweak(hue=  0.00, sat=  1.00, bright=  0.00, cont=  0.00)\n", "yuv420p", "eq="},
+        {"yuvj422p", true, bright, "yuv422p", "eq="},
+        {"yuvj444p", true, bright + "Crop(2, 2, 636, 476)\n", "yuv444p", "eq="},
+        {"gray", false, bright, "yuv420p", "eq="},
+        {"yuv420p", true, bright, "yuv420p", "eq="},
+        {"yuv422p", true, "Tweak(hue=  0.00, sat=  1.50, bright=  0.00, cont=  1.00)\n", "yuv422p", "eq="},
+        {"yuv420p10le", true, bright, "yuv420p10le", "lutyuv="},
+        {"nv12", true, bright, "nv12", "lutyuv="},
+        {"yuvj420p", true, "Tweak(hue= 30.00, sat=  1.00, bright= 12.00, cont=  1.00)\n", "yuv420p", "hue="},
+        {"yuv420p", false, bright, "", "eq="},
+        {"yuv444p", false, bright, "", "eq="},
+        {"rgb24", true, bright, "", "lutyuv="},
+        {"gray10le", false, bright, "", "lutyuv="},
+        {"yuvj420p", true, "Crop(2, 2, 636, 476)\n", "", "crop="},
+    };
+    for (const Case& c : cases) {
+        GraphInputs inputs = Inputs();
+        inputs.pixel_format = c.format;
+        inputs.full_range = c.marked_full;
+        const std::string text = Graph(c.lines, inputs).text;
+        const std::string label = std::string(c.format) + (c.marked_full ? " marked full" : "") + "\n" + c.lines;
+        if (c.converted_to.empty()) {
+            EXPECT_EQ(text.find("scale="), std::string::npos) << label << text;
+            EXPECT_EQ(text.rfind(std::string("[0:0]") + c.colour, 0), 0u) << label << text;
+        } else {
+            EXPECT_EQ(text.rfind(to_video_range + c.converted_to + "," + c.colour, 0), 0u) << label << text;
+        }
+    }
+}
+
 TEST(FilterGraph, DependsOnPixelFormatForColourOrWatermarksBeforeACrop)
 {
     const std::string wm = "img = ImageSource(\"/t/w.bmp\")\nOverlay(img)\n";
@@ -364,7 +415,7 @@ TEST(FilterGraph, DependsOnPixelFormatForColourOrWatermarksBeforeACrop)
         {"Tweak(bright=5)\n", true},
         {"Tweak(cont=1.2)\n", true},
         {"Tweak(hue=10, sat=1.2)\n", false},
-        {"Tweak(hue=10, bright=5)\n", false},
+        {"Tweak(hue=10, bright=5)\n", true},
         {"Tweak(sat=1.2)\n", true},
         {"Tweak(bright=5)\nCrop(2, 2, 636, 476)\n", true},
         {wm + "Crop(2, 2, 636, 476)\n", true},

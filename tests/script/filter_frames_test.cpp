@@ -44,6 +44,8 @@ const Source kSources[] = {
 class FilterFrames : public ::testing::Test {
 public:
     static std::string File(const std::string& name) { return dir_->file(name); }
+    // A full-range source's frames converted to the video range, which the colour is made for.
+    static std::string VideoRangeCopy(const Source& source) { return dir_->file(std::string(source.file) + ".tv.nut"); }
 
     // The frames' checksums of graph run over source, with the output held to pixel_format when given.
     static std::string FrameSums(const std::string& source, const std::string& graph, const std::string& pixel_format,
@@ -72,9 +74,15 @@ protected:
     static void SetUpTestSuite()
     {
         dir_ = new TempDir;
-        for (const Source& source : kSources)
+        for (const Source& source : kSources) {
             ASSERT_TRUE(RunFfmpeg("-f lavfi -i testsrc2=size=96x64:rate=25:duration=0.2 " + std::string(source.encode) +
                                   " " + ShellQuote(dir_->file(source.file))));
+            const std::string format = source.pixel_format;
+            if (format.rfind("yuvj", 0) == 0) {
+                ASSERT_TRUE(RunFfmpeg("-i " + ShellQuote(dir_->file(source.file)) + " -pix_fmt yuv" + format.substr(4) +
+                                      " -c:v rawvideo " + ShellQuote(VideoRangeCopy(source))));
+            }
+        }
         // Watermarks with detail in colour and alpha, so that every chroma sample a shift could misplace shows.
         ASSERT_TRUE(RunFfmpeg("-f lavfi -i testsrc2=size=41x29 -frames:v 1 " + ShellQuote(dir_->file("wm.bmp"))));
         ASSERT_TRUE(RunFfmpeg("-f lavfi -i testsrc2=size=41x29 -vf hflip,format=gray -frames:v 1 " +
@@ -138,6 +146,7 @@ void ExpectSameFrames(const std::vector<std::string>& cases, const std::vector<S
         ASSERT_TRUE(ProbeSource(path, probe, info, message)) << message;
         ASSERT_FALSE(info.streams.empty());
         EXPECT_EQ(info.streams[0].pixel_format, source.pixel_format);
+        const bool full_range = std::string(source.pixel_format).rfind("yuvj", 0) == 0;
 
         GraphInputs inputs;
         inputs.video = "0:0";
@@ -150,10 +159,17 @@ void ExpectSameFrames(const std::vector<std::string>& cases, const std::vector<S
             Script script;
             ASSERT_TRUE(ParseScript("DirectShowSource(\"" + path + "\")\n" + lines, script, message)) << message;
             EXPECT_TRUE(GraphDependsOnPixelFormat(*script.result)) << lines;
+            // Full-range frames are converted to the video range before the colour: the script order is run
+            // on them stored in the video range (converted as the graph converts them), which it colours right.
+            const auto edits = script.result->edits.InOrder();
+            const bool coloured = std::any_of(edits.begin(), edits.end(),
+                                              [](const Edit& edit) { return std::holds_alternative<TweakEdit>(edit); });
+            const std::string ordered_path = full_range && coloured ? FilterFrames::VideoRangeCopy(source) : path;
             FilterGraph ordered, known;
             inputs.pixel_format.clear();
             ASSERT_TRUE(BuildFilterGraph(*script.result, inputs, request, ordered, message)) << message;
             inputs.pixel_format = info.streams[0].pixel_format;
+            inputs.full_range = info.streams[0].full_range;
             ASSERT_TRUE(BuildFilterGraph(*script.result, inputs, request, known, message)) << message;
             if (inputs.pixel_format == "yuv420p") {
                 EXPECT_NE(known.text, ordered.text) << lines;
@@ -164,8 +180,8 @@ void ExpectSameFrames(const std::vector<std::string>& cases, const std::vector<S
                 // eq and the tables (or the hue filter) each give the formula within a level, so every sample
                 // lies within two of the script order's.
                 for (const char* output_format : {"", "yuv420p"}) {
-                    auto expected = std::async(std::launch::async, FilterFrames::FrameSamples, path, ordered.text,
-                                               output_format, "ordered");
+                    auto expected = std::async(std::launch::async, FilterFrames::FrameSamples, ordered_path,
+                                               ordered.text, output_format, "ordered");
                     const std::string actual = FilterFrames::FrameSamples(path, known.text, output_format, "known");
                     const std::string wanted = expected.get();
                     ASSERT_GE(wanted.size(), 3u * 60 * 40 * 3 / 2) << ordered.text;  // 3 frames of the smallest crop
@@ -181,7 +197,7 @@ void ExpectSameFrames(const std::vector<std::string>& cases, const std::vector<S
                 continue;
             }
             for (const char* output_format : {"", "yuv420p"}) {
-                auto expected = std::async(std::launch::async, FilterFrames::FrameSums, path, ordered.text,
+                auto expected = std::async(std::launch::async, FilterFrames::FrameSums, ordered_path, ordered.text,
                                            output_format, "ordered");
                 const std::string actual = FilterFrames::FrameSums(path, known.text, output_format, "known");
                 const std::string wanted = expected.get();

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -70,10 +71,11 @@ protected:
     }
 
     // Frame 10 through the output view against frame 10 from the encoder program, scaled to the
-    // same size: nearly the same, and clearly nearer than frame 0.
-    void ExpectTheEncodersFrame()
+    // same size: nearly the same, and clearly nearer than frame 0 where the edits leave the picture
+    // moving.
+    void ExpectTheEncodersFrame() { ExpectTheEncodersFrame(Clip("bars.mp4", kBars)); }
+    void ExpectTheEncodersFrame(const std::string& clip, bool moving = true)
     {
-        const std::string clip = Clip("bars.mp4", kBars);
         ASSERT_TRUE(StartPaused(clip)) << player_->LastError();
         player_->PT_SetPosEx(400'000);
         ASSERT_TRUE(ServeEventsUntil([&] { return !player_->Seeking(); }, kPreviewWaitMs));
@@ -121,8 +123,19 @@ protected:
         // The measure tells frames apart: the first frame, where the picture's counter and moving
         // parts stand elsewhere, differs several times more.
         const double other = meanDifference(0);
-        EXPECT_GT(other, 2 * same + 1);
-        std::printf("mean absolute difference %.2f (against frame 0: %.2f)\n", same, other);
+        if (moving) {
+            EXPECT_GT(other, 2 * same + 1);
+        }
+        const auto* frame = reinterpret_cast<const unsigned char*>(bytes.data()) + frameBytes * 10;
+        int brightest = 0, brightestShown = 0;
+        for (size_t i = 0; i < frameBytes; ++i)
+            brightest = std::max<int>(brightest, frame[i]);
+        for (int y = 0; y < fitted->height(); ++y)
+            for (int x = 0; x < fitted->width(); ++x)
+                brightestShown = std::max({brightestShown, qRed(preview.pixel(x, y)), qGreen(preview.pixel(x, y)),
+                                           qBlue(preview.pixel(x, y))});
+        std::printf("mean absolute difference %.2f (against frame 0: %.2f); brightest sample %d (shown %d)\n", same,
+                    other, brightest, brightestShown);
     }
 
     EditSettings settings_;
@@ -214,5 +227,41 @@ TEST_F(PreviewConversionTest, SlidersMovedByKeyShowWhatTheConversionWrites)
     EXPECT_FLOAT_EQ(settings_.saturation, SliderToStored(EffectValue::Saturation, -100));
     ExpectTheEncodersFrame();
 }
+
+// Sources stored in full range (MJPEG as cameras write it, H.264 marked full range as phones write it,
+// grey): the output view shows the colour the conversion writes, with the edits flattening the picture,
+// lifting it and pushing it to white.
+struct FullRangeCase {
+    const char* file;
+    const char* encode;
+    float brightness, contrast;
+};
+
+class PreviewFullRangeTest : public PreviewConversionTest, public ::testing::WithParamInterface<FullRangeCase> {};
+
+TEST_P(PreviewFullRangeTest, OutputViewShowsTheColourTheConversionWrites)
+{
+    const FullRangeCase& c = GetParam();
+    settings_.brightness = c.brightness;
+    settings_.contrast = c.contrast;
+    effect_->Enable(true);
+    effect_->SetBrightness(c.brightness);
+    effect_->SetContrast(c.contrast);
+    const std::string options = std::string("-f lavfi -i testsrc=size=320x240:rate=25:duration=2 ") + c.encode;
+    std::printf("%s, brightness %g, contrast %g: ", c.file, c.brightness, c.contrast);
+    ExpectTheEncodersFrame(Clip(c.file, options.c_str()), c.contrast != 0 && c.brightness < 255);
+}
+
+constexpr const char* kMjpeg = "-pix_fmt yuvj420p -c:v mjpeg -q:v 2";
+constexpr const char* kH264FullRange = "-pix_fmt yuv420p -color_range pc -c:v libx264 -qp 10";
+constexpr const char* kGrey = "-pix_fmt gray -c:v ffv1";
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, PreviewFullRangeTest,
+    ::testing::Values(FullRangeCase{"mjpeg.avi", kMjpeg, 60, 1}, FullRangeCase{"mjpeg.avi", kMjpeg, 0, 0},
+                      FullRangeCase{"mjpeg.avi", kMjpeg, 255, 1}, FullRangeCase{"h264.mp4", kH264FullRange, 60, 1},
+                      FullRangeCase{"h264.mp4", kH264FullRange, 0, 0},
+                      FullRangeCase{"h264.mp4", kH264FullRange, 255, 1}, FullRangeCase{"grey.mkv", kGrey, 60, 1},
+                      FullRangeCase{"grey.mkv", kGrey, 0, 0}, FullRangeCase{"grey.mkv", kGrey, 255, 1}));
 
 }  // namespace

@@ -124,23 +124,27 @@ TEST(PreviewGraph, EditsAreWrittenAsTheConversionWritesThemForThePixelFormat)
     const encoder::TweakEdit tweaks[] = {{0, 1.2, 12, 1.1}, {0, 2.5, 0, 1}, {30, 1.2, 12, 1.1}, {0, 1, 0, 10}};
     for (const encoder::TweakEdit& tweak : tweaks) {
         edits.tweak = tweak;
-        for (const char* format : {"yuv420p", "yuv422p", "yuv444p", "yuv420p10le", "nv12", ""}) {
-            PreviewLayout layout{{}, kPane, {320, 240}};
-            layout.pixelFormat = format;
-            std::string text, message;
-            ASSERT_TRUE(ComposePreviewGraph(layout, edits, text, message)) << message;
-            encoder::GraphInputs inputs;
-            inputs.video = "pvin";
-            inputs.width = 320;
-            inputs.height = 240;
-            inputs.pixel_format = format;
-            encoder::GraphRequest request;
-            request.audio = false;
-            request.video_out = "pvedit";
-            encoder::FilterGraph conversion;
-            ASSERT_TRUE(encoder::BuildFilterGraph(ClipOfEdits(edits), inputs, request, conversion, message)) << message;
-            Find(text, conversion.text + ";");
-        }
+        for (const char* format : {"yuv420p", "yuv422p", "yuv444p", "yuv420p10le", "nv12", "yuvj420p", "gray", ""})
+            for (const bool fullRange : {false, true}) {
+                PreviewLayout layout{{}, kPane, {320, 240}};
+                layout.pixelFormat = format;
+                layout.fullRange = fullRange;
+                std::string text, message;
+                ASSERT_TRUE(ComposePreviewGraph(layout, edits, text, message)) << message;
+                encoder::GraphInputs inputs;
+                inputs.video = "pvin";
+                inputs.width = 320;
+                inputs.height = 240;
+                inputs.pixel_format = format;
+                inputs.full_range = fullRange;
+                encoder::GraphRequest request;
+                request.audio = false;
+                request.video_out = "pvedit";
+                encoder::FilterGraph conversion;
+                ASSERT_TRUE(encoder::BuildFilterGraph(ClipOfEdits(edits), inputs, request, conversion, message))
+                    << message;
+                Find(text, conversion.text + ";");
+            }
     }
     // The source's 8-bit frames take the colour through eq, as the conversion's do.
     PreviewLayout layout{{}, kPane, {320, 240}};
@@ -149,6 +153,12 @@ TEST(PreviewGraph, EditsAreWrittenAsTheConversionWritesThemForThePixelFormat)
     std::string text, message;
     ASSERT_TRUE(ComposePreviewGraph(layout, edits, text, message)) << message;
     Find(text, "eq=contrast=");
+    // mpv hands over full-range frames in the plain YUV formats, marked full range: they are converted to the
+    // video range before the colour, as the conversion converts them.
+    EXPECT_EQ(text.find("in_range=full"), std::string::npos) << text;
+    layout.fullRange = true;
+    ASSERT_TRUE(ComposePreviewGraph(layout, edits, text, message)) << message;
+    EXPECT_LT(Find(text, "scale=in_range=full:out_range=limited,format=pix_fmts=yuv420p,"), Find(text, "eq=contrast="));
 }
 
 TEST(PreviewGraph, UnknownFrameShowsTheBackgroundAndABadCropIsRefused)
