@@ -4,8 +4,6 @@
 
 #include <strings.h>
 
-#include "engine/dvd_disc.h"
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -77,18 +75,4 @@ std::vector<std::string> FindFirstTitleSetVobs(const std::string& folder)
             break;  // the menu VOB (0) is optional; the title's run ends at the first gap
     }
     return vobs;
-}
-
-std::optional<int> FindFirstTitleSetTitle(const std::string& dvd_folder)
-{
-    const DvdReader disc = OpenDvdQuietly(dvd_folder);
-    const DvdIfo manager = OpenDvdIfo(disc, 0);
-    if (!manager || !manager->tt_srpt)
-        return std::nullopt;
-    const tt_srpt_t& titles = *manager->tt_srpt;
-    for (int t = 0; t < titles.nr_of_srpts; ++t) {
-        if (titles.title[t].title_set_nr == 1)
-            return t;
-    }
-    return std::nullopt;
 }

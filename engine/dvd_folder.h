@@ -3,7 +3,6 @@
 // VTS_01_1.VOB), but a copied folder may have them in any case, so every name is found without
 // regard to case.
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,8 +24,3 @@ std::string FindDvdDiscFile(const std::string& path, const std::string& name);
 // exists, then VTS_01_1.VOB, VTS_01_2.VOB ... up to the first missing number, at most up to
 // VTS_01_9.VOB.
 std::vector<std::string> FindFirstTitleSetVobs(const std::string& folder);
-
-// The 0-based title of the disc's title table that plays title set 1 (what "dvd://N" of a player
-// names), for the folder that holds the information files or the folder above it; nothing when the
-// disc cannot be read or no title is in title set 1.
-std::optional<int> FindFirstTitleSetTitle(const std::string& dvd_folder);

@@ -175,13 +175,13 @@ std::string CheckDvdInformationBytes(const std::string& data, int title_set)
     return manager ? CheckManager(bytes) : CheckTitleSet(bytes);
 }
 
-bool CheckDvdInformationFiles(const std::string& path, bool with_manager, std::string& message)
+bool CheckDvdInformationFiles(const std::string& path, bool manager, bool title_set, std::string& message)
 {
     std::error_code error;
     if (path.empty() || !fs::is_directory(path, error))
         return true;
-    message = with_manager ? CheckDiscFile(path, "VIDEO_TS", 0) : std::string();
-    if (message.empty())
+    message = manager ? CheckDiscFile(path, "VIDEO_TS", 0) : std::string();
+    if (message.empty() && title_set)
         message = CheckDiscFile(path, "VTS_01_0", 1);
     return message.empty();
 }

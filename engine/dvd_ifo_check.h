@@ -7,12 +7,12 @@
 
 #include <string>
 
-// Checks the information file libdvdread would read of the disc at path (the folder that holds
-// VIDEO_TS, VIDEO_TS itself, or the folder of the files): VIDEO_TS.IFO when with_manager, and
-// VTS_01_0.IFO; each the .IFO, or its .BUP when the .IFO is missing, found as libdvdread finds them.
-// True when both pass (a path that is no folder passes: libdvdread refuses it by itself); false
-// with message saying which file is damaged and how.
-bool CheckDvdInformationFiles(const std::string& path, bool with_manager, std::string& message);
+// Checks the information files libdvdread would read of the disc at path (the folder that holds
+// VIDEO_TS, VIDEO_TS itself, or the folder of the files): VIDEO_TS.IFO when manager, VTS_01_0.IFO
+// when title_set; each the .IFO, or its .BUP when the .IFO is missing, found as libdvdread finds
+// them. True when they pass (a path that is no folder passes: libdvdread refuses it by itself);
+// false with message saying which file is damaged and how.
+bool CheckDvdInformationFiles(const std::string& path, bool manager, bool title_set, std::string& message);
 
 // The same check of one file's bytes: the video manager's (title_set 0) or a title set's. Empty when
 // they pass, else what is wrong.

@@ -1,6 +1,7 @@
 #include "engine/dvd_title_info.h"
 
 #include <atomic>
+#include <charconv>
 #include <filesystem>
 #include <iterator>
 #include <map>
@@ -220,7 +221,7 @@ std::vector<std::string> TitleVobs(const std::string& path)
 // cells' times are then held against the VOB data. False with a message when it cannot be read.
 bool ReadTitleSet(const std::string& path, bool with_titles, TitleSetReading& reading, std::string& message)
 {
-    if (!CheckDvdInformationFiles(path, with_titles, message))
+    if (!CheckDvdInformationFiles(path, with_titles, true, message))
         return false;
     std::string answer, failure;
     if (!CallInForkedChild([&] { return Encode(ReadWithLibrary(path, with_titles)); },
@@ -310,6 +311,30 @@ std::vector<DvdCell> ReadTitleSetCells(const std::string& path, std::string* mes
     if (message)
         *message = why;
     return {};
+}
+
+std::optional<int> FindFirstTitleSetTitle(const std::string& dvd_folder)
+{
+    std::string message, answer, failure;
+    if (!CheckDvdInformationFiles(dvd_folder, true, false, message))
+        return std::nullopt;
+    const auto read = [&] {
+        const DvdReader disc = OpenDvdQuietly(dvd_folder);
+        const DvdIfo manager = OpenDvdIfo(disc, 0);
+        if (!manager || !manager->tt_srpt)
+            return std::string();
+        const tt_srpt_t& titles = *manager->tt_srpt;
+        for (int t = 0; t < titles.nr_of_srpts; ++t) {
+            if (titles.title[t].title_set_nr == kConvertedTitleSet)
+                return std::to_string(t);
+        }
+        return std::string();
+    };
+    int title = -1;
+    if (!CallInForkedChild(read, std::chrono::milliseconds(reader_time_limit_ms.load()), answer, failure) ||
+        std::from_chars(answer.data(), answer.data() + answer.size(), title).ec != std::errc() || title < 0)
+        return std::nullopt;
+    return title;
 }
 
 void SetDvdReaderTimeLimit(std::chrono::milliseconds limit)

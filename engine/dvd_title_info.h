@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,12 @@ bool ReadTitleSetStreamsAndLength(const std::string& path, std::vector<std::stri
 // reads them. Empty, with the reason in message (when given), when the disc or the set's information
 // cannot be read.
 std::vector<DvdCell> ReadTitleSetCells(const std::string& path, std::string* message = nullptr);
+
+// The 0-based title of the disc's title table that plays title set 1 (what "dvd://N" of a player
+// names), for the folder that holds the information files or the folder above it; nothing when the
+// disc cannot be read (the video manager's file read as the reader above reads it) or no title is in
+// title set 1.
+std::optional<int> FindFirstTitleSetTitle(const std::string& dvd_folder);
 
 // How long the reader process may take before it is killed and the disc counts as unreadable; 15 s
 // unless set (tests and the fuzz target shorten it).

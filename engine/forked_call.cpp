@@ -36,11 +36,17 @@ void WriteAll(int fd, const std::string& bytes)
         std::signal(crash, SIG_DFL);
     if (__sanitizer_set_death_callback)
         __sanitizer_set_death_callback(nullptr);
+    if (answer_fd <= STDERR_FILENO)  // the parent had no standard files: keep the pipe clear of them
+        answer_fd = fcntl(answer_fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
     const int null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
     if (null_fd >= 0) {
         dup2(null_fd, STDOUT_FILENO);
         dup2(null_fd, STDERR_FILENO);
     }
+    // A child that stalls until it is killed must not keep the parent's pipes (an encoder's input,
+    // another task's output) open meanwhile.
+    close_range(STDERR_FILENO + 1, static_cast<unsigned>(answer_fd) - 1, 0);
+    close_range(static_cast<unsigned>(answer_fd) + 1, ~0u, 0);
     WriteAll(answer_fd, work());
     _exit(0);
 }

@@ -61,15 +61,21 @@ TEST(ForkedCall, AHeapCorruptedInTheChildIsNoneOfTheParents)
         [] {
             char* volatile block = static_cast<char*>(std::malloc(32));
             std::free(block);
-            std::free(block);  // libdvdread's fault on a damaged disc: the C library or a sanitizer ends it
+            std::free(block);  // what libdvdread did on a damaged disc
             return std::string("survived");
         },
         10s, answer, failure);
-    EXPECT_FALSE(answered);
-    EXPECT_FALSE(failure.empty());
-    // The parent's heap is whole.
-    std::string after(1000, 'y');
-    EXPECT_EQ(after.size(), 1000u);
+    // The C library and AddressSanitizer end the child; ThreadSanitizer's allocator lets it go on.
+    if (answered)
+        EXPECT_EQ(answer, "survived");
+    else
+        EXPECT_FALSE(failure.empty());
+    // The parent's heap is whole: a block freed twice here would now be handed out twice.
+    char* first = static_cast<char*>(std::malloc(32));
+    char* second = static_cast<char*>(std::malloc(32));
+    EXPECT_NE(first, second);
+    std::free(first);
+    std::free(second);
 }
 
 }  // namespace
