@@ -27,8 +27,8 @@ struct PreviewLayout {
     // The decoded frames' pixel format ("yuv420p"; empty while unknown): the colour is written as the
     // conversion writes it for that format.
     std::string pixelFormat = {};
-    // The decoded frames are marked full range (mpv's colour levels): the colour is converted from it first,
-    // as the conversion does.
+    // The decoded frames are marked full range (mpv's colour levels): they are converted to the video range
+    // before the colour, as the conversion converts them.
     bool fullRange = false;
 };
 

@@ -70,12 +70,14 @@ protected:
         image_->SetRect(20, 30, 40, 30);
     }
 
-    // Frame 10 through the output view against frame 10 from the encoder program, scaled to the
-    // same size: nearly the same, and clearly nearer than frame 0 where the edits leave the picture
-    // moving.
+    // Frame 10 through the output view against frame 10 from the encoder program (converting the
+    // clip, or the same pictures stored otherwise), scaled to the same size: nearly the same, and
+    // clearly nearer than frame 0 where the edits leave the picture moving.
     void ExpectTheEncodersFrame() { ExpectTheEncodersFrame(Clip("bars.mp4", kBars)); }
-    void ExpectTheEncodersFrame(const std::string& clip, bool moving = true)
+    void ExpectTheEncodersFrame(const std::string& clip, bool moving = true, std::string converted = {})
     {
+        if (converted.empty())
+            converted = clip;
         ASSERT_TRUE(StartPaused(clip)) << player_->LastError();
         player_->PT_SetPosEx(400'000);
         ASSERT_TRUE(ServeEventsUntil([&] { return !player_->Seeking(); }, kPreviewWaitMs));
@@ -91,7 +93,7 @@ protected:
         const QImage preview = outputView_.frame().copy(*fitted);
 
         ScriptSource source;
-        source.source_path = clip;
+        source.source_path = converted;
         source.frame_rate = "25";
         source.duration_ms = 2000;
         const auto script = MakeConversionScript(source, ScriptEditsOf(settings_));
@@ -229,9 +231,10 @@ TEST_F(PreviewConversionTest, SlidersMovedByKeyShowWhatTheConversionWrites)
 }
 
 // Sources stored in full range (MJPEG as cameras write it, H.264 marked full range as phones write it,
-// grey): the output view shows the colour the conversion writes, with the edits flattening the picture,
-// lifting it and pushing it to white.
+// grey): the output view shows the colour the conversion writes for the same pictures stored in the
+// video range, with the edits flattening the picture, lifting it and pushing it to white.
 struct FullRangeCase {
+    const char* name;
     const char* file;
     const char* encode;
     float brightness, contrast;
@@ -248,20 +251,28 @@ TEST_P(PreviewFullRangeTest, OutputViewShowsTheColourTheConversionWrites)
     effect_->SetBrightness(c.brightness);
     effect_->SetContrast(c.contrast);
     const std::string options = std::string("-f lavfi -i testsrc=size=320x240:rate=25:duration=2 ") + c.encode;
+    const std::string clip = Clip(c.file, options.c_str());
+    // The same pictures stored in the video range, as yuv420p.
+    const std::string stored = clip + ".yuv420p.mkv";
+    ASSERT_TRUE(RunFfmpeg("-i " + ShellQuote(clip) + " -pix_fmt yuv420p -c:v ffv1 " + ShellQuote(stored)));
     std::printf("%s, brightness %g, contrast %g: ", c.file, c.brightness, c.contrast);
-    ExpectTheEncodersFrame(Clip(c.file, options.c_str()), c.contrast != 0 && c.brightness < 255);
+    ExpectTheEncodersFrame(clip, c.contrast != 0 && c.brightness < 255, stored);
 }
 
 constexpr const char* kMjpeg = "-pix_fmt yuvj420p -c:v mjpeg -q:v 2";
 constexpr const char* kH264FullRange = "-pix_fmt yuv420p -color_range pc -c:v libx264 -qp 10";
 constexpr const char* kGrey = "-pix_fmt gray -c:v ffv1";
 
-INSTANTIATE_TEST_SUITE_P(
-    Sources, PreviewFullRangeTest,
-    ::testing::Values(FullRangeCase{"mjpeg.avi", kMjpeg, 60, 1}, FullRangeCase{"mjpeg.avi", kMjpeg, 0, 0},
-                      FullRangeCase{"mjpeg.avi", kMjpeg, 255, 1}, FullRangeCase{"h264.mp4", kH264FullRange, 60, 1},
-                      FullRangeCase{"h264.mp4", kH264FullRange, 0, 0},
-                      FullRangeCase{"h264.mp4", kH264FullRange, 255, 1}, FullRangeCase{"grey.mkv", kGrey, 60, 1},
-                      FullRangeCase{"grey.mkv", kGrey, 0, 0}, FullRangeCase{"grey.mkv", kGrey, 255, 1}));
+INSTANTIATE_TEST_SUITE_P(Sources, PreviewFullRangeTest,
+                         ::testing::Values(FullRangeCase{"MjpegBrighter", "mjpeg.avi", kMjpeg, 60, 1},
+                                           FullRangeCase{"MjpegFlat", "mjpeg.avi", kMjpeg, 0, 0},
+                                           FullRangeCase{"MjpegWhite", "mjpeg.avi", kMjpeg, 255, 1},
+                                           FullRangeCase{"H264Brighter", "h264.mp4", kH264FullRange, 60, 1},
+                                           FullRangeCase{"H264Flat", "h264.mp4", kH264FullRange, 0, 0},
+                                           FullRangeCase{"H264White", "h264.mp4", kH264FullRange, 255, 1},
+                                           FullRangeCase{"GreyBrighter", "grey.mkv", kGrey, 60, 1},
+                                           FullRangeCase{"GreyFlat", "grey.mkv", kGrey, 0, 0},
+                                           FullRangeCase{"GreyWhite", "grey.mkv", kGrey, 255, 1}),
+                         [](const ::testing::TestParamInfo<FullRangeCase>& param) { return param.param.name; });
 
 }  // namespace
