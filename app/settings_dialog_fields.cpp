@@ -84,17 +84,23 @@ bool COptionsDlg::CollectSettings()
     const std::string acodec = AudioCodecLib(catalogue_, GetDlgItemString(IDC_AUDIO_CODEC));
     if (!acodec.empty()) {
         P.acodec = acodec;
-        int32_t value = 0;
-        if (!CheckAudioBitrate(GetDlgItemString(IDC_AUDIO_BITRATE), format_.audio_bit_rates, value, message))
+        int32_t bps = 0;
+        if (!CheckAudioBitrate(GetDlgItemString(IDC_AUDIO_BITRATE), format_.audio_bit_rates, bps, message))
             return Refuse(this, message);
-        P.abitrate = value;
-        if (!CheckChannels(GetDlgItemString(IDC_CHANNELS), value, message))
+        P.abitrate = bps;
+        int32_t channels = 0;
+        if (!CheckChannels(GetDlgItemString(IDC_CHANNELS), channels, message))
             return Refuse(this, message);
-        P.achannel = value;
-        if (!CheckSampleRate(GetDlgItemString(IDC_SAMPLE_RATE), value, message) ||
-            !CheckSampleRateOffered(value, format_.audio_sample_rates, message))
+        P.achannel = channels;
+        int32_t sampleRate = 0;
+        if (!CheckSampleRate(GetDlgItemString(IDC_SAMPLE_RATE), sampleRate, message) ||
+            !CheckSampleRateOffered(sampleRate, OfferedSampleRates(acodec), message))
             return Refuse(this, message);
-        P.asamplerate = value;
+        P.asamplerate = sampleRate;
+        // The lists offer only what the encoder takes; a profile file's values show as they are and
+        // stop here.
+        if (!CheckSoundForCodec(acodec, bps, channels, sampleRate, message))
+            return Refuse(this, message);
     }
 
     StoreSubtitleSelection();
