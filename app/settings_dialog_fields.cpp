@@ -50,8 +50,11 @@ bool COptionsDlg::CollectSettings()
 
         // An item without a picture (an audio file) has nothing the size, bit rate and frame rate
         // apply to: they never refuse OK. A value that fails its check is still left out, so that
-        // it reaches no other item of the selection either.
+        // it reaches no other item of the selection either: the format's default takes its place
+        // (none: the encoder keeps the source's), not what a profile file put in the working profile.
         const bool applies = !S.vresolution.empty();
+        ConversionProfile defaults;
+        catalogue_.ApplyFormatDefaults(format_.name, defaults);
 
         const std::string size = GetDlgItemString(IDC_VIDEO_SIZE);
         // "original" is the source's size made even, as the task makes it.
@@ -62,6 +65,8 @@ bool COptionsDlg::CollectSettings()
             P.vresolution = frameSize;
         } else if (applies) {
             return Refuse(this, message);
+        } else {
+            P.vresolution = defaults.vresolution;
         }
 
         const std::string bitrate = GetDlgItemString(IDC_VIDEO_BITRATE);
@@ -70,14 +75,20 @@ bool COptionsDlg::CollectSettings()
             P.vbitrate = originals_.bitrate ? S.vbitrate : KbpsTextToBps(bitrate);
         } else if (applies) {
             return Refuse(this, message);
+        } else {
+            P.vbitrate = defaults.vbitrate;
         }
 
         const std::string frameRate = GetDlgItemString(IDC_FRAME_RATE);
-        if (CheckFrameRateField(frameRate, S, message)) {
+        const std::string rate = frameRate == kOriginal ? S.vframerate : frameRate;
+        if (CheckFrameRateField(frameRate, S, message) &&
+            (rate.empty() || CheckFrameRateForCodec(rate, vcodec, message))) {
             originals_.frameRate = frameRate == kOriginal;
-            P.vframerate = originals_.frameRate ? S.vframerate : frameRate;
+            P.vframerate = rate;
         } else if (applies) {
             return Refuse(this, message);
+        } else {
+            P.vframerate = defaults.vframerate;
         }
     }
 

@@ -221,6 +221,14 @@ bool CheckFrameSizeForCodec(const std::string& size, const std::string& vcodec, 
     return false;
 }
 
+bool CheckFrameRateForCodec(const std::string& rate, const std::string& vcodec, std::string& message)
+{
+    if (EncoderTakesFrameRate(vcodec, LeadingNumber(rate)))
+        return true;
+    message = FrameRateMessage(rate, "not support");
+    return false;
+}
+
 bool CheckSoundForCodec(const std::string& acodec, int32_t bps, int32_t channels, int32_t sampleRate,
                         std::string& message)
 {

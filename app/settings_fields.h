@@ -63,6 +63,9 @@ bool CheckChannels(const std::string& text, int32_t& channels, std::string& mess
 // A "WxH" size (checked before) that the video encoder opens on; refused with the size's
 // "not support" message.
 bool CheckFrameSizeForCodec(const std::string& size, const std::string& vcodec, std::string& message);
+// A frame rate (checked before) that the video encoder opens on; refused with the frame rate's
+// "not support" message.
+bool CheckFrameRateForCodec(const std::string& rate, const std::string& vcodec, std::string& message);
 // Digits only, 1 to 384000 Hz.
 bool CheckSampleRate(const std::string& text, int32_t& rate, std::string& message);
 // One of the rates the dialog offers (the format's, else its codec table's), which its encoder

@@ -595,6 +595,78 @@ TEST_F(SettingCommandTest, EachAudioCodecOfAShippedFormatOffersOnlyWhatItsEncode
     EXPECT_EQ(task->GetProfile().asamplerate, 48000);
 }
 
+// A frame rate the video encoder refuses: MPEG-1 has no rate below 19.49 frames per second that
+// ffmpeg would give it (15 is the nearest of the MPEG table, which it refuses); MPEG-2 and MPEG-4
+// take them.
+TEST_F(SettingCommandTest, AFrameRateTheEncoderRefusesIsRefusedAtOk)
+{
+    const struct {
+        const char* format;
+        const char* rate;
+        bool taken;
+    } cases[] = {
+        {"MPEG-1", "15", false}, {"MPEG-1", "5", false}, {"MPEG-1", "19.4", false},  {"MPEG-1", "19.5", true},
+        {"MPEG-1", "120", true}, {"MPEG-2", "15", true}, {"MP4 MPEG-4", "15", true},
+    };
+    SelectRows(*list, {0});
+    IVideoTask* task = RowTask(*list, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " at " + c.rate);
+        PickInWindow(Format(c.format));
+        const std::string before = task->GetProfile().vframerate;
+        RunSetting([&](COptionsDlg& dialog) {
+            Set(dialog, COptionsDlg::IDC_FRAME_RATE, QString::fromUtf8(c.rate));
+            Click(dialog, COptionsDlg::IDC_OK);
+            if (dialog.isVisible())
+                Click(dialog, COptionsDlg::IDC_CANCEL);
+        });
+        if (c.taken) {
+            EXPECT_TRUE(messages.requests.empty()) << messages.texts().join('|').toStdString();
+            EXPECT_EQ(task->GetProfile().vframerate, c.rate);
+        } else {
+            EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("video framerate parameter:[") + c.rate +
+                                                    QStringLiteral("] not support,\nplease reset these parameter.")});
+            EXPECT_EQ(task->GetProfile().vframerate, before);
+        }
+        messages.requests.clear();
+    }
+}
+
+// An item without a picture never refuses OK over the video fields, but a profile file's frame rate
+// (or size, or bit rate) that is refused reaches no item: the first selected item is an audio file, and
+// the video file selected with it takes the format's default, not 1000000 frames per second.
+TEST_F(SettingCommandTest, AProfileFilesVideoValuesRefusedReachNoItemThroughAnAudioItem)
+{
+    OpenWindow();
+    AddByDialog(toneClip);
+    AddByDialog(videoClip);
+    ASSERT_EQ(list->GetItemCount(), 2);
+    SelectRows(*list, {0, 1});
+    PickInWindow(Format("MP4 H.264"));
+    const ConversionProfile pickedFor[] = {RowTask(*list, 0)->GetProfile(), RowTask(*list, 1)->GetProfile()};
+    ConversionProfile spoilt = pickedFor[0];
+    spoilt.vframerate = "1000000";
+    spoilt.vresolution = "641x481";
+    spoilt.vbitrate = "500";
+    TempDir dir;
+    const std::string path = dir.file("fast.xml");
+    ASSERT_TRUE(SaveUserProfile(spoilt, path, "MP4 H.264"));
+    RunSetting([&](COptionsDlg& dialog) {
+        files.openAnswers.push_back({QString::fromStdString(path)});
+        Click(dialog, COptionsDlg::IDC_LOAD);
+        Click(dialog, COptionsDlg::IDC_OK);
+    });
+    EXPECT_TRUE(messages.requests.empty()) << messages.texts().join('|').toStdString();
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        const ConversionProfile& profile = RowTask(*list, row)->GetProfile();
+        EXPECT_EQ(profile.vframerate, pickedFor[row].vframerate);
+        EXPECT_EQ(profile.vresolution, pickedFor[row].vresolution);
+        EXPECT_EQ(profile.vbitrate, pickedFor[row].vbitrate);
+        EXPECT_EQ(MakeCodecOptions(profile), MakeCodecOptions(pickedFor[row]));
+    }
+}
+
 TEST_F(SettingCommandTest, NothingSelectedOpensNothing)
 {
     SelectRows(*list, {});
