@@ -44,6 +44,7 @@ const char* const kOkText = "OK";
 
 const char* const kStartFailedText = "Fail at start task.\n";
 const char* const kAllFinishedText = "All conversion tasks have been finished.";
+const char* const kUnknownFailureText = "the conversion failed";
 const char* const kCancelQuestionText =
     "Conversion is under progressing, are you sure to quit? \nSome specific formats of files may not be "
     "played properly.";
@@ -305,12 +306,17 @@ void CProgressDlg::ApplyFinished(IVideoTask* task, bool success)
 
 QString CProgressDlg::QueueEndText() const
 {
-    // Items that converted clearly less than they show say so by name: their row alone reads like any
-    // other's.
+    // Items that converted clearly less than they show, and items that failed, say so by name: their
+    // row alone reads like any other's, or only "Error!".
     QString text = QString::fromUtf8(kAllFinishedText);
     QString notes;
     for (IVideoTask* task : queue_) {
-        const std::string note = task->GetRunNote();
+        std::string note = task->GetRunNote();
+        if (note.empty() && task->GetState() == kTaskError) {
+            note = task->GetFailureReason();
+            if (note.empty())
+                note = kUnknownFailureText;
+        }
         if (note.empty())
             continue;
         std::string name;

@@ -103,7 +103,8 @@ private:
     // At the end of the queue: no time left, and the size of the finished outputs.
     void ShowFinalFigures();
     // The closing message: that the queue has ended, then the note of every item whose run converted
-    // clearly less than the item shows (IVideoTask::GetRunNote), each on a line after its file name.
+    // clearly less than the item shows (IVideoTask::GetRunNote) and the reason of every item that
+    // failed (IVideoTask::GetFailureReason), each on a line after its file name.
     QString QueueEndText() const;
     // Scrolls the list to the row of the running item.
     void ShowRunningRow();

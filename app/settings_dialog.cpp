@@ -2,6 +2,7 @@
 
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <cmath>
 
 #include "app/settings_fields.h"
 #include "controls/alpha_button.h"
@@ -11,6 +12,7 @@
 #include "controls/format_button.h"
 #include "controls/format_picker/picker_popup.h"
 #include "controls/program_file.h"
+#include "engine/encoder_limits.h"
 #include "engine/video_task.h"
 
 namespace {
@@ -130,6 +132,9 @@ COptionsDlg::COptionsDlg(IVideoTask& task, FormatCatalogue& catalogue, QWidget* 
     // combo box, so they outlive the switches between list and edit field.
     connect(videoBitrate_, &QComboBox::editTextChanged, this, &COptionsDlg::OnCbnChangeVideoBitrate);
     connect(videoBitrate_, &QComboBox::activated, this, &COptionsDlg::OnCbnChangeVideoBitrate);
+    // The sound lists follow the encoder chosen and, for the bit rates, the channels and sample rate.
+    for (int id : {IDC_AUDIO_CODEC, IDC_CHANNELS, IDC_SAMPLE_RATE})
+        connect(Combo(id), &QComboBox::activated, this, &COptionsDlg::OnSoundChoiceChanged);
 
     auto makeButton = [this](int id, const char* text) {
         auto* button = new CAlphaButton(QString::fromUtf8(text), this);
@@ -323,21 +328,86 @@ void COptionsDlg::FillCombos()
             AddUnique(codec, Text(AudioCodecDisplayName(catalogue_, code)));
         SelectComboString(codec, Text(AudioCodecDisplayName(catalogue_, P.acodec)));
 
-        QComboBox* channels = Combo(IDC_CHANNELS);
-        for (int32_t count : R.channels)
-            AddUnique(channels, QString::number(count));
-        SelectComboString(channels, QString::number(P.achannel));
-
-        QComboBox* bitrate = Combo(IDC_AUDIO_BITRATE);
-        for (int32_t bps : R.audio_bit_rates)
-            AddUnique(bitrate, Text(FormatKbps(bps)));
-        SelectComboString(bitrate, Text(FormatKbps(P.abitrate)));
-
-        QComboBox* sampleRate = Combo(IDC_SAMPLE_RATE);
-        for (int32_t rate : R.audio_sample_rates)
-            AddUnique(sampleRate, QString::number(rate));
-        SelectComboString(sampleRate, QString::number(P.asamplerate));
+        FillSoundCombos(P.acodec, P.achannel, P.abitrate, P.asamplerate, false);
     }
+}
+
+namespace {
+
+// The entries of list that pass, else those of fallback that pass.
+template <typename Takes>
+std::vector<int32_t> Taken(const std::vector<int32_t>& list, const std::vector<int32_t>* fallback, Takes takes)
+{
+    std::vector<int32_t> taken;
+    for (const std::vector<int32_t>* source : {&list, fallback}) {
+        if (!source)
+            continue;
+        for (int32_t value : *source) {
+            if (takes(value))
+                taken.push_back(value);
+        }
+        if (!taken.empty())
+            break;
+    }
+    return taken;
+}
+
+}  // namespace
+
+std::vector<int32_t> COptionsDlg::OfferedChannels(const std::string& acodec) const
+{
+    const AudioCodecInfo* codec = catalogue_.FindAudioCodec(acodec);
+    return Taken(format_.channels, codec ? &codec->channels : nullptr,
+                 [&](int32_t count) { return EncoderTakesChannels(acodec, count); });
+}
+
+std::vector<int32_t> COptionsDlg::OfferedSampleRates(const std::string& acodec) const
+{
+    const AudioCodecInfo* codec = catalogue_.FindAudioCodec(acodec);
+    return Taken(format_.audio_sample_rates, codec ? &codec->sample_rates : nullptr,
+                 [&](int32_t rate) { return EncoderTakesSampleRate(acodec, rate); });
+}
+
+std::vector<int32_t> COptionsDlg::OfferedAudioBitRates(const std::string& acodec, int32_t channels,
+                                                       int32_t sampleRate) const
+{
+    const AudioCodecInfo* codec = catalogue_.FindAudioCodec(acodec);
+    return Taken(format_.audio_bit_rates, codec ? &codec->bit_rates : nullptr,
+                 [&](int32_t bps) { return EncoderTakesAudioBitRate(acodec, bps, channels, sampleRate); });
+}
+
+void COptionsDlg::FillSoundCombos(const std::string& acodec, int32_t channels, int32_t bps, int32_t sampleRate,
+                                  bool giveWay)
+{
+    const std::vector<int32_t> channelList = OfferedChannels(acodec);
+    if (giveWay && !EncoderTakesChannels(acodec, channels) && !channelList.empty())
+        channels = channelList.front();
+    const std::vector<int32_t> rateList = OfferedSampleRates(acodec);
+    if (giveWay && !EncoderTakesSampleRate(acodec, sampleRate) && !rateList.empty())
+        sampleRate = rateList.front();
+    const std::vector<int32_t> bitrateList = OfferedAudioBitRates(acodec, channels, sampleRate);
+    if (giveWay && !EncoderTakesAudioBitRate(acodec, bps, channels, sampleRate) && !bitrateList.empty())
+        bps = bitrateList.front();
+
+    const auto fill = [](QComboBox* combo, const std::vector<int32_t>& values, int32_t value, auto text) {
+        const QSignalBlocker blocker(combo);
+        combo->clear();
+        for (int32_t entry : values)
+            AddUnique(combo, text(entry));
+        SelectComboString(combo, text(value));
+    };
+    const auto number = [](int32_t value) { return QString::number(value); };
+    fill(Combo(IDC_CHANNELS), channelList, channels, number);
+    fill(Combo(IDC_AUDIO_BITRATE), bitrateList, bps, [](int32_t value) { return Text(FormatKbps(value)); });
+    fill(Combo(IDC_SAMPLE_RATE), rateList, sampleRate, number);
+}
+
+void COptionsDlg::OnSoundChoiceChanged()
+{
+    const std::string acodec = AudioCodecLib(catalogue_, GetDlgItemString(IDC_AUDIO_CODEC));
+    const auto value = [this](int id) { return static_cast<int32_t>(LeadingNumber(GetDlgItemString(id))); };
+    const auto bps = static_cast<int32_t>(std::trunc(LeadingNumber(GetDlgItemString(IDC_AUDIO_BITRATE)) * 1000.0));
+    FillSoundCombos(acodec, value(IDC_CHANNELS), bps, value(IDC_SAMPLE_RATE), true);
 }
 
 void COptionsDlg::FillTrackCombos()

@@ -8,7 +8,9 @@
 //
 // Reading the fields back, their checks, OK, Save and Load: settings_dialog_fields.cpp.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/conversion_profile.h"
 #include "engine/format_catalogue.h"
@@ -98,6 +100,17 @@ private:
     void EnableQualityRadios(bool enable);
     void ClearCombos();
     void FillCombos();
+    // The channel, bit-rate and sample-rate lists for the audio codec: the entries the encoder takes,
+    // the bit rates those it takes at the channels and sample rate given. Each list then shows the
+    // value given, also one no encoder takes (a profile file's, which OK refuses) unless giveWay: then
+    // such a value gives way to the list's first entry.
+    void FillSoundCombos(const std::string& acodec, int32_t channels, int32_t bps, int32_t sampleRate, bool giveWay);
+    // The user chose another audio codec, channel count or sample rate.
+    void OnSoundChoiceChanged();
+    // The format record's entries that the encoder takes, else its codec table's.
+    std::vector<int32_t> OfferedChannels(const std::string& acodec) const;
+    std::vector<int32_t> OfferedSampleRates(const std::string& acodec) const;
+    std::vector<int32_t> OfferedAudioBitRates(const std::string& acodec, int32_t channels, int32_t sampleRate) const;
     void FillTrackCombos();
     void SetComboEditable(QComboBox* combo, bool editable);
     void ShowFormatName(const std::string& name);

@@ -50,8 +50,11 @@ bool COptionsDlg::CollectSettings()
 
         // An item without a picture (an audio file) has nothing the size, bit rate and frame rate
         // apply to: they never refuse OK. A value that fails its check is still left out, so that
-        // it reaches no other item of the selection either.
+        // it reaches no other item of the selection either: the format's default takes its place
+        // (none: the encoder keeps the source's), not what a profile file put in the working profile.
         const bool applies = !S.vresolution.empty();
+        ConversionProfile defaults;
+        catalogue_.ApplyFormatDefaults(format_.name, defaults);
 
         const std::string size = GetDlgItemString(IDC_VIDEO_SIZE);
         // "original" is the source's size made even, as the task makes it.
@@ -62,6 +65,8 @@ bool COptionsDlg::CollectSettings()
             P.vresolution = frameSize;
         } else if (applies) {
             return Refuse(this, message);
+        } else {
+            P.vresolution = defaults.vresolution;
         }
 
         const std::string bitrate = GetDlgItemString(IDC_VIDEO_BITRATE);
@@ -70,31 +75,43 @@ bool COptionsDlg::CollectSettings()
             P.vbitrate = originals_.bitrate ? S.vbitrate : KbpsTextToBps(bitrate);
         } else if (applies) {
             return Refuse(this, message);
+        } else {
+            P.vbitrate = defaults.vbitrate;
         }
 
         const std::string frameRate = GetDlgItemString(IDC_FRAME_RATE);
-        if (CheckFrameRateField(frameRate, S, message)) {
+        const std::string rate = frameRate == kOriginal ? S.vframerate : frameRate;
+        if (CheckFrameRateField(frameRate, S, message) &&
+            (rate.empty() || CheckFrameRateForCodec(rate, vcodec, message))) {
             originals_.frameRate = frameRate == kOriginal;
-            P.vframerate = originals_.frameRate ? S.vframerate : frameRate;
+            P.vframerate = rate;
         } else if (applies) {
             return Refuse(this, message);
+        } else {
+            P.vframerate = defaults.vframerate;
         }
     }
 
     const std::string acodec = AudioCodecLib(catalogue_, GetDlgItemString(IDC_AUDIO_CODEC));
     if (!acodec.empty()) {
         P.acodec = acodec;
-        int32_t value = 0;
-        if (!CheckAudioBitrate(GetDlgItemString(IDC_AUDIO_BITRATE), format_.audio_bit_rates, value, message))
+        int32_t bps = 0;
+        if (!CheckAudioBitrate(GetDlgItemString(IDC_AUDIO_BITRATE), format_.audio_bit_rates, bps, message))
             return Refuse(this, message);
-        P.abitrate = value;
-        if (!CheckChannels(GetDlgItemString(IDC_CHANNELS), value, message))
+        P.abitrate = bps;
+        int32_t channels = 0;
+        if (!CheckChannels(GetDlgItemString(IDC_CHANNELS), channels, message))
             return Refuse(this, message);
-        P.achannel = value;
-        if (!CheckSampleRate(GetDlgItemString(IDC_SAMPLE_RATE), value, message) ||
-            !CheckSampleRateOffered(value, format_.audio_sample_rates, message))
+        P.achannel = channels;
+        int32_t sampleRate = 0;
+        if (!CheckSampleRate(GetDlgItemString(IDC_SAMPLE_RATE), sampleRate, message) ||
+            !CheckSampleRateOffered(sampleRate, OfferedSampleRates(acodec), message))
             return Refuse(this, message);
-        P.asamplerate = value;
+        P.asamplerate = sampleRate;
+        // The lists offer only what the encoder takes; a profile file's values show as they are and
+        // stop here.
+        if (!CheckSoundForCodec(acodec, bps, channels, sampleRate, message))
+            return Refuse(this, message);
     }
 
     StoreSubtitleSelection();

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/number_text.h"
+#include "engine/encoder_limits.h"
 
 namespace {
 
@@ -217,6 +218,28 @@ bool CheckFrameSizeForCodec(const std::string& size, const std::string& vcodec, 
     if (EncoderTakesFrameSize(vcodec, width, height))
         return true;
     message = VideoSizeNotSupported(size);
+    return false;
+}
+
+bool CheckFrameRateForCodec(const std::string& rate, const std::string& vcodec, std::string& message)
+{
+    if (EncoderTakesFrameRate(vcodec, LeadingNumber(rate)))
+        return true;
+    message = FrameRateMessage(rate, "not support");
+    return false;
+}
+
+bool CheckSoundForCodec(const std::string& acodec, int32_t bps, int32_t channels, int32_t sampleRate,
+                        std::string& message)
+{
+    if (!EncoderTakesChannels(acodec, channels))
+        message = kChannelsMessage;
+    else if (!EncoderTakesSampleRate(acodec, sampleRate))
+        message = kSampleRateMessage;
+    else if (!EncoderTakesAudioBitRate(acodec, bps, channels, sampleRate))
+        message = kAudioBitrateMessage;
+    else
+        return true;
     return false;
 }
 

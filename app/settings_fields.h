@@ -63,11 +63,19 @@ bool CheckChannels(const std::string& text, int32_t& channels, std::string& mess
 // A "WxH" size (checked before) that the video encoder opens on; refused with the size's
 // "not support" message.
 bool CheckFrameSizeForCodec(const std::string& size, const std::string& vcodec, std::string& message);
+// A frame rate (checked before) that the video encoder opens on; refused with the frame rate's
+// "not support" message.
+bool CheckFrameRateForCodec(const std::string& rate, const std::string& vcodec, std::string& message);
 // Digits only, 1 to 384000 Hz.
 bool CheckSampleRate(const std::string& text, int32_t& rate, std::string& message);
 // One of the rates the dialog offers (the format's, else its codec table's), which its encoder
 // takes; any rate when none is offered.
 bool CheckSampleRateOffered(int32_t rate, const std::vector<int32_t>& offered, std::string& message);
+// Sound settings (each checked before) that the audio encoder opens on: refused with the message of
+// the channels, then of the sample rate, then of the bit rate, which some encoders take only for
+// some channel counts and sample rates.
+bool CheckSoundForCodec(const std::string& acodec, int32_t bps, int32_t channels, int32_t sampleRate,
+                        std::string& message);
 // The codecs a profile file brings must be among those its format offers (none where the format
 // has none): an encoder the format does not name cannot write it.
 bool CheckProfileCodecs(const FormatItem& format, const ConversionProfile& profile, std::string& message);

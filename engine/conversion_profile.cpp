@@ -35,6 +35,11 @@ constexpr FrameSizeRule kFrameSizeRules[] = {
     {"wmv2", true, false, 2},
 };
 
+// The MPEG-1 encoder's slowest rate, 24000/1001, and the fastest below it in the MPEG table, 15,
+// which it refuses: ffmpeg takes the nearer of the two.
+constexpr double kMpeg1SlowestRate = 24000.0 / 1001.0;
+constexpr double kMpeg1RefusedRate = 15.0;
+
 }  // namespace
 
 std::string VideoSizeNotSupported(const std::string& text)
@@ -101,4 +106,11 @@ bool EncoderTakesFrameSize(const std::string& vcodec, uint32_t width, uint32_t h
                width >= rule.min_side && height >= rule.min_side;
     }
     return width > 0 && height > 0;
+}
+
+bool EncoderTakesFrameRate(const std::string& vcodec, double rate)
+{
+    if (vcodec == "mpeg1video")
+        return rate - kMpeg1RefusedRate > kMpeg1SlowestRate - rate;
+    return rate > 0;
 }

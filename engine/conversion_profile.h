@@ -48,3 +48,7 @@ std::string EvenFrameSize(const std::string& size);
 // Whether the video encoder opens on a picture of that size: the 4:2:0 encoders want even sides
 // (WMV 8 an even width only) and HEVC at least 16x16; the others take any size.
 bool EncoderTakesFrameSize(const std::string& vcodec, uint32_t width, uint32_t height);
+// Whether the video encoder opens on that many frames per second: ffmpeg gives MPEG-1 its nearest
+// rate of the MPEG table, and 15 and below are none MPEG-1 takes; the others take every rate the
+// settings allow (5 to 120).
+bool EncoderTakesFrameRate(const std::string& vcodec, double rate);

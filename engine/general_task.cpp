@@ -1,6 +1,7 @@
 #include "engine/general_task.h"
 
 #include <fstream>
+#include <string_view>
 #include <utility>
 
 #include "common/encoder_console.h"
@@ -9,6 +10,21 @@
 #include "engine/probe_watch.h"
 #include "engine/script_edits.h"
 #include "script/track_file.h"
+
+namespace {
+
+// The encoder front says why a run failed in its last line, "Error: <why>".
+std::string FailureOf(const std::string& encoder_message)
+{
+    constexpr std::string_view kErrorPrefix = "Error: ";
+    if (encoder_message.empty())
+        return "the encoder gave no message";
+    if (encoder_message.starts_with(kErrorPrefix))
+        return encoder_message.substr(kErrorPrefix.size());
+    return encoder_message;
+}
+
+}  // namespace
 
 CGeneralTask::CGeneralTask() = default;
 
@@ -102,15 +118,18 @@ bool CGeneralTask::Start()
             WriteErrorLog("function: CGeneralTask::Start(), the source path holds '\"\"\"' or a line break: " +
                           source_path_);
         WriteErrorLog("function: CGeneralTask::Start(), CreateAvsFile().");
+        SetFailureReason("the conversion script \"" + files_.script_path + "\" could not be written");
         return false;
     }
     std::vector<std::string> command;
     if (!MakeFfmpegCmd(command)) {
         WriteErrorLog("function: CGeneralTask::Start(), MakeFfmpegCmd(strCmd).");
+        SetFailureReason("the encoder's command could not be made");
         return false;
     }
     if (!StartEncoder(command)) {
         WriteErrorLog("function: CGeneralTask::Start(), create((LPCTSTR)strCmd).");
+        SetFailureReason("the encoder \"" + command.front() + "\" could not be started");
         return false;
     }
     return true;
@@ -139,6 +158,9 @@ void CGeneralTask::OnRunEnded(const RunEnd& end)
     else if (!end.success && GetState() != kTaskStopped)
         WriteErrorLog("function: CGeneralTask::on_finished(), " +
                       (message.empty() ? "the encoder gave no message" : message));
+    // The progress dialog names it beside the item when the queue ends.
+    if (!end.success && GetState() != kTaskStopped)
+        SetFailureReason(end.note.empty() ? FailureOf(message) : end.note);
 }
 
 int32_t CGeneralTask::OnRipMessage(const std::string&)

@@ -118,6 +118,9 @@ public:
     // much it converted, and whether the output was kept. Empty after a whole run, a stop or an encoder
     // error, and until the first run ends.
     virtual std::string GetRunNote() const = 0;
+    // After a run that failed without a stop on request, or a start that failed: why, in one line (the
+    // encoder's own words where it gave some). Empty after any other run and until the first one ends.
+    virtual std::string GetFailureReason() const = 0;
     virtual void SetState(TaskState state) = 0;
     virtual TaskState GetState() const = 0;
 };

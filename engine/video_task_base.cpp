@@ -232,6 +232,18 @@ std::string CVideoTaskBase::GetRunNote() const
     return run_note_;
 }
 
+std::string CVideoTaskBase::GetFailureReason() const
+{
+    std::lock_guard lock(paths_mutex_);
+    return failure_reason_;
+}
+
+void CVideoTaskBase::SetFailureReason(const std::string& reason)
+{
+    std::lock_guard lock(paths_mutex_);
+    failure_reason_ = reason;
+}
+
 void CVideoTaskBase::on_finished()
 {
     const RunEnd end = JudgeRun();
@@ -271,6 +283,7 @@ bool CVideoTaskBase::StartEncoder(const std::vector<std::string>& argv)
         part_path_.clear();
         published_ = false;
         run_note_.clear();
+        failure_reason_.clear();
     }
     if (!create(argv))
         return false;

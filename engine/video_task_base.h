@@ -42,6 +42,7 @@ public:
     bool Stop() override;
     bool Running() const override { return running(); }
     std::string GetRunNote() const override;
+    std::string GetFailureReason() const override;
     void SetState(TaskState state) override { state_ = state; }
     TaskState GetState() const override { return state_; }
 
@@ -64,6 +65,8 @@ protected:
     RunEnd JudgeRun() const;
     // Hears the verdict after the run's files are settled and before the callback does (reader thread).
     virtual void OnRunEnded(const RunEnd&) {}
+    // Why the run or the start failed, for GetFailureReason; a new run starts without one.
+    void SetFailureReason(const std::string& reason);
     // A run never writes over a file: an output name that a file took since it was made is made
     // again, unique in its folder.
     void RenewOutputPath();
@@ -103,7 +106,8 @@ private:
     std::string part_path_;   // the file the running encoder writes, until it publishes it
     bool published_ = false;  // this run gave its result the output path
 
-    std::string run_note_;  // under paths_mutex_
+    std::string run_note_;        // under paths_mutex_
+    std::string failure_reason_;  // under paths_mutex_
 
     std::atomic<bool> complete_{false};  // this run's encoder read its whole input cleanly
     std::atomic<float> progress_{0.0f};

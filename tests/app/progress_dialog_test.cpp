@@ -33,6 +33,14 @@
 namespace {
 
 const QString kAllFinished = QStringLiteral("All conversion tasks have been finished.");
+// The closing message of a queue in which items failed or converted less: a line for each, its file
+// name and why.
+QString ClosingText(const QStringList& itemLines)
+{
+    return kAllFinished + QStringLiteral("\n\n") + itemLines.join(QLatin1Char('\n'));
+}
+// What the closing message says of a failed item that gave no reason.
+const QString kNoReason = QStringLiteral("the conversion failed");
 const QString kCancelQuestion = QStringLiteral(
     "Conversion is under progressing, are you sure to quit? \nSome specific formats of files may not be played "
     "properly.");
@@ -195,13 +203,17 @@ TEST_F(ProgressDlgTest, QueueOfThreeRunsInOrderAndEndsWithOneMessage)
     EXPECT_EQ(tasks[1]->starts, 1);
     EXPECT_EQ(tasks[2]->starts, 0);
 
+    tasks[1]->failureReason = "cannot write the output \"/media/clip2.mkv\": Permission denied";
     End(1, false);
     EXPECT_EQ(State(1), QStringLiteral("Error!"));
     EXPECT_EQ(State(2), QStringLiteral("Running"));
     EXPECT_TRUE(messages.requests.empty());
 
     End(2, true);
-    ASSERT_EQ(messages.texts(), QStringList{kAllFinished});
+    // The failed item is named with its reason.
+    ASSERT_EQ(messages.texts(),
+              QStringList{ClosingText({QStringLiteral("clip2.mp4: cannot write the output \"/media/clip2.mkv\": "
+                                                      "Permission denied")})});
     EXPECT_EQ(messages.requests[0].caption, QCoreApplication::applicationName());
     EXPECT_EQ(messages.requests[0].buttons, MessageButtons::Ok);
     EXPECT_EQ(State(2), QStringLiteral("Finished"));
@@ -325,7 +337,8 @@ TEST_F(ProgressDlgTest, PausePressedAsAnItemEndsHoldsTheQueueUntilStart)
         tasks[2]->End(true);
         Click(IDC_START_PAUSE);
         Drain();
-        EXPECT_EQ(messages.texts(), QStringList{kAllFinished});
+        EXPECT_EQ(messages.texts(),
+                  QStringList{success ? kAllFinished : ClosingText({QStringLiteral("clip1.mp4: ") + kNoReason})});
         EXPECT_EQ(State(2), QStringLiteral("Finished"));
         EXPECT_EQ(Text(IDC_START_PAUSE), QStringLiteral("Finish"));
         EXPECT_EQ(Text(IDC_PROGRESS_CANCEL), QStringLiteral("OK"));
@@ -454,6 +467,7 @@ TEST_F(ProgressDlgTest, FirstStartFailureIsAnErrorAndTheQueueGoesOn)
 {
     MakeTasks(3);
     tasks[0]->startAnswers = {false};
+    tasks[0]->failureReason = "the encoder \"/opt/qvc/ffmpeg\" could not be started";
     Open();
     ASSERT_EQ(messages.texts(), QStringList{QStringLiteral("Fail at start task.\n")});
     EXPECT_EQ(messages.requests[0].caption, QString::fromUtf8(kProductName));
@@ -466,7 +480,10 @@ TEST_F(ProgressDlgTest, FirstStartFailureIsAnErrorAndTheQueueGoesOn)
     End(1, true);
     End(2, true);
     EXPECT_EQ(tasks[0]->starts, 1);
-    EXPECT_EQ(messages.texts(), (QStringList{QStringLiteral("Fail at start task.\n"), kAllFinished}));
+    EXPECT_EQ(messages.texts(),
+              (QStringList{QStringLiteral("Fail at start task.\n"),
+                           ClosingText(
+                               {QStringLiteral("clip1.mp4: the encoder \"/opt/qvc/ffmpeg\" could not be started")})}));
     EXPECT_EQ(Text(IDC_START_PAUSE), QStringLiteral("Finish"));
 
     // When no item can start, the queue ends at once.
@@ -477,7 +494,9 @@ TEST_F(ProgressDlgTest, FirstStartFailureIsAnErrorAndTheQueueGoesOn)
     Open();
     EXPECT_EQ(State(0), QStringLiteral("Error!"));
     EXPECT_EQ(State(1), QStringLiteral("Error!"));
-    EXPECT_EQ(messages.texts(), (QStringList{QStringLiteral("Fail at start task.\n"), kAllFinished}));
+    EXPECT_EQ(messages.texts(), (QStringList{QStringLiteral("Fail at start task.\n"),
+                                             ClosingText({QStringLiteral("clip1.mp4: ") + kNoReason,
+                                                          QStringLiteral("clip2.mp4: ") + kNoReason})}));
     EXPECT_EQ(Text(IDC_START_PAUSE), QStringLiteral("Finish"));
     EXPECT_FALSE(dialog->IsTimerActive(TIMER_ELAPSED_TIME));
 }
@@ -524,7 +543,8 @@ TEST_F(ProgressDlgTest, LaterStartFailuresAreErrorsAndTheQueueGoesOn)
     tasks[3]->startAnswers = {false};
     End(2, true);
     EXPECT_EQ(State(3), QStringLiteral("Error!"));
-    EXPECT_EQ(messages.texts(), QStringList{kAllFinished});
+    EXPECT_EQ(messages.texts(), QStringList{ClosingText({QStringLiteral("clip2.mp4: ") + kNoReason,
+                                                         QStringLiteral("clip4.mp4: ") + kNoReason})});
     EXPECT_EQ(Text(IDC_START_PAUSE), QStringLiteral("Finish"));
 }
 
@@ -677,7 +697,7 @@ TEST_F(ProgressDlgTest, TheEndedQueueShowsNoTimeLeftAndTheFinalSize)
     End(0, true);
     tasks[1]->Report(0.5f);
     End(1, false);
-    ASSERT_EQ(messages.texts(), QStringList{kAllFinished});
+    ASSERT_EQ(messages.texts(), QStringList{ClosingText({QStringLiteral("clip2.mp4: ") + kNoReason})});
     EXPECT_EQ(leftWhileBoxUp, QStringLiteral("00:00:00"));
     EXPECT_EQ(sizeWhileBoxUp, QStringLiteral("2.00 MB"));
     EXPECT_EQ(Text(IDC_LEFT_TIME), QStringLiteral("00:00:00"));

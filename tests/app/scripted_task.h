@@ -51,6 +51,7 @@ public:
     bool Stop() override;
     bool Running() const override { return running_; }
     std::string GetRunNote() const override { return runNote; }
+    std::string GetFailureReason() const override { return failureReason; }
     void SetState(TaskState state) override { state_ = state; }
     TaskState GetState() const override { return state_; }
 
@@ -69,6 +70,7 @@ public:
     std::string keys;
     double estimate = 0;
     std::string runNote;
+    std::string failureReason;
     // Output paths handed out by MakeOutputFilePath, in turn; what it was asked with.
     std::deque<std::string> freshOutputs;
     // The file the run writes, as the encoder named it; the output path when empty.

@@ -8,15 +8,18 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 
 #include "app/settings_dialog.h"
+#include "app/settings_fields.h"
 #include "controls/control_messages.h"
 #include "controls/format_button.h"
 #include "engine/catalogue_xml.h"
 #include "engine/encoder_command.h"
+#include "engine/encoder_limits.h"
 #include "tests/app/item_list_fixture.h"
 #include "tests/app/qt_printers.h"
 
@@ -445,6 +448,223 @@ TEST_F(SettingCommandTest, AnItemWithoutAPictureTakesEveryVideoFormat)
         }
     }
     EXPECT_GT(formats, 0);
+}
+
+// Picks the entry with that text as a user would: the dialog hears of the choice.
+void Pick(COptionsDlg& dialog, int id, const QString& text)
+{
+    QComboBox* combo = qobject_cast<QComboBox*>(FindControlById(&dialog, id));
+    const int index = combo->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+}
+
+QStringList Entries(COptionsDlg& dialog, int id)
+{
+    const QComboBox* combo = qobject_cast<QComboBox*>(FindControlById(&dialog, id));
+    QStringList texts;
+    for (int i = 0; i < combo->count(); ++i)
+        texts.append(combo->itemText(i));
+    return texts;
+}
+
+// Sound settings that a profile file brings and that the encoder of its format does not open on, as
+// Debian's encoders answer: OK refuses each with the field's message and the item keeps what it had.
+TEST_F(SettingCommandTest, SoundSettingsNoEncoderTakesFromAProfileFileAreRefusedAtOk)
+{
+    const QString kChannels = QStringLiteral("Error parameter at audio nChannel setting");
+    const QString kBitRate = QStringLiteral("Error parameter at audio bit rate setting");
+    const QString kSampleRate = QStringLiteral("Error parameter at audio sample rate setting");
+    const struct {
+        const char* format;
+        void (*spoil)(ConversionProfile&);
+        QString message;
+    } cases[] = {
+        {"MP3", [](ConversionProfile& p) { p.achannel = 6; }, kChannels},         // libmp3lame: no 5.1
+        {"MPEG-1", [](ConversionProfile& p) { p.abitrate = 100000; }, kBitRate},  // no MPEG audio rate
+        {"MPEG-2", [](ConversionProfile& p) { p.abitrate = 1000000; }, kBitRate},
+        {"VCD PAL", [](ConversionProfile& p) { p.abitrate = 100000; }, kBitRate},
+        {"SVCD NTSC", [](ConversionProfile& p) { p.abitrate = 1000000; }, kBitRate},
+        {"Opus", [](ConversionProfile& p) { p.abitrate = 1000000; }, kBitRate},  // 512 kbps at most for two
+        {"OGG Vorbis", [](ConversionProfile& p) { p.abitrate = 1000; }, kBitRate},
+        {"AC3", [](ConversionProfile& p) { p.achannel = 7; }, kChannels},
+        {"WMA", [](ConversionProfile& p) { p.achannel = 6; }, kChannels},
+        {"MKV 720p",
+         [](ConversionProfile& p) {
+             p.acodec = "libopus";
+             p.asamplerate = 44100;
+         },
+         kSampleRate},
+    };
+    TempDir dir;
+    SelectRows(*list, {0});
+    IVideoTask* task = RowTask(*list, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        PickInWindow(Format(c.format));
+        const ConversionProfile before = task->GetProfile();
+        ConversionProfile spoilt = before;
+        c.spoil(spoilt);
+        const std::string path = dir.file("sound.xml");
+        ASSERT_TRUE(SaveUserProfile(spoilt, path, c.format));
+        QStringList shown;
+        bool open = false;
+        RunSetting([&](COptionsDlg& dialog) {
+            files.openAnswers.push_back({QString::fromStdString(path)});
+            Click(dialog, COptionsDlg::IDC_LOAD);
+            ASSERT_TRUE(messages.requests.empty()) << messages.texts().join('|').toStdString();
+            Click(dialog, COptionsDlg::IDC_OK);
+            shown = messages.texts();
+            if (!messages.requests.empty()) {
+                EXPECT_EQ(messages.requests[0].caption, QStringLiteral("Parameter is error:"));
+            }
+            open = dialog.isVisible();
+            if (open)
+                Click(dialog, COptionsDlg::IDC_CANCEL);
+        });
+        messages.requests.clear();
+        EXPECT_EQ(shown, QStringList{c.message});
+        EXPECT_TRUE(open);
+        EXPECT_EQ(task->GetProfile().acodec, before.acodec);
+        EXPECT_EQ(task->GetProfile().achannel, before.achannel);
+        EXPECT_EQ(task->GetProfile().abitrate, before.abitrate);
+        EXPECT_EQ(task->GetProfile().asamplerate, before.asamplerate);
+    }
+}
+
+// Whichever audio codec of a shipped format is chosen, the channel, sample-rate and bit-rate lists hold
+// only values its encoder takes (the bit rates at the channels and sample rate chosen), and OK takes the
+// choice. Opus in "MKV 720p" no longer offers 44100 Hz.
+TEST_F(SettingCommandTest, EachAudioCodecOfAShippedFormatOffersOnlyWhatItsEncoderTakes)
+{
+    SelectRows(*list, {0});
+    IVideoTask* task = RowTask(*list, 0);
+    int choices = 0;
+    for (const FormatCategory& category : window->catalogue().categories) {
+        for (const auto& [name, item] : category.items) {
+            for (const std::string& acodec : item.acodec_codes) {
+                SCOPED_TRACE(name + " with " + acodec);
+                PickInWindow(item);
+                bool closed = false;
+                RunSetting([&](COptionsDlg& dialog) {
+                    Pick(dialog, COptionsDlg::IDC_AUDIO_CODEC,
+                         QString::fromStdString(window->catalogue().FindAudioCodec(acodec)->name));
+                    const QStringList channelList = Entries(dialog, COptionsDlg::IDC_CHANNELS);
+                    const QStringList rateList = Entries(dialog, COptionsDlg::IDC_SAMPLE_RATE);
+                    EXPECT_FALSE(channelList.isEmpty());
+                    EXPECT_FALSE(rateList.isEmpty());
+                    for (const QString& channels : channelList) {
+                        EXPECT_TRUE(EncoderTakesChannels(acodec, channels.toInt())) << channels.toStdString();
+                        Pick(dialog, COptionsDlg::IDC_CHANNELS, channels);
+                        for (const QString& rate : rateList) {
+                            EXPECT_TRUE(EncoderTakesSampleRate(acodec, rate.toInt())) << rate.toStdString();
+                            Pick(dialog, COptionsDlg::IDC_SAMPLE_RATE, rate);
+                            for (const QString& kbps : Entries(dialog, COptionsDlg::IDC_AUDIO_BITRATE)) {
+                                const auto bps = static_cast<int32_t>(
+                                    std::round(LeadingNumber(kbps.toStdString()) * 1000));
+                                EXPECT_TRUE(EncoderTakesAudioBitRate(acodec, bps, channels.toInt(), rate.toInt()))
+                                    << kbps.toStdString() << " kbps, " << channels.toStdString() << " channels, "
+                                    << rate.toStdString() << " Hz";
+                            }
+                        }
+                    }
+                    Click(dialog, COptionsDlg::IDC_OK);
+                    closed = !dialog.isVisible();
+                    if (!closed)
+                        Click(dialog, COptionsDlg::IDC_CANCEL);
+                });
+                EXPECT_TRUE(closed);
+                EXPECT_TRUE(messages.requests.empty()) << messages.texts().join('|').toStdString();
+                messages.requests.clear();
+                EXPECT_EQ(task->GetProfile().acodec, acodec);
+                ++choices;
+            }
+        }
+    }
+    EXPECT_GT(choices, 0);
+
+    PickInWindow(Format("MKV 720p"));
+    RunSetting([&](COptionsDlg& dialog) {
+        EXPECT_EQ(Entries(dialog, COptionsDlg::IDC_SAMPLE_RATE), (QStringList{"48000", "44100"}));
+        Pick(dialog, COptionsDlg::IDC_AUDIO_CODEC, QStringLiteral("Opus"));
+        EXPECT_EQ(Entries(dialog, COptionsDlg::IDC_SAMPLE_RATE), QStringList{"48000"});
+        Click(dialog, COptionsDlg::IDC_OK);
+    });
+    EXPECT_EQ(task->GetProfile().acodec, "libopus");
+    EXPECT_EQ(task->GetProfile().asamplerate, 48000);
+}
+
+// A frame rate the video encoder refuses: MPEG-1 has no rate below 19.49 frames per second that
+// ffmpeg would give it (15 is the nearest of the MPEG table, which it refuses); MPEG-2 and MPEG-4
+// take them.
+TEST_F(SettingCommandTest, AFrameRateTheEncoderRefusesIsRefusedAtOk)
+{
+    const struct {
+        const char* format;
+        const char* rate;
+        bool taken;
+    } cases[] = {
+        {"MPEG-1", "15", false}, {"MPEG-1", "5", false}, {"MPEG-1", "19.4", false},  {"MPEG-1", "19.5", true},
+        {"MPEG-1", "120", true}, {"MPEG-2", "15", true}, {"MP4 MPEG-4", "15", true},
+    };
+    SelectRows(*list, {0});
+    IVideoTask* task = RowTask(*list, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " at " + c.rate);
+        PickInWindow(Format(c.format));
+        const std::string before = task->GetProfile().vframerate;
+        RunSetting([&](COptionsDlg& dialog) {
+            Set(dialog, COptionsDlg::IDC_FRAME_RATE, QString::fromUtf8(c.rate));
+            Click(dialog, COptionsDlg::IDC_OK);
+            if (dialog.isVisible())
+                Click(dialog, COptionsDlg::IDC_CANCEL);
+        });
+        if (c.taken) {
+            EXPECT_TRUE(messages.requests.empty()) << messages.texts().join('|').toStdString();
+            EXPECT_EQ(task->GetProfile().vframerate, c.rate);
+        } else {
+            EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("video framerate parameter:[") + c.rate +
+                                                    QStringLiteral("] not support,\nplease reset these parameter.")});
+            EXPECT_EQ(task->GetProfile().vframerate, before);
+        }
+        messages.requests.clear();
+    }
+}
+
+// An item without a picture never refuses OK over the video fields, but a profile file's frame rate
+// (or size, or bit rate) that is refused reaches no item: the first selected item is an audio file, and
+// the video file selected with it takes the format's default, not 1000000 frames per second.
+TEST_F(SettingCommandTest, AProfileFilesVideoValuesRefusedReachNoItemThroughAnAudioItem)
+{
+    OpenWindow();
+    AddByDialog(toneClip);
+    AddByDialog(videoClip);
+    ASSERT_EQ(list->GetItemCount(), 2);
+    SelectRows(*list, {0, 1});
+    PickInWindow(Format("MP4 H.264"));
+    const ConversionProfile pickedFor[] = {RowTask(*list, 0)->GetProfile(), RowTask(*list, 1)->GetProfile()};
+    ConversionProfile spoilt = pickedFor[0];
+    spoilt.vframerate = "1000000";
+    spoilt.vresolution = "641x481";
+    spoilt.vbitrate = "500";
+    TempDir dir;
+    const std::string path = dir.file("fast.xml");
+    ASSERT_TRUE(SaveUserProfile(spoilt, path, "MP4 H.264"));
+    RunSetting([&](COptionsDlg& dialog) {
+        files.openAnswers.push_back({QString::fromStdString(path)});
+        Click(dialog, COptionsDlg::IDC_LOAD);
+        Click(dialog, COptionsDlg::IDC_OK);
+    });
+    EXPECT_TRUE(messages.requests.empty()) << messages.texts().join('|').toStdString();
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        const ConversionProfile& profile = RowTask(*list, row)->GetProfile();
+        EXPECT_EQ(profile.vframerate, pickedFor[row].vframerate);
+        EXPECT_EQ(profile.vresolution, pickedFor[row].vresolution);
+        EXPECT_EQ(profile.vbitrate, pickedFor[row].vbitrate);
+        EXPECT_EQ(MakeCodecOptions(profile), MakeCodecOptions(pickedFor[row]));
+    }
 }
 
 TEST_F(SettingCommandTest, NothingSelectedOpensNothing)
