@@ -2,6 +2,7 @@
 
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <algorithm>
 #include <cmath>
 
 #include "app/settings_fields.h"
@@ -309,7 +310,11 @@ void COptionsDlg::FillCombos()
 
         for (const std::string& size : R.resolutions)
             AddUnique(videoSize_, Text(size));
-        SelectComboString(videoSize_, Text(P.vresolution));
+        // The source's size that "original" resolved to shows as "original" where the format offers it, so that OK
+        // leaves the size following the source (and a crop) rather than setting it.
+        const bool offersOriginal = std::find(R.resolutions.begin(), R.resolutions.end(), kOriginal) !=
+                                    R.resolutions.end();
+        SelectComboString(videoSize_, Text(P.size_from_source && offersOriginal ? kOriginal : P.vresolution));
         SetComboEditable(videoSize_, !(R.fix_flags & kFixResolution));
 
         for (const std::string& rate : R.video_bit_rates)

@@ -63,6 +63,7 @@ bool COptionsDlg::CollectSettings()
             (frameSize.empty() || CheckFrameSizeForCodec(frameSize, vcodec, message))) {
             originals_.size = size == kOriginal;
             P.vresolution = frameSize;
+            P.size_from_source = originals_.size;
         } else if (applies) {
             return Refuse(this, message);
         } else {

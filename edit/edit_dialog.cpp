@@ -312,6 +312,7 @@ void CEditDlg::BindViews()
     sourceView_->SetFitToCrop(false);
     outputView_->Bind(page, settings_);
     outputView_->SetFitToCrop(true);
+    outputView_->SetOutputFrame(KeptOutputFrame());
 }
 
 void CEditDlg::OnTcnSelchangeTab()

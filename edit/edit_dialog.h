@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "controls/skin_bitmap.h"
@@ -154,6 +155,9 @@ private:
     bool CreatePreviewFilters();
     void DestroyPreviewFilters();
     void StartPreviewGraphs();
+    // The frame the item's output keeps at its set size, which the output view stands for; none where the
+    // output takes the crop's size and shape.
+    std::optional<OutputFrame> KeptOutputFrame() const;
     void StopPreview();
     void ApplyVolume();
     void ShowPreviewError();

@@ -97,9 +97,18 @@ void CEditDlg::StartPreviewGraphs()
     player_->PT_Init(100);
     player_->PT_InitVideoOrg(sourceView_, sourceView_->rect(), sourceGraph_);
     player_->PT_InitVideoPreview(outputView_, outputView_->rect(), outputGraph_);
-    if (settings_ && settings_->owner)
-        player_->PT_SetOutputFramed(
-            KeepsSetFrame(settings_->owner->GetProfile(), settings_->owner->GetSourceProfile()));
+    player_->PT_SetOutputFrame(KeptOutputFrame());
+}
+
+std::optional<OutputFrame> CEditDlg::KeptOutputFrame() const
+{
+    if (!settings_ || !settings_->owner)
+        return std::nullopt;
+    const ConversionProfile& output = settings_->owner->GetProfile();
+    const ConversionProfile& source = settings_->owner->GetSourceProfile();
+    if (!KeepsSetFrame(output, source))
+        return std::nullopt;
+    return OutputFrameOf(output, source);
 }
 
 bool CEditDlg::WritePreviewScript()

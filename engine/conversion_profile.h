@@ -15,9 +15,12 @@ struct ConversionProfile {
     std::string ext;          // output file extension
     std::string vcodec;       // decoder (source) or encoder (output); empty = no video
     std::string vresolution;  // "WxH" or "original"
-    std::string vbitrate;     // bits per second as text, or "original"
-    std::string vframerate;   // frames per second as text, or "original"
-    int32_t aspect_num = 0;   // source display aspect, lowest terms; 0:0 = unknown
+    // vresolution is the source's size that "original" resolved to (a crop then sets the size); a size the user or
+    // the format set holds even where it equals the source's.
+    bool size_from_source = false;
+    std::string vbitrate;    // bits per second as text, or "original"
+    std::string vframerate;  // frames per second as text, or "original"
+    int32_t aspect_num = 0;  // source display aspect, lowest terms; 0:0 = unknown
     int32_t aspect_den = 0;
     std::string aspect;   // aspect imposed on the output; empty = none
     std::string pix_fmt;  // pixel format imposed on the output; empty = none

@@ -63,6 +63,7 @@ bool CDvdTask::Init(const std::string& source_path, IVideoTaskCallback* callback
         return false;
     duration_ms_ = duration;
     SetProfile(source_profile_);
+    output_profile_.size_from_source = true;  // until a format or the user sets one
     InitEditSettings(*this, edit_);
     SetState(kTaskWaiting);
     return true;

@@ -52,19 +52,16 @@ std::optional<std::pair<int64_t, int64_t>> FrameSize(const std::string& text)
 
 }  // namespace
 
-bool SizeLeftToSource(const std::string& size, const ConversionProfile& source)
+bool SizeLeftToSource(const ConversionProfile& output, const ConversionProfile& source)
 {
-    if (size.empty() || size == kOriginal || size == source.vresolution)
-        return true;
-    const auto out = FrameSize(size);
-    const auto in = FrameSize(source.vresolution);
-    const auto even = [](int64_t side) { return std::max<int64_t>(side - side % 2, 2); };
-    return out && in && out->first == even(in->first) && out->second == even(in->second);
+    const std::string& size = output.vresolution;
+    return size.empty() || size == kOriginal ||
+           (output.size_from_source && (size == source.vresolution || size == EvenFrameSize(source.vresolution)));
 }
 
 bool KeepsSetFrame(const ConversionProfile& output, const ConversionProfile& source)
 {
-    return !output.vcodec.empty() && (!output.aspect.empty() || !SizeLeftToSource(output.vresolution, source));
+    return !output.vcodec.empty() && (!output.aspect.empty() || !SizeLeftToSource(output, source));
 }
 
 ConversionProfile CroppedOutputProfile(const ConversionProfile& output, const ConversionProfile& source,

@@ -15,16 +15,17 @@ std::string EncoderProgramPath();
 // An option whose value is empty (or a zero audio number) is left out.
 std::vector<std::string> MakeCodecOptions(const ConversionProfile& profile);
 
-// Whether an output size is the one "original" gives: "original" itself, the source's size, or that made even;
-// also none at all (no "-s": the encoder keeps the frame the script gives).
-bool SizeLeftToSource(const std::string& size, const ConversionProfile& source);
+// Whether the output's size is the one "original" gives: "original" itself, or the source's size (made even) that
+// it resolved to; also none at all (no "-s": the encoder keeps the frame the script gives). A size the user or the
+// format set is not, even where it equals the source's.
+bool SizeLeftToSource(const ConversionProfile& output, const ConversionProfile& source);
 
 // Whether the output keeps a frame of its own, set by the user or the format (a size not left to the source, or
 // an imposed aspect): a crop is then fitted into it between black bars.
 bool KeepsSetFrame(const ConversionProfile& output, const ConversionProfile& source);
 
-// The output profile for the picture the edits leave. With the size left to the source (the source's own size,
-// as "original" resolves, or "original" itself) and no aspect imposed by the format, a crop keeps its shape:
+// The output profile for the picture the edits leave. With the size left to the source ("original", or the
+// source's own size as it resolved) and no aspect imposed by the format, a crop keeps its shape:
 // the output takes the crop's size and display aspect (of the source's pixels, upright); an odd-sized source
 // without margins takes its sides made even and keeps its own display aspect. Otherwise the profile as it is.
 ConversionProfile CroppedOutputProfile(const ConversionProfile& output, const ConversionProfile& source,

@@ -58,6 +58,7 @@ bool CGeneralTask::Init(const std::string& source_path, IVideoTaskCallback* call
         return false;
     duration_ms_ = duration;
     output_profile_ = source_profile_;
+    output_profile_.size_from_source = true;  // until a format or the user sets one
     if (HasVideo())
         InitEditSettings(*this, edit_);
     SetState(kTaskWaiting);

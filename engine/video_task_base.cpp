@@ -150,7 +150,8 @@ double CVideoTaskBase::EstimateOutputSize() const
 
 void CVideoTaskBase::ResolveOriginalSettings()
 {
-    if (output_profile_.vresolution == kOriginal)
+    output_profile_.size_from_source = output_profile_.vresolution == kOriginal;
+    if (output_profile_.size_from_source)
         output_profile_.vresolution = EvenFrameSize(source_profile_.vresolution);
     for (auto field : {&ConversionProfile::vbitrate, &ConversionProfile::vframerate}) {
         if (output_profile_.*field == kOriginal)

@@ -87,17 +87,15 @@ std::string MakeCropLine(const ScriptEdits& s)
     return "Crop(" + Number(a.x) + ", " + Number(a.y) + ", " + Number(a.width) + ", " + Number(a.height) + ")" + kEnd;
 }
 
-std::string MakeFitLines(const ScriptEdits& s, const OutputFrame& frame)
+std::optional<CropArea> FittedPictureArea(const CropArea& a, int64_t W, int64_t H, const OutputFrame& frame)
 {
-    const int64_t W = s.source_width, H = s.source_height;
-    if (W <= 0 || H <= 0 || frame.width <= 0 || frame.height <= 0 || !(frame.aspect > 0))
-        return "";
-    // Without margins the crop line only makes an odd-sized frame's sides even: nothing to fit.
-    if (s.crop_left == 0 && s.crop_top == 0 && s.crop_right == 0 && s.crop_bottom == 0)
-        return "";
-    const CropArea a = ConvertedCropArea(s.crop_left, s.crop_top, s.crop_right, s.crop_bottom, W, H);
-    if (a.width <= 0 || a.height <= 0 || (a.width == W && a.height == H))
-        return "";
+    if (W <= 0 || H <= 0 || frame.width <= 0 || frame.height <= 0 || !(frame.aspect > 0) || a.width <= 0 ||
+        a.height <= 0)
+        return std::nullopt;
+    const CropArea whole{0, 0, frame.width, frame.height};
+    // A crop that only makes an odd-sized frame's sides even leaves the whole picture: nothing to fit.
+    if (a.width >= W - (W & 1) && a.height >= H - (H & 1))
+        return whole;
     // The crop as shown, with the source's pixel shape.
     const double pixel = frame.source_aspect > 0 ? frame.source_aspect * static_cast<double>(H) / static_cast<double>(W)
                                                  : 1;
@@ -109,12 +107,20 @@ std::string MakeFitLines(const ScriptEdits& s, const OutputFrame& frame)
     else
         width = std::min(frame.width, even(static_cast<double>(frame.width) * shown / frame.aspect));
     if (width == frame.width && height == frame.height)
+        return whole;
+    return CropArea{(frame.width - width) / 2 & ~int64_t{1}, (frame.height - height) / 2 & ~int64_t{1}, width, height};
+}
+
+std::string MakeFitLines(const ScriptEdits& s, const OutputFrame& frame)
+{
+    const CropArea crop = ConvertedCropArea(s.crop_left, s.crop_top, s.crop_right, s.crop_bottom, s.source_width,
+                                            s.source_height);
+    const auto p = FittedPictureArea(crop, s.source_width, s.source_height, frame);
+    if (!p || (p->width == frame.width && p->height == frame.height))
         return "";
-    const int64_t left = (frame.width - width) / 2 & ~int64_t{1};
-    const int64_t top = (frame.height - height) / 2 & ~int64_t{1};
-    return "BicubicResize(" + Number(width) + ", " + Number(height) + ")" + kEnd + "AddBorders(" + Number(left) + ", " +
-           Number(top) + ", " + Number(frame.width - width - left) + ", " + Number(frame.height - height - top) + ")" +
-           kEnd;
+    return "BicubicResize(" + Number(p->width) + ", " + Number(p->height) + ")" + kEnd + "AddBorders(" + Number(p->x) +
+           ", " + Number(p->y) + ", " + Number(frame.width - p->width - p->x) + ", " +
+           Number(frame.height - p->height - p->y) + ")" + kEnd;
 }
 
 std::string MakeTrimLine(const ScriptEdits& s, const std::string& frame_rate, int64_t duration_ms)

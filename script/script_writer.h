@@ -81,10 +81,17 @@ struct OutputFrame {
     int64_t height = 0;
     double aspect = 0;
     double source_aspect = 0;
+    bool operator==(const OutputFrame&) const = default;
 };
-// The cropped picture fitted into the output frame keeping its shape: BicubicResize to the fitted size, then
-// AddBorders (black bars, the picture centred on even rows and columns). Empty without a crop, for an unknown
-// frame, or where the crop already has the frame's shape (the encoder's own scaling to the size then keeps it).
+// Where the picture of a crop area of a source_width x source_height frame lies in the output frame: fitted keeping
+// its shape, centred on even rows and columns, black bars around it; the whole frame without a crop (or one that only
+// makes an odd-sized frame's sides even) or where the crop already has the frame's shape. Nothing for an unknown frame
+// or source size, or an empty crop.
+std::optional<CropArea> FittedPictureArea(const CropArea& crop, int64_t source_width, int64_t source_height,
+                                          const OutputFrame& frame);
+// The cropped picture fitted into the output frame as FittedPictureArea places it: BicubicResize to the fitted
+// size, then AddBorders. Empty where the picture fills the frame (the encoder's own scaling to the size then keeps
+// its shape) or FittedPictureArea gives nothing.
 std::string MakeFitLines(const ScriptEdits& edits, const OutputFrame& frame);
 
 struct ScriptSource {

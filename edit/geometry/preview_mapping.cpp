@@ -1,6 +1,7 @@
 #include "edit/geometry/preview_mapping.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -77,11 +78,36 @@ std::optional<QRect> FitDisplayRect(const QRect& client, const QRect& shown, QSi
     return fitted;
 }
 
-std::optional<PaneMapping> PaneMappingFor(const QRect& client, QSize source, const QRect& cropArea, bool fitToCrop)
+std::optional<QRect> OutputDisplayRect(const QRect& client, const QRect& shown, QSize source,
+                                       const std::optional<OutputFrame>& frame)
+{
+    if (!HasArea(client) || !HasArea(shown) || source.width() <= 0 || source.height() <= 0)
+        return std::nullopt;
+    const auto picture = frame ? FittedPictureArea({shown.x(), shown.y(), shown.width(), shown.height()},
+                                                   source.width(), source.height(), *frame)
+                               : std::nullopt;
+    if (!picture)
+        return FitDisplayRect(client, shown, source);
+    // Both edges scaled, so that the picture and the bars beside it meet where they meet in the frame.
+    const auto scale = [](int64_t at, int64_t whole, int span) {
+        return static_cast<int>(std::llround(static_cast<double>(at) * span / static_cast<double>(whole)));
+    };
+    const int left = scale(picture->x, frame->width, client.width());
+    const int right = scale(picture->x + picture->width, frame->width, client.width());
+    const int top = scale(picture->y, frame->height, client.height());
+    const int bottom = scale(picture->y + picture->height, frame->height, client.height());
+    const QRect fitted(client.x() + left, client.y() + top, right - left, bottom - top);
+    if (!HasArea(fitted))
+        return std::nullopt;
+    return fitted;
+}
+
+std::optional<PaneMapping> PaneMappingFor(const QRect& client, QSize source, const QRect& cropArea, bool fitToCrop,
+                                          const std::optional<OutputFrame>& frame)
 {
     PaneMapping mapping{QRect(QPoint(0, 0), source), client};
     if (fitToCrop) {
-        const auto fitted = FitDisplayRect(client, cropArea, source);
+        const auto fitted = OutputDisplayRect(client, cropArea, source, frame);
         if (!fitted)
             return std::nullopt;
         mapping = {cropArea, *fitted};

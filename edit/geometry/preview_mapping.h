@@ -1,13 +1,17 @@
 #pragma once
 // Mapping between a preview pane's display pixels and the source frame's pixels. The source view
 // shows the whole frame stretched over the pane; the output view shows the crop area with the
-// frame's per-axis stretch, scaled to fit and centred (FitDisplayRect). Rectangles are QRects by
-// position and size: their right and bottom lines (x() + width(), y() + height()) lie outside.
+// frame's per-axis stretch, scaled to fit and centred (FitDisplayRect), or, into an output frame
+// kept at its set size, that frame stretched over the pane with the crop where the conversion puts
+// it (OutputDisplayRect). Rectangles are QRects by position and size: their right and bottom lines
+// (x() + width(), y() + height()) lie outside.
 
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <optional>
+
+#include "script/script_writer.h"
 
 // The pane a page drags its object in.
 enum class PreviewView { None = 0, Source = 1, Output = 2 };
@@ -29,11 +33,21 @@ std::optional<QRect> MapSourceRectToDisplay(const QRect& shown, const QRect& dis
 // frame of `source` size. Nothing when the client rectangle, the frame or the crop area is empty.
 std::optional<QRect> FitDisplayRect(const QRect& client, const QRect& shown, QSize source);
 
+// The part of the client rectangle on which the output view shows the crop area `shown` of a
+// frame of `source` size. With an output frame the conversion keeps at its set size, the view
+// stands for that frame stretched over the client rectangle (as the source view stretches the
+// source), and the crop lies where the conversion puts it in the frame (FittedPictureArea), black
+// bars around it; without one, or while its size is unknown, FitDisplayRect. Nothing when the
+// client rectangle, the frame or the crop area is empty.
+std::optional<QRect> OutputDisplayRect(const QRect& client, const QRect& shown, QSize source,
+                                       const std::optional<OutputFrame>& frame);
+
 // The shown source rectangle and the display rectangle a pane maps with: the whole frame over the
-// client rectangle, or with fit-to-crop the crop area over its fitted rectangle. Nothing when
+// client rectangle, or with fit-to-crop the crop area over its OutputDisplayRect. Nothing when
 // either is empty, so such a pane starts no drag.
 struct PaneMapping {
     QRect shown;
     QRect display;
 };
-std::optional<PaneMapping> PaneMappingFor(const QRect& client, QSize source, const QRect& cropArea, bool fitToCrop);
+std::optional<PaneMapping> PaneMappingFor(const QRect& client, QSize source, const QRect& cropArea, bool fitToCrop,
+                                          const std::optional<OutputFrame>& frame = std::nullopt);

@@ -180,11 +180,11 @@ bool ComposePreviewGraph(const PreviewLayout& layout, const OutputEdits& edits, 
             outputChain = graph.text + ";";
         outputChain += "[" + edited + "]";
         const QSize view(layout.outputView.width(), height);
-        const auto fitted = FitDisplayRect(QRect(QPoint(0, 0), layout.outputView), ShownArea(edits, layout.frame),
-                                           layout.frame);
+        const auto fitted = OutputDisplayRect(QRect(QPoint(0, 0), layout.outputView), ShownArea(edits, layout.frame),
+                                              layout.frame, edits.frame);
         if (fitted)
             outputChain += ToRgb(fitted->size()) +
-                           PadTo(view, fitted->topLeft(), edits.framed && edits.crop ? "black" : Background());
+                           PadTo(view, fitted->topLeft(), edits.frame && edits.crop ? "black" : Background());
         else
             outputChain += ToRgb(view) + ",lutrgb=r=56:g=56:b=56";  // nothing to show yet
     }

@@ -1,9 +1,10 @@
 #pragma once
 // The one mpv video filter graph of the edit preview: each frame is split into the plain source,
 // scaled to the source view, and the edited result, scaled to the part of the output view that
-// FitDisplayRect gives and padded to the view in RGB(56,56,56); the two stand side by side in one
-// picture that the player cuts into the views' halves. The edits go through the encoder front's own
-// translation, so the preview shows what the conversion writes.
+// OutputDisplayRect gives and padded to the view in RGB(56,56,56) (in black for the bars of a set
+// frame); the two stand side by side in one picture that the player cuts into the views' halves.
+// The edits go through the encoder front's own translation, so the preview shows what the
+// conversion writes.
 
 #include <QPoint>
 #include <QRect>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "script/script_model.h"
+#include "script/script_writer.h"
 
 inline constexpr unsigned kPreviewBackground = 0x383838;  // RGB(56,56,56)
 
@@ -52,9 +54,10 @@ struct OutputEdits {
     std::optional<encoder::TweakEdit> tweak;
     std::vector<PreviewOverlay> overlays;
     std::optional<QRect> crop;
-    // The output frame keeps its set size and shape: the crop stands in it between black bars, which the
-    // view shows in place of its background.
-    bool framed = false;
+    // The frame the output keeps at its set size and shape: the view stands for it, and the crop stands in it
+    // where the conversion puts it, between black bars shown in place of the view's background. None: the
+    // output takes the crop's size and shape.
+    std::optional<OutputFrame> frame;
 };
 
 // The clip the edits make, for the encoder front's translation.

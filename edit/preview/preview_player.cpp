@@ -85,11 +85,11 @@ void CPreviewPlayer::PT_InitVideoPreview(IPreviewTarget* view, const QRect& rect
     SetView(output_, view, rect, graph);
 }
 
-void CPreviewPlayer::PT_SetOutputFramed(bool framed)
+void CPreviewPlayer::PT_SetOutputFrame(const std::optional<OutputFrame>& frame)
 {
-    if (framed == outputFramed_)
+    if (frame == outputFrame_)
         return;
-    outputFramed_ = framed;
+    outputFrame_ = frame;
     ScheduleRebuild();
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "edit/preview/edit_filters.h"
@@ -43,11 +44,12 @@ public:
     virtual void PT_Init(int value) = 0;
     // The source view shows the whole frame stretched over rect (the view's client rectangle).
     virtual void PT_InitVideoOrg(IPreviewTarget* view, const QRect& rect, IEditGraph* graph) = 0;
-    // The output view shows the crop area fitted into rect and centred, padded in RGB(56,56,56).
+    // The output view shows the crop area fitted into rect and centred, padded in RGB(56,56,56)
+    // (PT_SetOutputFrame: where the set frame holds it, between black bars).
     virtual void PT_InitVideoPreview(IPreviewTarget* view, const QRect& rect, IEditGraph* graph) = 0;
-    // Whether the output keeps a set frame size, the crop fitted into it between black bars (false: the
-    // output takes the crop's size and shape).
-    virtual void PT_SetOutputFramed(bool framed) = 0;
+    // The frame the output keeps at its set size, which the output view then stands for, the crop in it
+    // between black bars where the conversion puts it (none: the output takes the crop's size and shape).
+    virtual void PT_SetOutputFrame(const std::optional<OutputFrame>& frame) = 0;
     // Starts playing the script's source; negative when it cannot be played (LastError says why).
     // Playback events reach `notify` as queued events; it may be null.
     virtual int PT_Play(const std::string& scriptPath, QObject* notify) = 0;
@@ -92,7 +94,7 @@ public:
     void PT_Init(int value) override;
     void PT_InitVideoOrg(IPreviewTarget* view, const QRect& rect, IEditGraph* graph) override;
     void PT_InitVideoPreview(IPreviewTarget* view, const QRect& rect, IEditGraph* graph) override;
-    void PT_SetOutputFramed(bool framed) override;
+    void PT_SetOutputFrame(const std::optional<OutputFrame>& frame) override;
     int PT_Play(const std::string& scriptPath, QObject* notify) override;
     void PT_Pause() override;
     // Unloads the source; the views are handed null pictures.
@@ -200,7 +202,7 @@ private:
     bool userPaused_ = false;
     bool hasVideo_ = false;
     QSize frame_;  // upright
-    bool outputFramed_ = false;
+    std::optional<OutputFrame> outputFrame_;
     std::string pixelFormat_;  // of the decoded frames; empty while unknown
     bool fullRange_ = false;   // the decoded frames are marked full range
     int rotation_ = 0;         // clockwise degrees the stored pictures are turned

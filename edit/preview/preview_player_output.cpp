@@ -55,7 +55,7 @@ OutputEdits CPreviewPlayer::CurrentEdits(std::string& message)
     // Cropped as the conversion crops, so no column or row shows that the output lacks.
     if (const CEditFilter* crop = graph.Enabled(FILTER_CROP); crop && !crop->state().rect.isEmpty())
         edits.crop = ConvertedCropRect(crop->state().rect, frame_);
-    edits.framed = outputFramed_;
+    edits.frame = outputFrame_;
     return edits;
 }
 
@@ -429,7 +429,7 @@ QImage CPreviewPlayer::OutputPicture() const
     const CEditFilter* crop = output_.graph->Enabled(FILTER_CROP);
     const QRect shown = crop && !crop->state().rect.isEmpty() ? ConvertedCropRect(crop->state().rect, frame_)
                                                               : QRect(QPoint(0, 0), frame_);
-    const auto display = FitDisplayRect(outputPicture_.rect(), shown, frame_);
+    const auto display = OutputDisplayRect(outputPicture_.rect(), shown, frame_, outputFrame_);
     if (!display)
         return outputPicture_;
     QImage picture;

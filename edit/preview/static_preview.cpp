@@ -22,7 +22,7 @@ std::optional<PaneMapping> CStaticPreview::Mapping() const
 {
     if (!settings_)
         return std::nullopt;
-    return PaneMappingFor(rect(), SourceFrameSize(*settings_), ShownCropArea(*settings_), fitToCrop_);
+    return PaneMappingFor(rect(), SourceFrameSize(*settings_), ShownCropArea(*settings_), fitToCrop_, outputFrame_);
 }
 
 void CStaticPreview::SetPreviewFrame(const QImage& frame)

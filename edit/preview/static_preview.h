@@ -2,9 +2,9 @@
 // A preview pane of the edit dialog. It hands mouse input, mapped to source pixels, to the page
 // bound to it when that page drags its object in this pane, and shows the cursor the page gives.
 // The source view maps the whole frame over the pane; the output view maps the crop area, as
-// the conversion keeps it, over its fitted rectangle and ignores moves outside it. Only the left
-// button drags; other buttons go on to the parent. The preview player hands it the pictures to
-// show; without one it shows its background, RGB(56,56,56).
+// the conversion keeps it, over its place in the pane (OutputDisplayRect) and ignores moves
+// outside it. Only the left button drags; other buttons go on to the parent. The preview player
+// hands it the pictures to show; without one it shows its background, RGB(56,56,56).
 
 #include <QImage>
 #include <QWidget>
@@ -25,6 +25,9 @@ public:
     void Bind(PreviewDragPage* page, const EditSettings* settings);
     // Set for the output view: it shows the crop area only.
     void SetFitToCrop(bool fit) { fitToCrop_ = fit; }
+    // For the output view: the frame the output keeps at its set size, which the view stands for (none: the
+    // output takes the crop's shape).
+    void SetOutputFrame(const std::optional<OutputFrame>& frame) { outputFrame_ = frame; }
 
     PreviewView view() const { return view_; }
     bool fitToCrop() const { return fitToCrop_; }
@@ -47,6 +50,7 @@ private:
 
     PreviewView view_;
     bool fitToCrop_ = false;
+    std::optional<OutputFrame> outputFrame_;
     PreviewDragPage* page_ = nullptr;
     const EditSettings* settings_ = nullptr;
     QImage frame_;

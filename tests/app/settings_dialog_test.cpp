@@ -438,6 +438,26 @@ TEST_F(OptionsDlgTest, OkRefusesABadFieldAndAppliesValidOnes)
     EXPECT_EQ(dialog->SelectionProfile().vbitrate, "1200000");
 }
 
+// A size that "original" resolved to opens as "original" and stays so through OK; the source's own size chosen as
+// such opens as that size and stays a size the user set.
+TEST_F(OptionsDlgTest, TheSourcesSizeOpensAsChosenOriginalOrSet)
+{
+    for (const bool fromSource : {true, false}) {
+        SCOPED_TRACE(fromSource ? "original" : "set");
+        Open("Full", [fromSource](ConversionProfile& profile) {
+            profile.vresolution = "720x576";
+            profile.size_from_source = fromSource;
+        });
+        EXPECT_EQ(Selected(COptionsDlg::IDC_VIDEO_SIZE),
+                  fromSource ? QStringLiteral("original") : QStringLiteral("720x576"));
+        Click(COptionsDlg::IDC_OK);
+        ASSERT_EQ(dialog->result(), QDialog::Accepted);
+        EXPECT_EQ(task.GetProfile().vresolution, "720x576");
+        EXPECT_EQ(task.GetProfile().size_from_source, fromSource);
+        EXPECT_EQ(dialog->SelectionProfile().vresolution, std::string(fromSource ? "original" : "720x576"));
+    }
+}
+
 TEST_F(OptionsDlgTest, NoneLeavesEveryTrackUnmarked)
 {
     Pick(COptionsDlg::IDC_AUDIO_TRACK, QStringLiteral("[4] None"));

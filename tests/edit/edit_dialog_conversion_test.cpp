@@ -18,6 +18,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "controls/control_id.h"
 #include "controls/control_messages.h"
@@ -31,6 +33,7 @@
 #include "edit/preview/preview_player.h"
 #include "edit/preview/static_preview.h"
 #include "engine/edit_settings.h"
+#include "tests/app/qt_printers.h"
 #include "tests/encoder/media_tools.h"
 #include "tests/engine/shipped_run_fixture.h"
 #include "tests/engine/task_callback_recorder.h"
@@ -352,6 +355,131 @@ TEST_F(EditDialogConversionTest, TheOutputViewShowsTheShapeAndColourTheConversio
                     edits.brightness, viewToFormula, outputToFormula);
         EXPECT_LT(viewToFormula, 8.0);
         EXPECT_LT(outputToFormula, 4.0);
+    }
+}
+
+// The columns and rows of a picture where a sixteenth or more of the pixels are lighter than the level: where the
+// picture stands between black bars (and, in a pane, its background). Empty when none is.
+QRect PictureExtent(const QImage& picture, int level)
+{
+    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    std::vector<int> columns(grey.width()), rows(grey.height());
+    for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x)
+            if (grey.constScanLine(y)[x] > level) {
+                ++columns[x];
+                ++rows[y];
+            }
+    const auto span = [](const std::vector<int>& lit, int length) {
+        int first = -1, last = -1;
+        for (int i = 0; i < static_cast<int>(lit.size()); ++i)
+            if (lit[i] * 16 >= length) {
+                first = first < 0 ? i : first;
+                last = i;
+            }
+        return std::make_pair(first, last);
+    };
+    const auto [left, right] = span(columns, grey.height());
+    const auto [top, bottom] = span(rows, grey.width());
+    return left < 0 || top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// Into a set frame the output view stands for that frame: the crop is where the conversion puts it, between the
+// bars it writes. Square pixels, PAL 16:9 ones and a phone's clip stood up by its display matrix, each cropped to a
+// narrow strip and converted to a 4:3 PAL disc; and the square strip into a format whose size is the source's own.
+TEST_F(EditDialogConversionTest, TheOutputViewPlacesTheCropInTheSetFrameAsTheConversionDoes)
+{
+    // Pictures lifted clear of the bars' black and the pane's grey.
+    const std::string lift = "lutyuv=y=100+val*0.55";
+    struct Row {
+        const char* name;
+        std::string options;  // ffmpeg options that make the source, before its name
+        bool stoodUp;         // stored lying down, stood up by the display matrix
+        QRect crop;           // typed into the crop page, upright
+        const char* format;
+        QSize output;  // the format's frame
+    };
+    const Row rows[] = {
+        {"square.mp4",
+         "-f lavfi -i testsrc2=size=1280x720:rate=25:duration=2 -vf '" + lift +
+             "' -c:v libx264 -preset ultrafast -qp 10",
+         false, QRect(500, 0, 280, 720), "DVD PAL 4:3", QSize(720, 576)},
+        {"pal_wide.avi",
+         "-f lavfi -i testsrc2=size=720x576:rate=25:duration=2 -vf '" + lift + ",setsar=64/45' -c:v mpeg4 -q:v 2",
+         false, QRect(300, 0, 120, 576), "DVD PAL 4:3", QSize(720, 576)},
+        {"phone.mp4",
+         "-f lavfi -i testsrc2=size=1920x1080:rate=25:duration=2 -vf '" + lift +
+             "' -c:v libx264 -preset ultrafast -qp 10",
+         true, QRect(400, 0, 280, 1920), "DVD PAL 4:3", QSize(720, 576)},
+        // The source made above.
+        {"square.mp4", "", false, QRect(500, 0, 280, 720), "MKV 720p", QSize(1280, 720)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.name) + " to " + row.format);
+        std::string clip = row.options.empty()
+                               ? clips_.file(row.name)
+                               : MakeMediaFixture(clips_, row.stoodUp ? std::string("lying_") + row.name : row.name,
+                                                  row.options);
+        ASSERT_FALSE(clip.empty());
+        // The display matrix is kept only when the stream is copied.
+        if (row.stoodUp)
+            clip = MakeMediaFixture(clips_, row.name, "-i " + ShellQuote(clip) + " -c copy -metadata:s:v:0 rotate=90");
+        ASSERT_FALSE(clip.empty());
+        CallbackRecorder recorder;
+        std::unique_ptr<IVideoTask> task = run_.Prepare(*catalogue_, clip, row.format, &recorder);
+
+        CPreviewPlayer* player = nullptr;
+        CEditDlg dialog(task->GetEditSettings(), task->GetSourcePath(), task->GetScriptPath(), nullptr, [&player] {
+            auto made = std::make_unique<CPreviewPlayer>("null");
+            player = made.get();
+            return made;
+        });
+        dialog.show();
+        ASSERT_NE(player, nullptr);
+        ASSERT_TRUE(ServeEventsUntil([&] { return !dialog.outputView()->frame().isNull(); }, kWaitMs))
+            << player->LastError();
+        Type(dialog, CEditDlg::kCropTab, CCropProgertyPage::IDC_LEFT, std::to_string(row.crop.x()).c_str());
+        Type(dialog, CEditDlg::kCropTab, CCropProgertyPage::IDC_TOP, std::to_string(row.crop.y()).c_str());
+        Type(dialog, CEditDlg::kCropTab, CCropProgertyPage::IDC_WIDTH, std::to_string(row.crop.width()).c_str());
+        Type(dialog, CEditDlg::kCropTab, CCropProgertyPage::IDC_HEIGHT, std::to_string(row.crop.height()).c_str());
+        dialog.OnBnClickedPause();
+        ASSERT_EQ(player->PT_PlayState(), PLAYSTATE_PAUSED);
+        const int64_t shownBefore = player->FramesShown();
+        player->PT_SetPosEx(1'020'000);
+        ASSERT_TRUE(ServeEventsUntil(
+            [&] { return !player->Seeking() && !player->EditsPending() && player->FramesShown() > shownBefore; },
+            kWaitMs))
+            << player->LastError();
+        ServeEventsFor(300);
+        ASSERT_TRUE(player->LastError().empty()) << player->LastError();
+        const QImage pane = dialog.outputView()->frame();
+        ASSERT_EQ(pane.size(), QSize(339, 219));
+        const QRect shown = PictureExtent(pane, 75);
+
+        qobject_cast<QAbstractButton*>(FindControlById(&dialog, CEditDlg::IDC_OK))->click();
+        ASSERT_EQ(dialog.result(), QDialog::Accepted);
+        ASSERT_TRUE(task->Start()) << run_.Log();
+        ASSERT_TRUE(recorder.WaitFinished(kRunLimit));
+        ASSERT_EQ(recorder.events().back().value, 1.0f) << run_.Log();
+
+        int width = 0, height = 0;
+        const std::vector<uint8_t> rgb = DecodeFrame(task->GetOutputPath(), 25, true, width, height);
+        ASSERT_EQ(QSize(width, height), row.output);
+        const QImage written(rgb.data(), width, height, width * 3, QImage::Format_RGB888);
+        // The converted frame stretched over the pane, as the view stretches the frame it stands for.
+        const QRect file = PictureExtent(written, 75);
+        const QRect scaled(QPoint(file.left() * pane.width() / width, file.top() * pane.height() / height),
+                           QPoint((file.right() + 1) * pane.width() / width - 1,
+                                  (file.bottom() + 1) * pane.height() / height - 1));
+        std::printf(
+            "%s to %s: picture %dx%d at %d,%d in the pane; the converted one %dx%d at %d,%d of %dx%d, %dx%d "
+            "at %d,%d scaled to the pane\n",
+            row.name, row.format, shown.width(), shown.height(), shown.x(), shown.y(), file.width(), file.height(),
+            file.x(), file.y(), width, height, scaled.width(), scaled.height(), scaled.x(), scaled.y());
+        EXPECT_NEAR(shown.left(), scaled.left(), 2);
+        EXPECT_NEAR(shown.right(), scaled.right(), 2);
+        EXPECT_NEAR(shown.top(), scaled.top(), 2);
+        EXPECT_NEAR(shown.bottom(), scaled.bottom(), 2);
     }
 }
 

@@ -207,6 +207,33 @@ TEST_F(EditDialogPagesTest, LiveCropAndTrimResetAreWrittenAtOnce)
     EXPECT_EQ(edits().crop_left, 0);
 }
 
+// Into a set frame of another shape than the source's, the output view stands for that frame: it maps the crop
+// where the conversion puts it in the frame, stretched with the frame over the pane, and the player draws it there.
+TEST_F(EditDialogPagesTest, TheOutputViewMapsTheCropWhereTheSetFrameHoldsIt)
+{
+    task->GetProfile().vcodec = "libx264";
+    task->GetProfile().vresolution = "640x360";
+    task->GetProfile().aspect = "16:9";
+    Open();
+    Type(CEditDlg::kCropTab, CCropProgertyPage::IDC_LEFT, "80");
+    Type(CEditDlg::kCropTab, CCropProgertyPage::IDC_WIDTH, "160");
+    ASSERT_TRUE(player.outputFrame);
+    EXPECT_EQ(*player.outputFrame, (OutputFrame{640, 360, 16.0 / 9, 4.0 / 3}));
+    const auto mapping = dialog->outputView()->Mapping();
+    ASSERT_TRUE(mapping);
+    EXPECT_EQ(mapping->shown, QRect(80, 0, 160, 240));
+    // The 2:3 crop is 240 of the frame's 640 columns from column 200: 127 of the pane's 339 from 106.
+    EXPECT_EQ(mapping->display, QRect(106, 0, 127, 219));
+
+    // The size left to the source: the output takes the crop's shape, fitted to the pane.
+    NewTask();
+    Open();
+    Type(CEditDlg::kCropTab, CCropProgertyPage::IDC_LEFT, "80");
+    Type(CEditDlg::kCropTab, CCropProgertyPage::IDC_WIDTH, "160");
+    EXPECT_FALSE(player.outputFrame);
+    EXPECT_EQ(dialog->outputView()->Mapping()->display, QRect(85, 0, 169, 219));
+}
+
 TEST_F(EditDialogPagesTest, OkWithAnInvalidTrimStillClosesWithTheOtherPagesStored)
 {
     Open();

@@ -39,9 +39,9 @@ void FakePreviewPlayer::PT_InitVideoPreview(IPreviewTarget*, const QRect& rect, 
     record_.calls.push_back("PT_InitVideoPreview(" + RectText(rect) + (graph ? ",graph)" : ",null)"));
 }
 
-void FakePreviewPlayer::PT_SetOutputFramed(bool framed)
+void FakePreviewPlayer::PT_SetOutputFrame(const std::optional<OutputFrame>& frame)
 {
-    record_.framed = framed;
+    record_.outputFrame = frame;
 }
 
 int FakePreviewPlayer::PT_Play(const std::string& scriptPath, QObject*)

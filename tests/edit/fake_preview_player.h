@@ -4,6 +4,7 @@
 // player, the test owns the record.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@ struct FakePlayerRecord {
     // The script file's bytes when PT_Play was called.
     std::string script;
     int players = 0;
-    bool framed = false;  // the last PT_SetOutputFramed
+    std::optional<OutputFrame> outputFrame;  // the last PT_SetOutputFrame
 
     // The calls whose text starts with the prefix, in order.
     std::vector<std::string> CallsOf(const std::string& prefix) const;
@@ -34,7 +35,7 @@ public:
     void PT_Init(int value) override;
     void PT_InitVideoOrg(IPreviewTarget* view, const QRect& rect, IEditGraph* graph) override;
     void PT_InitVideoPreview(IPreviewTarget* view, const QRect& rect, IEditGraph* graph) override;
-    void PT_SetOutputFramed(bool framed) override;
+    void PT_SetOutputFrame(const std::optional<OutputFrame>& frame) override;
     int PT_Play(const std::string& scriptPath, QObject* notify) override;
     void PT_Pause() override;
     void PT_Stop() override;

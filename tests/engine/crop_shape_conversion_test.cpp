@@ -60,6 +60,10 @@ std::string SourceOptions(const std::string& name)
         return "-f lavfi -i testsrc=size=85x33:rate=25:duration=0.4 -vf setsar=2/1 -pix_fmt yuv444p -c:v ffv1";
     if (name == "stored.mp4")
         return "-f lavfi -i testsrc2=size=320x240:rate=25:duration=0.4 -c:v libx264 -preset ultrafast -qp 10";
+    if (name == "hd720.mp4")
+        return "-f lavfi -i testsrc2=size=1280x720:rate=25:duration=0.4 -c:v libx264 -preset ultrafast -qp 10";
+    if (name == "hd1080.mp4")
+        return "-f lavfi -i testsrc2=size=1920x1080:rate=25:duration=0.4 -c:v libx264 -preset ultrafast -qp 10";
     return "";
 }
 
@@ -179,8 +183,11 @@ TEST_P(CropFitConversion, TheCropIsFittedIntoTheSetSizeWithBars)
     ASSERT_FALSE(source.empty()) << c.source;
     CallbackRecorder recorder;
     auto task = Prepare(source, c.format, &recorder);
-    if (*c.size)
+    if (*c.size) {
+        // As the settings command gives it.
         task->GetProfile().vresolution = c.size;
+        task->ResolveOriginalSettings();
+    }
     EditSettings* edit = task->GetEditSettings();
     ASSERT_NE(edit, nullptr);
     edit->crop_left = c.left;
@@ -237,7 +244,14 @@ INSTANTIATE_TEST_SUITE_P(
         // The left half of an NTSC 4:3 frame (2:3) into 640x360 at the source's 4:3: pixels 3:4, 320 wide.
         FitCase{"ntsc.avi", "MP4 H.264", "640x360", 0, 0, 360, 0, 640, 360, 160, 0, 320, 360},
         // A phone's portrait clip (3:4) cropped to its middle rows (3:2) into 480x640 at 3:4: 320 rows.
-        FitCase{"phone.mp4", "MP4 H.264", "480x640", 0, 80, 0, 80, 480, 640, 0, 160, 480, 320}),
+        FitCase{"phone.mp4", "MP4 H.264", "480x640", 0, 80, 0, 80, 480, 640, 0, 160, 480, 320},
+        // A format's size that is the source's own holds as any other: 280x720 (7:18) of a 1280x720 frame
+        // into 1280x720 at 16:9, 280 wide; 420x1080 of a 1920x1080 one into 1920x1080.
+        FitCase{"hd720.mp4", "MKV 720p", "", 500, 0, 500, 0, 1280, 720, 500, 0, 280, 720},
+        FitCase{"hd720.mp4", "MP4 720p", "", 500, 0, 500, 0, 1280, 720, 500, 0, 280, 720},
+        FitCase{"hd1080.mp4", "MP4 1080p", "", 750, 0, 750, 0, 1920, 1080, 750, 0, 420, 1080},
+        // So does such a size the user set.
+        FitCase{"hd720.mp4", "MP4 H.264", "1280x720", 500, 0, 500, 0, 1280, 720, 500, 0, 280, 720}),
     [](const ::testing::TestParamInfo<FitCase>& row) {
         std::string name = std::string(row.param.source) + "_" + row.param.format;
         for (char& ch : name)
@@ -328,22 +342,25 @@ TEST(CroppedOutputProfile, SizeAndAspectFollowTheCropWhereTheSizeIsLeftToTheSour
     edit.crop_right = 360;
     struct Case {
         const char* size;
+        bool from_source;    // resolved from "original"
         const char* aspect;  // imposed by the format
         const char* expected_size;
         int num, den;
     };
     const Case cases[] = {
-        {"720x576", "", "360x576", 2, 3},
-        {"original", "", "360x576", 2, 3},
-        {"", "", "360x576", 2, 3},
-        // A size or aspect the user or the format set is kept.
-        {"640x480", "", "640x480", 4, 3},
-        {"720x576", "16:9", "720x576", 4, 3},
+        {"720x576", true, "", "360x576", 2, 3},
+        {"original", false, "", "360x576", 2, 3},
+        {"", false, "", "360x576", 2, 3},
+        // A size or aspect the user or the format set is kept, also the source's own size.
+        {"720x576", false, "", "720x576", 4, 3},
+        {"640x480", false, "", "640x480", 4, 3},
+        {"720x576", true, "16:9", "720x576", 4, 3},
     };
     for (const Case& c : cases) {
         ConversionProfile output = source;
         output.vcodec = "libx264";
         output.vresolution = c.size;
+        output.size_from_source = c.from_source;
         output.aspect = c.aspect;
         const ConversionProfile shaped = CroppedOutputProfile(output, source, edit);
         EXPECT_EQ(shaped.vresolution, c.expected_size) << c.size;

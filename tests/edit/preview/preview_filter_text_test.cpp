@@ -78,17 +78,21 @@ TEST(PreviewGraph, OutputIsScaledToTheFittedRectangleAndPaddedInTheBackground)
     EXPECT_EQ(text.substr(text.size() - last.size()), last);
 }
 
-// Into an output frame of a set size the crop is written between black bars: the view, standing for that frame,
-// pads the fitted crop in black; without a crop there are no bars to show.
+// Into an output frame of a set size the crop is written between black bars: the view, standing for that frame
+// stretched over it, pads the crop in black where the frame holds it; without a crop there are no bars to show.
 TEST(PreviewGraph, AFramedOutputShowsTheCropBetweenBlackBars)
 {
     OutputEdits edits;
     edits.crop = QRect(160, 0, 160, 240);
-    edits.framed = true;
+    edits.frame = OutputFrame{320, 240, 4.0 / 3, 4.0 / 3};
     std::string text, message;
     ASSERT_TRUE(ComposePreviewGraph({kPane, kPane, {320, 240}}, edits, text, message)) << message;
     Find(text, "[pvsrc]scale=w=339:h=219,setsar=1,format=bgr0[pvsv]");
     Find(text, "scale=w=169:h=219,setsar=1,format=bgr0,pad=w=339:h=219:x=85:y=0:color=black");
+    // In a 16:9 frame of 640x360 the 2:3 half is 240 columns from 200: 127 of the pane's 339 from 106.
+    edits.frame = OutputFrame{640, 360, 16.0 / 9, 4.0 / 3};
+    ASSERT_TRUE(ComposePreviewGraph({kPane, kPane, {320, 240}}, edits, text, message)) << message;
+    Find(text, "scale=w=127:h=219,setsar=1,format=bgr0,pad=w=339:h=219:x=106:y=0:color=black");
     edits.crop.reset();
     ASSERT_TRUE(ComposePreviewGraph({{}, kPane, {320, 240}}, edits, text, message)) << message;
     Find(text, "scale=w=339:h=219,setsar=1,format=bgr0,pad=w=339:h=219:x=0:y=0:color=0x383838");
