@@ -312,10 +312,29 @@ std::optional<double> ClockLag(const ScriptInput& input, const GraphRequest& par
     return *part_origin - *run_origin;
 }
 
+namespace {
+
+// Where the chosen sound's stream starts after the time an ffmpeg reading the streams of run counts from, in
+// seconds; nothing when unknown or the input is sought.
+std::optional<double> SoundStartAfterOrigin(const ScriptInput& input, const GraphRequest& run)
+{
+    const ScriptInput::Clock& clock = input.clock;
+    if (!run.audio || std::isnan(clock.audio) || std::isnan(clock.start) || SeekMicroseconds(input) > 0)
+        return std::nullopt;
+    // Without a clock that starts over ffmpeg counts from the source's start.
+    const std::optional<double> origin = clock.from_read_streams ? ClockOrigin(input, run) : clock.start;
+    if (!origin)
+        return std::nullopt;
+    return clock.audio - *origin;
+}
+
+}  // namespace
+
 GraphInputs GraphInputsFor(const ScriptInput& input, const GraphRequest& request, const GraphRequest& run)
 {
     GraphInputs inputs = GraphInputsFor(input, request);
     inputs.clock_shift = ClockLag(input, request, run).value_or(0);
+    inputs.sound_start = SoundStartAfterOrigin(input, run).value_or(0);
     return inputs;
 }
 

@@ -457,8 +457,10 @@ bool ProbeSource(const std::string& url, const ProbeOptions& options, SourceInfo
     // Where a container's clock may start over, the streams' starts are read too: they tell where ffmpeg
     // counts the time from.
     const bool clock_from_read_streams = (context->iformat->flags & AVFMT_TS_DISCONT) != 0;
+    // Sound padded to the picture's start is timed from where its stream starts after the source's start, which
+    // the header does not give.
     const bool read_info = options.deep || clock_from_read_streams || !HeaderDescribesStreams(*context) ||
-                           (options.pixel_format && !VideoFormatKnown(*context));
+                           (options.pixel_format && !VideoFormatKnown(*context)) || options.first_frames.sound;
     if (read_info)
         result = av.find_stream_info(context, nullptr);
     if (result < 0) {

@@ -700,8 +700,11 @@ bool BuildFilterGraph(const Clip& clip, const GraphInputs& inputs, const GraphRe
                 // Silence from time 0 on, the time the picture counts from; differences under 20 ms are left.
                 // The sound's start counts from its stream's: a decoder's late label for it is kept as its
                 // time (as one ffmpeg without padding keeps it), not filled.
-                const int64_t lead = writer.SoundStartCut() ? 0 : std::max<int64_t>(inputs.sound_lead, 0);
+                const bool cut = writer.SoundStartCut();
+                const int64_t lead = cut ? 0 : std::max<int64_t>(inputs.sound_lead, 0);
                 audio.filters.push_back("aresample=async=1:min_hard_comp=0.02:first_pts=" + std::to_string(lead));
+                if (!cut && inputs.sound_start > 0)
+                    audio.filters.push_back("asetpts=PTS+round(" + FormatNumber(inputs.sound_start) + "/TB)");
                 audio.touched = true;
             }
             if (!audio.touched && request.always_route)

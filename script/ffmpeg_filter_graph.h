@@ -37,6 +37,10 @@ struct GraphInputs {
     // to the picture's start (GraphRequest::pad_sound) counts its start from the stream's, so a late label is
     // no late start.
     int64_t sound_lead = 0;
+    // Where the sound's stream starts after the time the graph counts from, in seconds; 0 when unknown. Sound
+    // padded to the picture's start is timed from there on, as one ffmpeg without padding times it: a container
+    // that places sound by its samples alone then lays out the picture as it does for that ffmpeg.
+    double sound_start = 0;
     // The decoded frames' pixel format ("yuv420p"); empty when unknown. Where it is known the graph crops
     // before colour and watermarks, and changes saturation alone through a lookup table, when either gives
     // the same frames as the edits in script order.

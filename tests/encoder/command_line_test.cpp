@@ -288,6 +288,50 @@ TEST(FfmpegArgs, EveryRateTheTasksWriteIsEncodedSideBySideWithItsTimeBase)
     }
 }
 
+// The muxer of picture and sound encoded side by side gives an interlaced picture the field order one ffmpeg
+// gives its encoder from the first picture, where the container records it.
+TEST(FfmpegArgs, TheMuxerTellsAnInterlacedPicturesFieldOrder)
+{
+    struct Case {
+        const char* command;  // the output options
+        StreamInfo::Fields fields;
+        const char* order;  // "-field_order:v"; empty for none
+    };
+    const Case cases[] = {
+        {"-f matroska -vcodec libx264 -r 25 -acodec aac", StreamInfo::Fields::TopFirst, "tb"},
+        {"-f matroska -vcodec libx264 -r 25 -acodec aac", StreamInfo::Fields::BottomFirst, "bt"},
+        {"-f mov -vcodec mjpeg -r 25 -acodec aac", StreamInfo::Fields::TopFirst, "tt"},
+        {"-f 3gp -vcodec mpeg4 -r 15 -acodec aac", StreamInfo::Fields::BottomFirst, "bt"},
+        {"-f matroska -vcodec libx264 -r 25 -acodec aac", StreamInfo::Fields::Progressive, ""},
+        {"-f matroska -vcodec libx264 -r 25 -acodec aac", StreamInfo::Fields::Unknown, ""},
+        // Containers that record no field order.
+        {"-f mp4 -vcodec libx264 -r 25 -acodec aac", StreamInfo::Fields::TopFirst, ""},
+        {"-f avi -vcodec mpeg4 -r 25 -acodec libmp3lame", StreamInfo::Fields::TopFirst, ""},
+    };
+    Script script;
+    std::string message;
+    ASSERT_TRUE(ParseScript("DirectShowSource(\"/v/a.ts\")\n", script, message));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + std::to_string(static_cast<int>(c.fields)));
+        FrontOptions options;
+        ASSERT_TRUE(
+            ParseFrontCommandLine(Split(std::string("-i /p/g.tas -y ") + c.command + " /o/a.out"), options, message));
+        ScriptInput input;
+        input.url = "file:/v/a.ts";
+        input.graph_inputs.video = "0:0";
+        input.graph_inputs.audio = "0:1";
+        input.fields = c.fields;
+        EXPECT_EQ(ApartFieldOrder(options, input), c.order);
+        const std::vector<FfmpegCommand> apart = ComposeApartCommands("/usr/bin/ffmpeg", options, input, *script.result,
+                                                                      RequestFor(options, true));
+        ASSERT_EQ(apart.size(), 3u);
+        const std::string muxer = Join(apart[2].args);
+        EXPECT_EQ(muxer.find(" -field_order:v " + std::string(c.order) + " ") != std::string::npos, *c.order != '\0')
+            << muxer;
+        EXPECT_EQ(Join(apart[0].args).find("-field_order"), std::string::npos);
+    }
+}
+
 // A stopped run's file is copied as it is but for data streams, each stream up to a number of its packets, into
 // the output's format.
 TEST(FfmpegArgs, TheCutOfAStoppedFileCopiesEachStreamUpToItsPackets)

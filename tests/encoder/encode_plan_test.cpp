@@ -7,6 +7,7 @@
 
 #include "encoder/command_line.h"
 #include "encoder/encode_plan.h"
+#include "encoder/source_probe.h"
 #include "script/script_parser.h"
 
 namespace {
@@ -45,6 +46,10 @@ std::string Describe(const EncodePlan& plan)
     out << ", seek " << plan.seek;
     if (plan.start_again)
         out << ", start again";
+    if (plan.first_frames.picture)
+        out << ", decodes the first picture";
+    if (plan.first_frames.sound)
+        out << ", decodes the first sound";
     if (!plan.error.empty())
         out << ", error: " << plan.error;
     return out.str();
@@ -58,6 +63,7 @@ struct Found {
     bool key_frame = false;  // the trim's first frame is a key frame
     bool clock_from_read_streams = false;
     double audio_start = 0;
+    StreamInfo::Fields fields = StreamInfo::Fields::Unknown;  // of the first picture
 };
 
 Found Silent()
@@ -78,6 +84,13 @@ Found KeyFrame()
 {
     Found found;
     found.key_frame = true;
+    return found;
+}
+
+Found Interlaced(StreamInfo::Fields fields)
+{
+    Found found;
+    found.fields = fields;
     return found;
 }
 
@@ -122,6 +135,7 @@ ScriptInput Probed(const Found& found)
     input.clock.start = 0.5;
     input.clock.video = 0.54;
     input.clock.audio = found.audio_start;
+    input.fields = found.fields;
     return input;
 }
 
@@ -136,6 +150,8 @@ TEST(EncodePlan, OneFfmpegOrApartProbeFirstSeekAndSilentSources)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const std::string start_apart = "start first, apart, takes va, graphs v a, seek 0";
     const std::string start_one = "start first, one ffmpeg, takes va, graphs va, seek 0";
+    const std::string mkv = "-f matroska -vcodec libx264 -r 25 -acodec aac";
+    const std::string fields = ", decodes the first picture";
     struct Case {
         const char* name;
         std::string script;
@@ -153,14 +169,32 @@ TEST(EncodePlan, OneFfmpegOrApartProbeFirstSeekAndSilentSources)
         {"no rate", media, "-f mp4 -vcodec libx264 -acodec aac", {}, start_one, start_one},
         {"rate rounded by ffmpeg", media, "-f mp4 -vcodec libx264 -r 25.0000001 -acodec aac", {}, start_one, start_one},
         // Containers: those whose copy gives what one ffmpeg writes; AVI places sound by its samples.
-        {"matroska", media, "-f matroska -vcodec libx264 -r 25 -acodec aac", {}, start_apart, start_apart},
-        {"webm", media, "-f webm -vcodec libvpx -r 25 -acodec libvorbis", {}, start_apart, start_apart},
+        // Those that record the picture's field order decode the first picture for it; sound padded to the
+        // picture's start decodes the first sound for its lead.
+        {"matroska", media, mkv, {}, start_apart + fields, start_apart + fields},
+        {"webm",
+         media,
+         "-f webm -vcodec libvpx -r 25 -acodec libvorbis",
+         {},
+         start_apart + fields,
+         start_apart + fields},
         {"avi",
          media,
          "-f avi -vcodec mpeg4 -r 25 -acodec libmp3lame",
          {},
-         "start first, apart, takes va+pad, graphs v+pad a+pad, seek 0",
-         "start first, apart, takes va+pad, graphs v+pad a+pad, seek 0"},
+         "start first, apart, takes va+pad, graphs v+pad a+pad, seek 0, decodes the first sound",
+         "start first, apart, takes va+pad, graphs v+pad a+pad, seek 0, decodes the first sound"},
+        // An interlaced picture: the muxer started before the probe was not told its field order; started
+        // again where the container records it. One ffmpeg tells its encoder itself.
+        {"interlaced, matroska", media, mkv, Interlaced(StreamInfo::Fields::TopFirst), start_apart + fields,
+         start_apart + ", start again" + fields},
+        {"bottom field first, matroska", media, mkv, Interlaced(StreamInfo::Fields::BottomFirst), start_apart + fields,
+         start_apart + ", start again" + fields},
+        {"progressive, matroska", media, mkv, Interlaced(StreamInfo::Fields::Progressive), start_apart + fields,
+         start_apart + fields},
+        {"interlaced, mp4", media, mp4, Interlaced(StreamInfo::Fields::TopFirst), start_apart, start_apart},
+        {"interlaced, one ffmpeg", media, "-f mpeg -vcodec mpeg1video -r 25 -acodec mp2",
+         Interlaced(StreamInfo::Fields::TopFirst), start_one, start_one},
         {"MPEG-1", media, "-f mpeg -vcodec mpeg1video -r 25 -acodec mp2", {}, start_one, start_one},
         {"VCD", media, "-f vcd -vcodec mpeg1video -b 1150000 -r 25 -acodec mp2", {}, start_one, start_one},
         {"asf", media, "-f asf -vcodec wmv2 -r 25 -acodec wmav2", {}, start_one, start_one},

@@ -50,6 +50,11 @@ std::string SourceOptions(const std::string& name)
         return marked("8000");
     if (name == "vorbis22k.mkv")
         return marked("22050");
+    // The same marks, the sound (AAC) starting half a second after the picture.
+    if (name == "late.mkv")
+        return "-f lavfi -i \"color=black:s=160x120:r=12:d=4,drawbox=c=white:t=fill:enable='eq(n\\,24)'[out0];"
+               "aevalsrc='0.5*sin(2*PI*1000*t)*between(t\\,1.5\\,1.6)':s=44100:d=3.5,asetpts=PTS+0.5/TB[out1]\" "
+               "-c:v cinepak -c:a aac";
     return "";
 }
 
@@ -167,15 +172,28 @@ INSTANTIATE_TEST_SUITE_P(Interlaced, FieldOrderConversion,
                              return name;
                          });
 
-class AviTimingConversion : public PlainMatchConversion, public ::testing::WithParamInterface<const char*> {};
+struct AviCase {
+    const char* source;
+    // Whether the sound plays where plain ffmpeg's does; else with its picture, where plain ffmpeg's, which
+    // AVI places by its samples alone, plays early.
+    bool sound_as_plain;
+};
 
-// Sound whose decoder times its first sound a packet late (Vorbis), to AVI with picture and sound encoded side
-// by side: the pictures fill the slots plain ffmpeg's fill (no empty slot after the first), and the sound plays
-// where plain ffmpeg's does, not later by the decoder's lead.
+void PrintTo(const AviCase& c, std::ostream* out)
+{
+    *out << c.source;
+}
+
+class AviTimingConversion : public PlainMatchConversion, public ::testing::WithParamInterface<AviCase> {};
+
+// To AVI with picture and sound encoded side by side, the pictures fill the slots plain ffmpeg's fill (no empty
+// slot after the first), also where the sound is padded to start with its picture. Sound whose decoder times
+// its first sound a packet late (Vorbis) plays where plain ffmpeg's does, not later by the decoder's lead.
 TEST_P(AviTimingConversion, PicturesAndSoundWherePlainFfmpegPutsThem)
 {
-    const std::string source = MakeSource(GetParam());
-    ASSERT_FALSE(source.empty()) << GetParam();
+    const AviCase& c = GetParam();
+    const std::string source = MakeSource(c.source);
+    ASSERT_FALSE(source.empty()) << c.source;
     ConversionProfile profile;
     const std::string ours = Convert(source, "AVI", profile);
     ASSERT_FALSE(ours.empty());
@@ -186,7 +204,7 @@ TEST_P(AviTimingConversion, PicturesAndSoundWherePlainFfmpegPutsThem)
     const std::vector<std::string> slots = PictureSlots(ours);
     const std::vector<std::string> plain_slots = PictureSlots(plain);
     ASSERT_GE(plain_slots.size(), 3u);
-    std::printf("%s: %zu pictures, the first at %s %s %s; plain ffmpeg's %zu at %s %s %s\n", GetParam(), slots.size(),
+    std::printf("%s: %zu pictures, the first at %s %s %s; plain ffmpeg's %zu at %s %s %s\n", c.source, slots.size(),
                 slots.size() > 2 ? slots[0].c_str() : "", slots.size() > 2 ? slots[1].c_str() : "",
                 slots.size() > 2 ? slots[2].c_str() : "", plain_slots.size(), plain_slots[0].c_str(),
                 plain_slots[1].c_str(), plain_slots[2].c_str());
@@ -198,15 +216,20 @@ TEST_P(AviTimingConversion, PicturesAndSoundWherePlainFfmpegPutsThem)
     ASSERT_EQ(plain_played.sounds.size(), 1u);
     ASSERT_EQ(played.flashes.size(), 1u);
     ASSERT_EQ(played.sounds.size(), 1u);
-    std::printf("%s: flash at %.3f s, beep at %.3f s; plain ffmpeg's at %.3f s and %.3f s\n", GetParam(),
+    std::printf("%s: flash at %.3f s, beep at %.3f s; plain ffmpeg's at %.3f s and %.3f s\n", c.source,
                 played.flashes[0], played.sounds[0], plain_played.flashes[0], plain_played.sounds[0]);
     EXPECT_NEAR(played.flashes[0], plain_played.flashes[0], 0.001);
-    EXPECT_NEAR(played.sounds[0], plain_played.sounds[0], 0.02);
+    if (c.sound_as_plain)
+        EXPECT_NEAR(played.sounds[0], plain_played.sounds[0], 0.02);
+    else
+        EXPECT_NEAR(played.sounds[0], played.flashes[0], 1.0 / 12);
 }
 
-INSTANTIATE_TEST_SUITE_P(LateLabelledSound, AviTimingConversion, ::testing::Values("vorbis8k.mkv", "vorbis22k.mkv"),
-                         [](const ::testing::TestParamInfo<const char*>& row) {
-                             std::string name = row.param;
+INSTANTIATE_TEST_SUITE_P(SoundStarts, AviTimingConversion,
+                         ::testing::Values(AviCase{"vorbis8k.mkv", true}, AviCase{"vorbis22k.mkv", true},
+                                           AviCase{"late.mkv", false}),
+                         [](const ::testing::TestParamInfo<AviCase>& row) {
+                             std::string name = row.param.source;
                              for (char& ch : name)
                                  if (!std::isalnum(static_cast<unsigned char>(ch)))
                                      ch = '_';

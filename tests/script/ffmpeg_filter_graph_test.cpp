@@ -127,6 +127,27 @@ TEST(FilterGraph, ReportsWhatLeavesThroughTheGraph)
               "[0:1]atrim=start=1,asetpts=PTS-1/TB,aresample=async=1:min_hard_comp=0.02:first_pts=0[aout]");
     EXPECT_EQ(Graph("", Inputs(), padded).text,
               "[0:0]null[vout];[0:1]aresample=async=1:min_hard_comp=0.02:first_pts=0[aout]");
+    // Its start counts from its stream's, not from the later time its decoder gives it; a trim's start is the
+    // trim's.
+    GraphInputs lead = Inputs();
+    lead.sound_lead = 265;
+    EXPECT_EQ(Graph("Trim(0,0)\n", lead, padded).text,
+              "[0:0]null[vout];[0:1]aresample=async=1:min_hard_comp=0.02:first_pts=265[aout]");
+    EXPECT_EQ(Graph("Trim(25,0)\n", lead, padded).text,
+              "[0:0]trim=start=0.98,setpts=PTS-STARTPTS[vout];"
+              "[0:1]atrim=start=1,asetpts=PTS-1/TB,aresample=async=1:min_hard_comp=0.02:first_pts=0[aout]");
+    // Timed from where its stream starts, as one ffmpeg times it unpadded.
+    GraphInputs late = lead;
+    late.sound_start = 0.5;
+    EXPECT_EQ(
+        Graph("", late, padded).text,
+        "[0:0]null[vout];[0:1]aresample=async=1:min_hard_comp=0.02:first_pts=265,asetpts=PTS+round(0.5/TB)[aout]");
+    EXPECT_EQ(Graph("Trim(25,0)\n", late, padded).text,
+              "[0:0]trim=start=0.98,setpts=PTS-STARTPTS[vout];"
+              "[0:1]atrim=start=1,asetpts=PTS-1/TB,aresample=async=1:min_hard_comp=0.02:first_pts=0[aout]");
+    EXPECT_EQ(Graph("Trim(0,50)\n", lead, padded).text,
+              "[0:0]trim=end=2.02[vout];"
+              "[0:1]atrim=end=2.04,aresample=async=1:min_hard_comp=0.02:first_pts=265[aout]");
     g = Graph("img = ImageSource(\"/w.bmp\")\nOverlay(img)\n", silent, routed);
     EXPECT_EQ(g.text, "movie=filename=/w.bmp,format=rgb24[q1];[0:0][q1]overlay=x=0:y=0:eof_action=repeat[vout]");
     EXPECT_TRUE(g.video_filtered);
