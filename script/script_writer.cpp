@@ -93,8 +93,9 @@ std::optional<CropArea> FittedPictureArea(const CropArea& a, int64_t W, int64_t 
         a.height <= 0)
         return std::nullopt;
     const CropArea whole{0, 0, frame.width, frame.height};
-    // A crop that only makes an odd-sized frame's sides even leaves the whole picture: nothing to fit.
-    if (a.width >= W - (W & 1) && a.height >= H - (H & 1))
+    // Without margins the crop only rounds the frame's sides as the encoder needs them: nothing to fit.
+    const CropArea uncropped = ConvertedCropArea(0, 0, 0, 0, W, H);
+    if ((a.width >= uncropped.width && a.height >= uncropped.height) || (a.width == W && a.height == H))
         return whole;
     // The crop as shown, with the source's pixel shape.
     const double pixel = frame.source_aspect > 0 ? frame.source_aspect * static_cast<double>(H) / static_cast<double>(W)

@@ -84,9 +84,9 @@ struct OutputFrame {
     bool operator==(const OutputFrame&) const = default;
 };
 // Where the picture of a crop area of a source_width x source_height frame lies in the output frame: fitted keeping
-// its shape, centred on even rows and columns, black bars around it; the whole frame without a crop (or one that only
-// makes an odd-sized frame's sides even) or where the crop already has the frame's shape. Nothing for an unknown frame
-// or source size, or an empty crop.
+// its shape, centred on even rows and columns, black bars around it; the whole frame without margins (the crop then
+// only rounds the sides as the encoder needs them) or where the crop already has the frame's shape. Nothing for an
+// unknown frame or source size, or an empty crop.
 std::optional<CropArea> FittedPictureArea(const CropArea& crop, int64_t source_width, int64_t source_height,
                                           const OutputFrame& frame);
 // The cropped picture fitted into the output frame as FittedPictureArea places it: BicubicResize to the fitted
