@@ -4,6 +4,7 @@
 // free numbered one) only when the run has finished or was stopped with 'q'; an existing file is never
 // replaced.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -59,21 +60,39 @@ void AnnounceOutput(const encoder::OutputFile& output)
     encoder::WriteStatus(encoder::PathLine(kWritingLinePrefix, output.part_path()));
 }
 
+// ffmpeg's reports end where the output's last packet begins; a run that went to its end wrote that packet's
+// length too, which for a short source (a single picture) is the whole of it. The file is read through for
+// it, so only after a short run: over a longer one a packet's length is no share of the progress.
+void ReportWholeLength(encoder::EncoderProcess& encoder, const encoder::OutputFile& output,
+                       const encoder::FrontOptions& options)
+{
+    constexpr double kShortRunSeconds = 60;
+    encoder::StreamEnds ends;
+    std::string message;
+    if (encoder.Shown() >= kShortRunSeconds ||
+        !encoder::ProbeStreamEnds(output.part_path(), ends, message, encoder::FrameSeconds(options)) || !ends.start)
+        return;
+    encoder.ReportReached(std::max(ends.video.value_or(*ends.start), ends.audio.value_or(*ends.start)) - *ends.start);
+}
+
 // Follows ffmpeg to its end; a run that ended well with something to see or hear is published under the
 // output's name, or the next free one, and one that read its input to the end cleanly says so last. The
-// run's status. A stopped run whose picture and sound were encoded side by side (apart: its options)
-// first has them end together.
-int Publish(encoder::EncoderProcess& encoder, encoder::OutputFile& output, const encoder::FrontOptions* apart = nullptr)
+// run's status. A stopped run whose picture and sound were encoded side by side (apart) first has them end
+// together.
+int Publish(encoder::EncoderProcess& encoder, encoder::OutputFile& output, const encoder::FrontOptions& options,
+            bool apart)
 {
     const int status = encoder.Finish();
     if (status != 0)
         return status;
     if (apart && encoder.Stopped())
-        encoder::EndStreamsTogether(*apart, output, encoder.StoppedAtWork(encoder::kApartVideoCommand),
+        encoder::EndStreamsTogether(options, output, encoder.StoppedAtWork(encoder::kApartVideoCommand),
                                     encoder.StoppedAtWork(encoder::kApartSoundCommand));
     // A file without a picture or a sound is no result, not even of a stop.
     if (!encoder::HoldsPictureOrSound(output.part_path()))
         return Fail("nothing was converted: the output holds no picture and no sound");
+    if (!encoder.Stopped())
+        ReportWholeLength(encoder, output, options);
     std::string published, message;
     if (!output.Publish(published, message))
         return Fail(message);
@@ -138,8 +157,9 @@ int ConvertScript(encoder::FrontOptions options)
     if (!started && !start(plan))
         return Fail(message);
     encoder.SendGraphs(graphs);
+    encoder.ExpectOpeningErrors(input.opening_errors);
     AnnounceOutput(output);
-    return Publish(encoder, output, plan.apart ? &options : nullptr);
+    return Publish(encoder, output, options, plan.apart);
 }
 
 }  // namespace
@@ -165,5 +185,10 @@ int main(int argc, char** argv)
     EncoderProcess encoder{RunSettings{}};
     if (!encoder.Start(ComposeDirectArgs(FfmpegProgram(), options), -1, message))
         return Fail(message);
-    return Publish(encoder, output);
+    // While ffmpeg starts: what opening the source says, which ffmpeg says too.
+    ProbeOptions quiet;
+    quiet.quiet = true;
+    if (SourceInfo source; ProbeSource(FileUrl(options.input), quiet, source, message))
+        encoder.ExpectOpeningErrors(source.opening_errors);
+    return Publish(encoder, output, options, false);
 }
