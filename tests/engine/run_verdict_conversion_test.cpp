@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -46,6 +48,51 @@ float LastStatusProgress(const std::vector<Event>& events)
     if (!events.empty() && events.back() == Event{"finished", 1} && !values.empty())
         values.pop_back();
     return values.empty() ? 0.0f : values.back();
+}
+
+// The checksum of an Ogg page (CRC-32, polynomial 0x04c11db7, no reflection), its own field taken as zero.
+uint32_t OggChecksum(const std::string& page)
+{
+    uint32_t crc = 0;
+    for (size_t i = 0; i < page.size(); ++i) {
+        const uint8_t byte = i >= 22 && i < 26 ? 0 : static_cast<uint8_t>(page[i]);
+        crc ^= static_cast<uint32_t>(byte) << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = crc & 0x80000000u ? (crc << 1) ^ 0x04c11db7u : crc << 1;
+    }
+    return crc;
+}
+
+// Overwrites bytes in the body of every page after the three header pages and the last, with a fixed
+// sequence, and gives each page its checksum again. False when the bytes are no Ogg stream.
+bool GarbleOggPages(std::string& bytes, int per_page)
+{
+    std::vector<std::pair<size_t, size_t>> pages;  // offset, size
+    for (size_t at = 0; at < bytes.size();) {
+        if (bytes.compare(at, 4, "OggS") != 0 || at + 27 > bytes.size())
+            return false;
+        const size_t segments = static_cast<uint8_t>(bytes[at + 26]);
+        size_t size = 27 + segments;
+        for (size_t i = 0; i < segments && at + 27 + i < bytes.size(); ++i)
+            size += static_cast<uint8_t>(bytes[at + 27 + i]);
+        pages.emplace_back(at, size);
+        at += size;
+    }
+    uint32_t noise = 12345;
+    for (size_t p = 3; p + 1 < pages.size(); ++p) {
+        const auto [at, size] = pages[p];
+        const size_t body = 27 + static_cast<uint8_t>(bytes[at + 26]);
+        if (size <= body || at + size > bytes.size())
+            return false;
+        for (int i = 0; i < per_page; ++i) {
+            noise = noise * 1103515245u + 12345u;
+            bytes[at + body + (noise >> 8) % (size - body)] = static_cast<char>(noise >> 24);
+        }
+        const uint32_t crc = OggChecksum(bytes.substr(at, size));
+        for (int i = 0; i < 4; ++i)
+            bytes[at + 22 + i] = static_cast<char>((crc >> (8 * i)) & 0xff);
+    }
+    return pages.size() > 4;
 }
 
 class RunVerdict : public ShippedConversionSuite<> {
@@ -172,6 +219,36 @@ TEST_F(RunVerdict, AStoppedRunKeepsWhatItShowed)
         const double kept = std::min(*picture, *sound);
         EXPECT_GE(kept, shown - 0.1) << "shown " << shown << " s, kept " << kept << " s";
         EXPECT_LT(kept, 9.0) << "the stop came after the lagging encoder's end";
+    }
+}
+
+// An Ogg Vorbis file whose pages were garbled (their checksums made good again, so every page is read): ffmpeg
+// meets thousands of packets it cannot decode, and those it can start the clock again and again. The
+// length measured from the clock runs far past what the file holds; the task takes the container's, which
+// is what the conversion gives, and keeps the result.
+TEST_F(RunVerdict, AGarbledOggIsMeasuredAsLongAsItsSound)
+{
+    const std::string source = MakeMediaFixture(*sources_, "garbled.ogg",
+                                                "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=8.3 "
+                                                "-c:a libvorbis -page_duration 100000");
+    ASSERT_FALSE(source.empty());
+    std::string bytes = ReadWholeFile(source);
+    ASSERT_TRUE(GarbleOggPages(bytes, 30));
+    std::ofstream(source, std::ios::binary | std::ios::trunc) << bytes;
+    const std::string said = Capture("ffmpeg -nostdin -v error -i " + ShellQuote(source) + " -f null - 2>&1");
+    ASSERT_NE(said.find("Invalid packet"), std::string::npos) << said.substr(0, 500);
+
+    for (const char* format : {"MP3", "OGG Vorbis"}) {
+        SCOPED_TRACE(format);
+        CallbackRecorder recorder;
+        auto task = Prepare(source, format, &recorder);
+        EXPECT_NEAR(task->GetDuration(), 8300, 300);
+        ASSERT_TRUE(task->Start());
+        ASSERT_TRUE(recorder.WaitFinished(kRunLimit));
+        const std::vector<Event> events = recorder.events();
+        EXPECT_EQ(events.back(), (Event{"finished", 1})) << Dump(events);
+        EXPECT_EQ(task->GetRunNote(), "");
+        EXPECT_TRUE(Probe(task->GetOutputPath()).readable);
     }
 }
 
