@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/encoder_console.h"
@@ -185,10 +186,13 @@ int main(int argc, char** argv)
     EncoderProcess encoder{RunSettings{}};
     if (!encoder.Start(ComposeDirectArgs(FfmpegProgram(), options), -1, message))
         return Fail(message);
-    // While ffmpeg starts: what opening the source says, which ffmpeg says too.
+    // While ffmpeg starts: what opening the source says, which ffmpeg says too. Only a regular file is opened
+    // twice: a pipe's bytes are ffmpeg's alone.
     ProbeOptions quiet;
     quiet.quiet = true;
-    if (SourceInfo source; ProbeSource(FileUrl(options.input), quiet, source, message))
+    struct stat file = {};
+    if (SourceInfo source; stat(options.input.c_str(), &file) == 0 && S_ISREG(file.st_mode) &&
+                           ProbeSource(FileUrl(options.input), quiet, source, message))
         encoder.ExpectOpeningErrors(source.opening_errors);
     return Publish(encoder, output, options, false);
 }
