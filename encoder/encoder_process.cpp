@@ -136,13 +136,11 @@ public:
             return false;
         }
         const size_t n = commands.size();
-        std::vector<Pipe> input(n), errors(n), exec_status(n), graph(n), feed(n), reports(n);
-        Pipe progress;
-        bool opened = progress.Open();
+        std::vector<Pipe> input(n), errors(n), exec_status(n), graph(n), feed(n), progress(n);
+        bool opened = true;
         for (size_t i = 0; opened && i < n; ++i) {
-            opened = input[i].Open() && errors[i].Open() && exec_status[i].Open() &&
-                     (commands[i].graph_fd < 0 || graph[i].Open()) && (commands[i].feeds_fd < 0 || feed[i].Open()) &&
-                     (commands[i].report_fd < 0 || reports[i].Open());
+            opened = input[i].Open() && errors[i].Open() && exec_status[i].Open() && progress[i].Open() &&
+                     (commands[i].graph_fd < 0 || graph[i].Open()) && (commands[i].feeds_fd < 0 || feed[i].Open());
             // A small pipe keeps an encoder that runs ahead close to what the muxer has taken, so that a
             // stop ends both streams at about the same time.
             if (opened && commands[i].feeds_fd >= 0)
@@ -155,14 +153,12 @@ public:
         for (size_t i = 0; i < n; ++i) {
             const FfmpegCommand& command = commands[i];
             std::vector<std::pair<int, int>> moves = {{input[i].read, 0},
-                                                      {command.feeds_fd >= 0 ? feed[i].write : progress.write, 1},
+                                                      {command.feeds_fd >= 0 ? feed[i].write : progress[i].write, 1},
                                                       {errors[i].write, 2}};
             if (command.graph_fd >= 0)
                 moves.emplace_back(graph[i].read, command.graph_fd);
             if (command.progress_fd >= 0)
-                moves.emplace_back(progress.write, command.progress_fd);
-            if (command.report_fd >= 0)
-                moves.emplace_back(reports[i].write, command.report_fd);
+                moves.emplace_back(progress[i].write, command.progress_fd);
             if (i + 1 == n)
                 for (size_t j = 0; j + 1 < n; ++j)
                     if (commands[j].feeds_fd >= 0)
@@ -212,14 +208,12 @@ public:
             child.keys = std::exchange(input[i].write, -1);
             child.errors = std::exchange(errors[i].read, -1);
             child.graph = std::exchange(graph[i].write, -1);
-            child.reports = std::exchange(reports[i].read, -1);
-            if (command.progress_fd >= 0 || (command.feeds_fd < 0 && reporter_ < 0))
-                reporter_ = static_cast<int>(i);
+            child.progress = std::exchange(progress[i].read, -1);
+            child.reports_progress = command.reports_progress;
             fcntl(child.keys, F_SETFL, O_NONBLOCK);
             children_.push_back(std::move(child));
             g_children[i] = pid;
         }
-        progress_ = std::exchange(progress.read, -1);
         return true;
     }
 
@@ -246,7 +240,6 @@ public:
         for (int i = 0; i < kMaxChildren; ++i)
             g_children[i] = 0;
         children_.clear();
-        reporter_ = -1;
         CloseAll();
     }
 
@@ -299,7 +292,19 @@ public:
         return 1;
     }
 
+    void Report(double seconds)
+    {
+        const std::optional<std::string> status = status_lines_.Next(seconds);
+        if (!status)
+            return;
+        shown_ = seconds;
+        if (status_open_)
+            status_open_ = WriteAll(settings_.status_fd, *status);
+    }
+    double Shown() const { return shown_; }
+
     bool Complete() const { return complete_; }
+    void ExpectOpeningErrors(const std::vector<std::string>& lines) { opening_errors_ = lines; }
     bool Stopped() const { return stopping_ && !abandoned_; }
     bool StoppedAtWork(size_t command) const
     {
@@ -322,9 +327,12 @@ private:
         int keys = -1;
         int errors = -1;
         int graph = -1;
-        int reports = -1;  // its own progress reports (FfmpegCommand::report_fd)
+        int progress = -1;  // its standard output and progress descriptor
         LineSplitter error_lines;
-        LineSplitter report_lines;
+        LineSplitter progress_lines;
+        bool reports_progress = true;
+        std::optional<double> reached;  // the position it last reported, in seconds
+        bool ended_alone = false;       // it reported its end before any stop: its input was done
         std::deque<std::string> errors_seen;
         bool reaped = false;
         int status = 0;
@@ -345,13 +353,8 @@ private:
 
     void CloseAll()
     {
-        for (int* fd : {&progress_})
-            if (*fd >= 0) {
-                close(*fd);
-                *fd = -1;
-            }
         for (Child& child : children_)
-            for (int* fd : {&child.keys, &child.errors, &child.graph, &child.reports})
+            for (int* fd : {&child.keys, &child.errors, &child.graph, &child.progress})
                 if (*fd >= 0) {
                     close(*fd);
                     *fd = -1;
@@ -403,12 +406,15 @@ private:
     void Follow()
     {
         bool keys_open = true;
-        while (progress_ >= 0 || !AllReaped()) {
-            std::vector<pollfd> fds = {{keys_open ? settings_.keys_fd : -1, POLLIN, 0}, {progress_, POLLIN, 0}};
-            for (const Child& child : children_)
+        const auto reading = [this] {
+            return std::any_of(children_.begin(), children_.end(), [](const Child& c) { return c.progress >= 0; });
+        };
+        while (reading() || !AllReaped()) {
+            std::vector<pollfd> fds = {{keys_open ? settings_.keys_fd : -1, POLLIN, 0}};
+            for (const Child& child : children_) {
                 fds.push_back({child.errors, POLLIN, 0});
-            for (const Child& child : children_)
-                fds.push_back({child.reports, POLLIN, 0});
+                fds.push_back({child.progress, POLLIN, 0});
+            }
             int timeout = -1;
             if (deadline_) {
                 const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline_ - Clock::now());
@@ -426,7 +432,7 @@ private:
                     else
                         timeout = timeout < 0 ? 20 : std::min(timeout, 20);
                 }
-            if (progress_ < 0 && AllReaped())
+            if (!reading() && AllReaped())
                 break;
             const int ready = poll(fds.data(), fds.size(), timeout);
             if (ready < 0 && errno != EINTR)
@@ -447,22 +453,14 @@ private:
                         GiveUp();
                 }
             }
-            if (fds[1].revents)
-                Drain(progress_, progress_lines_, [this](const std::string& line) {
-                    if (reporter_ >= 0)
-                        Report(children_[static_cast<size_t>(reporter_)], line);
-                    Progress(line);
-                });
-            for (size_t i = 0; i < children_.size(); ++i)
-                if (fds[i + 2].revents) {
-                    Child& child = children_[i];
+            for (size_t i = 0; i < children_.size(); ++i) {
+                Child& child = children_[i];
+                if (fds[2 * i + 1].revents)
                     Drain(child.errors, child.error_lines, [&](const std::string& line) { ErrorLine(child, line); });
-                }
-            for (size_t i = 0; i < children_.size(); ++i)
-                if (fds[i + 2 + children_.size()].revents) {
-                    Child& child = children_[i];
-                    Drain(child.reports, child.report_lines, [&](const std::string& line) { Report(child, line); });
-                }
+                if (fds[2 * i + 2].revents)
+                    Drain(child.progress, child.progress_lines,
+                          [&](const std::string& line) { Progress(child, line); });
+            }
         }
         for (Child& child : children_)
             if (Reap(child, true) && !failed_)
@@ -605,15 +603,45 @@ private:
         }
     }
 
-    void Progress(const std::string& line)
+    // The run's position: where the stream that lags has got, of those still being encoded. A stop keeps every
+    // stream up to there (a side-by-side run's file is cut to the encoder that lagged), so that is what is
+    // shown; an encoder that came to its input's end by itself holds nothing back. Once all have, the run
+    // is as far as the furthest. An encoder yet to report counts as at the start; nothing before any has.
+    std::optional<double> Reached() const
     {
-        const std::optional<double> seconds = ProgressSeconds(line);
-        // No status line while paused; the printed time only ever rises.
-        if (!seconds || paused_)
+        std::optional<double> lagging, furthest;
+        for (const Child& child : children_) {
+            if (!child.reports_progress)
+                continue;
+            const double reached = child.reached.value_or(0);
+            if (child.reached)
+                furthest = std::max(furthest.value_or(reached), reached);
+            if (!child.ended_alone)
+                lagging = std::min(lagging.value_or(reached), reached);
+        }
+        return furthest ? lagging.value_or(*furthest) : furthest;
+    }
+
+    void Progress(Child& child, const std::string& line)
+    {
+        Report(child, line);
+        if (!child.reports_progress)
             return;
-        const std::optional<std::string> status = status_lines_.Next(*seconds);
+        if (IsProgressEnd(line)) {
+            child.ended_alone = !stopping_;
+        } else if (const std::optional<double> seconds = ProgressSeconds(line)) {
+            child.reached = *seconds;
+        } else {
+            return;
+        }
+        // No status line while paused; the printed time only ever rises.
+        if (paused_)
+            return;
+        const std::optional<double> reached = Reached();
+        const std::optional<std::string> status = reached ? status_lines_.Next(*reached) : std::nullopt;
         if (!status)
             return;
+        shown_ = *reached;
         if (status_open_ && !WriteAll(settings_.status_fd, *status)) {
             status_open_ = false;  // nobody follows the run any more
             if (!stopping_)
@@ -626,8 +654,11 @@ private:
         const std::string clean = CleanMessage(line);
         if (clean.find_first_not_of(' ') == std::string::npos)
             return;
-        // ffmpeg prints errors only (its log level): a damaged or cut input says so here.
-        error_seen_ = true;
+        // ffmpeg prints errors only (its log level): a damaged or cut input says so here. What opening the
+        // source gives is no such error.
+        const bool opening = std::find(opening_errors_.begin(), opening_errors_.end(), WithoutAddresses(line)) !=
+                             opening_errors_.end();
+        error_seen_ = error_seen_ || !opening;
         if (clean == "Conversion failed!")
             return;
         std::deque<std::string>& seen = child.errors_seen;
@@ -640,10 +671,7 @@ private:
 
     RunSettings settings_;
     std::vector<Child> children_;
-    int progress_ = -1;
-    int reporter_ = -1;  // the child whose progress reports come on progress_
     int ended_count_ = 0;
-    LineSplitter progress_lines_;
     bool paused_ = false;
     bool stopping_ = false;
     bool interrupted_ = false;
@@ -654,6 +682,8 @@ private:
     bool error_seen_ = false;
     bool complete_ = false;
     StatusLines status_lines_;
+    std::vector<std::string> opening_errors_;
+    double shown_ = 0;  // the position the last status line showed
     std::optional<Clock::time_point> deadline_;
 };
 
@@ -690,6 +720,18 @@ bool EncoderProcess::Complete() const
 bool EncoderProcess::Stopped() const
 {
     return impl_->Stopped();
+}
+void EncoderProcess::ExpectOpeningErrors(const std::vector<std::string>& lines)
+{
+    impl_->ExpectOpeningErrors(lines);
+}
+void EncoderProcess::ReportReached(double seconds)
+{
+    impl_->Report(seconds);
+}
+double EncoderProcess::Shown() const
+{
+    return impl_->Shown();
 }
 bool EncoderProcess::StoppedAtWork(size_t command) const
 {

@@ -5,7 +5,7 @@
 // that started the run is gone: ffmpeg is ended and the run fails.
 //
 // A run may also be several ffmpeg processes at once: encoders whose standard output feeds a last one that
-// writes the output; one of them reports the progress. They pause, resume, stop and fail together.
+// writes the output; the encoders report the progress. They pause, resume, stop and fail together.
 
 #include <memory>
 #include <string>
@@ -33,9 +33,8 @@ struct FfmpegCommand {
     int feeds_fd = -1;
     bool takes_quit_key = true;  // a stop reaches it as ffmpeg's own quit key
     int progress_fd = -1;        // >= 0: that descriptor too goes where the run's progress is read
-    // >= 0: it writes ffmpeg's progress reports (-progress) on that descriptor, read only to learn when it has
-    // begun its output (the run's progress comes from the command with progress_fd).
-    int report_fd = -1;
+    // It reports where its output has got ("-progress"); the run's position follows every such command.
+    bool reports_progress = true;
 };
 
 class EncoderProcess {
@@ -55,6 +54,9 @@ public:
     void SendGraph(const std::string& text);
     // The same for the commands that read a graph, one text each, in command order.
     void SendGraphs(const std::vector<std::string>& texts);
+    // Error lines ffmpeg gives while it opens the source (SourceInfo::opening_errors): before Finish. They tell
+    // of the source's header, not of a read that failed, so they do not keep the run from being Complete.
+    void ExpectOpeningErrors(const std::vector<std::string>& lines);
     // Ends an ffmpeg that has not begun its work yet (it still waits for its graph).
     void Abandon();
     // Follows the run to its end and returns the program's exit status: 0 for a complete run or one
@@ -66,6 +68,11 @@ public:
     bool Complete() const;
     // After Finish: the run ended on the quit key (not abandoned).
     bool Stopped() const;
+    // After Finish: a status line for a position the run's own reports fell short of (the end of its last
+    // picture, which ffmpeg does not count); nothing when the run has shown as much already.
+    void ReportReached(double seconds);
+    // The position the last status line showed, in seconds; 0 before any.
+    double Shown() const;
     // After Finish of a stopped run: the command (by its place in Start's list) was still at work when the
     // quit key came, so its stream ends where the stop found it rather than where its input ends.
     bool StoppedAtWork(size_t command) const;

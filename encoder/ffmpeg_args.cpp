@@ -59,13 +59,11 @@ constexpr std::string_view kPipeTimeShift = "1000";
 // Where the muxer reads the encoders' streams.
 constexpr int kVideoFeedFd = 3;
 constexpr int kSoundFeedFd = 4;
-// Where the picture encoder reports the run's progress. Not the muxer: under -copyts ffmpeg counts the time it
-// reports from the first end it saw, which is wherever the sound had got when no picture had come yet (a
-// slow-starting encoder such as x265's: the whole run reported as a few tenths of a second).
-constexpr int kPictureProgressFd = 5;
-// Where the sound encoder reports how far it has got, often: the run learns from it when the encoder has
-// begun its output (a stop waits for that).
-constexpr int kSoundReportFd = 6;
+// Where each encoder reports how far its stream has got; the run's progress follows both. Not the muxer: under
+// -copyts ffmpeg counts the time it reports from the first end it saw, which is wherever the sound had got when
+// no picture had come yet (a slow-starting encoder such as x265's: the whole run reported as a few tenths of a
+// second).
+constexpr int kEncoderProgressFd = 5;
 
 // Output options, by the stream they set: the rest (the container) is the muxer's.
 constexpr std::string_view kVideoOptions[] = {"-c:v", "-b:v", "-s", "-r", "-aspect", "-pix_fmt", "-fpre"};
@@ -392,10 +390,10 @@ std::vector<FfmpegCommand> ComposeApartCommands(const std::string& program, cons
             if (OneOf(all[i], names))
                 args.insert(args.end(), {all[i], all[i + 1]});
         if (part.video)
-            args.insert(args.end(), {"-fps_mode", std::string(container.fps_mode), "-progress",
-                                     "pipe:" + std::to_string(kPictureProgressFd)});
-        else
-            args.insert(args.end(), {"-stats_period", "0.1", "-progress", "pipe:" + std::to_string(kSoundReportFd)});
+            args.insert(args.end(), {"-fps_mode", std::string(container.fps_mode)});
+        else  // often, so that a stop soon learns the sound encoder has begun its output
+            args.insert(args.end(), {"-stats_period", "0.1"});
+        args.insert(args.end(), {"-progress", "pipe:" + std::to_string(kEncoderProgressFd)});
         if (!container.global_headers)
             args.insert(args.end(), {std::string("-flags:") + stream, "-global_header"});
         args.insert(args.end(), {"-output_ts_offset", std::string(kPipeTimeShift), "-f", "nut", "pipe:1"});
@@ -418,10 +416,10 @@ std::vector<FfmpegCommand> ComposeApartCommands(const std::string& program, cons
     mux.push_back(options.overwrite ? "-y" : "-n");
     mux.push_back(FileUrl(options.output));
     return {FfmpegCommand{encoder(VideoPart(request), kVideoOptions, "v"), kGraphFd, kVideoFeedFd, true,
-                          kPictureProgressFd},
-            FfmpegCommand{encoder(SoundPart(request), kSoundOptions, "a"), kGraphFd, kSoundFeedFd, true, -1,
-                          kSoundReportFd},
-            FfmpegCommand{mux, -1, -1, false}};
+                          kEncoderProgressFd},
+            FfmpegCommand{encoder(SoundPart(request), kSoundOptions, "a"), kGraphFd, kSoundFeedFd, true,
+                          kEncoderProgressFd},
+            FfmpegCommand{mux, -1, -1, false, -1, false}};
 }
 
 double FrameSeconds(const FrontOptions& options)

@@ -38,8 +38,8 @@ std::vector<std::string> ComposeScriptArgs(const std::string& program, const Fro
 bool EncodesApart(const FrontOptions& options);
 
 // The commands of such a run, in the order video encoder, sound encoder, muxer. The encoders read their
-// graphs (the video part and the sound part of the script's) on kGraphFd; the video encoder reports the
-// run's progress.
+// graphs (the video part and the sound part of the script's) on kGraphFd; both encoders report the run's
+// progress.
 inline constexpr size_t kApartVideoCommand = 0;
 inline constexpr size_t kApartSoundCommand = 1;
 std::vector<FfmpegCommand> ComposeApartCommands(const std::string& program, const FrontOptions& options,

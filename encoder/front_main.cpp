@@ -4,10 +4,12 @@
 // free numbered one) only when the run has finished or was stopped with 'q'; an existing file is never
 // replaced.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/encoder_console.h"
@@ -59,19 +61,34 @@ void AnnounceOutput(const encoder::OutputFile& output)
     encoder::WriteStatus(encoder::PathLine(kWritingLinePrefix, output.part_path()));
 }
 
-// What a script's run encodes, for a stop: its options, whether the picture and the sound are encoded side by
-// side, and which of them it encodes.
+// What a script's run encodes, for a stop: whether the picture and the sound are encoded side by side, and
+// which of them it encodes.
 struct Encoded {
-    const encoder::FrontOptions& options;
     bool apart = false;
     bool video = false;
     bool audio = false;
 };
 
+// ffmpeg's reports end where the output's last packet begins; a run that went to its end wrote that packet's
+// length too, which for a short source (a single picture) is the whole of it. The file is read through for
+// it, so only after a short run: over a longer one a packet's length is no share of the progress.
+void ReportWholeLength(encoder::EncoderProcess& encoder, const encoder::OutputFile& output,
+                       const encoder::FrontOptions& options)
+{
+    constexpr double kShortRunSeconds = 60;
+    encoder::StreamEnds ends;
+    std::string message;
+    if (encoder.Shown() >= kShortRunSeconds ||
+        !encoder::ProbeStreamEnds(output.part_path(), ends, message, encoder::FrameSeconds(options)) || !ends.start)
+        return;
+    encoder.ReportReached(std::max(ends.video.value_or(*ends.start), ends.audio.value_or(*ends.start)) - *ends.start);
+}
+
 // Follows ffmpeg to its end; a run that ended well with something to see or hear is published under the
 // output's name, or the next free one, and one that read its input to the end cleanly says so last. The
 // run's status. A stopped script's run that encoded a picture and a sound first has them end together.
-int Publish(encoder::EncoderProcess& encoder, encoder::OutputFile& output, const Encoded* encoded = nullptr)
+int Publish(encoder::EncoderProcess& encoder, encoder::OutputFile& output, const encoder::FrontOptions& options,
+            const Encoded* encoded = nullptr)
 {
     using namespace encoder;
     const int status = encoder.Finish();
@@ -81,11 +98,13 @@ int Publish(encoder::EncoderProcess& encoder, encoder::OutputFile& output, const
         // One ffmpeg encoding both ends them where the stop finds each, its sound often ahead.
         const size_t video = encoded->apart ? kApartVideoCommand : 0;
         const size_t sound = encoded->apart ? kApartSoundCommand : 0;
-        EndStreamsTogether(encoded->options, output, encoder.StoppedAtWork(video), encoder.StoppedAtWork(sound));
+        EndStreamsTogether(options, output, encoder.StoppedAtWork(video), encoder.StoppedAtWork(sound));
     }
     // A file without a picture or a sound is no result, not even of a stop.
     if (!encoder::HoldsPictureOrSound(output.part_path()))
         return Fail("nothing was converted: the output holds no picture and no sound");
+    if (!encoder.Stopped())
+        ReportWholeLength(encoder, output, options);
     std::string published, message;
     if (!output.Publish(published, message))
         return Fail(message);
@@ -152,9 +171,10 @@ int ConvertScript(encoder::FrontOptions options)
     if (!started && !start(plan))
         return Fail(message);
     encoder.SendGraphs(graphs);
+    encoder.ExpectOpeningErrors(input.opening_errors);
     AnnounceOutput(output);
-    const Encoded encoded{options, plan.apart, plan.request.video, plan.request.audio};
-    return Publish(encoder, output, &encoded);
+    const Encoded encoded{plan.apart, plan.request.video, plan.request.audio};
+    return Publish(encoder, output, options, &encoded);
 }
 
 }  // namespace
@@ -180,5 +200,13 @@ int main(int argc, char** argv)
     EncoderProcess encoder{RunSettings{}};
     if (!encoder.Start(ComposeDirectArgs(FfmpegProgram(), options), -1, message))
         return Fail(message);
-    return Publish(encoder, output);
+    // While ffmpeg starts: what opening the source says, which ffmpeg says too. Only a regular file is opened
+    // twice: a pipe's bytes are ffmpeg's alone.
+    ProbeOptions quiet;
+    quiet.quiet = true;
+    struct stat file = {};
+    if (SourceInfo source; stat(options.input.c_str(), &file) == 0 && S_ISREG(file.st_mode) &&
+                           ProbeSource(FileUrl(options.input), quiet, source, message))
+        encoder.ExpectOpeningErrors(source.opening_errors);
+    return Publish(encoder, output, options);
 }

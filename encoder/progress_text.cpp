@@ -36,6 +36,11 @@ std::optional<double> ProgressSeconds(std::string_view line)
     return static_cast<double>(micros) / 1e6;
 }
 
+bool IsProgressEnd(std::string_view line)
+{
+    return line == "progress=end";
+}
+
 namespace {
 
 // The time a status line shows, in hundredths of a second. The line is made from this number, so lines
@@ -87,6 +92,19 @@ std::string CleanMessage(std::string_view text)
     // "time=" anywhere in a line reads as progress; a space before the sign keeps the words readable.
     for (size_t at = out.find("time="); at != std::string::npos; at = out.find("time=", at))
         out.insert(at + 4, " ");
+    return out;
+}
+
+std::string WithoutAddresses(std::string_view message)
+{
+    constexpr std::string_view kAt = " @ 0x";
+    std::string out;
+    for (size_t at = message.find(kAt); at != std::string_view::npos; at = message.find(kAt)) {
+        out.append(message.substr(0, at));
+        const size_t end = message.find_first_not_of("0123456789abcdefABCDEF", at + kAt.size());
+        message.remove_prefix(end == std::string_view::npos ? message.size() : end);
+    }
+    out.append(message);
     return out;
 }
 

@@ -25,6 +25,8 @@ private:
 // Reads ffmpeg's "-progress" lines and answers the output position reached, in seconds, when a line gives
 // it ("out_time_us=", microseconds; "N/A" and other keys give nothing).
 std::optional<double> ProgressSeconds(std::string_view line);
+// Whether the line is ffmpeg's last report of a run ("progress=end"): its output has got as far as it will.
+bool IsProgressEnd(std::string_view line);
 
 // "time=<seconds>" with two decimals and a line end, the same in every locale; below 0 prints 0.
 std::string StatusLine(double seconds);
@@ -44,5 +46,9 @@ std::string PathLine(std::string_view prefix, const std::string& path);
 
 // One line of text fit to show the task: control characters become spaces and no "time=" is left in it.
 std::string CleanMessage(std::string_view text);
+
+// A message of the FFmpeg libraries without the addresses of the objects that gave it ("[dv @ 0x55d0c8] ..."
+// as "[dv] ..."): the same message reads the same in every process.
+std::string WithoutAddresses(std::string_view message);
 
 }  // namespace encoder

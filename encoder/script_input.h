@@ -33,6 +33,7 @@ struct ScriptInput {
         double audio = std::numeric_limits<double>::quiet_NaN();
         double subtitle = std::numeric_limits<double>::quiet_NaN();
     } clock;
+    std::vector<std::string> opening_errors;  // what opening input 0 gave (SourceInfo::opening_errors)
 };
 
 // Picks the streams of a probed source. Video: the first video stream that is no cover picture. Audio: the

@@ -16,9 +16,12 @@ extern "C" {
 }
 
 #include <cmath>
+#include <cstdarg>
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include "encoder/progress_text.h"
 
 namespace encoder {
 namespace {
@@ -38,6 +41,9 @@ struct LibAv {
     decltype(&av_dict_free) dict_free = nullptr;
     decltype(&av_strerror) strerror = nullptr;
     decltype(&av_log_set_level) log_set_level = nullptr;
+    decltype(&av_log_set_callback) log_set_callback = nullptr;
+    decltype(&av_log_default_callback) log_default_callback = nullptr;
+    decltype(&av_log_format_line2) log_format_line = nullptr;
     decltype(&av_display_rotation_get) display_rotation_get = nullptr;
     decltype(&av_get_pix_fmt_name) pix_fmt_name = nullptr;
     decltype(&avformat_seek_file) seek_file = nullptr;
@@ -85,6 +91,9 @@ struct LibAv {
         get(util, "av_dict_free", dict_free);
         get(util, "av_strerror", strerror);
         get(util, "av_log_set_level", log_set_level);
+        get(util, "av_log_set_callback", log_set_callback);
+        get(util, "av_log_default_callback", log_default_callback);
+        get(util, "av_log_format_line2", log_format_line);
         get(util, "av_display_rotation_get", display_rotation_get);
         get(util, "av_get_pix_fmt_name", pix_fmt_name);
         get(format, "avformat_seek_file", seek_file);
@@ -123,6 +132,37 @@ std::string ErrorText(int code)
     char buffer[AV_ERROR_MAX_STRING_SIZE] = {};
     Lib().strerror(code, buffer, sizeof buffer);
     return buffer;
+}
+
+// The errors the libraries give while a probe opens a source; the probe runs on one thread.
+std::vector<std::string>* g_opening_errors = nullptr;
+
+void KeepOpeningError(void* object, int level, const char* format, va_list args)
+{
+    if (level > AV_LOG_ERROR || !g_opening_errors)
+        return;
+    char line[1024];
+    int print_prefix = 1;
+    Lib().log_format_line(object, level, format, args, line, sizeof line, &print_prefix);
+    std::string text = WithoutAddresses(line);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    if (!text.empty())
+        g_opening_errors->push_back(text);
+}
+
+// Opens an input as ffmpeg does, keeping the errors the libraries give meanwhile (they print nothing).
+int OpenKeepingErrors(const LibAv& av, AVFormatContext** context, const std::string& url, const AVInputFormat* format,
+                      AVDictionary** options, std::vector<std::string>& errors)
+{
+    g_opening_errors = &errors;
+    av.log_set_callback(KeepOpeningError);
+    av.log_set_level(AV_LOG_ERROR);
+    const int result = av.open_input(context, url.c_str(), format, options);
+    av.log_set_level(AV_LOG_QUIET);
+    av.log_set_callback(av.log_default_callback);
+    g_opening_errors = nullptr;
+    return result;
 }
 
 double Rate(AVRational r)
@@ -426,6 +466,32 @@ bool ProbeStreamPackets(const std::string& path, StreamPackets& packets, std::st
     return true;
 }
 
+StreamEnds EndsOf(const StreamPackets& packets, double frame_seconds)
+{
+    StreamEnds ends;
+    const auto follow = [&](const std::vector<PacketTime>& stream, std::optional<double>& end, double unsized) {
+        for (const PacketTime& t : stream) {
+            if (std::isnan(t.start))
+                continue;
+            const double until = t.start + (t.duration > 0 ? t.duration : unsized);
+            end = std::max(end.value_or(until), until);
+            ends.start = std::min(ends.start.value_or(t.start), t.start);
+        }
+    };
+    follow(packets.video, ends.video, frame_seconds);
+    follow(packets.audio, ends.audio, 0);
+    return ends;
+}
+
+bool ProbeStreamEnds(const std::string& path, StreamEnds& ends, std::string& message, double frame_seconds)
+{
+    StreamPackets packets;
+    if (!ProbeStreamPackets(path, packets, message))
+        return false;
+    ends = EndsOf(packets, frame_seconds);
+    return true;
+}
+
 bool ProbeSource(const std::string& url, const ProbeOptions& options, SourceInfo& info, std::string& message)
 {
     const LibAv& av = Lib();
@@ -446,7 +512,10 @@ bool ProbeSource(const std::string& url, const ProbeOptions& options, SourceInfo
         av.dict_set(&dict, "analyzeduration", "30000000", 0);
     }
     AVFormatContext* context = nullptr;
-    int result = av.open_input(&context, url.c_str(), format, &dict);
+    info.opening_errors.clear();
+    int result = OpenKeepingErrors(av, &context, url, format, &dict, info.opening_errors);
+    if (!options.quiet)
+        av.log_set_level(AV_LOG_INFO);
     av.dict_free(&dict);
     if (result < 0) {
         message = "cannot open the source \"" + url + "\": " + ErrorText(result);

@@ -54,6 +54,10 @@ struct SourceInfo {
     // The container's clock may start over within it (MPEG program and transport streams): ffmpeg then
     // counts the time from the earliest start among the streams it reads, not from the source's start.
     bool clock_from_read_streams = false;
+    // The errors the libraries gave while opening the source (an odd header, a missing timecode), as ffmpeg
+    // prints them (WithoutAddresses, without the line end). ffmpeg says the same while opening it: no read of
+    // its content failed.
+    std::vector<std::string> opening_errors;
 };
 
 struct ProbeOptions {
@@ -84,6 +88,18 @@ struct StreamPackets {
     std::vector<PacketTime> audio;
 };
 bool ProbeStreamPackets(const std::string& path, StreamPackets& packets, std::string& message);
+
+// Where a file's first picture stream and first sound stream end, in seconds on the file's own clock: the
+// latest presentation time plus duration of their packets (a picture without one of its own, as ASF gives none,
+// lasts frame_seconds); nothing for a stream that is missing or holds no packet. start: the earliest
+// presentation time of either, where the file's clock begins for them.
+struct StreamEnds {
+    std::optional<double> video;
+    std::optional<double> audio;
+    std::optional<double> start;
+};
+StreamEnds EndsOf(const StreamPackets& packets, double frame_seconds = 0);
+bool ProbeStreamEnds(const std::string& path, StreamEnds& ends, std::string& message, double frame_seconds = 0);
 
 // Opens url (a path or an ffmpeg URL such as "concat:a|b") and lists its streams. The FFmpeg libraries are
 // loaded on the first call.

@@ -121,6 +121,15 @@ int64_t VideoShareOfBitRate(const AVFormatContext* context)
     return rate > 0 ? rate : 0;
 }
 
+// Whether two figures of a file's length disagree by more than a second and more than a twentieth: more than
+// readers of a sound file ever differ by, unless one was misled by damage.
+bool LengthsDisagree(int64_t a_ms, int64_t b_ms)
+{
+    constexpr int64_t kMissingMs = 1000;
+    constexpr int64_t kMissingShare = 20;  // a twentieth
+    return std::abs(a_ms - b_ms) > std::max(kMissingMs, std::max(a_ms, b_ms) / kMissingShare);
+}
+
 // The clock of a file as the encoder program (ffmpeg) reads a format whose timestamps may jump: a
 // step of more than 10 s either way from where a stream's next packet was due, or back by more than
 // 0.1 s, is a discontinuity, and everything after it is moved to follow on without a gap. The
@@ -142,6 +151,7 @@ public:
             pts = dts;
         duration = std::clamp<int64_t>(duration, 0, kLongestPacket);
         Stream& s = streams_[stream];
+        s.content += duration;
         dts += offset_;
         int64_t jump = 0;
         if (s.next != AV_NOPTS_VALUE) {
@@ -169,6 +179,17 @@ public:
         return std::max<int64_t>(end_ - first_, 0);
     }
 
+    // What the packets hold, by their own lengths (one a parser could not read holds none): the longest
+    // stream's sum. Nothing when no packet told its length.
+    std::optional<int64_t> ContentUs() const
+    {
+        std::optional<int64_t> longest;
+        for (const Stream& s : streams_)
+            if (s.content > 0)
+                longest = std::max(longest.value_or(0), s.content);
+        return longest;
+    }
+
 private:
     static constexpr int64_t kJumpThreshold = 10 * int64_t{AV_TIME_BASE};  // ffmpeg's dts_delta_threshold
     static constexpr int64_t kStepBackTolerance = AV_TIME_BASE / 10;
@@ -178,6 +199,7 @@ private:
     struct Stream {
         int64_t next = AV_NOPTS_VALUE;  // where the next packet is due
         int64_t last = AV_NOPTS_VALUE;
+        int64_t content = 0;  // the sum of its packets' lengths
     };
     std::vector<Stream> streams_;
     int64_t offset_ = 0;
@@ -208,11 +230,16 @@ int AbandonedRead(void* watch)
     return watch && static_cast<const ProbeWatch*>(watch)->abandoned() ? 1 : 0;
 }
 
+struct ConvertedLength {
+    int64_t span_ms = 0;                // from the first to the last timestamp, jumps closed up
+    std::optional<int64_t> content_ms;  // what the packets hold by their own lengths (ContinuousClock::ContentUs)
+};
+
 // The playing time in ms of what a conversion takes from the file (the streams given, null for none),
 // read from every packet to the end, telling the watch how far it has read. Nothing when no packet
 // told its time or the watch abandoned the measurement.
-std::optional<int64_t> MeasureConvertedLength(AVFormatContext* context, const AVStream* video, const AVStream* audio,
-                                              int64_t file_size, ProbeWatch* watch)
+std::optional<ConvertedLength> MeasureConvertedLength(AVFormatContext* context, const AVStream* video,
+                                                      const AVStream* audio, int64_t file_size, ProbeWatch* watch)
 {
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         AVStream* stream = context->streams[i];
@@ -251,7 +278,10 @@ std::optional<int64_t> MeasureConvertedLength(AVFormatContext* context, const AV
     if (watch && watch->abandoned())
         return std::nullopt;
     const auto length = clock.LengthUs();
-    return length ? std::optional<int64_t>(*length / 1000) : std::nullopt;
+    if (!length)
+        return std::nullopt;
+    const auto content = clock.ContentUs();
+    return ConvertedLength{*length / 1000, content ? std::optional<int64_t>(*content / 1000) : std::nullopt};
 }
 
 // The FFmpeg part: container, codecs, frame size, aspect and audio parameters; video_share is the
@@ -285,9 +315,18 @@ bool ProbeWithFfmpeg(const SourceFile& source, const std::string& path, StreamTi
     if (timing == StreamTiming::kMeasured && (context->iformat->flags & AVFMT_TS_DISCONT) != 0 && (video || audio)) {
         struct stat st {};
         const int64_t file_size = fstat(source.fd(), &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : 0;
-        measured_ms = MeasureConvertedLength(context, video, audio, file_size, watch);
-        if (measured_ms)
+        const std::optional<ConvertedLength> measured = MeasureConvertedLength(context, video, audio, file_size, watch);
+        if (measured) {
+            // Damage can break the clock as a jump does (garbled pages whose packets start the time again): the
+            // closed-up span then runs far past what the packets hold, and the container's own figure is what
+            // a conversion's sound reaches. Where the two disagree this much, the one nearer the packets wins.
+            const int64_t header_ms = duration_ms;
+            measured_ms = measured->span_ms;
+            if (header_ms > 0 && measured->content_ms && LengthsDisagree(header_ms, measured->span_ms) &&
+                std::abs(*measured->content_ms - header_ms) < std::abs(*measured->content_ms - measured->span_ms))
+                measured_ms = header_ms;
             duration_ms = *measured_ms;
+        }
     }
     avformat_close_input(&context);
     return true;

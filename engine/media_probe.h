@@ -13,7 +13,9 @@ class ProbeWatch;
 // closes such jumps up, so the figure from the first to the last timestamp can be far from what a
 // conversion writes. kMeasured reads the timestamps of the whole file as the encoder does, at the
 // cost of reading the whole file; kFromHeaders takes the libraries' figure, for a caller that has a
-// length of its own. Other containers are not affected.
+// length of its own. Where damage breaks the clock instead (garbled pages starting the time again), the
+// measured span runs far past what the packets hold: then the container's own figure, nearer to them, is
+// taken. Other containers are not affected.
 enum class StreamTiming { kFromHeaders, kMeasured };
 
 // Fills format, vcodec, vresolution, vbitrate, vframerate, aspect_num, aspect_den, acodec,

@@ -386,19 +386,25 @@ TEST_F(EncoderProtocol, QuitWhilePausedStopsAndKeepsAPlayableFile)
 
 // A run that read all its input cleanly says so after the result's name. A file whose data end early
 // with read errors still gives what it holds, but never that line; nor does a run stopped with 'q'
-// (the tests above).
+// (the tests above). What ffmpeg says of a source while opening it is no read error.
 TEST_F(EncoderProtocol, OnlyACleanReadOfTheWholeInputIsReportedComplete)
 {
     struct Case {
         const char* source;
+        const char* crop;
         bool complete;
     };
-    const Case cases[] = {{"ten.mp4", true}, {"cut.mp4", false}};
+    // A DV frame that ffmpeg grumbles about while opening it (its header and timecode), and reads cleanly.
+    ASSERT_TRUE(MakeOldBackupDvFrame(work_.file("backup.dv")));
+    const Case cases[] = {{"ten.mp4", "Crop(0, 0, 320, 240)", true},
+                          {"cut.mp4", "Crop(0, 0, 320, 240)", false},
+                          {"backup.dv", "Crop(0, 0, 720, 576)", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
+        const std::string source = c.source == std::string("backup.dv") ? work_.file(c.source) : files_->file(c.source);
         const std::string script = work_.write(std::string(c.source) + ".tas",
-                                               ScriptBytes({"DirectShowSource(\"" + files_->file(c.source) + "\")",
-                                                            "Trim(0,0)", "Crop(0, 0, 320, 240)"}));
+                                               ScriptBytes(
+                                                   {"DirectShowSource(\"" + source + "\")", "Trim(0,0)", c.crop}));
         const std::string out = work_.file(std::string(c.source) + ".avi");
         const RunResult run = RunFront(script, AviOptions("320x240"), out);
         ASSERT_EQ(run.status, 0);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <regex>
 #include <sstream>
 
@@ -23,6 +24,22 @@ std::string ShellQuote(const std::string& text)
 bool RunFfmpeg(const std::string& args)
 {
     return RunCommand("/usr/bin/ffmpeg -nostdin -v error -y " + args);
+}
+
+bool MakeOldBackupDvFrame(const std::string& path)
+{
+    if (!RunFfmpeg("-f lavfi -i testsrc=size=720x576:rate=25 -frames:v 1 -target pal-dv " + ShellQuote(path)))
+        return false;
+    constexpr std::streamoff kDifSequence = 12000;          // bytes, twelve to a PAL frame
+    constexpr std::streamoff kTimecodePackId = 80 + 3 + 3;  // the first subcode block's first pack
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    for (int sequence = 0; sequence < 12; ++sequence) {
+        file.seekp(sequence * kDifSequence + 3);
+        file.put('\x80');
+    }
+    file.seekp(kTimecodePackId);
+    file.put('\xff');
+    return static_cast<bool>(file);
 }
 
 std::string Capture(const std::string& command)

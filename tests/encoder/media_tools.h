@@ -13,6 +13,11 @@ std::string ShellQuote(const std::string& text);
 // Runs /usr/bin/ffmpeg -v error -y with the given (shell) arguments; true on success.
 bool RunFfmpeg(const std::string& args);
 
+// Makes one PAL DV frame at path as an old backup tool wrote it: each DIF sequence's header has its reserved bits
+// clear (ffmpeg: "detected only with low score") and the subcode carries no timecode pack ("Detected timecode
+// is invalid", an error ffmpeg gives while opening the file). Its picture reads cleanly. True when made.
+bool MakeOldBackupDvFrame(const std::string& path);
+
 // The standard output of a shell command.
 std::string Capture(const std::string& command);
 
