@@ -570,12 +570,15 @@ private:
         quit_sent_ = all_told;
     }
 
-    // A progress report's line from child: the bytes it has written show whether it has begun its output.
+    // A progress report's line from child: it has begun once its encoder has taken a picture (a slow encoder
+    // may hold it back for a while: the quit key then drains it) or its output has reached past the start. The
+    // bytes written say nothing: the header goes out before anything is encoded, and an encoder stopped then
+    // leaves the muxer a stream without packets.
     static void Report(Child& child, const std::string& line)
     {
-        constexpr std::string_view kWritten = "total_size=";
-        if (line.rfind(kWritten, 0) == 0 && std::strtoll(line.c_str() + kWritten.size(), nullptr, 10) > 0)
-            child.begun = true;
+        for (const std::string_view key : {"frame=", "out_time_us="})
+            if (line.rfind(key, 0) == 0 && std::strtoll(line.c_str() + key.size(), nullptr, 10) > 0)
+                child.begun = true;
     }
 
     // The program that started the run is gone (its keys ended without 'q', or nobody reads the
