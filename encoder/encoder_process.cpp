@@ -609,13 +609,16 @@ private:
     // The run's position: where the stream that lags has got, of those still being encoded. A stop keeps every
     // stream up to there (a side-by-side run's file is cut to the encoder that lagged), so that is what is
     // shown; an encoder that came to its input's end by itself holds nothing back. Once all have, the run
-    // is as far as the furthest. An encoder yet to report counts as at the start; nothing before any has.
+    // is as far as the furthest. Nothing before every encoder has told where it is: one that has not is at the
+    // start, or has failed before it began (a sound encoder's first report then would be the run's only one).
     std::optional<double> Reached() const
     {
         std::optional<double> lagging, furthest;
         for (const Child& child : children_) {
             if (!child.reports_progress)
                 continue;
+            if (!child.reached && !child.ended_alone)
+                return std::nullopt;
             const double reached = child.reached.value_or(0);
             if (child.reached)
                 furthest = std::max(furthest.value_or(reached), reached);
