@@ -113,15 +113,8 @@ bool CDvdTask::WriteAudioTrackFile()
 
 bool CDvdTask::CreateAvsFile()
 {
-    ScriptSource source;
-    source.source_path = source_path_;
-    source.frame_rate = source_profile_.vframerate;
-    source.duration_ms = GetDuration();
-    source.subtitle_path = files_.subtitle_path;
-    source.with_subtitles = FirstSelectedTrack(output_profile_.subtitle_tracks, -1) >= 0;
-    source.frame = OutputFrameOf(CroppedOutputProfile(output_profile_, source_profile_, edit_), source_profile_);
-    const auto text = MakeConversionScript(source, ScriptEditsOf(edit_));
-    return text && WriteScriptFile(files_.script_path, *text);
+    return WriteTaskScript(files_, source_path_, source_profile_, output_profile_, edit_, GetDuration(),
+                           FirstSelectedTrack(output_profile_.subtitle_tracks, -1) >= 0);
 }
 
 bool CDvdTask::MakeFfmpegCmd(std::vector<std::string>& command) const

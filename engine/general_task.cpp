@@ -81,15 +81,8 @@ bool CGeneralTask::WriteAudioTrackFile()
 
 bool CGeneralTask::CreateAvsFile()
 {
-    ScriptSource source;
-    source.source_path = source_path_;
-    source.frame_rate = source_profile_.vframerate;
-    source.duration_ms = GetDuration();
-    source.subtitle_path = files_.subtitle_path;
-    source.with_subtitles = ripper_.rip_subtitles != 0;
-    source.frame = OutputFrameOf(CroppedOutputProfile(output_profile_, source_profile_, edit_), source_profile_);
-    const auto text = MakeConversionScript(source, ScriptEditsOf(edit_));
-    return text && WriteScriptFile(files_.script_path, *text);
+    return WriteTaskScript(files_, source_path_, source_profile_, output_profile_, edit_, GetDuration(),
+                           ripper_.rip_subtitles != 0);
 }
 
 bool CGeneralTask::MakeFfmpegCmd(std::vector<std::string>& command) const

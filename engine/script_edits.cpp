@@ -1,5 +1,7 @@
 #include "engine/script_edits.h"
 
+#include "engine/encoder_command.h"
+
 ScriptEdits ScriptEditsOf(const EditSettings& s)
 {
     const TextWatermarkSettings& t = s.text_watermark;
@@ -20,4 +22,19 @@ ScriptEdits ScriptEditsOf(const EditSettings& s)
     edits.source_width = s.source_width;
     edits.source_height = s.source_height;
     return edits;
+}
+
+bool WriteTaskScript(const TaskFiles& files, const std::string& source_path, const ConversionProfile& source_profile,
+                     const ConversionProfile& output_profile, const EditSettings& edit, int64_t duration_ms,
+                     bool with_subtitles)
+{
+    ScriptSource source;
+    source.source_path = source_path;
+    source.frame_rate = source_profile.vframerate;
+    source.duration_ms = duration_ms;
+    source.subtitle_path = files.subtitle_path;
+    source.with_subtitles = with_subtitles;
+    source.frame = OutputFrameOf(CroppedOutputProfile(output_profile, source_profile, edit), source_profile);
+    const auto text = MakeConversionScript(source, ScriptEditsOf(edit));
+    return text && WriteScriptFile(files.script_path, *text);
 }
