@@ -546,9 +546,9 @@ TEST_F(GeneralTaskRun, AFileTakingTheOutputNameDuringTheRunIsKept)
 }
 
 // Stopped in every container and codec the catalogue offers, a file's picture and sound end within a frame
-// of each other, whichever encoder of a side-by-side run is ahead when the stop comes: the sound (quick to
-// encode, it runs ahead wherever it may), or the picture (H.265's reorders its pictures, so the last ones
-// decoded are not the last shown). One ffmpeg encoding both (WMV, OGV, the MPEG formats) is paced whole.
+// of each other (two where one ffmpeg encodes both), whichever encoder of a side-by-side run is ahead when the stop
+// comes: the sound (quick to encode, it runs ahead wherever it may), or the picture (H.265's reorders its pictures, so
+// the last ones decoded are not the last shown). One ffmpeg encoding both (WMV, OGV, the MPEG formats) is paced whole.
 TEST_F(GeneralTaskRun, AStopEndsPictureAndSoundTogetherInEveryContainer)
 {
     constexpr double kFrame = 1.0 / 25 + 1e-6;
@@ -574,7 +574,9 @@ TEST_F(GeneralTaskRun, AStopEndsPictureAndSoundTogetherInEveryContainer)
             const auto sound = StreamEnd(out, "a");
             std::cout << "[ stopped  ] " << format << ", " << paced << " paced: picture ends at "
                       << picture.value_or(-1) << " s, sound at " << sound.value_or(-1) << " s\n";
-            EXPECT_TRUE(EndTogether(out, kFrame));
+            // One ffmpeg's file is cut at a sound packet, which in the MPEG program streams may last beyond a
+            // picture's time.
+            EXPECT_TRUE(EndTogether(out, sides.size() == 1 ? 2 * kFrame : kFrame));
             EXPECT_LT(picture.value_or(30), 29.0) << "the stop came after the end";
         }
 }
