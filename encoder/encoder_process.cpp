@@ -141,8 +141,9 @@ public:
         for (size_t i = 0; opened && i < n; ++i) {
             opened = input[i].Open() && errors[i].Open() && exec_status[i].Open() && progress[i].Open() &&
                      (commands[i].graph_fd < 0 || graph[i].Open()) && (commands[i].feeds_fd < 0 || feed[i].Open());
-            // A small pipe keeps an encoder that runs ahead close to what the muxer has taken, so that a
-            // stop ends both streams at about the same time.
+            // A roomy pipe lets an encoder run on while the muxer waits for the other or for the processor
+            // (a stop's file is cut to end together afterwards); where the system allows less, the pipe
+            // keeps its size.
             if (opened && commands[i].feeds_fd >= 0)
                 fcntl(feed[i].write, F_SETPIPE_SZ, kFeedPipeBytes);
         }
@@ -318,8 +319,8 @@ public:
     }
 
 private:
-    // Bytes an encoder's output pipe to the muxer holds: a few hundred milliseconds of sound.
-    static constexpr int kFeedPipeBytes = 16384;
+    // Bytes an encoder's output pipe to the muxer holds: tens of pictures, a minute of sound.
+    static constexpr int kFeedPipeBytes = 1 << 20;
 
     struct Child {
         pid_t pid = -1;
