@@ -1,16 +1,49 @@
 #include "encoder/encode_plan.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <variant>
+
 #include "encoder/ffmpeg_args.h"
 
 namespace encoder {
+
+namespace {
+
+// Longer than any run: what ApartPays says of the encoder alone.
+constexpr double kLong = std::numeric_limits<double>::infinity();
+
+// The seconds of the source a run converts: from its first trim's first frame to its last, or to the source's
+// end; NaN when the probe found no length and no trim ends it.
+double ConvertedSeconds(const Clip& clip, const ScriptInput& probed)
+{
+    const double rate = probed.graph_inputs.frame_rate;
+    for (const Edit& edit : clip.edits.InOrder()) {
+        const auto* trim = std::get_if<TrimEdit>(&edit);
+        if (!trim)
+            continue;
+        if (rate <= 0)
+            return probed.duration;
+        const double rest = probed.duration - static_cast<double>(trim->first) / rate;
+        if (trim->last <= 0)
+            return rest;
+        const double trimmed = static_cast<double>(trim->last - trim->first + 1) / rate;
+        return std::isnan(rest) ? trimmed : std::min(trimmed, rest);
+    }
+    return probed.duration;
+}
+
+}  // namespace
 
 EncodePlan PlanEncode(const Clip& clip, const FrontOptions& options, const ScriptInput* probed)
 {
     EncodePlan plan;
     plan.request = RequestFor(options, true);
-    // Video and sound encoded side by side when the container allows it.
-    plan.apart = EncodesApart(options) && plan.request.video && plan.request.audio;
-    plan.probe_first = SeekableTrim(clip) != nullptr;
+    // Video and sound encoded side by side when the container allows it and it pays (ApartPays), which the
+    // length the probe finds decides: until then nothing is started.
+    plan.apart = EncodesApart(options) && plan.request.video && plan.request.audio && ApartPays(options, kLong);
+    plan.probe_first = SeekableTrim(clip) != nullptr || plan.apart;
     plan.first_frames.picture = plan.apart && ApartNeedsFieldOrder(options);
     plan.first_frames.sound = plan.request.pad_sound;
     const bool started = !plan.probe_first;
@@ -34,6 +67,8 @@ EncodePlan PlanEncode(const Clip& clip, const FrontOptions& options, const Scrip
     }
     if (plan.probe_first && probed->seekable)
         plan.seek = InputSeekFor(clip, found.frame_rate);
+    if (plan.apart && !ApartPays(options, ConvertedSeconds(clip, *probed)))
+        plan.apart = false;
     if (plan.request.audio && found.audio.empty()) {
         // A source without sound: (start again) without an audio output, one ffmpeg.
         plan.start_again = started;

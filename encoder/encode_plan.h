@@ -14,8 +14,9 @@
 namespace encoder {
 
 struct EncodePlan {
-    // ffmpeg's arguments need the probe (the seek to a trim): the probe comes first. Otherwise ffmpeg starts
-    // while the source is probed and waits for its graph.
+    // ffmpeg's arguments need the probe (the seek to a trim, or whether encoding apart pays, which the
+    // source's length decides): the probe comes first. Otherwise ffmpeg starts while the source is probed and
+    // waits for its graph.
     bool probe_first = false;
     bool apart = false;  // picture and sound encoded side by side (ComposeApartCommands), else one ffmpeg
     // The first frames the probe decodes (ScriptInput::first_frames): the picture's for its field order, which

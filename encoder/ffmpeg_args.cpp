@@ -272,6 +272,13 @@ bool EncodesApart(const FrontOptions& options)
     return options.output_options.size() % 2 == 0;
 }
 
+bool ApartPays(const FrontOptions& options, double seconds)
+{
+    constexpr std::string_view kCostlyEncoders[] = {"libx264", "libx265", "libvpx", "libvpx-vp9"};
+    constexpr double kLeastSeconds = 60;
+    return OneOf(OptionValue(options.output_options, "-c:v"), kCostlyEncoders) && seconds >= kLeastSeconds;
+}
+
 namespace {
 
 // Where an ffmpeg reading the chosen streams of request counts input 0's time from, on the source's clock;

@@ -37,6 +37,13 @@ std::vector<std::string> ComposeScriptArgs(const std::string& program, const Fro
 // as the tasks write a probed rate) or a fraction.
 bool EncodesApart(const FrontOptions& options);
 
+// Whether encoding apart pays for the two more processes it takes, for a run that converts seconds of the
+// source (NaN when unknown: it does not). Their start-up and the streams' way through the muxer cost about
+// what a few seconds of pictures cost a costly encoder (H.264, H.265, VP8, VP9), whose run then ends sooner
+// by the whole of the sound's encode; beside a cheap encoder, or over a short run, they cost more than the
+// time they save.
+bool ApartPays(const FrontOptions& options, double seconds);
+
 // The commands of such a run, in the order video encoder, sound encoder, muxer. The encoders read their
 // graphs (the video part and the sound part of the script's) on kGraphFd; both encoders report the run's
 // progress.

@@ -196,6 +196,7 @@ bool ProbeScriptInput(ScriptInput& input, bool quiet, std::string& message)
     input.clock.video = StartOf(info, input.graph_inputs.video);
     input.clock.audio = StartOf(info, input.graph_inputs.audio);
     input.clock.subtitle = StartOf(info, input.graph_inputs.dvd_subtitle);
+    input.duration = info.duration;
     input.opening_errors = info.opening_errors;
     input.graph_inputs.extra_subtitle = [](size_t n) { return std::to_string(n + 1) + ":s:0"; };
     return true;

@@ -33,6 +33,7 @@ struct ScriptInput {
         double audio = std::numeric_limits<double>::quiet_NaN();
         double subtitle = std::numeric_limits<double>::quiet_NaN();
     } clock;
+    double duration = std::numeric_limits<double>::quiet_NaN();  // input 0's length (after the probe); NaN unknown
     std::vector<std::string> opening_errors;  // what opening input 0 gave (SourceInfo::opening_errors)
 };
 

@@ -580,6 +580,8 @@ bool ProbeSource(const std::string& url, const ProbeOptions& options, SourceInfo
     if (context->start_time != AV_NOPTS_VALUE)
         info.start = static_cast<double>(context->start_time) / AV_TIME_BASE;
     info.clock_from_read_streams = clock_from_read_streams;
+    if (context->duration != AV_NOPTS_VALUE && context->duration > 0)
+        info.duration = static_cast<double>(context->duration) / AV_TIME_BASE;
     // Reads from the input's start, before anything moves it.
     if (options.first_frames.picture || options.first_frames.sound)
         ReadFirstFrames(*context, options.first_frames, info);

@@ -54,6 +54,8 @@ struct SourceInfo {
     // The container's clock may start over within it (MPEG program and transport streams): ffmpeg then
     // counts the time from the earliest start among the streams it reads, not from the source's start.
     bool clock_from_read_streams = false;
+    // The source's length in seconds as its container tells it (or ffmpeg estimates it); NaN when unknown.
+    double duration = std::numeric_limits<double>::quiet_NaN();
     // The errors the libraries gave while opening the source (an odd header, a missing timecode), as ffmpeg
     // prints them (WithoutAddresses, without the line end). ffmpeg says the same while opening it: no read of
     // its content failed.

@@ -64,6 +64,7 @@ struct Found {
     bool clock_from_read_streams = false;
     double audio_start = 0;
     StreamInfo::Fields fields = StreamInfo::Fields::Unknown;  // of the first picture
+    double duration = 600;                                    // seconds; NaN when unknown
 };
 
 Found Silent()
@@ -91,6 +92,13 @@ Found Interlaced(StreamInfo::Fields fields)
 {
     Found found;
     found.fields = fields;
+    return found;
+}
+
+Found Lasting(double seconds)
+{
+    Found found;
+    found.duration = seconds;
     return found;
 }
 
@@ -136,6 +144,7 @@ ScriptInput Probed(const Found& found)
     input.clock.video = 0.54;
     input.clock.audio = found.audio_start;
     input.fields = found.fields;
+    input.duration = found.duration;
     return input;
 }
 
@@ -148,8 +157,9 @@ TEST(EncodePlan, OneFfmpegOrApartProbeFirstSeekAndSilentSources)
     const std::string dvd = "DirectShowSource(\"/d/VTS_01_0.IFO\")\nTrim(1050,0)\n";
     const std::string mp4 = "-f mp4 -vcodec libx264 -r 25 -acodec aac";
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const std::string start_apart = "start first, apart, takes va, graphs v a, seek 0";
+    const std::string probe_apart = "probe first, apart, takes va, graphs v a, seek 0";
     const std::string start_one = "start first, one ffmpeg, takes va, graphs va, seek 0";
+    const std::string probe_one = "probe first, one ffmpeg, takes va, graphs va, seek 0";
     const std::string mkv = "-f matroska -vcodec libx264 -r 25 -acodec aac";
     const std::string fields = ", decodes the first picture";
     struct Case {
@@ -162,37 +172,64 @@ TEST(EncodePlan, OneFfmpegOrApartProbeFirstSeekAndSilentSources)
     };
     const Case cases[] = {
         // Rates: whole, decimal and NTSC ones go apart; no rate or one ffmpeg would round keeps one ffmpeg.
-        {"rate 25", media, mp4, {}, start_apart, start_apart},
-        {"rate 25.000", media, "-f mp4 -vcodec libx264 -r 25.000 -acodec aac", {}, start_apart, start_apart},
-        {"rate 29.970", media, "-f mp4 -vcodec libx264 -r 29.970 -acodec aac", {}, start_apart, start_apart},
-        {"rate 30000/1001", media, "-f mp4 -vcodec libx264 -r 30000/1001 -acodec aac", {}, start_apart, start_apart},
+        {"rate 25", media, mp4, {}, probe_apart, probe_apart},
+        {"rate 25.000", media, "-f mp4 -vcodec libx264 -r 25.000 -acodec aac", {}, probe_apart, probe_apart},
+        {"rate 29.970", media, "-f mp4 -vcodec libx264 -r 29.970 -acodec aac", {}, probe_apart, probe_apart},
+        {"rate 30000/1001", media, "-f mp4 -vcodec libx264 -r 30000/1001 -acodec aac", {}, probe_apart, probe_apart},
         {"no rate", media, "-f mp4 -vcodec libx264 -acodec aac", {}, start_one, start_one},
         {"rate rounded by ffmpeg", media, "-f mp4 -vcodec libx264 -r 25.0000001 -acodec aac", {}, start_one, start_one},
+        // Apart where it pays: a costly picture encoder over a minute or more, which the probe tells; a cheap
+        // encoder, a short or unmeasured source, or a short trim of a long one: one ffmpeg, started at once
+        // where the encoder alone decides it.
+        {"H.265",
+         media,
+         "-f matroska -vcodec libx265 -r 25 -acodec aac",
+         {},
+         probe_apart + fields,
+         probe_apart + fields},
+        {"a minute", media, mp4, Lasting(60), probe_apart, probe_apart},
+        {"under a minute", media, mp4, Lasting(59.9), probe_apart, probe_one},
+        {"length unknown", media, mp4, Lasting(nan), probe_apart, probe_one},
+        {"cheap encoder", media, "-f mp4 -vcodec mpeg4 -r 25 -acodec aac", {}, start_one, start_one},
+        {"trim of 4 s", media + "Trim(0,100)\n", mp4, {}, probe_apart, probe_one},
+        {"trim of a minute", media + "Trim(0,1499)\n", mp4, {}, probe_apart, probe_apart},
+        {"trim to the end, 59 s left", trimmed, mp4, Lasting(42 + 59), probe_apart,
+         "probe first, one ffmpeg, takes va, graphs va, seek 41.98"},
         // Containers: those whose copy gives what one ffmpeg writes; AVI places sound by its samples.
         // Those that record the picture's field order decode the first picture for it; sound padded to the
         // picture's start decodes the first sound for its lead.
-        {"matroska", media, mkv, {}, start_apart + fields, start_apart + fields},
+        {"matroska", media, mkv, {}, probe_apart + fields, probe_apart + fields},
         {"webm",
          media,
          "-f webm -vcodec libvpx -r 25 -acodec libvorbis",
          {},
-         start_apart + fields,
-         start_apart + fields},
+         probe_apart + fields,
+         probe_apart + fields},
+        {"webm, VP9",
+         media,
+         "-f webm -vcodec libvpx-vp9 -r 25 -acodec libvorbis",
+         {},
+         probe_apart + fields,
+         probe_apart + fields},
         {"avi",
+         media,
+         "-f avi -vcodec libx264 -r 25 -acodec libmp3lame",
+         {},
+         "probe first, apart, takes va+pad, graphs v+pad a+pad, seek 0, decodes the first sound",
+         "probe first, apart, takes va+pad, graphs v+pad a+pad, seek 0, decodes the first sound"},
+        {"avi, MPEG-4",
          media,
          "-f avi -vcodec mpeg4 -r 25 -acodec libmp3lame",
          {},
-         "start first, apart, takes va+pad, graphs v+pad a+pad, seek 0, decodes the first sound",
-         "start first, apart, takes va+pad, graphs v+pad a+pad, seek 0, decodes the first sound"},
-        // An interlaced picture: the muxer started before the probe was not told its field order; started
-        // again where the container records it. One ffmpeg tells its encoder itself.
-        {"interlaced, matroska", media, mkv, Interlaced(StreamInfo::Fields::TopFirst), start_apart + fields,
-         start_apart + ", start again" + fields},
-        {"bottom field first, matroska", media, mkv, Interlaced(StreamInfo::Fields::BottomFirst), start_apart + fields,
-         start_apart + ", start again" + fields},
-        {"progressive, matroska", media, mkv, Interlaced(StreamInfo::Fields::Progressive), start_apart + fields,
-         start_apart + fields},
-        {"interlaced, mp4", media, mp4, Interlaced(StreamInfo::Fields::TopFirst), start_apart, start_apart},
+         "start first, one ffmpeg, takes va+pad, graphs va+pad, seek 0, decodes the first sound",
+         "start first, one ffmpeg, takes va+pad, graphs va+pad, seek 0, decodes the first sound"},
+        // An interlaced picture: the muxer, started after the probe, is told its field order where the
+        // container records it. One ffmpeg tells its encoder itself.
+        {"interlaced, matroska", media, mkv, Interlaced(StreamInfo::Fields::TopFirst), probe_apart + fields,
+         probe_apart + fields},
+        {"bottom field first, matroska", media, mkv, Interlaced(StreamInfo::Fields::BottomFirst), probe_apart + fields,
+         probe_apart + fields},
+        {"interlaced, mp4", media, mp4, Interlaced(StreamInfo::Fields::TopFirst), probe_apart, probe_apart},
         {"interlaced, one ffmpeg", media, "-f mpeg -vcodec mpeg1video -r 25 -acodec mp2",
          Interlaced(StreamInfo::Fields::TopFirst), start_one, start_one},
         {"MPEG-1", media, "-f mpeg -vcodec mpeg1video -r 25 -acodec mp2", {}, start_one, start_one},
@@ -212,9 +249,9 @@ TEST(EncodePlan, OneFfmpegOrApartProbeFirstSeekAndSilentSources)
          {},
          "start first, one ffmpeg, takes a, graphs a, seek 0",
          "start first, one ffmpeg, takes a, graphs a, seek 0"},
-        // A silent source: started again without an audio output, one ffmpeg; refused when only its sound is asked.
-        {"silent source", media, mp4, Silent(), start_apart,
-         "start first, one ffmpeg, takes v, graphs v, seek 0, start again"},
+        // A silent source: without an audio output, one ffmpeg (started again where one was started before the
+        // probe); refused when only its sound is asked.
+        {"silent source", media, mp4, Silent(), probe_apart, "probe first, one ffmpeg, takes v, graphs v, seek 0"},
         {"silent source, one ffmpeg", media, "-f mpeg -vcodec mpeg1video -r 25 -acodec mp2", Silent(), start_one,
          "start first, one ffmpeg, takes v, graphs v, seek 0, start again"},
         {"silent source, video only", media, mp4 + " -an", Silent(),
@@ -223,36 +260,31 @@ TEST(EncodePlan, OneFfmpegOrApartProbeFirstSeekAndSilentSources)
          "start first, one ffmpeg, takes a, graphs a, seek 0",
          "start first, one ffmpeg, takes a, graphs, seek 0, error: the source \"/v/a.mp4\" has no audio stream"},
         // A source without video: refused unless only its sound is asked.
-        {"no video", media, mp4, NoVideo(), start_apart,
-         "start first, apart, takes va, graphs, seek 0, error: the source \"/v/a.mp4\" has no video stream"},
+        {"no video", media, mp4, NoVideo(), probe_apart,
+         "probe first, apart, takes va, graphs, seek 0, error: the source \"/v/a.mp4\" has no video stream"},
         {"no video, audio only", media, mp4 + " -vn", NoVideo(), "start first, one ffmpeg, takes a, graphs a, seek 0",
          "start first, one ffmpeg, takes a, graphs a, seek 0"},
         // A trim past the first frame: probed first, sought half a frame before it, on a key frame or not.
-        {"trim on a key frame", trimmed, mp4, KeyFrame(), "probe first, apart, takes va, graphs v a, seek 0",
+        {"trim on a key frame", trimmed, mp4, KeyFrame(), probe_apart,
          "probe first, apart, takes va, graphs v a, seek 41.98"},
         {"trim between key frames",
          trimmed,
          mp4,
          {},
-         "probe first, apart, takes va, graphs v a, seek 0",
+         probe_apart,
          "probe first, apart, takes va, graphs v a, seek 41.98"},
-        {"trim, one ffmpeg", trimmed, "-f mpeg -vcodec mpeg1video -r 25 -acodec mp2", KeyFrame(),
-         "probe first, one ffmpeg, takes va, graphs va, seek 0",
+        {"trim, one ffmpeg", trimmed, "-f mpeg -vcodec mpeg1video -r 25 -acodec mp2", KeyFrame(), probe_one,
          "probe first, one ffmpeg, takes va, graphs va, seek 41.98"},
-        {"trim of a source that cannot be sought", trimmed, mp4, NotSeekable(),
-         "probe first, apart, takes va, graphs v a, seek 0", "probe first, apart, takes va, graphs v a, seek 0"},
-        {"trim from the first frame", media + "Trim(0,100)\n", mp4, {}, start_apart, start_apart},
-        {"trim of a silent source", trimmed, mp4, Silent(), "probe first, apart, takes va, graphs v a, seek 0",
+        {"trim of a source that cannot be sought", trimmed, mp4, NotSeekable(), probe_apart, probe_apart},
+        {"trim of a silent source", trimmed, mp4, Silent(), probe_apart,
          "probe first, one ffmpeg, takes v, graphs v, seek 41.98"},
         // Sought, every input counts from the point sought to, whichever streams it reads.
-        {"trim of a source counted from its streams", trimmed, mp4, StreamClock(),
-         "probe first, apart, takes va, graphs v a, seek 0", "probe first, apart, takes va, graphs v a, seek 41.98"},
-        {"source counted from its streams", media, mp4, StreamClock(), start_apart,
-         "start first, one ffmpeg, takes va, graphs va, seek 0, start again"},
+        {"trim of a source counted from its streams", trimmed, mp4, StreamClock(), probe_apart,
+         "probe first, apart, takes va, graphs v a, seek 41.98"},
+        {"source counted from its streams", media, mp4, StreamClock(), probe_apart, probe_one},
         // A DVD title is not sought; apart only where each part's clock can be foretold.
-        {"DVD title", dvd, mp4, DvdTitle(6.5), start_apart, start_apart},
-        {"DVD title, sound's start not found", dvd, mp4, DvdTitle(nan), start_apart,
-         "start first, one ffmpeg, takes va, graphs va, seek 0, start again"},
+        {"DVD title", dvd, mp4, DvdTitle(6.5), probe_apart, probe_apart},
+        {"DVD title, sound's start not found", dvd, mp4, DvdTitle(nan), probe_apart, probe_one},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

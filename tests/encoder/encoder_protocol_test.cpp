@@ -77,6 +77,14 @@ protected:
                                                  "Trim(0,749)", "Crop(0, 0, 160, 120)"}));
         files_->write("{TASK}.tas", ScriptBytes({"DirectShowSource(\"" + files_->file("ten.mp4") + "\")", "Trim(0,249)",
                                                  "Crop(0, 0, 320, 240)"}));
+        // Long enough, with a costly picture encoder (ApartArgs), for the picture and the sound to be encoded
+        // side by side.
+        ASSERT_TRUE(
+            RunFfmpeg("-f lavfi -i testsrc=size=160x120:rate=25:d=61 -f lavfi -i sine=f=440:d=61 -c:v mpeg4 "
+                      "-c:a aac -shortest " +
+                      ShellQuote(files_->file("minute.mp4"))));
+        files_->write("{APART}.tas", ScriptBytes({"DirectShowSource(\"" + files_->file("minute.mp4") + "\")",
+                                                  "Trim(0,0)", "Crop(0, 0, 160, 120)"}));
         // Ten seconds whose index comes first and whose data end after a few: every packet past the cut
         // is a read error.
         ASSERT_TRUE(
@@ -94,12 +102,31 @@ protected:
 
     static std::string Script() { return files_->file("{TASK}.tas"); }
     static std::string LongScript() { return files_->file("{LONG}.tas"); }
+    static std::string ApartScript() { return files_->file("{APART}.tas"); }
     static std::string Env(const std::string& fake) { return "QVC_FFMPEG=" + files_->file(fake); }
 
     std::vector<std::string> Args(const std::string& out) const
     {
         std::vector<std::string> args = {"-i", Script()};
         const auto options = AviOptions("320x240");
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back(out);
+        return args;
+    }
+
+    // The side-by-side run of ApartScript: H.264 without reordered pictures, as the tasks' presets give it, and
+    // MP3 sound, in Matroska (an AVI file gives its H.264 pictures no times to check the stop's cut by).
+    static std::vector<std::string> ApartOptions()
+    {
+        const std::string presets = std::filesystem::path(FrontProgram()).parent_path() /
+                                    "ffpresets/libx264-ultrafast.ffpreset";
+        return {"-y", "-f", "matroska", "-vcodec",    "libx264", "-vpre", presets, "-s",     "320x240", "-b", "2000000",
+                "-r", "25", "-acodec",  "libmp3lame", "-ar",     "44100", "-ab",   "128000", "-ac",     "2"};
+    }
+    std::vector<std::string> ApartArgs(const std::string& out) const
+    {
+        std::vector<std::string> args = {"-i", ApartScript()};
+        const auto options = ApartOptions();
         args.insert(args.end(), options.begin(), options.end());
         args.push_back(out);
         return args;
@@ -179,8 +206,8 @@ TEST_F(EncoderProtocol, PauseStopsTheEncoderUntilResumedAndQuitKeepsAPlayableFil
 // resume and stop as one, and a stop ends both streams at about the same time.
 TEST_F(EncoderProtocol, VideoAndSoundAreEncodedSideBySideAndControlledAsOne)
 {
-    const std::string out = work_.file("apart.avi");
-    FrontProcess front(FrontProgram(), Args(out), {Env("slow-ffmpeg")});
+    const std::string out = work_.file("apart.mkv");
+    FrontProcess front(FrontProgram(), ApartArgs(out), {Env("slow-ffmpeg")});
     ASSERT_TRUE(front.ReadLine(10s));  // the temporary file's name
     ASSERT_TRUE(front.ReadLine(10s));
     ASSERT_TRUE(front.ReadLine(10s));
@@ -200,14 +227,14 @@ TEST_F(EncoderProtocol, VideoAndSoundAreEncodedSideBySideAndControlledAsOne)
     front.Send('q');
     EXPECT_EQ(front.Wait(20s), 0);
     const MediaFacts facts = Probe(out);
-    EXPECT_EQ(facts.video_codec, "mpeg4");
+    EXPECT_EQ(facts.video_codec, "h264");
     EXPECT_EQ(facts.audio_codec, "mp3");
     EXPECT_LT(facts.duration, 9.0);
     const auto picture = StreamEnd(out, "v");
     const auto sound = StreamEnd(out, "a");
     ASSERT_TRUE(picture && sound);
     EXPECT_NEAR(*sound, *picture, kStopSync);
-    EXPECT_EQ(FolderNames(work_.path()), std::vector<std::string>{"apart.avi"});
+    EXPECT_EQ(FolderNames(work_.path()), std::vector<std::string>{"apart.mkv"});
 }
 
 // Whichever encoder of a side-by-side run is ahead when the stop comes (the other starved, as on a busy
@@ -231,13 +258,13 @@ TEST_F(EncoderProtocol, AStoppedFileEndsPictureAndSoundTogetherWhicheverEncoderR
     };
     const Case cases[] = {{"mp4", with_format("mp4", x264)},
                           {"mkv", with_format("matroska", x264)},
-                          {"avi", AviOptions("320x240")}};
+                          {"mkv", ApartOptions()}};
     for (const Case& c : cases)
         for (const char* paced : {"vout", "aout"}) {
             SCOPED_TRACE(std::string(c.ext) + ", " + paced + " paced");
             TempDir folder;
             const std::string out = folder.file(std::string("stopped.") + c.ext);
-            std::vector<std::string> args = {"-i", Script()};
+            std::vector<std::string> args = {"-i", ApartScript()};
             args.insert(args.end(), c.options.begin(), c.options.end());
             args.push_back(out);
             FrontProcess front(FrontProgram(), args, {Env(std::string("paced-") + paced + "-ffmpeg")});
@@ -262,8 +289,8 @@ TEST_F(EncoderProtocol, AStoppedFileEndsPictureAndSoundTogetherWhicheverEncoderR
 // has begun the file, having opened both their streams.
 TEST_F(EncoderProtocol, AStopBeforeAnEncoderBeganKeepsAFileWithPictureAndSound)
 {
-    const std::string out = work_.file("early.avi");
-    FrontProcess front(FrontProgram(), Args(out), {Env("late-aout-ffmpeg")});
+    const std::string out = work_.file("early.mkv");
+    FrontProcess front(FrontProgram(), ApartArgs(out), {Env("late-aout-ffmpeg")});
     ASSERT_TRUE(front.ReadLine(10s));  // the temporary file's name
     ASSERT_TRUE(front.ReadLine(10s));  // the first status line
     front.Send('q');
@@ -282,8 +309,8 @@ TEST_F(EncoderProtocol, AStopBeforeAnEncoderBeganKeepsAFileWithPictureAndSound)
 // slow to give its first picture (x265's takes a while) and the sound has got ahead meanwhile.
 TEST_F(EncoderProtocol, SideBySideProgressReachesTheEndWhenThePictureComesLate)
 {
-    const RunResult run = RunFront(Script(),
-                                   {"-y", "-f", "matroska", "-vcodec", "libx265", "-s", "320x240", "-r", "25",
+    const RunResult run = RunFront(ApartScript(),
+                                   {"-y", "-f", "matroska", "-vcodec", "libx265", "-s", "160x120", "-r", "25",
                                     "-acodec", "aac", "-ar", "44100", "-ab", "128000", "-ac", "2"},
                                    work_.file("late.mkv"));
     ASSERT_EQ(run.status, 0);
@@ -291,27 +318,27 @@ TEST_F(EncoderProtocol, SideBySideProgressReachesTheEndWhenThePictureComesLate)
     for (const std::string& line : run.lines)
         if (AfterPrefix(line, "time="))
             last = Seconds(line);
-    EXPECT_NEAR(last, 10.0, 0.2);
+    EXPECT_NEAR(last, 61.0, 0.2);
 }
 
 // Either encoder failing fails the run at once with its reason: the other processes are ended and nothing
 // is left in the folder. That holds whether it fails before the muxer has begun or after feeding it for a
-// while (of a clip that would take half a minute: the muxer could go on with the other stream alone).
+// while (of a clip that would take a minute: the muxer could go on with the other stream alone).
 TEST_F(EncoderProtocol, EitherEncoderFailingFailsTheRunAndLeavesNothing)
 {
     struct Case {
         const char* fake;
         std::string script;
     };
-    const Case cases[] = {{"failing-vout-ffmpeg", Script()},
-                          {"failing-aout-ffmpeg", Script()},
-                          {"breaking-vout-ffmpeg", LongScript()},
-                          {"breaking-aout-ffmpeg", LongScript()}};
+    const Case cases[] = {{"failing-vout-ffmpeg", ApartScript()},
+                          {"failing-aout-ffmpeg", ApartScript()},
+                          {"breaking-vout-ffmpeg", ApartScript()},
+                          {"breaking-aout-ffmpeg", ApartScript()}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fake);
         TempDir folder;
         const auto started = std::chrono::steady_clock::now();
-        const RunResult run = RunFront(c.script, AviOptions("320x240"), folder.file("broken.avi"), {Env(c.fake)});
+        const RunResult run = RunFront(c.script, ApartOptions(), folder.file("broken.avi"), {Env(c.fake)});
         EXPECT_LT(std::chrono::steady_clock::now() - started, 8s) << "the other side ran on";
         EXPECT_EQ(run.status, 1);
         ASSERT_GE(run.lines.size(), 2u);
@@ -370,8 +397,8 @@ TEST_F(EncoderProtocol, AStopThatOutlastsTheGraceKeepsTheFile)
 
 TEST_F(EncoderProtocol, QuitWhilePausedStopsAndKeepsAPlayableFile)
 {
-    const std::string out = work_.file("paused.avi");
-    FrontProcess front(FrontProgram(), Args(out), {Env("slow-ffmpeg")});
+    const std::string out = work_.file("paused.mkv");
+    FrontProcess front(FrontProgram(), ApartArgs(out), {Env("slow-ffmpeg")});
     ASSERT_TRUE(front.ReadLine(10s));
     ASSERT_TRUE(front.ReadLine(10s));
     front.Send('p');
