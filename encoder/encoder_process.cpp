@@ -211,6 +211,7 @@ public:
             child.graph = std::exchange(graph[i].write, -1);
             child.progress = std::exchange(progress[i].read, -1);
             child.reports_progress = command.reports_progress;
+            child.picture_seconds = command.picture_seconds;
             fcntl(child.keys, F_SETFL, O_NONBLOCK);
             children_.push_back(std::move(child));
             g_children[i] = pid;
@@ -332,8 +333,11 @@ private:
         LineSplitter error_lines;
         LineSplitter progress_lines;
         bool reports_progress = true;
-        std::optional<double> reached;  // the position it last reported, in seconds
-        bool ended_alone = false;       // it reported its end before any stop: its input was done
+        double picture_seconds = 0;      // FfmpegCommand::picture_seconds
+        int64_t pictures = -1;           // the pictures its encoder has taken, when it reports them
+        std::optional<double> furthest;  // the furthest of its streams, as it last reported
+        std::optional<double> reached;   // the position it last reported, in seconds
+        bool ended_alone = false;        // it reported its end before any stop: its input was done
         std::deque<std::string> errors_seen;
         bool reaped = false;
         int status = 0;
@@ -636,9 +640,17 @@ private:
             return;
         if (IsProgressEnd(line)) {
             child.ended_alone = !stopping_;
+            // Come to its input's end, it has encoded every stream to its end.
+            if (child.ended_alone)
+                child.reached = child.furthest;
         } else if (const std::optional<double> seconds = ProgressSeconds(line)) {
-            child.reached = *seconds;
+            child.furthest = *seconds;
+            child.reached = child.picture_seconds > 0 && child.pictures >= 0
+                                ? std::min(*seconds, static_cast<double>(child.pictures) * child.picture_seconds)
+                                : *seconds;
         } else {
+            if (const std::optional<int64_t> pictures = ProgressFrames(line))
+                child.pictures = *pictures;
             return;
         }
         // No status line while paused; the printed time only ever rises.

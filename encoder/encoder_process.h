@@ -35,6 +35,10 @@ struct FfmpegCommand {
     int progress_fd = -1;        // >= 0: that descriptor too goes where the run's progress is read
     // It reports where its output has got ("-progress"); the run's position follows every such command.
     bool reports_progress = true;
+    // > 0: one ffmpeg encoding a picture, at pictures this many seconds long, beside a sound. ffmpeg reports
+    // the furthest of its streams, mostly the sound, while the picture encoder still holds pictures back; a stop
+    // keeps the pictures it has taken and cuts the sound to them, so its position is no further than those.
+    double picture_seconds = 0;
 };
 
 class EncoderProcess {

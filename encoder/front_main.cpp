@@ -142,7 +142,10 @@ int ConvertScript(encoder::FrontOptions options)
     const auto start = [&](const EncodePlan& plan) {
         if (plan.apart)
             return encoder.Start(ComposeApartCommands(FfmpegProgram(), options, input, clip, plan.request), message);
-        return encoder.Start(ComposeScriptArgs(FfmpegProgram(), options, input, clip, plan.request), kGraphFd, message);
+        FfmpegCommand whole{ComposeScriptArgs(FfmpegProgram(), options, input, clip, plan.request), kGraphFd};
+        if (plan.request.video && plan.request.audio)
+            whole.picture_seconds = FrameSeconds(options);
+        return encoder.Start({whole}, message);
     };
     const EncodePlan before = PlanEncode(clip, options, nullptr);
     input.first_frames = before.first_frames;

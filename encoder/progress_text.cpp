@@ -36,6 +36,19 @@ std::optional<double> ProgressSeconds(std::string_view line)
     return static_cast<double>(micros) / 1e6;
 }
 
+std::optional<int64_t> ProgressFrames(std::string_view line)
+{
+    constexpr std::string_view key = "frame=";
+    if (line.substr(0, key.size()) != key)
+        return std::nullopt;
+    line.remove_prefix(key.size());
+    int64_t frames = 0;
+    const auto [end, ec] = std::from_chars(line.data(), line.data() + line.size(), frames);
+    if (ec != std::errc() || end != line.data() + line.size() || frames < 0)
+        return std::nullopt;
+    return frames;
+}
+
 bool IsProgressEnd(std::string_view line)
 {
     return line == "progress=end";

@@ -27,6 +27,8 @@ private:
 std::optional<double> ProgressSeconds(std::string_view line);
 // Whether the line is ffmpeg's last report of a run ("progress=end"): its output has got as far as it will.
 bool IsProgressEnd(std::string_view line);
+// The pictures a "-progress" report's "frame=" line says the video encoder has taken; nothing for any other line.
+std::optional<int64_t> ProgressFrames(std::string_view line);
 
 // "time=<seconds>" with two decimals and a line end, the same in every locale; below 0 prints 0.
 std::string StatusLine(double seconds);

@@ -466,6 +466,11 @@ TEST(ProgressText, StatusLinesAndCleanMessages)
     EXPECT_FALSE(ProgressSeconds("out_time_us=N/A"));
     EXPECT_FALSE(ProgressSeconds("out_time_ms=12500000"));
     EXPECT_FALSE(ProgressSeconds("out_time=00:00:12.500000"));
+    EXPECT_EQ(ProgressFrames("frame=250"), 250);
+    EXPECT_EQ(ProgressFrames("frame=0"), 0);
+    EXPECT_FALSE(ProgressFrames("frame=-1"));
+    EXPECT_FALSE(ProgressFrames("frame=12x"));
+    EXPECT_FALSE(ProgressFrames("fps=25.0"));
     EXPECT_EQ(StatusLine(12.5), "time=12.50\n");
     EXPECT_EQ(StatusLine(3601.006), "time=3601.01\n");
     EXPECT_EQ(StatusLine(-0.1), "time=0.00\n");

@@ -186,39 +186,50 @@ TEST_F(RunVerdict, SoundLongerThanThePictureIsFollowedToItsEnd)
     EXPECT_EQ(run_.Log(), "");
 }
 
-// A stopped side-by-side run keeps what it showed: the time shown follows the encoder that lags, so the
-// file, whose streams are cut to end together, is no shorter than the last time shown. Either encoder lags
-// here (it reads at the clip's pace, as on a machine that starves it), the other races ahead.
+// A stopped run keeps what it showed. Side by side (a minute's source), the time shown follows the encoder
+// that lags, so the file, whose streams are cut to end together, is no shorter than the last time shown. One
+// ffmpeg (ten seconds) reports its furthest stream, the sound, while the picture encoder holds pictures back:
+// it shows the pictures taken, which the stop keeps. Either stream lags here (its encoder reads at the clip's
+// pace, as on a machine that starves it; one ffmpeg reads both at that pace), the other races ahead.
 TEST_F(RunVerdict, AStoppedRunKeepsWhatItShowed)
 {
-    const std::string source = MakeMediaFixture(*sources_, "ten.mp4",
-                                                "-f lavfi -i testsrc=size=320x240:rate=25:duration=10 "
-                                                "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=10 "
-                                                "-c:v mpeg4 -c:a aac");
-    ASSERT_FALSE(source.empty());
-    for (const char* lagging : {"aout", "vout"}) {
-        SCOPED_TRACE(std::string(lagging) + " lags");
-        const std::string fake =
-            sources_->write(std::string("lagging-") + lagging + "-ffmpeg",
-                            std::string("#!/bin/sh\ncase \" $* \" in *'[") + lagging +
-                                "]'*) exec /usr/bin/ffmpeg -re \"$@\";; esac\nexec /usr/bin/ffmpeg \"$@\"\n");
-        chmod(fake.c_str(), 0755);
-        setenv("QVC_FFMPEG", fake.c_str(), 1);
-        CallbackRecorder recorder;
-        auto task = Prepare(source, "MP4 H.264", &recorder);
-        ASSERT_TRUE(task->Start());
-        ASSERT_TRUE(recorder.WaitFor([](const std::vector<Event>& e) { return LastStatusProgress(e) > 0.2f; }, 60s));
-        ASSERT_TRUE(task->Stop());
-        ASSERT_TRUE(recorder.WaitFinished(60s));
-        const std::vector<Event> events = recorder.events();
-        EXPECT_EQ(events.back(), (Event{"finished", 1})) << Dump(events);
-        const double shown = LastStatusProgress(events) * 10.0;
-        const auto picture = StreamEnd(task->GetOutputPath(), "v");
-        const auto sound = StreamEnd(task->GetOutputPath(), "a");
-        ASSERT_TRUE(picture && sound);
-        const double kept = std::min(*picture, *sound);
-        EXPECT_GE(kept, shown - 0.1) << "shown " << shown << " s, kept " << kept << " s";
-        EXPECT_LT(kept, 9.0) << "the stop came after the lagging encoder's end";
+    struct Case {
+        const char* name;
+        double seconds;
+    };
+    for (const Case& c : {Case{"minute.mp4", 61}, Case{"ten.mp4", 10}}) {
+        const std::string source = MakeMediaFixture(*sources_, c.name,
+                                                    "-f lavfi -i testsrc=size=320x240:rate=25:duration=" +
+                                                        std::to_string(c.seconds) +
+                                                        " -f lavfi -i sine=frequency=440:sample_rate=44100:duration=" +
+                                                        std::to_string(c.seconds) + " -c:v mpeg4 -c:a aac");
+        ASSERT_FALSE(source.empty());
+        for (const char* lagging : {"aout", "vout"}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + lagging + " lags");
+            const std::string fake =
+                sources_->write(std::string("lagging-") + lagging + "-ffmpeg",
+                                std::string("#!/bin/sh\ncase \" $* \" in *'[") + lagging +
+                                    "]'*) exec /usr/bin/ffmpeg -re \"$@\";; esac\nexec /usr/bin/ffmpeg \"$@\"\n");
+            chmod(fake.c_str(), 0755);
+            setenv("QVC_FFMPEG", fake.c_str(), 1);
+            CallbackRecorder recorder;
+            auto task = Prepare(source, "MP4 H.264", &recorder);
+            ASSERT_TRUE(task->Start());
+            // Past the share below which a stop counts as no result.
+            ASSERT_TRUE(
+                recorder.WaitFor([](const std::vector<Event>& e) { return LastStatusProgress(e) > 0.12f; }, 60s));
+            ASSERT_TRUE(task->Stop());
+            ASSERT_TRUE(recorder.WaitFinished(60s));
+            const std::vector<Event> events = recorder.events();
+            EXPECT_EQ(events.back(), (Event{"finished", 1})) << Dump(events);
+            const double shown = LastStatusProgress(events) * c.seconds;
+            const auto picture = StreamEnd(task->GetOutputPath(), "v");
+            const auto sound = StreamEnd(task->GetOutputPath(), "a");
+            ASSERT_TRUE(picture && sound);
+            const double kept = std::min(*picture, *sound);
+            EXPECT_GE(kept, shown - 0.1) << "shown " << shown << " s, kept " << kept << " s";
+            EXPECT_LT(kept, c.seconds - 1) << "the stop came after the lagging encoder's end";
+        }
     }
 }
 
