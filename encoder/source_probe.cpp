@@ -580,8 +580,19 @@ bool ProbeSource(const std::string& url, const ProbeOptions& options, SourceInfo
     if (context->start_time != AV_NOPTS_VALUE)
         info.start = static_cast<double>(context->start_time) / AV_TIME_BASE;
     info.clock_from_read_streams = clock_from_read_streams;
-    if (context->duration != AV_NOPTS_VALUE && context->duration > 0)
+    if (context->duration != AV_NOPTS_VALUE && context->duration > 0) {
         info.duration = static_cast<double>(context->duration) / AV_TIME_BASE;
+    } else {
+        // Without a read of the streams the container's length is not worked out; the longest stream's, as its
+        // header gives it, stands for it.
+        for (unsigned i = 0; i < context->nb_streams; ++i) {
+            const AVStream* stream = context->streams[i];
+            if (stream->duration == AV_NOPTS_VALUE || stream->duration <= 0)
+                continue;
+            const double seconds = static_cast<double>(stream->duration) * av_q2d(stream->time_base);
+            info.duration = std::isnan(info.duration) ? seconds : std::max(info.duration, seconds);
+        }
+    }
     // Reads from the input's start, before anything moves it.
     if (options.first_frames.picture || options.first_frames.sound)
         ReadFirstFrames(*context, options.first_frames, info);

@@ -217,6 +217,23 @@ TEST_F(EncoderRun, ProbeForetellsWhereFfmpegSeeksToKeyFrames)
     }
 }
 
+// The probe tells a source's length, which decides whether its picture and sound are encoded side by side:
+// from the container, or where the probe does not read the streams (the header foretells enough), from the
+// longest stream's header; a short sound does not shorten it.
+TEST_F(EncoderRun, ProbeTellsTheSourcesLength)
+{
+    const std::string generator = "-f lavfi -i testsrc=size=64x48:rate=25:d=3 -f lavfi -i sine=d=1 ";
+    for (const std::string name : {"length.avi", "length.mp4", "length.mkv", "length.mpg", "length.flv"}) {
+        SCOPED_TRACE(name);
+        const std::string path = work_.file(name);
+        ASSERT_TRUE(RunFfmpeg(generator + ShellQuote(path)));
+        encoder::SourceInfo info;
+        std::string message;
+        ASSERT_TRUE(encoder::ProbeSource(path, encoder::ProbeOptions{}, info, message)) << message;
+        EXPECT_NEAR(info.duration, 3.0, 0.1);
+    }
+}
+
 TEST_F(EncoderRun, SourceWithoutSoundGivesVideoAlone)
 {
     const std::string out = work_.file("silent.avi");

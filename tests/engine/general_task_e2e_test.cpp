@@ -103,10 +103,11 @@ protected:
         ASSERT_FALSE(MakeMediaFixture(c, "mark.bmp", "-f lavfi -i color=lime:size=32x32 -frames:v 1").empty());
         // Debian's ffmpeg reading its input at the clip's own pace: a run lasts as long as its clip.
         chmod(c.write("paced-ffmpeg", "#!/bin/sh\nexec /usr/bin/ffmpeg -re \"$@\"\n").c_str(), 0755);
-        // Long enough that a stop always comes before its end.
-        ASSERT_FALSE(MakeMediaFixture(c, "thirty.avi",
-                                      "-f lavfi -i testsrc=size=320x240:rate=25:duration=30 "
-                                      "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=30 "
+        // Long enough that a stop always comes before its end, and that a costly picture encoder's run encodes
+        // the picture and the sound side by side.
+        ASSERT_FALSE(MakeMediaFixture(c, "minute.avi",
+                                      "-f lavfi -i testsrc=size=320x240:rate=25:duration=61 "
+                                      "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=61 "
                                       "-c:v mpeg4 -c:a mp2")
                          .empty());
         // Debian's ffmpeg reading at the clip's pace only where it encodes the stream of the given output label
@@ -472,9 +473,9 @@ std::vector<std::string> CommandLineOf(pid_t pid)
 }
 
 // Whatever frame rate the task resolves from the probe and writes (PAL's and film's as decimals, whole
-// and NTSC rates alike), an MP4 conversion encodes its picture and its sound side by side: the encoder
-// program runs the picture encoder, the sound encoder and the muxer, and the result keeps the rate and both
-// streams.
+// and NTSC rates alike), an MP4 conversion of a minute encodes its picture and its sound side by side: the
+// encoder program runs the picture encoder, the sound encoder and the muxer, and the result, stopped a while
+// in, keeps the rate, a picture for each frame's time and both streams, ending together.
 TEST_F(GeneralTaskRun, EveryRateTheTaskWritesEncodesPictureAndSoundSideBySide)
 {
     UsePacedEncoder();
@@ -492,8 +493,8 @@ TEST_F(GeneralTaskRun, EveryRateTheTaskWritesEncodesPictureAndSoundSideBySide)
         SCOPED_TRACE(c.rate);
         const std::string name = "rate-" + std::to_string(static_cast<int>(c.fps * 1000)) + ".mp4";
         const std::string source = MakeMediaFixture(*sources_, name,
-                                                    std::string("-f lavfi -i testsrc=size=320x240:rate=") + c.rate +
-                                                        ":duration=3 -f lavfi -i sine=frequency=440:duration=3 "
+                                                    std::string("-f lavfi -i testsrc=size=160x120:rate=") + c.rate +
+                                                        ":duration=61 -f lavfi -i sine=frequency=440:duration=61 "
                                                         "-c:v mpeg4 -c:a aac");
         ASSERT_FALSE(source.empty());
         CallbackRecorder recorder;
@@ -507,15 +508,20 @@ TEST_F(GeneralTaskRun, EveryRateTheTaskWritesEncodesPictureAndSoundSideBySide)
         ASSERT_TRUE(rate != command.end() && rate + 1 != command.end());
         SCOPED_TRACE("-r " + rate[1]);
         EXPECT_EQ(ChildrenOf(front).size(), 3u) << "picture and sound are not encoded side by side";
+        // Past the share below which a stop counts as no result.
+        ASSERT_TRUE(recorder.WaitFor([](const std::vector<Event>& e) { return LastProgress(e) > 0.12f; }, 120s));
+        ASSERT_TRUE(task->Stop());
         ASSERT_TRUE(recorder.WaitFinished(kRunLimit));
-        EXPECT_TRUE(RoseToSuccess(recorder.events()));
-        const MediaFacts facts = Probe(task->GetOutputPath());
+        const std::string out = task->GetOutputPath();
+        const MediaFacts facts = Probe(out);
         EXPECT_EQ(facts.video_codec, "h264");
         EXPECT_EQ(facts.audio_codec, "aac");
-        EXPECT_NEAR(facts.video_frames, 3 * c.fps, 1);
-        EXPECT_NEAR(facts.audio_duration, 3, 0.1);
+        const auto picture = StreamEnd(out, "v");
+        ASSERT_TRUE(picture);
+        EXPECT_NEAR(facts.video_frames, *picture * c.fps, 1);
+        EXPECT_TRUE(EndTogether(out));
         EXPECT_EQ(Capture("ffprobe -v error -select_streams v -show_entries stream=r_frame_rate -of csv=p=0 " +
-                          ShellQuote(task->GetOutputPath())),
+                          ShellQuote(out)),
                   std::string(c.kept) + "\n");
     }
 }
@@ -548,23 +554,24 @@ TEST_F(GeneralTaskRun, AFileTakingTheOutputNameDuringTheRunIsKept)
 // Stopped in every container and codec the catalogue offers, a file's picture and sound end within a frame
 // of each other (two where one ffmpeg encodes both), whichever encoder of a side-by-side run is ahead when the stop
 // comes: the sound (quick to encode, it runs ahead wherever it may), or the picture (H.265's reorders its pictures, so
-// the last ones decoded are not the last shown). One ffmpeg encoding both (WMV, OGV, the MPEG formats) is paced whole.
+// the last ones decoded are not the last shown). One ffmpeg encoding both (a cheap picture encoder: MPEG-4, FLV's,
+// WMV, Theora, the MPEG formats) is paced whole.
 TEST_F(GeneralTaskRun, AStopEndsPictureAndSoundTogetherInEveryContainer)
 {
     constexpr double kFrame = 1.0 / 25 + 1e-6;
     const std::vector<const char*> both = {"vout", "aout"};
     const std::vector<const char*> whole = {"vout"};
     const std::pair<const char*, std::vector<const char*>> cases[] = {
-        {"AVI", both},      {"MP4 H.264", both}, {"MP4 MPEG-4", both}, {"MKV H.264", both}, {"MKV H.265", both},
-        {"MOV", both},      {"3GP", both},       {"FLV", both},        {"WebM VP8", both},  {"WebM VP9", both},
-        {"WMV", whole},     {"OGV", whole},      {"MPEG-1", whole},    {"MPEG-2", whole},   {"DVD PAL 4:3", whole},
+        {"AVI", whole},     {"MP4 H.264", both}, {"MP4 MPEG-4", whole}, {"MKV H.264", both}, {"MKV H.265", both},
+        {"MOV", both},      {"3GP", whole},      {"FLV", whole},        {"WebM VP8", both},  {"WebM VP9", both},
+        {"WMV", whole},     {"OGV", whole},      {"MPEG-1", whole},     {"MPEG-2", whole},   {"DVD PAL 4:3", whole},
         {"VCD PAL", whole}, {"SVCD PAL", whole}};
     for (const auto& [format, sides] : cases)
         for (const char* paced : sides) {
             SCOPED_TRACE(std::string(format) + ", " + paced + " paced");
             UseEncoder(std::string("paced-") + paced + "-ffmpeg");
             CallbackRecorder recorder;
-            auto task = Prepare(Clip("thirty.avi"), format, &recorder);
+            auto task = Prepare(Clip("minute.avi"), format, &recorder);
             ASSERT_TRUE(task->Start());
             ASSERT_TRUE(recorder.WaitFor([](const std::vector<Event>& e) { return LastProgress(e) > 0.06f; }, 120s));
             ASSERT_TRUE(task->Stop());
@@ -577,7 +584,7 @@ TEST_F(GeneralTaskRun, AStopEndsPictureAndSoundTogetherInEveryContainer)
             // One ffmpeg's file is cut at a sound packet, which in the MPEG program streams may last beyond a
             // picture's time.
             EXPECT_TRUE(EndTogether(out, sides.size() == 1 ? 2 * kFrame : kFrame));
-            EXPECT_LT(picture.value_or(30), 29.0) << "the stop came after the end";
+            EXPECT_LT(picture.value_or(61), 60.0) << "the stop came after the end";
         }
 }
 
@@ -589,7 +596,7 @@ TEST_F(GeneralTaskRun, AStopReachesEachEncoderOnceItBeganNotOnceTheMuxerBegan)
 {
     UseEncoder("late-muxer-ffmpeg");
     CallbackRecorder recorder;
-    auto task = Prepare(Clip("thirty.avi"), "MP4 H.264", &recorder);
+    auto task = Prepare(Clip("minute.avi"), "MP4 H.264", &recorder);
     ASSERT_TRUE(task->Start());
     ASSERT_TRUE(recorder.WaitFor([](const std::vector<Event>& e) { return LastProgress(e) > 0.03f; }, 120s));
     ASSERT_TRUE(task->Stop());
@@ -599,7 +606,7 @@ TEST_F(GeneralTaskRun, AStopReachesEachEncoderOnceItBeganNotOnceTheMuxerBegan)
     const MediaFacts facts = Probe(out);
     EXPECT_EQ(facts.video_codec, "h264");
     EXPECT_EQ(facts.audio_codec, "aac");
-    EXPECT_LT(facts.duration, 29.0);
+    EXPECT_LT(facts.duration, 60.0);
     EXPECT_TRUE(EndTogether(out));
 }
 
@@ -608,7 +615,7 @@ TEST_F(GeneralTaskRun, AStopReachesEachEncoderOnceItBeganNotOnceTheMuxerBegan)
 TEST_F(GeneralTaskRun, AStopAfterTheSoundEndedByItselfKeepsThePictureToTheStop)
 {
     const std::string source = MakeMediaFixture(*sources_, "short-sound.avi",
-                                                "-f lavfi -i testsrc=size=320x240:rate=25:duration=30 "
+                                                "-f lavfi -i testsrc=size=320x240:rate=25:duration=61 "
                                                 "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=2 "
                                                 "-c:v mpeg4 -c:a mp2");
     ASSERT_FALSE(source.empty());
@@ -629,7 +636,7 @@ TEST_F(GeneralTaskRun, AStopAfterTheSoundEndedByItselfKeepsThePictureToTheStop)
     ASSERT_TRUE(picture && sound);
     EXPECT_NEAR(*sound, 2.0, 0.1);
     EXPECT_GT(*picture, 4.0) << "the picture was cut to the sound's end";
-    EXPECT_LT(*picture, 29.0);
+    EXPECT_LT(*picture, 60.0);
 }
 
 }  // namespace
