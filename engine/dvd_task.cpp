@@ -87,7 +87,8 @@ bool CDvdTask::LoadDvdStreams(int64_t& duration_ms)
     if (!GetFileDir(source_path_, folder))
         return false;
     std::vector<std::string> audio, subtitles;
-    if (!ReadTitleSetStreamsAndLength(folder, audio, subtitles, duration_ms))
+    std::string message;
+    if (!ReadTitleSetStreamsAndLength(folder, audio, subtitles, duration_ms, message))
         return false;
     source_profile_.audio_tracks = Choices(audio);
     source_profile_.subtitle_tracks = Choices(subtitles);

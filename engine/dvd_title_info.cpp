@@ -284,13 +284,12 @@ std::string DvdSubtitleLabel(int number, const std::string& language)
 }
 
 bool ReadTitleSetStreamsAndLength(const std::string& path, std::vector<std::string>& audio_labels,
-                                  std::vector<std::string>& subtitle_labels, int64_t& duration_ms, std::string* message)
+                                  std::vector<std::string>& subtitle_labels, int64_t& duration_ms, std::string& message)
 {
     TitleSetReading reading;
     std::string why;
     if (!ReadTitleSet(path, true, reading, why) || !reading.titles) {
-        if (message)
-            *message = why.empty() ? "no title of the disc plays title set 1" : why;
+        message = why.empty() ? "no title of the disc plays title set 1" : why;
         return false;
     }
     int64_t total_ms = 0;
@@ -302,15 +301,13 @@ bool ReadTitleSetStreamsAndLength(const std::string& path, std::vector<std::stri
     return true;
 }
 
-std::vector<DvdCell> ReadTitleSetCells(const std::string& path, std::string* message)
+bool ReadTitleSetCells(const std::string& path, std::vector<DvdCell>& cells, std::string& message)
 {
     TitleSetReading reading;
-    std::string why;
-    if (ReadTitleSet(path, false, reading, why))
-        return reading.cells;
-    if (message)
-        *message = why;
-    return {};
+    if (!ReadTitleSet(path, false, reading, message))
+        return false;
+    cells = std::move(reading.cells);
+    return true;
 }
 
 std::optional<int> FindFirstTitleSetTitle(const std::string& dvd_folder)

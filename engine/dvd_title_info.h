@@ -17,21 +17,21 @@
 // set's VOB data, which a conversion reads whole: the playing time of its cells (ReadTitleSetCells),
 // in ms, not of its chains, which may play a cell twice ("play all" beside each part) or leave cells
 // to chains no title names. A title whose program chain is not in the set's table is skipped. False,
-// with the outputs untouched and the reason in message (when given), when the disc or an information
-// file cannot be read (a damaged one included) or no title of title set 1 has its program chain.
+// with the outputs untouched and the reason in message, when the disc or an information file cannot be
+// read (a damaged one included) or no title of title set 1 has its program chain.
 //
 // The information files are checked first (dvd_ifo_check.h); libdvdread then reads them in a fork of
 // this process that is killed past a time limit (SetDvdReaderTimeLimit), so that no damaged disc
 // crashes or hangs the program. The cells' times are held against the VOB data (dvd_cell_time.h).
 bool ReadTitleSetStreamsAndLength(const std::string& path, std::vector<std::string>& audio_labels,
                                   std::vector<std::string>& subtitle_labels, int64_t& duration_ms,
-                                  std::string* message = nullptr);
+                                  std::string& message);
 
 // The cells of title set 1 as its VOB files hold them: every cell a program chain of the set plays,
 // once however many chains play it, in the order of the data, read as ReadTitleSetStreamsAndLength
-// reads them. Empty, with the reason in message (when given), when the disc or the set's information
-// cannot be read.
-std::vector<DvdCell> ReadTitleSetCells(const std::string& path, std::string* message = nullptr);
+// reads them. False, with cells untouched and the reason in message, when the disc or the set's
+// information cannot be read.
+bool ReadTitleSetCells(const std::string& path, std::vector<DvdCell>& cells, std::string& message);
 
 // The 0-based title of the disc's title table that plays title set 1 (what "dvd://N" of a player
 // names), for the folder that holds the information files or the folder above it; nothing when the

@@ -74,5 +74,8 @@ std::string DvdTitleSetSource(const std::string& ifoPath)
         vobs.push_back(DvdVobFile{std::filesystem::absolute(path, error).string(), size});
     }
     // Read through the folder that holds the information file, whatever the case of its name.
-    return DvdCellsSource(vobs, ReadTitleSetCells(folder));
+    std::vector<DvdCell> cells;
+    if (!ReadTitleSetCells(folder, cells, message))
+        return {};
+    return DvdCellsSource(vobs, cells);
 }

@@ -7,7 +7,6 @@
 #include <iterator>
 #include <map>
 #include <optional>
-#include <stdexcept>
 #include <string_view>
 #include <utility>
 
@@ -15,10 +14,6 @@
 
 namespace encoder {
 namespace {
-
-struct GraphFailure : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 // At most how many filters a clip's edits add, counting a picture once for each time it is laid over a
 // clip (the graph decodes it again each time). A count above kMaxGraphFilters is not pursued; every edit
@@ -206,9 +201,12 @@ struct Pipe {
     bool touched = false;  // some edit changed the stream
 };
 
+// Each step that can fail returns false with the reason in message; the graph is then not to be used.
 class GraphWriter {
 public:
-    GraphWriter(const GraphInputs& inputs, FilterGraph& graph) : inputs_(inputs), graph_(graph) {}
+    GraphWriter(const GraphInputs& inputs, FilterGraph& graph, std::string& message)
+        : inputs_(inputs), graph_(graph), message_(message)
+    {}
 
     // Ends a pipe in a fresh label and returns the label; a pipe without filters is its input label itself.
     std::string Close(Pipe& pipe)
@@ -235,7 +233,7 @@ public:
 
     // Applies the video side of a clip's edits to pipe; size is the frame size before them (0 x 0 unknown),
     // pixel_format that of the frames (empty when unknown), full_range whether the source marks them full range.
-    void ApplyVideoEdits(const Clip& clip, Pipe& pipe, int width, int height, const std::string& pixel_format = {},
+    bool ApplyVideoEdits(const Clip& clip, Pipe& pipe, int width, int height, const std::string& pixel_format = {},
                          bool full_range = false)
     {
         bool lookup = LooksUpSaturation(pixel_format);
@@ -252,7 +250,8 @@ public:
         for (const Placed& placed : Arrange(clip, CropsFirst(pixel_format))) {
             const Edit& edit = *placed.edit;
             if (const auto* trim = std::get_if<TrimEdit>(&edit)) {
-                VideoTrim(*trim, pipe);
+                if (!VideoTrim(*trim, pipe))
+                    return false;
                 continue;
             }
             DropFramesBeforeSeek(pipe);
@@ -264,26 +263,31 @@ public:
                 equalise = EqualisesAsItIs(video_range);
                 video_range.clear();
             }
+            bool applied = true;
             if (const auto* tweak = std::get_if<TweakEdit>(&edit))
                 Tweak(*tweak, pipe, lookup, equalise);
             else if (const auto* crop = std::get_if<CropEdit>(&edit))
-                Crop(*crop, pipe, width, height);
+                applied = Crop(*crop, pipe, width, height);
             else if (const auto* overlay = std::get_if<OverlayEdit>(&edit))
-                Overlay(*overlay, pipe, placed.shift_x, placed.shift_y);
+                applied = Overlay(*overlay, pipe, placed.shift_x, placed.shift_y);
             else if (const auto* subtitle = std::get_if<SubtitleEdit>(&edit))
-                Subtitle(*subtitle, pipe);
+                applied = Subtitle(*subtitle, pipe);
             else if (const auto* resize = std::get_if<ResizeEdit>(&edit))
                 Resize(*resize, pipe, width, height);
             else if (const auto* borders = std::get_if<BordersEdit>(&edit))
                 Borders(*borders, pipe, width, height);
+            if (!applied)
+                return false;
         }
+        return true;
     }
 
-    void ApplyAudioEdits(const Clip& clip, Pipe& pipe)
+    bool ApplyAudioEdits(const Clip& clip, Pipe& pipe)
     {
         for (const Edit& edit : clip.edits.InOrder())
-            if (const auto* trim = std::get_if<TrimEdit>(&edit))
-                AudioTrim(*trim, pipe);
+            if (const auto* trim = std::get_if<TrimEdit>(&edit); trim && !AudioTrim(*trim, pipe))
+                return false;
+        return true;
     }
 
     // Whether a trim cut the sound's start: it then starts where the trim does, not where its stream does.
@@ -423,11 +427,15 @@ private:
         }
     }
 
-    double FrameRate() const
+    bool Fail(std::string what)
     {
-        if (inputs_.frame_rate <= 0)
-            throw GraphFailure("Trim needs the source frame rate, which is unknown");
-        return inputs_.frame_rate;
+        message_ = std::move(what);
+        return false;
+    }
+
+    bool KnownFrameRate()
+    {
+        return inputs_.frame_rate > 0 || Fail("Trim needs the source frame rate, which is unknown");
     }
 
     // The trim filter keeping start..end seconds of the stream (bounds of 0 or less left out, but for a
@@ -446,13 +454,15 @@ private:
 
     // Frames first..last are those whose time lies within half a frame of first/rate .. last/rate. The
     // first trim counts from the source's start, which lies seek seconds before the sought input's.
-    void VideoTrim(const TrimEdit& t, Pipe& pipe)
+    bool VideoTrim(const TrimEdit& t, Pipe& pipe)
     {
         const double offset = std::exchange(video_seek_, 0.0);
         const bool early_frames = std::exchange(early_frames_, false);
         if (t.first == 0 && t.last == 0)
-            return;
-        const double rate = FrameRate();
+            return true;
+        if (!KnownFrameRate())
+            return false;
+        const double rate = inputs_.frame_rate;
         Trim("trim", t.first > 0 ? (static_cast<double>(t.first) - 0.5) / rate - offset : 0,
              t.last > 0 ? (static_cast<double>(t.last) + 0.5) / rate - offset : 0, pipe, early_frames);
         // The first frame kept is the trim's first: the picture starts at 0.
@@ -460,6 +470,7 @@ private:
             pipe.filters.push_back("setpts=PTS-STARTPTS");
             pipe.touched = true;
         }
+        return true;
     }
 
     // The frames the sought video input brings from its key frame on, before the point it was sought to,
@@ -472,13 +483,15 @@ private:
         pipe.touched = true;
     }
 
-    void AudioTrim(const TrimEdit& t, Pipe& pipe)
+    bool AudioTrim(const TrimEdit& t, Pipe& pipe)
     {
         const double offset = std::exchange(audio_seek_, 0.0);
         sound_start_cut_ = sound_start_cut_ || t.first > 0;
         if (t.first == 0 && t.last == 0)
-            return;
-        const double rate = FrameRate();
+            return true;
+        if (!KnownFrameRate())
+            return false;
+        const double rate = inputs_.frame_rate;
         const double start = t.first > 0 ? static_cast<double>(t.first) / rate - offset : 0;
         Trim("atrim", start, t.last > 0 ? (static_cast<double>(t.last) + 1) / rate - offset : 0, pipe);
         // Counted from the trim's start, where the picture starts, not from the first sound kept: sound
@@ -487,9 +500,10 @@ private:
             pipe.filters.push_back("asetpts=PTS-" + FormatNumber(start) + "/TB");
             pipe.touched = true;
         }
+        return true;
     }
 
-    static void Crop(const CropEdit& c, Pipe& pipe, int& width, int& height)
+    bool Crop(const CropEdit& c, Pipe& pipe, int& width, int& height)
     {
         const std::string w = c.width > 0 ? std::to_string(c.width)
                                           : "iw-" + std::to_string(c.left) + "-" +
@@ -501,17 +515,18 @@ private:
             const int64_t cw = c.width > 0 ? c.width : int64_t{width} - c.left + c.width;
             const int64_t ch = c.height > 0 ? c.height : int64_t{height} - c.top + c.height;
             if (cw <= 0 || ch <= 0 || c.left + cw > width || c.top + ch > height)
-                throw GraphFailure("Crop(" + std::to_string(c.left) + ", " + std::to_string(c.top) + ", " +
-                                   std::to_string(c.width) + ", " + std::to_string(c.height) + ") does not fit the " +
-                                   std::to_string(width) + "x" + std::to_string(height) + " frame");
+                return Fail("Crop(" + std::to_string(c.left) + ", " + std::to_string(c.top) + ", " +
+                            std::to_string(c.width) + ", " + std::to_string(c.height) + ") does not fit the " +
+                            std::to_string(width) + "x" + std::to_string(height) + " frame");
             if (c.left == 0 && c.top == 0 && cw == width && ch == height)
-                return;  // the whole frame
+                return true;  // the whole frame
             width = static_cast<int>(cw);
             height = static_cast<int>(ch);
         }
         pipe.filters.push_back("crop=w=" + w + ":h=" + h + ":x=" + std::to_string(c.left) +
                                ":y=" + std::to_string(c.top));
         pipe.touched = true;
+        return true;
     }
 
     static void Resize(const ResizeEdit& r, Pipe& pipe, int& width, int& height)
@@ -539,21 +554,23 @@ private:
     }
 
     // A still picture: decoded once, then repeated by the overlay for every frame.
-    Pipe Picture(const Clip& clip)
+    bool Picture(const Clip& clip, Pipe& pipe)
     {
-        Pipe pipe;
         pipe.filters.push_back("movie=filename=" + EscapeFilterValue(clip.source->path));
-        ApplyVideoEdits(clip, pipe, 0, 0);
-        return pipe;
+        return ApplyVideoEdits(clip, pipe, 0, 0);
     }
 
-    void Overlay(const OverlayEdit& o, Pipe& pipe, int64_t shift_x, int64_t shift_y)
+    bool Overlay(const OverlayEdit& o, Pipe& pipe, int64_t shift_x, int64_t shift_y)
     {
         const std::string base = Close(pipe);
-        Pipe picture = Picture(*o.picture);
+        Pipe picture;
+        if (!Picture(*o.picture, picture))
+            return false;
         if (o.mask) {
             picture.filters.push_back("format=rgba");
-            Pipe mask = Picture(*o.mask);
+            Pipe mask;
+            if (!Picture(*o.mask, mask))
+                return false;
             mask.filters.push_back("format=gray");
             const std::string p = Close(picture);
             const std::string m = Close(mask);
@@ -572,15 +589,17 @@ private:
         pipe.filters.push_back("overlay=x=" + std::to_string(o.x - shift_x) + ":y=" + std::to_string(o.y - shift_y) +
                                ":eof_action=repeat");
         pipe.touched = true;
+        return true;
     }
 
-    void Subtitle(const SubtitleEdit& s, Pipe& pipe)
+    bool Subtitle(const SubtitleEdit& s, Pipe& pipe)
     {
         if (!inputs_.extra_subtitle)
-            throw GraphFailure("VobSub subtitles cannot be shown here");
+            return Fail("VobSub subtitles cannot be shown here");
         const size_t n = graph_.extra_inputs.size();
         graph_.extra_inputs.push_back(VobSubIndexPath(s.sub_path));
         BurnIn(inputs_.extra_subtitle(n), pipe);
+        return true;
     }
 
 public:
@@ -595,6 +614,7 @@ public:
 private:
     const GraphInputs& inputs_;
     FilterGraph& graph_;
+    std::string& message_;
     double video_seek_ = inputs_.seek;  // taken by the first trim of each stream
     double audio_seek_ = inputs_.seek;
     // Frames before the sought point, dropped by the first trim or before the first other edit.
@@ -679,48 +699,48 @@ bool BuildFilterGraph(const Clip& clip, const GraphInputs& inputs, const GraphRe
     graph = {};
     if (!CheckGraphSize(clip, message))
         return false;
-    try {
-        GraphWriter writer(inputs, graph);
-        if (request.video && !inputs.video.empty()) {
-            Pipe video{"[" + inputs.video + "]", {}, false};
-            if (!inputs.dvd_subtitle.empty())
-                writer.BurnIn(inputs.dvd_subtitle, video);
-            ShiftClock(inputs, video, "setpts");
-            writer.ApplyVideoEdits(clip, video, inputs.width, inputs.height, inputs.pixel_format, inputs.full_range);
-            if (video.touched || request.always_route) {
-                writer.Emit(video, request.video_out);
-                graph.video_filtered = true;
-            }
+    GraphWriter writer(inputs, graph, message);
+    if (request.video && !inputs.video.empty()) {
+        Pipe video{"[" + inputs.video + "]", {}, false};
+        if (!inputs.dvd_subtitle.empty())
+            writer.BurnIn(inputs.dvd_subtitle, video);
+        ShiftClock(inputs, video, "setpts");
+        if (!writer.ApplyVideoEdits(clip, video, inputs.width, inputs.height, inputs.pixel_format, inputs.full_range)) {
+            graph = {};
+            return false;
         }
-        if (request.audio && !inputs.audio.empty()) {
-            Pipe audio{"[" + inputs.audio + "]", {}, false};
-            ShiftClock(inputs, audio, "asetpts");
-            writer.ApplyAudioEdits(clip, audio);
-            if (request.pad_sound) {
-                // Silence from time 0 on, the time the picture counts from; differences under 20 ms are left.
-                // The sound's start counts from its stream's: a decoder's late label for it is kept as its
-                // time (as one ffmpeg without padding keeps it), not filled.
-                const bool cut = writer.SoundStartCut();
-                const int64_t lead = cut ? 0 : std::max<int64_t>(inputs.sound_lead, 0);
-                audio.filters.push_back("aresample=async=1:min_hard_comp=0.02:first_pts=" + std::to_string(lead));
-                if (!cut && inputs.sound_start > 0)
-                    audio.filters.push_back("asetpts=PTS+round(" + FormatNumber(inputs.sound_start) + "/TB)");
-                audio.touched = true;
-            }
-            if (!audio.touched && request.always_route)
-                audio.filters.push_back("anull");
-            if (!audio.filters.empty()) {
-                writer.Emit(audio, request.audio_out);
-                graph.audio_filtered = true;
-            }
+        if (video.touched || request.always_route) {
+            writer.Emit(video, request.video_out);
+            graph.video_filtered = true;
         }
-        graph.text = writer.Text();
-        return true;
-    } catch (const GraphFailure& failure) {
-        graph = {};
-        message = failure.what();
-        return false;
     }
+    if (request.audio && !inputs.audio.empty()) {
+        Pipe audio{"[" + inputs.audio + "]", {}, false};
+        ShiftClock(inputs, audio, "asetpts");
+        if (!writer.ApplyAudioEdits(clip, audio)) {
+            graph = {};
+            return false;
+        }
+        if (request.pad_sound) {
+            // Silence from time 0 on, the time the picture counts from; differences under 20 ms are left.
+            // The sound's start counts from its stream's: a decoder's late label for it is kept as its
+            // time (as one ffmpeg without padding keeps it), not filled.
+            const bool cut = writer.SoundStartCut();
+            const int64_t lead = cut ? 0 : std::max<int64_t>(inputs.sound_lead, 0);
+            audio.filters.push_back("aresample=async=1:min_hard_comp=0.02:first_pts=" + std::to_string(lead));
+            if (!cut && inputs.sound_start > 0)
+                audio.filters.push_back("asetpts=PTS+round(" + FormatNumber(inputs.sound_start) + "/TB)");
+            audio.touched = true;
+        }
+        if (!audio.touched && request.always_route)
+            audio.filters.push_back("anull");
+        if (!audio.filters.empty()) {
+            writer.Emit(audio, request.audio_out);
+            graph.audio_filtered = true;
+        }
+    }
+    graph.text = writer.Text();
+    return true;
 }
 
 }  // namespace encoder

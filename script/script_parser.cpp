@@ -9,17 +9,31 @@
 #include <iterator>
 #include <map>
 #include <optional>
-#include <stdexcept>
 
 #include "script/dvd_title_set.h"
 
 namespace encoder {
 namespace {
 
-struct ScriptFailure : std::runtime_error {
-    ScriptFailure(int at_line, const std::string& what) : std::runtime_error(what), line(at_line) {}
-    int line;
+// The first failure met: the line it is on and what went wrong there. A step of the reader that fails sets it
+// and returns false, and the steps above it return at once; a function of the language fails with its message
+// alone, which the call puts on the call's line.
+struct ScriptFailure {
+    int line = 0;
+    std::string what;
 };
+
+bool Fail(ScriptFailure& failure, int line, std::string what)
+{
+    failure = {line, std::move(what)};
+    return false;
+}
+
+bool Fail(std::string& error, std::string what)
+{
+    error = std::move(what);
+    return false;
+}
 
 std::string Lower(std::string_view text)
 {
@@ -75,16 +89,15 @@ bool IsDigit(char c)
 
 // A string from the quote at text[i]: "..." on one line or """...""" across lines; i ends past it and line
 // counts the line ends inside.
-Token ReadString(std::string_view text, size_t& i, int& line)
+bool ReadString(std::string_view text, size_t& i, int& line, Token& t, ScriptFailure& failure)
 {
     const size_t n = text.size();
-    Token t;
     t.kind = Tok::String;
     t.line = line;
     if (text.substr(i, 3) == "\"\"\"") {
         size_t close = text.find("\"\"\"", i + 3);
         if (close == std::string_view::npos)
-            throw ScriptFailure(line, "unterminated string");
+            return Fail(failure, line, "unterminated string");
         // A longer run of quotes closes with its last three: the text may end in '"'.
         while (close + 3 < n && text[close + 3] == '"')
             ++close;
@@ -96,16 +109,16 @@ Token ReadString(std::string_view text, size_t& i, int& line)
         while (close < n && text[close] != '"' && text[close] != '\r' && text[close] != '\n')
             ++close;
         if (close >= n || text[close] != '"')
-            throw ScriptFailure(line, "unterminated string");
+            return Fail(failure, line, "unterminated string");
         t.text = text.substr(i + 1, close - i - 1);
         i = close + 1;
     }
-    return t;
+    return true;
 }
 
 // A number from text[i] (digits with at most one point); i ends past it. A number run into a name or a
 // second point, or one out of range, fails.
-Token ReadNumber(std::string_view text, size_t& i, int line)
+bool ReadNumber(std::string_view text, size_t& i, int line, Token& t, ScriptFailure& failure)
 {
     const size_t n = text.size();
     const size_t start = i;
@@ -119,8 +132,7 @@ Token ReadNumber(std::string_view text, size_t& i, int line)
             ++i;
     }
     if (i < n && (IsIdentChar(text[i]) || text[i] == '.'))
-        throw ScriptFailure(line, "malformed number " + Quoted(text.substr(start, i + 1 - start)));
-    Token t;
+        return Fail(failure, line, "malformed number " + Quoted(text.substr(start, i + 1 - start)));
     t.kind = Tok::Number;
     t.text = text.substr(start, i - start);
     t.integer = integer;
@@ -130,14 +142,14 @@ Token ReadNumber(std::string_view text, size_t& i, int line)
     const bool read = integer ? std::from_chars(first, last, t.whole).ec == std::errc()
                               : std::from_chars(first, last, t.number).ec == std::errc();
     if (!read)
-        throw ScriptFailure(line, "number out of range " + Quoted(t.text));
+        return Fail(failure, line, "number out of range " + Quoted(t.text));
     if (integer)
         t.number = static_cast<double>(t.whole);
-    return t;
+    return true;
 }
 
-// The kind of a one-character token; fails on a character the language has no use for.
-Tok Punctuation(char c, int line)
+// The kind of a one-character token; nothing for a character the language has no use for.
+std::optional<Tok> Punctuation(char c)
 {
     switch (c) {
     case '(':
@@ -154,16 +166,13 @@ Tok Punctuation(char c, int line)
         return Tok::Minus;
     case '+':
         return Tok::Plus;
-    default: {
-        std::string shown = std::isprint(static_cast<unsigned char>(c)) ? std::string(1, c) : "?";
-        throw ScriptFailure(line, "unexpected character '" + shown + "'");
-    }
+    default:
+        return std::nullopt;
     }
 }
 
-std::vector<Token> Tokenize(std::string_view text)
+bool Tokenize(std::string_view text, std::vector<Token>& tokens, ScriptFailure& failure)
 {
-    std::vector<Token> tokens;
     int line = 1;
     size_t i = 0;
     const size_t n = text.size();
@@ -190,21 +199,32 @@ std::vector<Token> Tokenize(std::string_view text)
             while (i < n && text[i] != '\r' && text[i] != '\n')
                 ++i;
         } else if (c == '"') {
-            tokens.push_back(ReadString(text, i, line));
+            Token t;
+            if (!ReadString(text, i, line, t, failure))
+                return false;
+            tokens.push_back(t);
         } else if (IsDigit(c) || (c == '.' && i + 1 < n && IsDigit(text[i + 1]))) {
-            tokens.push_back(ReadNumber(text, i, line));
+            Token t;
+            if (!ReadNumber(text, i, line, t, failure))
+                return false;
+            tokens.push_back(t);
         } else if (IsIdentStart(c)) {
             const size_t start = i;
             while (i < n && IsIdentChar(text[i]))
                 ++i;
             push(Tok::Ident, text.substr(start, i - start));
         } else {
-            push(Punctuation(c, line), text.substr(i, 1));
+            const std::optional<Tok> kind = Punctuation(c);
+            if (!kind) {
+                const std::string shown = std::isprint(static_cast<unsigned char>(c)) ? std::string(1, c) : "?";
+                return Fail(failure, line, "unexpected character '" + shown + "'");
+            }
+            push(*kind, text.substr(i, 1));
             ++i;
         }
     }
     push(Tok::End);
-    return tokens;
+    return true;
 }
 
 // ---- Values and functions ----
@@ -265,10 +285,11 @@ private:
     std::vector<std::optional<Value>> values_;
 };
 
+// A function's body: the value of the call, or false with the reason in error.
 struct Function {
     const char* name;
     std::vector<Param> params;
-    std::function<Value(const Bound&, int line)> body;
+    std::function<bool(const Bound&, Value& result, std::string& error)> body;
 };
 
 // The clip with one more edit; it shares its source and earlier edits with the clip it was made from.
@@ -289,53 +310,60 @@ ClipPtr NewClip(ClipSource::Kind kind, const std::string& path)
     return clip;
 }
 
-void RequireVideoSource(const ClipPtr& clip, const char* function, int line)
+bool RequireVideoSource(const ClipPtr& clip, const char* function, std::string& error)
 {
     if (clip->source->kind == ClipSource::Kind::Image)
-        throw ScriptFailure(line, std::string(function) + " needs a clip opened with DirectShowSource");
+        return Fail(error, std::string(function) + " needs a clip opened with DirectShowSource");
+    return true;
 }
 
-void RequireImage(const ClipPtr& clip, const char* what, int line)
+bool RequireImage(const ClipPtr& clip, const char* what, std::string& error)
 {
     if (clip->source->kind != ClipSource::Kind::Image)
-        throw ScriptFailure(line, std::string("Overlay: the ") + what + " must come from ImageSource");
+        return Fail(error, std::string("Overlay: the ") + what + " must come from ImageSource");
+    return true;
 }
 
 // Sizes beyond what any encoder takes are refused before they reach the graph.
 constexpr int32_t kMostPictureSide = 16384;
 
-int32_t ToInt32(int64_t value, const char* function, int line)
+bool ToInt32(int64_t value, const char* function, int32_t& out, std::string& error)
 {
     if (value < INT32_MIN || value > INT32_MAX)
-        throw ScriptFailure(line, std::string(function) + ": number out of range");
-    return static_cast<int32_t>(value);
+        return Fail(error, std::string(function) + ": number out of range");
+    out = static_cast<int32_t>(value);
+    return true;
 }
 
 // What each function of the language does with its bound arguments.
 
-Value DirectShowSourceCall(const Bound& a, int line)
+bool DirectShowSourceCall(const Bound& a, Value& result, std::string& error)
 {
     if (a.text(0).empty())
-        throw ScriptFailure(line, "DirectShowSource: empty file name");
-    return NewClip(IsDvdTitleSetPath(a.text(0)) ? ClipSource::Kind::DvdTitleSet : ClipSource::Kind::Media, a.text(0));
+        return Fail(error, "DirectShowSource: empty file name");
+    result = NewClip(IsDvdTitleSetPath(a.text(0)) ? ClipSource::Kind::DvdTitleSet : ClipSource::Kind::Media, a.text(0));
+    return true;
 }
 
-Value ImageSourceCall(const Bound& a, int line)
+bool ImageSourceCall(const Bound& a, Value& result, std::string& error)
 {
     if (a.text(0).empty())
-        throw ScriptFailure(line, "ImageSource: empty file name");
-    return NewClip(ClipSource::Kind::Image, a.text(0));
+        return Fail(error, "ImageSource: empty file name");
+    result = NewClip(ClipSource::Kind::Image, a.text(0));
+    return true;
 }
 
-Value VobSubCall(const Bound& a, int line)
+bool VobSubCall(const Bound& a, Value& result, std::string& error)
 {
-    RequireVideoSource(a.clip(0), "VobSub", line);
+    if (!RequireVideoSource(a.clip(0), "VobSub", error))
+        return false;
     if (a.text(1).empty())
-        throw ScriptFailure(line, "VobSub: empty file name");
-    return WithEdit(a.clip(0), SubtitleEdit{a.text(1)});
+        return Fail(error, "VobSub: empty file name");
+    result = WithEdit(a.clip(0), SubtitleEdit{a.text(1)});
+    return true;
 }
 
-Value TweakCall(const Bound& a, int line)
+bool TweakCall(const Bound& a, Value& result, std::string& error)
 {
     TweakEdit t;
     t.hue = a.number(1, 0);
@@ -343,82 +371,94 @@ Value TweakCall(const Bound& a, int line)
     t.brightness = a.number(3, 0);
     t.contrast = a.number(4, 1);
     if (t.hue < -180 || t.hue > 180)
-        throw ScriptFailure(line, "Tweak: hue must lie between -180 and 180");
+        return Fail(error, "Tweak: hue must lie between -180 and 180");
     if (t.brightness < -255 || t.brightness > 255)
-        throw ScriptFailure(line, "Tweak: bright must lie between -255 and 255");
+        return Fail(error, "Tweak: bright must lie between -255 and 255");
     if (t.saturation < 0 || t.saturation > 10)
-        throw ScriptFailure(line, "Tweak: sat must lie between 0 and 10");
+        return Fail(error, "Tweak: sat must lie between 0 and 10");
     if (t.contrast < 0 || t.contrast > 10)
-        throw ScriptFailure(line, "Tweak: cont must lie between 0 and 10");
-    return WithEdit(a.clip(0), t);
+        return Fail(error, "Tweak: cont must lie between 0 and 10");
+    result = WithEdit(a.clip(0), t);
+    return true;
 }
 
-Value TrimCall(const Bound& a, int line)
+bool TrimCall(const Bound& a, Value& result, std::string& error)
 {
-    RequireVideoSource(a.clip(0), "Trim", line);
+    if (!RequireVideoSource(a.clip(0), "Trim", error))
+        return false;
     TrimEdit t{a.integer(1, 0), a.integer(2, 0)};
     if (t.first < 0)
-        throw ScriptFailure(line, "Trim: the first frame is negative");
+        return Fail(error, "Trim: the first frame is negative");
     if (t.last < 0) {  // a negative last frame is a frame count
         if (-t.last - 1 > INT64_MAX - t.first)
-            throw ScriptFailure(line, "Trim: the last frame is out of range");
+            return Fail(error, "Trim: the last frame is out of range");
         t.last = t.first + (-t.last - 1);
     } else if (t.last != 0 && t.last < t.first)
-        throw ScriptFailure(line, "Trim: the last frame comes before the first");
-    return WithEdit(a.clip(0), t);
+        return Fail(error, "Trim: the last frame comes before the first");
+    result = WithEdit(a.clip(0), t);
+    return true;
 }
 
-Value OverlayCall(const Bound& a, int line)
+bool OverlayCall(const Bound& a, Value& result, std::string& error)
 {
     OverlayEdit o;
     o.picture = a.clip(1);
-    RequireImage(o.picture, "picture", line);
-    o.x = ToInt32(a.integer(2, 0), "Overlay", line);
-    o.y = ToInt32(a.integer(3, 0), "Overlay", line);
+    if (!RequireImage(o.picture, "picture", error) || !ToInt32(a.integer(2, 0), "Overlay", o.x, error) ||
+        !ToInt32(a.integer(3, 0), "Overlay", o.y, error))
+        return false;
     if (a.has(4)) {
         o.mask = a.clip(4);
-        RequireImage(o.mask, "mask", line);
+        if (!RequireImage(o.mask, "mask", error))
+            return false;
     }
     o.opacity = std::clamp(a.number(5, 1), 0.0, 1.0);
     if (a.has(6) && Lower(a.text(6)) != "blend")
-        throw ScriptFailure(line, "Overlay: mode " + Quoted(a.text(6)) + " is not supported");
+        return Fail(error, "Overlay: mode " + Quoted(a.text(6)) + " is not supported");
     const int depth = 1 + std::max(o.picture->picture_depth, o.mask ? o.mask->picture_depth : 0);
     if (depth > kMaxNesting)
-        throw ScriptFailure(line, "Overlay: pictures laid over pictures nest more than " + std::to_string(kMaxNesting) +
-                                      " deep");
-    return WithEdit(a.clip(0), std::move(o), depth);
+        return Fail(error,
+                    "Overlay: pictures laid over pictures nest more than " + std::to_string(kMaxNesting) + " deep");
+    result = WithEdit(a.clip(0), std::move(o), depth);
+    return true;
 }
 
-Value CropCall(const Bound& a, int line)
+bool CropCall(const Bound& a, Value& result, std::string& error)
 {
     CropEdit c;
-    c.left = ToInt32(a.integer(1, 0), "Crop", line);
-    c.top = ToInt32(a.integer(2, 0), "Crop", line);
-    c.width = ToInt32(a.integer(3, 0), "Crop", line);
-    c.height = ToInt32(a.integer(4, 0), "Crop", line);
+    if (!ToInt32(a.integer(1, 0), "Crop", c.left, error) || !ToInt32(a.integer(2, 0), "Crop", c.top, error) ||
+        !ToInt32(a.integer(3, 0), "Crop", c.width, error) || !ToInt32(a.integer(4, 0), "Crop", c.height, error))
+        return false;
     if (c.left < 0 || c.top < 0)
-        throw ScriptFailure(line, "Crop: negative left or top");
-    return WithEdit(a.clip(0), c);
+        return Fail(error, "Crop: negative left or top");
+    result = WithEdit(a.clip(0), c);
+    return true;
 }
 
-Value BicubicResizeCall(const Bound& a, int line)
+bool BicubicResizeCall(const Bound& a, Value& result, std::string& error)
 {
-    const ResizeEdit r{ToInt32(a.integer(1, 0), "BicubicResize", line),
-                       ToInt32(a.integer(2, 0), "BicubicResize", line)};
+    ResizeEdit r;
+    if (!ToInt32(a.integer(1, 0), "BicubicResize", r.width, error) ||
+        !ToInt32(a.integer(2, 0), "BicubicResize", r.height, error))
+        return false;
     if (r.width <= 0 || r.height <= 0 || r.width > kMostPictureSide || r.height > kMostPictureSide)
-        throw ScriptFailure(line, "BicubicResize: the size must lie between 1 and " + std::to_string(kMostPictureSide));
-    return WithEdit(a.clip(0), r);
+        return Fail(error, "BicubicResize: the size must lie between 1 and " + std::to_string(kMostPictureSide));
+    result = WithEdit(a.clip(0), r);
+    return true;
 }
 
-Value AddBordersCall(const Bound& a, int line)
+bool AddBordersCall(const Bound& a, Value& result, std::string& error)
 {
-    const BordersEdit b{ToInt32(a.integer(1, 0), "AddBorders", line), ToInt32(a.integer(2, 0), "AddBorders", line),
-                        ToInt32(a.integer(3, 0), "AddBorders", line), ToInt32(a.integer(4, 0), "AddBorders", line)};
+    BordersEdit b;
+    if (!ToInt32(a.integer(1, 0), "AddBorders", b.left, error) ||
+        !ToInt32(a.integer(2, 0), "AddBorders", b.top, error) ||
+        !ToInt32(a.integer(3, 0), "AddBorders", b.right, error) ||
+        !ToInt32(a.integer(4, 0), "AddBorders", b.bottom, error))
+        return false;
     for (const int32_t side : {b.left, b.top, b.right, b.bottom})
         if (side < 0 || side > kMostPictureSide)
-            throw ScriptFailure(line,
-                                "AddBorders: a border must lie between 0 and " + std::to_string(kMostPictureSide));
-    return WithEdit(a.clip(0), b);
+            return Fail(error, "AddBorders: a border must lie between 0 and " + std::to_string(kMostPictureSide));
+    result = WithEdit(a.clip(0), b);
+    return true;
 }
 
 const std::vector<Function>& Functions()
@@ -429,7 +469,10 @@ const std::vector<Function>& Functions()
         {"LoadPlugin",
          {{"path", Type::String, true}},
          // Subtitles are burnt in by the encoder itself; nothing to load.
-         [](const Bound&, int) -> Value { return std::monostate{}; }},
+         [](const Bound&, Value& result, std::string&) {
+             result = std::monostate{};
+             return true;
+         }},
         {"VobSub", {{"clip", Type::Clip, true}, {"file", Type::String, true}}, VobSubCall},
         {"Tweak",
          {{"clip", Type::Clip, true},
@@ -501,135 +544,154 @@ bool HasType(const Value& value, Type type)
 
 class Evaluator {
 public:
-    explicit Evaluator(std::vector<Token> tokens) : tokens_(std::move(tokens)) {}
+    Evaluator(std::vector<Token> tokens, ScriptFailure& failure) : tokens_(std::move(tokens)), failure_(failure) {}
 
-    ClipPtr Run()
+    // The last clip, which may be none; false at the first failure.
+    bool Run(ClipPtr& result)
     {
         while (Peek().kind != Tok::End) {
-            Statement();
+            if (!Statement())
+                return false;
             if (Peek().kind == Tok::Newline)
                 Next();
             else if (Peek().kind != Tok::End)
-                throw ScriptFailure(Peek().line, "unexpected " + Quoted(Peek().text) + " after the statement");
+                return Fail(Peek().line, "unexpected " + Quoted(Peek().text) + " after the statement");
         }
-        return last_;
+        result = last_;
+        return true;
     }
 
 private:
     const Token& Peek(size_t ahead = 0) const { return tokens_[std::min(pos_ + ahead, tokens_.size() - 1)]; }
     const Token& Next() { return tokens_[std::min(pos_++, tokens_.size() - 1)]; }
-    void Expect(Tok kind, const char* what)
+    bool Fail(int line, std::string what) { return encoder::Fail(failure_, line, std::move(what)); }
+    bool Expect(Tok kind, const char* what)
     {
         if (Peek().kind != kind)
-            throw ScriptFailure(Peek().line, std::string("expected ") + what);
+            return Fail(Peek().line, std::string("expected ") + what);
         Next();
+        return true;
     }
 
-    void Statement()
+    bool Statement()
     {
         if (Peek().kind == Tok::Newline || Peek().kind == Tok::End)
-            return;
+            return true;
         if (Peek().kind == Tok::Ident && Peek(1).kind == Tok::Assign) {
             const Token& name = Next();
             Next();
             const std::string key = Lower(name.text);
             if (key == "last" || key == "true" || key == "false" || FindFunction(key))
-                throw ScriptFailure(name.line, "cannot assign to " + Quoted(name.text));
-            variables_[key] = Expression();
-            return;
+                return Fail(name.line, "cannot assign to " + Quoted(name.text));
+            Value value;
+            if (!Expression(value))
+                return false;
+            variables_[key] = std::move(value);
+            return true;
         }
-        Value value = Expression();
+        Value value;
+        if (!Expression(value))
+            return false;
         if (auto* clip = std::get_if<ClipPtr>(&value))
             last_ = *clip;
+        return true;
     }
 
     // Every nested parenthesis, sign and argument passes through here, so the depth is counted here.
-    Value Expression()
+    bool Expression(Value& value)
     {
         if (++depth_ > kMaxNesting)
-            throw ScriptFailure(Peek().line, "expressions nest more than " + std::to_string(kMaxNesting) + " deep");
-        Value value = SignedExpression();
+            return Fail(Peek().line, "expressions nest more than " + std::to_string(kMaxNesting) + " deep");
+        if (!SignedExpression(value))
+            return false;
         --depth_;
-        return value;
+        return true;
     }
 
-    Value SignedExpression()
+    bool SignedExpression(Value& value)
     {
         if (Peek().kind == Tok::Minus || Peek().kind == Tok::Plus) {
             const Token& sign = Next();
-            Value value = Expression();
+            if (!Expression(value))
+                return false;
             auto* number = std::get_if<Number>(&value);
             if (!number)
-                throw ScriptFailure(sign.line, "a sign needs a number after it");
+                return Fail(sign.line, "a sign needs a number after it");
             if (sign.kind == Tok::Minus) {
                 // Integers come from the digits of one token, so they lie within -INT64_MAX..INT64_MAX.
                 number->value = -number->value;
                 number->whole = -number->whole;
             }
-            return value;
+            return true;
         }
-        Value value = Primary();
+        if (!Primary(value))
+            return false;
         while (Peek().kind == Tok::Dot) {
             Next();
             if (Peek().kind != Tok::Ident)
-                throw ScriptFailure(Peek().line, "expected a function name after \".\"");
+                return Fail(Peek().line, "expected a function name after \".\"");
             const Token& name = Next();
             std::vector<Arg> args;
             args.push_back({std::nullopt, value});
-            if (Peek().kind == Tok::LParen)
-                Arguments(args);
-            value = Call(name, std::move(args), false);
+            if (Peek().kind == Tok::LParen && !Arguments(args))
+                return false;
+            if (!Call(name, std::move(args), false, value))
+                return false;
         }
-        return value;
+        return true;
     }
 
-    Value Primary()
+    bool Primary(Value& value)
     {
         const Token& token = Next();
         switch (token.kind) {
         case Tok::Number:
-            return Number{token.number, token.whole, token.integer};
+            value = Number{token.number, token.whole, token.integer};
+            return true;
         case Tok::String:
-            return std::string(token.text);
-        case Tok::LParen: {
-            Value value = Expression();
-            Expect(Tok::RParen, "\")\"");
-            return value;
-        }
+            value = std::string(token.text);
+            return true;
+        case Tok::LParen:
+            return Expression(value) && Expect(Tok::RParen, "\")\"");
         case Tok::Ident: {
             if (Peek().kind == Tok::LParen) {
                 std::vector<Arg> args;
-                Arguments(args);
-                return Call(token, std::move(args), true);
+                return Arguments(args) && Call(token, std::move(args), true, value);
             }
             const std::string key = Lower(token.text);
-            if (key == "true" || key == "false")
-                return key == "true";
+            if (key == "true" || key == "false") {
+                value = key == "true";
+                return true;
+            }
             if (key == "last") {
                 if (!last_)
-                    throw ScriptFailure(token.line, "\"last\" has no clip yet");
-                return last_;
+                    return Fail(token.line, "\"last\" has no clip yet");
+                value = last_;
+                return true;
             }
-            if (auto it = variables_.find(key); it != variables_.end())
-                return it->second;
+            if (auto it = variables_.find(key); it != variables_.end()) {
+                value = it->second;
+                return true;
+            }
             if (FindFunction(key))
-                return Call(token, {}, true);
-            throw ScriptFailure(token.line, "unknown name " + Quoted(token.text));
+                return Call(token, {}, true, value);
+            return Fail(token.line, "unknown name " + Quoted(token.text));
         }
         case Tok::Newline:
         case Tok::End:
-            throw ScriptFailure(token.line, "the statement ends too early");
+            return Fail(token.line, "the statement ends too early");
         default:
-            throw ScriptFailure(token.line, "unexpected " + Quoted(token.text));
+            return Fail(token.line, "unexpected " + Quoted(token.text));
         }
     }
 
-    void Arguments(std::vector<Arg>& args)
+    bool Arguments(std::vector<Arg>& args)
     {
-        Expect(Tok::LParen, "\"(\"");
+        if (!Expect(Tok::LParen, "\"(\""))
+            return false;
         if (Peek().kind == Tok::RParen) {
             Next();
-            return;
+            return true;
         }
         for (;;) {
             Arg arg;
@@ -637,22 +699,22 @@ private:
                 arg.name = std::string(Next().text);
                 Next();
             }
-            arg.value = Expression();
+            if (!Expression(arg.value))
+                return false;
             args.push_back(std::move(arg));
             if (Peek().kind == Tok::Comma) {
                 Next();
                 continue;
             }
-            Expect(Tok::RParen, "\",\" or \")\"");
-            return;
+            return Expect(Tok::RParen, "\",\" or \")\"");
         }
     }
 
-    Value Call(const Token& name, std::vector<Arg> args, bool implicit_last)
+    bool Call(const Token& name, std::vector<Arg> args, bool implicit_last, Value& result)
     {
         const Function* function = FindFunction(name.text);
         if (!function)
-            throw ScriptFailure(name.line, "unknown function " + Quoted(name.text));
+            return Fail(name.line, "unknown function " + Quoted(name.text));
         const std::string fname = function->name;
         const bool first_is_clip = !function->params.empty() && function->params[0].type == Type::Clip;
 
@@ -663,16 +725,22 @@ private:
             std::vector<Arg> with_last = args;
             with_last.insert(with_last.begin(), Arg{std::nullopt, last_});
             if (auto values = Bind(*function, std::move(with_last), error))
-                return function->body(Bound(std::move(*values)), name.line);
+                return Body(*function, std::move(*values), name.line, result);
         }
         std::string direct_error;
         if (auto values = Bind(*function, std::move(args), direct_error))
-            return function->body(Bound(std::move(*values)), name.line);
+            return Body(*function, std::move(*values), name.line, result);
         if (error.empty())
             error = first_is_clip && !last_ && direct_error == "missing argument \"clip\""
                         ? "needs a clip and there is none yet"
                         : direct_error;
-        throw ScriptFailure(name.line, fname + ": " + error);
+        return Fail(name.line, fname + ": " + error);
+    }
+
+    bool Body(const Function& function, std::vector<std::optional<Value>> values, int line, Value& result)
+    {
+        std::string error;
+        return function.body(Bound(std::move(values)), result, error) || Fail(line, std::move(error));
     }
 
     static std::optional<std::vector<std::optional<Value>>> Bind(const Function& function, std::vector<Arg> args,
@@ -717,6 +785,7 @@ private:
     }
 
     std::vector<Token> tokens_;
+    ScriptFailure& failure_;
     size_t pos_ = 0;
     std::map<std::string, Value> variables_;
     ClipPtr last_;
@@ -738,18 +807,20 @@ bool ParseScript(std::string_view text, Script& script, std::string& message)
         message = TooLong("the script");
         return false;
     }
-    try {
-        ClipPtr result = Evaluator(Tokenize(text)).Run();
-        if (!result)
-            throw ScriptFailure(1, "the script returns no clip");
-        if (result->source->kind == ClipSource::Kind::Image)
-            throw ScriptFailure(1, "the script must open its source with DirectShowSource");
-        script.result = std::move(result);
-        return true;
-    } catch (const ScriptFailure& failure) {
-        message = "line " + std::to_string(failure.line) + ": " + failure.what();
+    ScriptFailure failure;
+    std::vector<Token> tokens;
+    ClipPtr result;
+    bool read = Tokenize(text, tokens, failure) && Evaluator(std::move(tokens), failure).Run(result);
+    if (read && !result)
+        read = Fail(failure, 1, "the script returns no clip");
+    else if (read && result->source->kind == ClipSource::Kind::Image)
+        read = Fail(failure, 1, "the script must open its source with DirectShowSource");
+    if (!read) {
+        message = "line " + std::to_string(failure.line) + ": " + failure.what;
         return false;
     }
+    script.result = std::move(result);
+    return true;
 }
 
 bool ReadScriptFile(const std::string& path, Script& script, std::string& message)

@@ -29,8 +29,8 @@ std::string PreviewPictures::FreshName(const char* kind)
            QUuid::createUuid().toString(QUuid::Id128).toStdString() + ".png";
 }
 
-std::optional<PictureFiles> PreviewPictures::Write(Entry& entry, uint64_t revision, QSize size, const QImage& image,
-                                                   std::string& message)
+bool PreviewPictures::Write(Entry& entry, uint64_t revision, QSize size, const QImage& image, PictureFiles& written,
+                            std::string& message)
 {
     if (entry.files) {
         replaced_.push_back(entry.files->picture);
@@ -40,11 +40,11 @@ std::optional<PictureFiles> PreviewPictures::Write(Entry& entry, uint64_t revisi
     if (size.width() <= 0 || size.height() <= 0 || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide) {
         message = "the watermark's size " + std::to_string(size.width()) + "x" + std::to_string(size.height()) +
                   " cannot be shown";
-        return std::nullopt;
+        return false;
     }
     if (image.isNull()) {
         message = "the watermark's picture cannot be read";
-        return std::nullopt;
+        return false;
     }
     const QImage scaled =
         image.convertToFormat(QImage::Format_ARGB32).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -62,12 +62,13 @@ std::optional<PictureFiles> PreviewPictures::Write(Entry& entry, uint64_t revisi
         replaced_.push_back(files.picture);
         replaced_.push_back(files.mask);
         message = "the watermark's picture cannot be written to " + folder_;
-        return std::nullopt;
+        return false;
     }
     entry.revision = revision;
     entry.size = size;
     entry.files = files;
-    return files;
+    written = files;
+    return true;
 }
 
 void PreviewPictures::DeleteReplaced()

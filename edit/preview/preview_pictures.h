@@ -29,15 +29,17 @@ public:
     PreviewPictures& operator=(const PreviewPictures&) = delete;
 
     // The files of a slot's picture at size, written again under fresh names when the revision or
-    // the size changed. The picture is read by load() only then. Nothing, with a message, when it
+    // the size changed. The picture is read by load() only then. False, with a message, when it
     // cannot be read or written.
     template <typename Load>
-    std::optional<PictureFiles> Files(Slot slot, uint64_t revision, QSize size, Load load, std::string& message)
+    bool Files(Slot slot, uint64_t revision, QSize size, Load load, PictureFiles& files, std::string& message)
     {
         Entry& entry = entries_[slot];
-        if (entry.files && entry.revision == revision && entry.size == size)
-            return entry.files;
-        return Write(entry, revision, size, load(), message);
+        if (entry.files && entry.revision == revision && entry.size == size) {
+            files = *entry.files;
+            return true;
+        }
+        return Write(entry, revision, size, load(), files, message);
     }
 
     // Every picture is written anew at its next use (its files may have gone).
@@ -51,8 +53,8 @@ private:
         QSize size;
         std::optional<PictureFiles> files;
     };
-    std::optional<PictureFiles> Write(Entry& entry, uint64_t revision, QSize size, const QImage& image,
-                                      std::string& message);
+    bool Write(Entry& entry, uint64_t revision, QSize size, const QImage& image, PictureFiles& written,
+               std::string& message);
     std::string FreshName(const char* kind);
 
     std::string folder_;

@@ -35,21 +35,21 @@ OutputEdits CPreviewPlayer::CurrentEdits(std::string& message)
     if (const CEditFilter* image = graph.Enabled(FILTER_IMAGE_WATERMARK); image && pictures_) {
         const EditFilterState& s = image->state();
         if (!s.image.empty() && !s.rect.isEmpty()) {
-            const auto files = pictures_->Files(
-                PreviewPictures::kImage, s.pictureRevision, s.rect.size(), [&s] { return ReadPictureFile(s.image); },
-                message);
-            if (files)
-                edits.overlays.push_back({files->picture, files->mask, place(s)});
+            PictureFiles files;
+            if (pictures_->Files(
+                    PreviewPictures::kImage, s.pictureRevision, s.rect.size(),
+                    [&s] { return ReadPictureFile(s.image); }, files, message))
+                edits.overlays.push_back({files.picture, files.mask, place(s)});
         }
     }
     if (const CEditFilter* text = graph.Enabled(FILTER_TEXT_WATERMARK); text && pictures_) {
         const EditFilterState& s = text->state();
         const QSize size = s.bitmapSize.isEmpty() ? s.rect.size() : s.bitmapSize;
         if (!s.bitmap.isNull() && !size.isEmpty()) {
-            const auto files = pictures_->Files(
-                PreviewPictures::kText, s.pictureRevision, size, [&s] { return s.bitmap; }, message);
-            if (files)
-                edits.overlays.push_back({files->picture, files->mask, place(s)});
+            PictureFiles files;
+            if (pictures_->Files(
+                    PreviewPictures::kText, s.pictureRevision, size, [&s] { return s.bitmap; }, files, message))
+                edits.overlays.push_back({files.picture, files.mask, place(s)});
         }
     }
     // Cropped as the conversion crops, so no column or row shows that the output lacks.

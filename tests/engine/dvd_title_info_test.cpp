@@ -259,7 +259,8 @@ struct Info {
 Info Read(const std::string& path)
 {
     Info info;
-    info.ok = ReadTitleSetStreamsAndLength(path, info.audio, info.subtitles, info.duration);
+    std::string message;
+    info.ok = ReadTitleSetStreamsAndLength(path, info.audio, info.subtitles, info.duration, message);
     return info;
 }
 
@@ -284,7 +285,8 @@ TEST_F(DvdDiscs, LabelsAndPlayingTimeOfTitleSetOne)
     // The lists are appended to, never cleared.
     std::vector<std::string> audio = {"kept"}, subtitles = {"kept too"};
     int64_t duration = 0;
-    ASSERT_TRUE(ReadTitleSetStreamsAndLength(one_, audio, subtitles, duration));
+    std::string message;
+    ASSERT_TRUE(ReadTitleSetStreamsAndLength(one_, audio, subtitles, duration, message)) << message;
     EXPECT_EQ(audio.size(), 3u);
     EXPECT_EQ(audio.front(), "kept");
     EXPECT_EQ(subtitles, (Labels{"kept too", "[1] German"}));
@@ -472,7 +474,7 @@ TEST_F(DvdDiscs, DamagedInformationFilesAreRefusedWithAMessage)
         }
         std::string message;
         Info info;
-        info.ok = ReadTitleSetStreamsAndLength(disc, info.audio, info.subtitles, info.duration, &message);
+        info.ok = ReadTitleSetStreamsAndLength(disc, info.audio, info.subtitles, info.duration, message);
         EXPECT_FALSE(info.ok);
         EXPECT_TRUE(info.audio.empty());
         EXPECT_EQ(info.duration, -1);
@@ -480,7 +482,9 @@ TEST_F(DvdDiscs, DamagedInformationFilesAreRefusedWithAMessage)
             << message;
         if (std::string(c.file) == "VTS_01_0.IFO") {
             std::string cells_message;
-            EXPECT_TRUE(ReadTitleSetCells(disc, &cells_message).empty());
+            std::vector<DvdCell> cells;
+            EXPECT_FALSE(ReadTitleSetCells(disc, cells, cells_message));
+            EXPECT_TRUE(cells.empty());
             EXPECT_EQ(cells_message, message);
         }
     }
@@ -498,12 +502,14 @@ TEST_F(DvdDiscs, AReaderThatStallsIsStoppedAndTheDiscRefused)
     SetDvdReaderTimeLimit(std::chrono::seconds(2));
     std::string message;
     Info info;
-    info.ok = ReadTitleSetStreamsAndLength(disc, info.audio, info.subtitles, info.duration, &message);
+    info.ok = ReadTitleSetStreamsAndLength(disc, info.audio, info.subtitles, info.duration, message);
     EXPECT_FALSE(info.ok);
     EXPECT_TRUE(info.audio.empty());
     EXPECT_EQ(message, "the disc's information files cannot be read: their reader gave no answer within 2 s");
     std::string cells_message;
-    EXPECT_TRUE(ReadTitleSetCells(disc, &cells_message).empty());
+    std::vector<DvdCell> cells;
+    EXPECT_FALSE(ReadTitleSetCells(disc, cells, cells_message));
+    EXPECT_TRUE(cells.empty());
     EXPECT_EQ(cells_message, message);
     SetDvdReaderTimeLimit(std::chrono::seconds(15));
 }
@@ -522,7 +528,9 @@ TEST_F(DvdDiscs, ACellTimeTheDataCannotHoldIsMeasuredFromThem)
     EXPECT_TRUE(info.ok);
     EXPECT_EQ(info.audio.size(), 2u);
     EXPECT_NEAR(info.duration, 3000, 100);
-    const std::vector<DvdCell> cells = ReadTitleSetCells(disc);
+    std::vector<DvdCell> cells;
+    std::string message;
+    ASSERT_TRUE(ReadTitleSetCells(disc, cells, message)) << message;
     ASSERT_EQ(cells.size(), 1u);
     EXPECT_NEAR(cells[0].ms, 3000, 100);
 
@@ -571,7 +579,9 @@ TEST_F(PlayAllDiscs, LengthIsTheTitleSetsCellsEachOnce)
         EXPECT_EQ(info.audio, (Labels{"[1] English ac3 stereo", "[2] French ac3 stereo"}));
         EXPECT_EQ(info.duration, 11000);
 
-        const std::vector<DvdCell> cells = ReadTitleSetCells(disc);
+        std::vector<DvdCell> cells;
+        std::string message;
+        ASSERT_TRUE(ReadTitleSetCells(disc, cells, message)) << message;
         ASSERT_EQ(cells.size(), 2u);
         EXPECT_EQ(cells[0].first_sector, 0u);
         EXPECT_EQ(cells[0].ms, 3000);
@@ -584,7 +594,11 @@ TEST_F(PlayAllDiscs, LengthIsTheTitleSetsCellsEachOnce)
                 vob_bytes += fs::file_size(disc + "/VIDEO_TS/" + vob);
         EXPECT_EQ(vob_bytes, (uintmax_t{cells[1].last_sector} + 1) * 2048);
     }
-    EXPECT_TRUE(ReadTitleSetCells(dir_->file("missing")).empty());
+    std::vector<DvdCell> cells;
+    std::string message;
+    EXPECT_FALSE(ReadTitleSetCells(dir_->file("missing"), cells, message));
+    EXPECT_TRUE(cells.empty());
+    EXPECT_FALSE(message.empty());
 }
 
 }  // namespace

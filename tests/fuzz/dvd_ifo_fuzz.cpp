@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<std::string> audio, subtitles;
     int64_t duration = -1;
     std::string message;
-    if (ReadTitleSetStreamsAndLength(DiscFolder(), audio, subtitles, duration, &message)) {
+    if (ReadTitleSetStreamsAndLength(DiscFolder(), audio, subtitles, duration, message)) {
         FUZZ_CHECK(audio.size() <= 8);
         FUZZ_CHECK(subtitles.size() <= 32);
         FUZZ_CHECK(duration >= 0);
@@ -78,7 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(audio.empty() && subtitles.empty() && duration == -1);
     }
     message.clear();
-    const std::vector<DvdCell> cells = ReadTitleSetCells(DiscFolder(), &message);
+    std::vector<DvdCell> cells;
+    if (!ReadTitleSetCells(DiscFolder(), cells, message))
+        FUZZ_CHECK(!message.empty() && cells.empty());
     for (const DvdCell& cell : cells) {
         FUZZ_CHECK(cell.first_sector <= cell.last_sector);
         FUZZ_CHECK(cell.ms >= 0);
