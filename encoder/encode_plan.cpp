@@ -40,11 +40,12 @@ EncodePlan PlanEncode(const Clip& clip, const FrontOptions& options, const Scrip
 {
     EncodePlan plan;
     plan.request = RequestFor(options, true);
-    // Video and sound encoded side by side when the container allows it and it pays (ApartPays), which the
-    // length the probe finds decides: until then nothing is started.
-    plan.apart = EncodesApart(options) && plan.request.video && plan.request.audio && ApartPays(options, kLong);
-    plan.probe_first = SeekableTrim(clip) != nullptr || plan.apart;
-    plan.first_frames.picture = plan.apart && ApartNeedsFieldOrder(options);
+    // Video and sound encoded side by side where the container allows it and it pays (ApartPays), which the
+    // length the probe finds decides: until then one ffmpeg starts, which gives way to the side-by-side run
+    // where that pays, so that a short run waits for nothing.
+    bool may_go_apart = EncodesApart(options) && plan.request.video && plan.request.audio && ApartPays(options, kLong);
+    plan.probe_first = SeekableTrim(clip) != nullptr;
+    plan.first_frames.picture = may_go_apart && ApartNeedsFieldOrder(options);
     plan.first_frames.sound = plan.request.pad_sound;
     const bool started = !plan.probe_first;
     const auto graphs = [&plan] {
@@ -67,25 +68,20 @@ EncodePlan PlanEncode(const Clip& clip, const FrontOptions& options, const Scrip
     }
     if (plan.probe_first && probed->seekable)
         plan.seek = InputSeekFor(clip, found.frame_rate);
-    if (plan.apart && !ApartPays(options, ConvertedSeconds(clip, *probed)))
-        plan.apart = false;
     if (plan.request.audio && found.audio.empty()) {
         // A source without sound: (start again) without an audio output, one ffmpeg.
         plan.start_again = started;
         plan.request = RequestFor(options, false);
-        plan.apart = false;
+        may_go_apart = false;
     }
     ScriptInput sought = *probed;
     sought.graph_inputs.seek = plan.seek;
-    if (plan.apart && !(ClockLag(sought, VideoPart(plan.request), plan.request) &&
-                        ClockLag(sought, SoundPart(plan.request), plan.request))) {
-        // Where an ffmpeg reading the picture or the sound alone counts the time from cannot be foretold: (start
-        // again) one ffmpeg reads both.
-        plan.start_again = started;
-        plan.apart = false;
-    }
-    // The muxer started before the probe was not told an interlaced picture's field order: (start again) told.
-    if (plan.apart && !ApartFieldOrder(options, *probed).empty())
+    // Apart also only where each part's clock can be foretold: where an ffmpeg reading the picture or the sound
+    // alone counts the time from.
+    plan.apart = may_go_apart && ApartPays(options, ConvertedSeconds(clip, *probed)) &&
+                 ClockLag(sought, VideoPart(plan.request), plan.request) &&
+                 ClockLag(sought, SoundPart(plan.request), plan.request);
+    if (plan.apart)
         plan.start_again = started;
     graphs();
     return plan;

@@ -14,9 +14,8 @@
 namespace encoder {
 
 struct EncodePlan {
-    // ffmpeg's arguments need the probe (the seek to a trim, or whether encoding apart pays, which the
-    // source's length decides): the probe comes first. Otherwise ffmpeg starts while the source is probed and
-    // waits for its graph.
+    // ffmpeg's arguments need the probe (the seek to a trim): the probe comes first. Otherwise ffmpeg starts
+    // while the source is probed and waits for its graph.
     bool probe_first = false;
     bool apart = false;  // picture and sound encoded side by side (ComposeApartCommands), else one ffmpeg
     // The first frames the probe decodes (ScriptInput::first_frames): the picture's for its field order, which
@@ -27,8 +26,8 @@ struct EncodePlan {
     // One graph per encoder: request, or its VideoPart and SoundPart; none when refused.
     std::vector<GraphRequest> graphs;
     double seek = 0;  // where input 0 is sought, in seconds (GraphInputs::seek); 0 for none
-    // After the probe: the ffmpeg started before it no longer fits the plan (a silent source, or clocks
-    // that cannot be foretold apart); it is abandoned and the plan's started instead.
+    // After the probe: the ffmpeg started before it no longer fits the plan (a silent source, or a run long
+    // enough for the side-by-side encode to pay); it is abandoned and the plan's started instead.
     bool start_again = false;
     std::string error;  // the conversion cannot be made: why
 };

@@ -157,8 +157,8 @@ TEST(EncodePlan, OneFfmpegOrApartProbeFirstSeekAndSilentSources)
     const std::string dvd = "DirectShowSource(\"/d/VTS_01_0.IFO\")\nTrim(1050,0)\n";
     const std::string mp4 = "-f mp4 -vcodec libx264 -r 25 -acodec aac";
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const std::string probe_apart = "probe first, apart, takes va, graphs v a, seek 0";
     const std::string start_one = "start first, one ffmpeg, takes va, graphs va, seek 0";
+    const std::string apart_again = "start first, apart, takes va, graphs v a, seek 0, start again";
     const std::string probe_one = "probe first, one ffmpeg, takes va, graphs va, seek 0";
     const std::string mkv = "-f matroska -vcodec libx264 -r 25 -acodec aac";
     const std::string fields = ", decodes the first picture";
@@ -172,51 +172,41 @@ TEST(EncodePlan, OneFfmpegOrApartProbeFirstSeekAndSilentSources)
     };
     const Case cases[] = {
         // Rates: whole, decimal and NTSC ones go apart; no rate or one ffmpeg would round keeps one ffmpeg.
-        {"rate 25", media, mp4, {}, probe_apart, probe_apart},
-        {"rate 25.000", media, "-f mp4 -vcodec libx264 -r 25.000 -acodec aac", {}, probe_apart, probe_apart},
-        {"rate 29.970", media, "-f mp4 -vcodec libx264 -r 29.970 -acodec aac", {}, probe_apart, probe_apart},
-        {"rate 30000/1001", media, "-f mp4 -vcodec libx264 -r 30000/1001 -acodec aac", {}, probe_apart, probe_apart},
+        {"rate 25", media, mp4, {}, start_one, apart_again},
+        {"rate 25.000", media, "-f mp4 -vcodec libx264 -r 25.000 -acodec aac", {}, start_one, apart_again},
+        {"rate 29.970", media, "-f mp4 -vcodec libx264 -r 29.970 -acodec aac", {}, start_one, apart_again},
+        {"rate 30000/1001", media, "-f mp4 -vcodec libx264 -r 30000/1001 -acodec aac", {}, start_one, apart_again},
         {"no rate", media, "-f mp4 -vcodec libx264 -acodec aac", {}, start_one, start_one},
         {"rate rounded by ffmpeg", media, "-f mp4 -vcodec libx264 -r 25.0000001 -acodec aac", {}, start_one, start_one},
-        // Apart where it pays: a costly picture encoder over a minute or more, which the probe tells; a cheap
-        // encoder, a short or unmeasured source, or a short trim of a long one: one ffmpeg, started at once
-        // where the encoder alone decides it.
-        {"H.265",
-         media,
-         "-f matroska -vcodec libx265 -r 25 -acodec aac",
-         {},
-         probe_apart + fields,
-         probe_apart + fields},
-        {"a minute", media, mp4, Lasting(60), probe_apart, probe_apart},
-        {"under a minute", media, mp4, Lasting(59.9), probe_apart, probe_one},
-        {"length unknown", media, mp4, Lasting(nan), probe_apart, probe_one},
+        // Apart where it pays: a costly picture encoder over a minute or more, which the probe tells. One ffmpeg
+        // starts meanwhile and gives way to it; it goes on for a cheap encoder, a short or unmeasured source, or
+        // a short trim of a long one.
+        {"H.265", media, "-f matroska -vcodec libx265 -r 25 -acodec aac", {}, start_one + fields, apart_again + fields},
+        {"a minute", media, mp4, Lasting(60), start_one, apart_again},
+        {"under a minute", media, mp4, Lasting(59.9), start_one, start_one},
+        {"length unknown", media, mp4, Lasting(nan), start_one, start_one},
         {"cheap encoder", media, "-f mp4 -vcodec mpeg4 -r 25 -acodec aac", {}, start_one, start_one},
-        {"trim of 4 s", media + "Trim(0,100)\n", mp4, {}, probe_apart, probe_one},
-        {"trim of a minute", media + "Trim(0,1499)\n", mp4, {}, probe_apart, probe_apart},
-        {"trim to the end, 59 s left", trimmed, mp4, Lasting(42 + 59), probe_apart,
+        {"trim of 4 s", media + "Trim(0,100)\n", mp4, {}, start_one, start_one},
+        {"trim of a minute", media + "Trim(0,1499)\n", mp4, {}, start_one, apart_again},
+        {"trim to the end, 59 s left", trimmed, mp4, Lasting(42 + 59), probe_one,
          "probe first, one ffmpeg, takes va, graphs va, seek 41.98"},
         // Containers: those whose copy gives what one ffmpeg writes; AVI places sound by its samples.
         // Those that record the picture's field order decode the first picture for it; sound padded to the
         // picture's start decodes the first sound for its lead.
-        {"matroska", media, mkv, {}, probe_apart + fields, probe_apart + fields},
-        {"webm",
-         media,
-         "-f webm -vcodec libvpx -r 25 -acodec libvorbis",
-         {},
-         probe_apart + fields,
-         probe_apart + fields},
+        {"matroska", media, mkv, {}, start_one + fields, apart_again + fields},
+        {"webm", media, "-f webm -vcodec libvpx -r 25 -acodec libvorbis", {}, start_one + fields, apart_again + fields},
         {"webm, VP9",
          media,
          "-f webm -vcodec libvpx-vp9 -r 25 -acodec libvorbis",
          {},
-         probe_apart + fields,
-         probe_apart + fields},
+         start_one + fields,
+         apart_again + fields},
         {"avi",
          media,
          "-f avi -vcodec libx264 -r 25 -acodec libmp3lame",
          {},
-         "probe first, apart, takes va+pad, graphs v+pad a+pad, seek 0, decodes the first sound",
-         "probe first, apart, takes va+pad, graphs v+pad a+pad, seek 0, decodes the first sound"},
+         "start first, one ffmpeg, takes va+pad, graphs va+pad, seek 0, decodes the first sound",
+         "start first, apart, takes va+pad, graphs v+pad a+pad, seek 0, start again, decodes the first sound"},
         {"avi, MPEG-4",
          media,
          "-f avi -vcodec mpeg4 -r 25 -acodec libmp3lame",
@@ -225,11 +215,11 @@ TEST(EncodePlan, OneFfmpegOrApartProbeFirstSeekAndSilentSources)
          "start first, one ffmpeg, takes va+pad, graphs va+pad, seek 0, decodes the first sound"},
         // An interlaced picture: the muxer, started after the probe, is told its field order where the
         // container records it. One ffmpeg tells its encoder itself.
-        {"interlaced, matroska", media, mkv, Interlaced(StreamInfo::Fields::TopFirst), probe_apart + fields,
-         probe_apart + fields},
-        {"bottom field first, matroska", media, mkv, Interlaced(StreamInfo::Fields::BottomFirst), probe_apart + fields,
-         probe_apart + fields},
-        {"interlaced, mp4", media, mp4, Interlaced(StreamInfo::Fields::TopFirst), probe_apart, probe_apart},
+        {"interlaced, matroska", media, mkv, Interlaced(StreamInfo::Fields::TopFirst), start_one + fields,
+         apart_again + fields},
+        {"bottom field first, matroska", media, mkv, Interlaced(StreamInfo::Fields::BottomFirst), start_one + fields,
+         apart_again + fields},
+        {"interlaced, mp4", media, mp4, Interlaced(StreamInfo::Fields::TopFirst), start_one, apart_again},
         {"interlaced, one ffmpeg", media, "-f mpeg -vcodec mpeg1video -r 25 -acodec mp2",
          Interlaced(StreamInfo::Fields::TopFirst), start_one, start_one},
         {"MPEG-1", media, "-f mpeg -vcodec mpeg1video -r 25 -acodec mp2", {}, start_one, start_one},
@@ -249,9 +239,9 @@ TEST(EncodePlan, OneFfmpegOrApartProbeFirstSeekAndSilentSources)
          {},
          "start first, one ffmpeg, takes a, graphs a, seek 0",
          "start first, one ffmpeg, takes a, graphs a, seek 0"},
-        // A silent source: without an audio output, one ffmpeg (started again where one was started before the
-        // probe); refused when only its sound is asked.
-        {"silent source", media, mp4, Silent(), probe_apart, "probe first, one ffmpeg, takes v, graphs v, seek 0"},
+        // A silent source: started again without an audio output, one ffmpeg; refused when only its sound is asked.
+        {"silent source", media, mp4, Silent(), start_one,
+         "start first, one ffmpeg, takes v, graphs v, seek 0, start again"},
         {"silent source, one ffmpeg", media, "-f mpeg -vcodec mpeg1video -r 25 -acodec mp2", Silent(), start_one,
          "start first, one ffmpeg, takes v, graphs v, seek 0, start again"},
         {"silent source, video only", media, mp4 + " -an", Silent(),
@@ -260,31 +250,32 @@ TEST(EncodePlan, OneFfmpegOrApartProbeFirstSeekAndSilentSources)
          "start first, one ffmpeg, takes a, graphs a, seek 0",
          "start first, one ffmpeg, takes a, graphs, seek 0, error: the source \"/v/a.mp4\" has no audio stream"},
         // A source without video: refused unless only its sound is asked.
-        {"no video", media, mp4, NoVideo(), probe_apart,
-         "probe first, apart, takes va, graphs, seek 0, error: the source \"/v/a.mp4\" has no video stream"},
+        {"no video", media, mp4, NoVideo(), start_one,
+         "start first, one ffmpeg, takes va, graphs, seek 0, error: the source \"/v/a.mp4\" has no video stream"},
         {"no video, audio only", media, mp4 + " -vn", NoVideo(), "start first, one ffmpeg, takes a, graphs a, seek 0",
          "start first, one ffmpeg, takes a, graphs a, seek 0"},
         // A trim past the first frame: probed first, sought half a frame before it, on a key frame or not.
-        {"trim on a key frame", trimmed, mp4, KeyFrame(), probe_apart,
+        {"trim on a key frame", trimmed, mp4, KeyFrame(), probe_one,
          "probe first, apart, takes va, graphs v a, seek 41.98"},
         {"trim between key frames",
          trimmed,
          mp4,
          {},
-         probe_apart,
+         probe_one,
          "probe first, apart, takes va, graphs v a, seek 41.98"},
         {"trim, one ffmpeg", trimmed, "-f mpeg -vcodec mpeg1video -r 25 -acodec mp2", KeyFrame(), probe_one,
          "probe first, one ffmpeg, takes va, graphs va, seek 41.98"},
-        {"trim of a source that cannot be sought", trimmed, mp4, NotSeekable(), probe_apart, probe_apart},
-        {"trim of a silent source", trimmed, mp4, Silent(), probe_apart,
+        {"trim of a source that cannot be sought", trimmed, mp4, NotSeekable(), probe_one,
+         "probe first, apart, takes va, graphs v a, seek 0"},
+        {"trim of a silent source", trimmed, mp4, Silent(), probe_one,
          "probe first, one ffmpeg, takes v, graphs v, seek 41.98"},
         // Sought, every input counts from the point sought to, whichever streams it reads.
-        {"trim of a source counted from its streams", trimmed, mp4, StreamClock(), probe_apart,
+        {"trim of a source counted from its streams", trimmed, mp4, StreamClock(), probe_one,
          "probe first, apart, takes va, graphs v a, seek 41.98"},
-        {"source counted from its streams", media, mp4, StreamClock(), probe_apart, probe_one},
+        {"source counted from its streams", media, mp4, StreamClock(), start_one, start_one},
         // A DVD title is not sought; apart only where each part's clock can be foretold.
-        {"DVD title", dvd, mp4, DvdTitle(6.5), probe_apart, probe_apart},
-        {"DVD title, sound's start not found", dvd, mp4, DvdTitle(nan), probe_apart, probe_one},
+        {"DVD title", dvd, mp4, DvdTitle(6.5), start_one, apart_again},
+        {"DVD title, sound's start not found", dvd, mp4, DvdTitle(nan), start_one, start_one},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
