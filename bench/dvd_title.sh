@@ -63,7 +63,7 @@ titles=("${benched[@]}")
 if [[ " ${CASES[*]}" == *" conversion:"* ]]; then
   mapfile -t titles < <(printf '%s\n' "${benched[@]}" "$LONG_S" | sort -un)
 fi
-echo "making the PAL DVD titles (${titles[*]/%/ s})..."
+echo "making the PAL DVD titles ($(printf '%s s, ' "${titles[@]}" | sed 's/, $//'))..."
 for seconds in "${titles[@]}"; do make_title "$seconds"; done
 
 # Program folders of the bench's own (the tasks write their scripts there), and a stand-in for ffmpeg that
