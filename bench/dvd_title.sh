@@ -188,7 +188,13 @@ stop_load() {
 load_average() { cut -d' ' -f1 /proc/loadavg; }
 
 bench_case() {
-  local condition=$1 seconds=$2 name="$1, ${2}-s title"
+  local condition=$1 seconds=$2 name
+  case $condition in
+    rest) name="at rest" ;;
+    build) name="beside a parallel build" ;;
+    conversion) name="beside a second conversion" ;;
+  esac
+  name+=", ${seconds}-s title"
   local source="$work/disc$seconds/VIDEO_TS/VTS_01_0.IFO"
   echo "$name:"
   start_load "$condition"
