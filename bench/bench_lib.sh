@@ -77,3 +77,51 @@ one_ffmpeg_options() {
   done
   ((${#container[@]} == 0)) || printf '%s\n' "${container[@]}"
 }
+
+# one_ffmpeg_command OUTPUT ARGS_FILE...: the arguments (one a line) of the one ffmpeg a user would type to
+# convert as the task's recorded ffmpeg processes did, writing OUTPUT. Each file holds one process's
+# arguments, in the order the processes started; an encoder, which reads its filter graph from descriptor 3,
+# has that graph beside its file (NAME.args, NAME.graph). The first encoder's input options and input come
+# first, then the encoders' graphs joined into one, their outputs mapped (picture first) and the output
+# options of one_ffmpeg_options. Works for one encoder writing the file itself as for encoders side by side
+# with a muxer; an encoder the front abandoned for a later one of the same output (after its probe) is left
+# out.
+one_ffmpeg_command() {
+  local output=$1 file label args i k n labels=() kept=() inputs=() graphs=() video_maps=() other_maps=()
+  shift
+  # Each file's encoded outputs, " [vout] [aout] ", empty for a muxer.
+  for file in "$@"; do
+    mapfile -t args < "$file"
+    n=${#args[@]}
+    labels+=(" ")
+    grep -qx -- -filter_complex_script "$file" || continue
+    for ((i = 0; i < n - 1; i++)); do
+      [ "${args[$i]}" = -map ] && labels[-1]+="${args[$((i + 1))]} "
+    done
+  done
+  local files=("$@")
+  for ((i = 0; i < ${#files[@]}; i++)); do
+    for ((k = i + 1; k < ${#files[@]}; k++)); do
+      for label in ${labels[$i]}; do [[ ${labels[$k]} == *" $label "* ]] && continue 3; done
+    done
+    kept+=("${files[$i]}")
+    [ "${labels[$i]}" != " " ] || continue
+    mapfile -t args < "${files[$i]}"
+    for ((k = 0; k < ${#args[@]}; k++)); do [ "${args[$k]}" = -filter_complex_script ] && break; done
+    # The input options, less the progress report only the front reads.
+    if ((${#inputs[@]} == 0)); then
+      for ((n = 0; n < k; n++)); do
+        if [ "${args[$n]}" = -progress ]; then ((n += 1)); else inputs+=("${args[$n]}"); fi
+      done
+    fi
+    [ -s "${files[$i]%.args}.graph" ] || { echo "no filter graph recorded beside ${files[$i]}" >&2; return 1; }
+    graphs+=("$(< "${files[$i]%.args}.graph")")
+    for label in ${labels[$i]}; do
+      if [ "$label" = "[vout]" ]; then video_maps+=(-map "$label"); else other_maps+=(-map "$label"); fi
+    done
+  done
+  ((${#graphs[@]} > 0)) || { echo "no encoder among the recorded ffmpeg processes" >&2; return 1; }
+  printf '%s\n' "${inputs[@]}" -filter_complex "$(IFS=';'; echo "${graphs[*]}")" "${video_maps[@]}" "${other_maps[@]}"
+  one_ffmpeg_options "${kept[@]}"
+  printf '%s\n' -nostdin -y "$output"
+}
