@@ -44,7 +44,9 @@ EncodePlan PlanEncode(const Clip& clip, const FrontOptions& options, const Scrip
     // length the probe finds decides: until then one ffmpeg starts, which gives way to the side-by-side run
     // where that pays, so that a short run waits for nothing.
     bool may_go_apart = EncodesApart(options) && plan.request.video && plan.request.audio && ApartPays(options, kLong);
-    plan.probe_first = SeekableTrim(clip) != nullptr;
+    // A DVD title is seldom short: rather than start one ffmpeg only to end it, the probe comes first.
+    plan.probe_first = SeekableTrim(clip) != nullptr ||
+                       (may_go_apart && clip.source->kind == ClipSource::Kind::DvdTitleSet);
     plan.first_frames.picture = may_go_apart && ApartNeedsFieldOrder(options);
     plan.first_frames.sound = plan.request.pad_sound;
     const bool started = !plan.probe_first;

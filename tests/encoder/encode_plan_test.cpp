@@ -273,9 +273,13 @@ TEST(EncodePlan, OneFfmpegOrApartProbeFirstSeekAndSilentSources)
         {"trim of a source counted from its streams", trimmed, mp4, StreamClock(), probe_one,
          "probe first, apart, takes va, graphs v a, seek 41.98"},
         {"source counted from its streams", media, mp4, StreamClock(), start_one, start_one},
-        // A DVD title is not sought; apart only where each part's clock can be foretold.
-        {"DVD title", dvd, mp4, DvdTitle(6.5), start_one, apart_again},
-        {"DVD title, sound's start not found", dvd, mp4, DvdTitle(nan), start_one, start_one},
+        // A DVD title is not sought, but probed first where it may go apart: it seldom is short. Apart only where
+        // each part's clock can be foretold.
+        {"DVD title", dvd, mp4, DvdTitle(6.5), probe_one, "probe first, apart, takes va, graphs v a, seek 0"},
+        {"DVD title, sound's start not found", dvd, mp4, DvdTitle(nan), probe_one, probe_one},
+        {"DVD title, cheap encoder", dvd, "-f avi -vcodec mpeg4 -r 25 -acodec libmp3lame", DvdTitle(6.5),
+         "start first, one ffmpeg, takes va+pad, graphs va+pad, seek 0, decodes the first sound",
+         "start first, one ffmpeg, takes va+pad, graphs va+pad, seek 0, decodes the first sound"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
