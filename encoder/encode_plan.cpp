@@ -44,9 +44,10 @@ EncodePlan PlanEncode(const Clip& clip, const FrontOptions& options, const Scrip
     // length the probe finds decides: until then one ffmpeg starts, which gives way to the side-by-side run
     // where that pays, so that a short run waits for nothing.
     bool may_go_apart = EncodesApart(options) && plan.request.video && plan.request.audio && ApartPays(options, kLong);
-    // A DVD title is seldom short: rather than start one ffmpeg only to end it, the probe comes first.
-    plan.probe_first = SeekableTrim(clip) != nullptr ||
-                       (may_go_apart && clip.source->kind == ClipSource::Kind::DvdTitleSet);
+    plan.probe_first = SeekableTrim(clip) != nullptr;
+    // A DVD title is seldom short: it starts side by side while it is probed (and starts again as one ffmpeg
+    // where it is short after all).
+    plan.apart = may_go_apart && clip.source->kind == ClipSource::Kind::DvdTitleSet;
     plan.first_frames.picture = may_go_apart && ApartNeedsFieldOrder(options);
     plan.first_frames.sound = plan.request.pad_sound;
     const bool started = !plan.probe_first;
@@ -80,10 +81,14 @@ EncodePlan PlanEncode(const Clip& clip, const FrontOptions& options, const Scrip
     sought.graph_inputs.seek = plan.seek;
     // Apart also only where each part's clock can be foretold: where an ffmpeg reading the picture or the sound
     // alone counts the time from.
+    const bool apart_before = plan.apart;
     plan.apart = may_go_apart && ApartPays(options, ConvertedSeconds(clip, *probed)) &&
                  ClockLag(sought, VideoPart(plan.request), plan.request) &&
                  ClockLag(sought, SoundPart(plan.request), plan.request);
-    if (plan.apart)
+    if (plan.apart != apart_before)
+        plan.start_again = started;
+    // The muxer started before the probe was not told an interlaced picture's field order: (start again) told.
+    if (plan.apart && apart_before && !ApartFieldOrder(options, *probed).empty())
         plan.start_again = started;
     graphs();
     return plan;

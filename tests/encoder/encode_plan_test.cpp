@@ -121,6 +121,20 @@ Found DvdTitle(double audio_start)
     return found;
 }
 
+Found ShortDvdTitle()
+{
+    Found found = DvdTitle(6.5);
+    found.duration = 45;
+    return found;
+}
+
+Found InterlacedDvdTitle()
+{
+    Found found = DvdTitle(6.5);
+    found.fields = StreamInfo::Fields::TopFirst;
+    return found;
+}
+
 // A media file whose clock, like a DVD title's, starts at the earliest of the streams read, the sound's start
 // beyond what the probe read.
 Found StreamClock()
@@ -159,6 +173,7 @@ TEST(EncodePlan, OneFfmpegOrApartProbeFirstSeekAndSilentSources)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const std::string start_one = "start first, one ffmpeg, takes va, graphs va, seek 0";
     const std::string apart_again = "start first, apart, takes va, graphs v a, seek 0, start again";
+    const std::string start_apart = "start first, apart, takes va, graphs v a, seek 0";
     const std::string probe_one = "probe first, one ffmpeg, takes va, graphs va, seek 0";
     const std::string mkv = "-f matroska -vcodec libx264 -r 25 -acodec aac";
     const std::string fields = ", decodes the first picture";
@@ -273,10 +288,14 @@ TEST(EncodePlan, OneFfmpegOrApartProbeFirstSeekAndSilentSources)
         {"trim of a source counted from its streams", trimmed, mp4, StreamClock(), probe_one,
          "probe first, apart, takes va, graphs v a, seek 41.98"},
         {"source counted from its streams", media, mp4, StreamClock(), start_one, start_one},
-        // A DVD title is not sought, but probed first where it may go apart: it seldom is short. Apart only where
-        // each part's clock can be foretold.
-        {"DVD title", dvd, mp4, DvdTitle(6.5), probe_one, "probe first, apart, takes va, graphs v a, seek 0"},
-        {"DVD title, sound's start not found", dvd, mp4, DvdTitle(nan), probe_one, probe_one},
+        // A DVD title is not sought, and seldom short: where it may go apart it starts so while it is probed,
+        // and starts again as one ffmpeg where it is short after all or a part's clock cannot be foretold; an
+        // interlaced one starts again where the muxer records the field order.
+        {"DVD title", dvd, mp4, DvdTitle(6.5), start_apart, start_apart},
+        {"DVD title, short", dvd, mp4, ShortDvdTitle(), start_apart, start_one + ", start again"},
+        {"DVD title, sound's start not found", dvd, mp4, DvdTitle(nan), start_apart, start_one + ", start again"},
+        {"DVD title, interlaced, matroska", dvd, mkv, InterlacedDvdTitle(), start_apart + fields, apart_again + fields},
+        {"DVD title, interlaced, mp4", dvd, mp4, InterlacedDvdTitle(), start_apart, start_apart},
         {"DVD title, cheap encoder", dvd, "-f avi -vcodec mpeg4 -r 25 -acodec libmp3lame", DvdTitle(6.5),
          "start first, one ffmpeg, takes va+pad, graphs va+pad, seek 0, decodes the first sound",
          "start first, one ffmpeg, takes va+pad, graphs va+pad, seek 0, decodes the first sound"},
