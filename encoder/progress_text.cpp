@@ -23,28 +23,36 @@ std::string LineSplitter::Rest()
     return rest;
 }
 
-std::optional<double> ProgressSeconds(std::string_view line)
+namespace {
+
+// The whole number a "-progress" line gives for key ("key=digits"); nothing for another key or a value that is
+// no whole number ("N/A").
+std::optional<int64_t> ProgressInteger(std::string_view line, std::string_view key)
 {
-    constexpr std::string_view key = "out_time_us=";
     if (line.substr(0, key.size()) != key)
         return std::nullopt;
     line.remove_prefix(key.size());
-    int64_t micros = 0;
-    const auto [end, ec] = std::from_chars(line.data(), line.data() + line.size(), micros);
+    int64_t value = 0;
+    const auto [end, ec] = std::from_chars(line.data(), line.data() + line.size(), value);
     if (ec != std::errc() || end != line.data() + line.size())
         return std::nullopt;
-    return static_cast<double>(micros) / 1e6;
+    return value;
+}
+
+}  // namespace
+
+std::optional<double> ProgressSeconds(std::string_view line)
+{
+    const std::optional<int64_t> micros = ProgressInteger(line, "out_time_us=");
+    if (!micros)
+        return std::nullopt;
+    return static_cast<double>(*micros) / 1e6;
 }
 
 std::optional<int64_t> ProgressFrames(std::string_view line)
 {
-    constexpr std::string_view key = "frame=";
-    if (line.substr(0, key.size()) != key)
-        return std::nullopt;
-    line.remove_prefix(key.size());
-    int64_t frames = 0;
-    const auto [end, ec] = std::from_chars(line.data(), line.data() + line.size(), frames);
-    if (ec != std::errc() || end != line.data() + line.size() || frames < 0)
+    const std::optional<int64_t> frames = ProgressInteger(line, "frame=");
+    if (!frames || *frames < 0)
         return std::nullopt;
     return frames;
 }
