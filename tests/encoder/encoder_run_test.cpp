@@ -39,6 +39,11 @@ protected:
             RunFfmpeg("-f lavfi -i testsrc=size=320x240:rate=30:d=3 -f lavfi -i sine=f=440:r=44100:d=3 -c:v mpeg4 "
                       "-q:v 3 -c:a aac -shortest " +
                       q("thirty.mp4")));
+        // The same for a minute: long enough for a costly picture encoder's run to go side by side.
+        ASSERT_TRUE(
+            RunFfmpeg("-f lavfi -i testsrc=size=320x240:rate=30:d=61 -f lavfi -i sine=f=440:r=44100:d=61 -c:v mpeg4 "
+                      "-q:v 3 -c:a aac -shortest " +
+                      q("thirty-minute.mp4")));
         // Each frame's grey tells its number (16 + 4 x (n mod 50)); lossless, a key frame every 4 s.
         ASSERT_TRUE(
             RunFfmpeg("-f lavfi -i 'color=black:size=64x64:rate=25:d=10,format=yuv420p,"
@@ -246,8 +251,9 @@ TEST_F(EncoderRun, SourceWithoutSoundGivesVideoAlone)
 
 // The containers whose picture and sound are encoded side by side and copied into place hold what one
 // ffmpeg writes with the same options: the same streams and codec headers, the same frames at the same
-// times, the sound starting at the same instant (an encoder's priming kept), lengths within a frame. Those
-// that keep one ffmpeg (program streams, ASF, Ogg) are in the table too.
+// times, the sound starting at the same instant (an encoder's priming kept), lengths within a frame, over a
+// minute (a costly picture encoder's run goes side by side from there). Those that keep one ffmpeg (a cheap
+// picture encoder, program streams, ASF, Ogg) are in the table too.
 TEST_F(EncoderRun, EachContainerHoldsWhatOneFfmpegWrites)
 {
     struct Case {
@@ -313,7 +319,7 @@ TEST_F(EncoderRun, EachContainerHoldsWhatOneFfmpegWrites)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ext);
         const std::string out = work_.file(std::string("front.") + c.ext);
-        const RunResult run = Convert({"DirectShowSource(\"" + Clip("thirty.mp4") + "\")"}, c.options, out);
+        const RunResult run = Convert({"DirectShowSource(\"" + Clip("thirty-minute.mp4") + "\")"}, c.options, out);
         ASSERT_EQ(run.status, 0) << (run.lines.empty() ? "" : run.lines.back());
         // One ffmpeg with the options the front gives it.
         std::string options;
@@ -324,8 +330,8 @@ TEST_F(EncoderRun, EachContainerHoldsWhatOneFfmpegWrites)
             options += " " + ShellQuote(renamed == ffmpeg_names.end() ? c.options[i] : renamed->second);
         }
         const std::string one = work_.file(std::string("one.") + c.ext);
-        ASSERT_TRUE(
-            RunFfmpeg("-i " + ShellQuote(Clip("thirty.mp4")) + " -map 0:v -map 0:a" + options + " " + ShellQuote(one)));
+        ASSERT_TRUE(RunFfmpeg("-i " + ShellQuote(Clip("thirty-minute.mp4")) + " -map 0:v -map 0:a" + options + " " +
+                              ShellQuote(one)));
         EXPECT_EQ(streams(out), streams(one));
         for (const char* stream : {"v", "a"}) {
             const auto [front_start, front_length] = times(out, stream);

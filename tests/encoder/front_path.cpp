@@ -3,12 +3,12 @@
 #include "encoder/command_line.h"
 #include "encoder/ffmpeg_args.h"
 
-bool FrontEncodesApart(const std::vector<std::string>& command)
+bool FrontEncodesApart(const std::vector<std::string>& command, double seconds)
 {
     if (command.empty())
         return false;
     encoder::FrontOptions options;
     std::string message;
     return encoder::ParseFrontCommandLine({command.begin() + 1, command.end()}, options, message) &&
-           encoder::EncodesApart(options);
+           encoder::EncodesApart(options) && encoder::ApartPays(options, seconds);
 }

@@ -452,7 +452,8 @@ protected:
             profile.vframerate = choices.frame_rate;
         task->SetProfile(profile);
         task->MakeOutputFilePath(out_.path(), {});
-        encoded_apart_ = FrontEncodesApart(MakeEncoderCommand("/p/x.tas", task->GetProfile(), task->GetOutputPath()));
+        encoded_apart_ = FrontEncodesApart(MakeEncoderCommand("/p/x.tas", task->GetProfile(), task->GetOutputPath()),
+                                           static_cast<double>(task->GetDuration()) / 1000);
         return task;
     }
 
@@ -628,9 +629,9 @@ TEST_F(DvdTaskRun, ACellTimeTheDataCannotHoldIsMeasuredAndTheRunIsWhole)
 }
 
 // A title whose French track starts 6 s after its picture: converted whole and trimmed to 4-10 s, the French
-// sound starts where it plays against the picture (6 s in, and 2 s in), by one ffmpeg (MPEG-1) and with picture
-// and sound encoded side by side (the title's frame rate as the task reads it, and a rate chosen from the
-// format's list).
+// sound starts where it plays against the picture (6 s in, and 2 s in), in every container (the title's frame
+// rate as the task reads it, and a rate chosen from the format's list). A title this short is encoded by one
+// ffmpeg; the MP4 H.264 run starts side by side while the title is probed and starts again so.
 TEST_F(DvdTaskRun, ATrackThatStartsLateKeepsItsPlaceTrimmedOrNot)
 {
     constexpr double kFrame = 0.04;
@@ -652,7 +653,7 @@ TEST_F(DvdTaskRun, ATrackThatStartsLateKeepsItsPlaceTrimmedOrNot)
                 SCOPED_TRACE(std::string(format) + (trim.start < 0 ? "" : ", trimmed") + (*rate ? ", rate 25" : ""));
                 Choices choices{format, trim.start, trim.end, rate};
                 const std::string output = Convert(1, -1, disc + "/VIDEO_TS/VTS_01_0.IFO", choices);
-                EXPECT_EQ(encoded_apart_, format != std::string("MPEG-1"));
+                EXPECT_FALSE(encoded_apart_) << "a title of 12 s is worth no side-by-side encode";
                 const PlayedMarks played = FindPlayedMarks(output);
                 ASSERT_FALSE(played.sounds.empty());
                 EXPECT_NEAR(played.sounds.front() - played.first_frame, trim.sound, kFrame);

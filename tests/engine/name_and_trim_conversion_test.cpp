@@ -335,8 +335,8 @@ TEST_F(NameAndTrimConversion, AStopAsTheItemStartsLeavesNoEmptyFile)
 // Sound that starts 2.96 s after the picture (in Matroska, and in an MPEG transport stream, whose clock may
 // start over), and sound with a 1.5 s gap (in MP4): each beep plays with its picture (within a frame) whether
 // the item is trimmed or not, also from a trim whose first frame is a key frame (the picture's input then
-// sought to it apart from the sound's), in MP4, Matroska and AVI (which places the sound by its samples
-// alone) with picture and sound encoded side by side, and in MPEG-1 by one ffmpeg.
+// sought to it apart from the sound's), in MP4, Matroska, AVI (which places the sound by its samples alone) and
+// MPEG-1. Runs this short are encoded by one ffmpeg in every container.
 TEST_F(NameAndTrimConversion, SoundKeepsItsPlaceAgainstThePicture)
 {
     struct Source {
@@ -357,7 +357,6 @@ TEST_F(NameAndTrimConversion, SoundKeepsItsPlaceAgainstThePicture)
         {"trimmed from 1 s, between key frames", 1000, 7000, false},
         {"trimmed from the key frame at 2 s", 2000, 7000, true},
     };
-    int one_ffmpeg = 0;
     for (const Source& source : sources) {
         for (const Trim& trim : trims) {
             if (trim.start > 0) {
@@ -372,11 +371,11 @@ TEST_F(NameAndTrimConversion, SoundKeepsItsPlaceAgainstThePicture)
             for (const char* format : {"MP4 H.264", "MKV H.264", "AVI", "MPEG-1"}) {
                 CallbackRecorder recorder;
                 auto task = Prepare(Clip(source.name), format, &recorder);
-                const bool apart = FrontEncodesApart(MakeEncoderCommand("/p/x.tas", task->GetProfile(), "/o/x"));
+                const bool apart = FrontEncodesApart(MakeEncoderCommand("/p/x.tas", task->GetProfile(), "/o/x"),
+                                                     task->GetDuration() / 1000.0);
                 SCOPED_TRACE(std::string(source.name) + " " + trim.what + " to " + format + " at the rate " +
                              task->GetProfile().vframerate + (apart ? ", side by side" : ", one ffmpeg"));
-                ASSERT_EQ(apart, format != std::string("MPEG-1"));
-                one_ffmpeg += apart ? 0 : 1;
+                ASSERT_FALSE(apart);
                 EditSettings& edit = *task->GetEditSettings();
                 if (trim.start >= 0) {
                     edit.trim_start = trim.start;
@@ -400,7 +399,6 @@ TEST_F(NameAndTrimConversion, SoundKeepsItsPlaceAgainstThePicture)
             }
         }
     }
-    EXPECT_EQ(one_ffmpeg, 3 * 3);
 }
 
 }  // namespace

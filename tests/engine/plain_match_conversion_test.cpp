@@ -32,6 +32,13 @@ std::string SourceOptions(const std::string& name)
     if (name == "tff.ts")
         return "-f lavfi -i testsrc2=size=320x240:rate=25:duration=1 -f lavfi -i sine=duration=1" + tff +
                "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a mp2 -f mpegts";
+    // Long enough for a costly picture encoder's run to go side by side.
+    if (name == "tff_minute.ts")
+        return "-f lavfi -i testsrc2=size=320x240:rate=25:duration=61 -f lavfi -i sine=duration=61" + tff +
+               "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a mp2 -f mpegts";
+    if (name == "bff_minute.mpg")
+        return "-f lavfi -i testsrc2=size=720x576:rate=25:duration=61 -f lavfi -i sine=duration=61 -vf setfield=bff "
+               "-flags +ildct+ilme -top 0 -c:v mpeg2video -c:a mp2 -f vob";
     if (name == "tff_silent.ts")
         return "-f lavfi -i testsrc2=size=320x240:rate=25:duration=1" + tff +
                "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -f mpegts";
@@ -131,6 +138,8 @@ struct FieldCase {
     const char* source;
     const char* format;
     const char* field_order;  // what plain ffmpeg writes
+    double seconds;           // the source's length
+    bool apart;               // its picture and sound are encoded side by side
 };
 
 void PrintTo(const FieldCase& c, std::ostream* out)
@@ -150,6 +159,7 @@ TEST_P(FieldOrderConversion, CarriesTheFieldOrderPlainFfmpegWrites)
     ConversionProfile profile;
     const std::string ours = Convert(source, c.format, profile);
     ASSERT_FALSE(ours.empty());
+    EXPECT_EQ(FrontEncodesApart(MakeEncoderCommand("/p/x.tas", profile, "/o/x"), c.seconds), c.apart);
     const std::string plain = ConvertPlain(source, profile, std::string("plain.") + profile.ext);
     ASSERT_FALSE(plain.empty());
     std::printf("%s to %s: field order %s, plain ffmpeg's %s\n", c.source, c.format, FieldOrder(ours).c_str(),
@@ -160,10 +170,13 @@ TEST_P(FieldOrderConversion, CarriesTheFieldOrderPlainFfmpegWrites)
 
 INSTANTIATE_TEST_SUITE_P(Interlaced, FieldOrderConversion,
                          ::testing::Values(
-                             // Picture and sound side by side.
-                             FieldCase{"tff.ts", "MKV H.264", "tb"}, FieldCase{"bff.mpg", "MKV H.264", "bt"},
-                             // No sound: one ffmpeg.
-                             FieldCase{"tff_silent.ts", "MKV H.264", "tb"}),
+                             // Picture and sound side by side: the muxer is told the field order.
+                             FieldCase{"tff_minute.ts", "MKV H.264", "tb", 61, true},
+                             FieldCase{"bff_minute.mpg", "MKV H.264", "bt", 61, true},
+                             // Short, or without sound: one ffmpeg.
+                             FieldCase{"tff.ts", "MKV H.264", "tb", 1, false},
+                             FieldCase{"bff.mpg", "MKV H.264", "bt", 1, false},
+                             FieldCase{"tff_silent.ts", "MKV H.264", "tb", 1, false}),
                          [](const ::testing::TestParamInfo<FieldCase>& row) {
                              std::string name = std::string(row.param.source) + "_" + row.param.format;
                              for (char& ch : name)
@@ -186,7 +199,7 @@ void PrintTo(const AviCase& c, std::ostream* out)
 
 class AviTimingConversion : public PlainMatchConversion, public ::testing::WithParamInterface<AviCase> {};
 
-// To AVI with picture and sound encoded side by side, the pictures fill the slots plain ffmpeg's fill (no empty
+// To AVI (one ffmpeg: MPEG-4 is a cheap encoder), the pictures fill the slots plain ffmpeg's fill (no empty
 // slot after the first), also where the sound is padded to start with its picture. Sound whose decoder times
 // its first sound a packet late (Vorbis) plays where plain ffmpeg's does, not later by the decoder's lead.
 TEST_P(AviTimingConversion, PicturesAndSoundWherePlainFfmpegPutsThem)
@@ -197,7 +210,7 @@ TEST_P(AviTimingConversion, PicturesAndSoundWherePlainFfmpegPutsThem)
     ConversionProfile profile;
     const std::string ours = Convert(source, "AVI", profile);
     ASSERT_FALSE(ours.empty());
-    ASSERT_TRUE(FrontEncodesApart(MakeEncoderCommand("/p/x.tas", profile, "/o/x.avi")));
+    ASSERT_FALSE(FrontEncodesApart(MakeEncoderCommand("/p/x.tas", profile, "/o/x.avi"), 4));
     const std::string plain = ConvertPlain(source, profile, "plain.avi");
     ASSERT_FALSE(plain.empty());
 

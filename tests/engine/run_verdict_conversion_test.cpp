@@ -160,28 +160,39 @@ TEST_F(RunVerdict, ShortSourcesAreConvertedWholeAndKept)
 }
 
 // Sound that goes on after the picture has ended: the output holds all of it, and the progress and the verdict
-// follow the sound to its end rather than stopping where the picture did.
+// follow the sound to its end rather than stopping where the picture did, by one ffmpeg and side by side (a
+// minute's picture to H.264).
 TEST_F(RunVerdict, SoundLongerThanThePictureIsFollowedToItsEnd)
 {
-    const std::string source = MakeMediaFixture(*sources_, "long-sound.mkv",
-                                                "-f lavfi -i testsrc=size=160x120:rate=25:duration=20 "
-                                                "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=30 "
-                                                "-c:v mpeg4 -c:a mp2");
-    ASSERT_FALSE(source.empty());
-    for (const char* format : {"MP4 H.264", "MKV H.264", "AVI", "MOV", "3GP"}) {
-        SCOPED_TRACE(format);
-        CallbackRecorder recorder;
-        auto task = Prepare(source, format, &recorder);
-        ASSERT_NEAR(task->GetDuration(), 30000, 100);
-        ASSERT_TRUE(task->Start());
-        ASSERT_TRUE(recorder.WaitFinished(kRunLimit));
-        const std::vector<Event> events = recorder.events();
-        EXPECT_EQ(events.back(), (Event{"finished", 1})) << Dump(events);
-        EXPECT_GE(LastStatusProgress(events), 0.99f) << Dump(events);
-        EXPECT_EQ(task->GetRunNote(), "");
-        const auto sound = StreamEnd(task->GetOutputPath(), "a");
-        ASSERT_TRUE(sound);
-        EXPECT_NEAR(*sound, 30.0, 0.2);
+    struct Case {
+        const char* name;
+        int picture, sound;  // seconds
+        std::vector<const char*> formats;
+    };
+    const Case cases[] = {{"long-sound.mkv", 20, 30, {"MP4 H.264", "MKV H.264", "AVI", "MOV", "3GP"}},
+                          {"longer-sound.mkv", 61, 70, {"MP4 H.264"}}};
+    for (const Case& c : cases) {
+        const std::string source = MakeMediaFixture(*sources_, c.name,
+                                                    "-f lavfi -i testsrc=size=160x120:rate=25:duration=" +
+                                                        std::to_string(c.picture) +
+                                                        " -f lavfi -i sine=frequency=440:sample_rate=44100:duration=" +
+                                                        std::to_string(c.sound) + " -c:v mpeg4 -c:a mp2");
+        ASSERT_FALSE(source.empty());
+        for (const char* format : c.formats) {
+            SCOPED_TRACE(std::string(c.name) + " to " + format);
+            CallbackRecorder recorder;
+            auto task = Prepare(source, format, &recorder);
+            ASSERT_NEAR(task->GetDuration(), c.sound * 1000, 100);
+            ASSERT_TRUE(task->Start());
+            ASSERT_TRUE(recorder.WaitFinished(kRunLimit));
+            const std::vector<Event> events = recorder.events();
+            EXPECT_EQ(events.back(), (Event{"finished", 1})) << Dump(events);
+            EXPECT_GE(LastStatusProgress(events), 0.99f) << Dump(events);
+            EXPECT_EQ(task->GetRunNote(), "");
+            const auto sound = StreamEnd(task->GetOutputPath(), "a");
+            ASSERT_TRUE(sound);
+            EXPECT_NEAR(*sound, c.sound, 0.2);
+        }
     }
     EXPECT_EQ(run_.Log(), "");
 }
