@@ -3,10 +3,12 @@
 // whether the source is probed before ffmpeg starts, where the source is sought, and what each graph takes.
 // Decided in one place from the script, the command and what the probe found; the front only follows it.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "encoder/command_line.h"
+#include "encoder/ffmpeg_args.h"
 #include "encoder/script_input.h"
 #include "script/ffmpeg_filter_graph.h"
 #include "script/script_model.h"
@@ -29,6 +31,8 @@ struct EncodePlan {
     // After the probe: the ffmpeg started before it no longer fits the plan (a silent source, or a run long
     // enough for the side-by-side encode to pay); it is abandoned and the plan's started instead.
     bool start_again = false;
+    PictureSplit split;  // a side-by-side run's picture encoded in two parts at once
+
     std::string error;  // the conversion cannot be made: why
 };
 

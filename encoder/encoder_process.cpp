@@ -21,6 +21,7 @@
 
 #include "common/encoder_console.h"
 #include "encoder/progress_text.h"
+#include "encoder/stream_join.h"
 
 namespace encoder {
 namespace {
@@ -137,6 +138,19 @@ public:
         }
         const size_t n = commands.size();
         std::vector<Pipe> input(n), errors(n), exec_status(n), graph(n), feed(n), progress(n);
+        // A picture encoded in two parts: each part writes to the join, which feeds the muxer in the first's place.
+        std::optional<size_t> first_part, second_part;
+        for (size_t i = 0; i < n; ++i)
+            if (commands[i].continues >= 0 && static_cast<size_t>(commands[i].continues) < n &&
+                commands[static_cast<size_t>(commands[i].continues)].feeds_fd >= 0) {
+                first_part = static_cast<size_t>(commands[i].continues);
+                second_part = i;
+            }
+        Pipe first_out, second_out;
+        if (first_part && (!first_out.Open() || !second_out.Open())) {
+            message = std::string("cannot make pipes: ") + std::strerror(errno);
+            return false;
+        }
         bool opened = true;
         for (size_t i = 0; opened && i < n; ++i) {
             opened = input[i].Open() && errors[i].Open() && exec_status[i].Open() && progress[i].Open() &&
@@ -153,9 +167,12 @@ public:
         }
         for (size_t i = 0; i < n; ++i) {
             const FfmpegCommand& command = commands[i];
-            std::vector<std::pair<int, int>> moves = {{input[i].read, 0},
-                                                      {command.feeds_fd >= 0 ? feed[i].write : progress[i].write, 1},
-                                                      {errors[i].write, 2}};
+            int out = command.feeds_fd >= 0 ? feed[i].write : progress[i].write;
+            if (first_part == i)
+                out = first_out.write;
+            if (second_part == i)
+                out = second_out.write;
+            std::vector<std::pair<int, int>> moves = {{input[i].read, 0}, {out, 1}, {errors[i].write, 2}};
             if (command.graph_fd >= 0)
                 moves.emplace_back(graph[i].read, command.graph_fd);
             if (command.progress_fd >= 0)
@@ -212,9 +229,22 @@ public:
             child.progress = std::exchange(progress[i].read, -1);
             child.reports_progress = command.reports_progress;
             child.picture_seconds = command.picture_seconds;
+            child.continues = command.continues;
+            child.progress_offset = command.progress_offset;
             fcntl(child.keys, F_SETFL, O_NONBLOCK);
             children_.push_back(std::move(child));
             g_children[i] = pid;
+        }
+        if (first_part) {
+            const std::string& output = settings_.output;
+            const size_t slash = output.rfind('/');
+            join_ = std::make_unique<StreamJoin>();
+            if (!join_->Start(std::exchange(first_out.read, -1), std::exchange(second_out.read, -1),
+                              std::exchange(feed[*first_part].write, -1),
+                              slash == std::string::npos ? "." : output.substr(0, slash), message)) {
+                Abandon();
+                return false;
+            }
         }
         return true;
     }
@@ -243,22 +273,29 @@ public:
             g_children[i] = 0;
         children_.clear();
         CloseAll();
+        if (join_) {
+            join_->DropSecond();
+            join_->Finish();
+            join_.reset();
+        }
     }
 
     int Finish()
     {
         SendGraphs({});
         Follow();
-        // ffmpeg ends with 255 after finishing its file on an interrupt.
+        const std::string join_error = join_ ? join_->Finish() : std::string();
+        // ffmpeg ends with 255 after finishing its file on an interrupt; a part the stop left out was ended.
         const auto ended_well = [this](const Child& child) {
-            return WIFEXITED(child.status) &&
-                   (WEXITSTATUS(child.status) == 0 || (interrupted_ && WEXITSTATUS(child.status) == 255));
+            return child.dropped ||
+                   (WIFEXITED(child.status) &&
+                    (WEXITSTATUS(child.status) == 0 || (interrupted_ && WEXITSTATUS(child.status) == 255)));
         };
         const bool all_well = !children_.empty() && std::all_of(children_.begin(), children_.end(), ended_well);
-        if (!abandoned_ && !failed_ && all_well) {
+        if (!abandoned_ && !failed_ && all_well && join_error.empty()) {
             complete_ = !stopping_ && !error_seen_ &&
                         std::all_of(children_.begin(), children_.end(),
-                                    [](const Child& c) { return WEXITSTATUS(c.status) == 0; });
+                                    [](const Child& c) { return WIFEXITED(c.status) && WEXITSTATUS(c.status) == 0; });
             return 0;
         }
         // The reason is what the first command to fail said; the others were ended because of it.
@@ -266,7 +303,9 @@ public:
         for (const Child& child : children_)
             if (!ended_well(child) && (!cause || child.ended_at < cause->ended_at))
                 cause = &child;
-        std::string reason = abandoned_ ? "the run was abandoned: nobody follows it any more" : ErrorSummary(cause);
+        std::string reason = abandoned_ ? "the run was abandoned: nobody follows it any more"
+                             : !join_error.empty() ? join_error
+                                                   : ErrorSummary(cause);
         // A muxer that failed first, its file never begun, because its inputs ended before their first
         // packet (ffmpeg says "EOF before ..."), was given nothing: the encoders had no picture and no sound
         // to write (a trim past the source's end). Encoders the run ended after it do not count.
@@ -310,7 +349,13 @@ public:
     bool Stopped() const { return stopping_ && !abandoned_; }
     bool StoppedAtWork(size_t command) const
     {
-        return Stopped() && command < children_.size() && children_[command].stopped_at_work;
+        if (!Stopped() || command >= children_.size())
+            return false;
+        // A picture in two parts is at work while either part still is.
+        return std::any_of(children_.begin(), children_.end(), [&](const Child& c) {
+            return c.stopped_at_work && !c.dropped &&
+                   (&c == &children_[command] || c.continues == static_cast<int>(command));
+        });
     }
 
     ~Impl()
@@ -334,6 +379,9 @@ private:
         LineSplitter progress_lines;
         bool reports_progress = true;
         double picture_seconds = 0;      // FfmpegCommand::picture_seconds
+        int continues = -1;              // FfmpegCommand::continues
+        double progress_offset = 0;      // FfmpegCommand::progress_offset
+        bool dropped = false;            // a second part the stop ended unheard
         int64_t pictures = -1;           // the pictures its encoder has taken, when it reports them
         std::optional<double> furthest;  // the furthest of its streams, as it last reported
         std::optional<double> reached;   // the position it last reported, in seconds
@@ -536,6 +584,7 @@ private:
             stopping_ = true;
             for (Child& child : children_)
                 child.stopped_at_work = !child.Exited();
+            DropUnbegunPart();
             if (paused_) {
                 Signal(kFfmpegWakeSignal);
                 paused_ = false;
@@ -611,6 +660,33 @@ private:
         }
     }
 
+    // Whether child counts toward the run's position: a second part once the first has come to its end.
+    bool Counts(const Child& child) const
+    {
+        if (child.continues < 0)
+            return true;
+        return !child.dropped && children_[static_cast<size_t>(child.continues)].ended_alone;
+    }
+
+    // A stop before a picture's first part has ended keeps that part alone: the second part, which would join
+    // on after a gap, is ended unheard.
+    void DropUnbegunPart()
+    {
+        for (Child& child : children_) {
+            if (child.continues < 0 || Counts(child) || child.dropped)
+                continue;
+            child.dropped = true;
+            child.quit_told = true;
+            child.stopped_at_work = false;
+            if (child.Running()) {
+                kill(child.pid, kFfmpegWakeSignal);
+                kill(child.pid, kFfmpegKillSignal);
+            }
+            if (join_)
+                join_->DropSecond();
+        }
+    }
+
     // The run's position: where the stream that lags has got, of those still being encoded. A stop keeps every
     // stream up to there (a side-by-side run's file is cut to the encoder that lagged), so that is what is
     // shown; an encoder that came to its input's end by itself holds nothing back. Once all have, the run
@@ -620,7 +696,7 @@ private:
     {
         std::optional<double> lagging, furthest;
         for (const Child& child : children_) {
-            if (!child.reports_progress)
+            if (!child.reports_progress || !Counts(child))
                 continue;
             if (!child.reached && !child.ended_alone)
                 return std::nullopt;
@@ -643,7 +719,8 @@ private:
             // Come to its input's end, it has encoded every stream to its end.
             if (child.ended_alone)
                 child.reached = child.furthest;
-        } else if (const std::optional<double> seconds = ProgressSeconds(line)) {
+        } else if (std::optional<double> seconds = ProgressSeconds(line)) {
+            *seconds += child.progress_offset;
             child.furthest = *seconds;
             child.reached = child.picture_seconds > 0 && child.pictures >= 0
                                 ? std::min(*seconds, static_cast<double>(child.pictures) * child.picture_seconds)
@@ -704,6 +781,7 @@ private:
     std::vector<std::string> opening_errors_;
     double shown_ = 0;  // the position the last status line showed
     std::optional<Clock::time_point> deadline_;
+    std::unique_ptr<StreamJoin> join_;  // a picture encoded in two parts
 };
 
 EncoderProcess::EncoderProcess(RunSettings settings) : impl_(std::make_unique<Impl>(std::move(settings))) {}

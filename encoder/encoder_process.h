@@ -39,6 +39,11 @@ struct FfmpegCommand {
     // the furthest of its streams, mostly the sound, while the picture encoder still holds pictures back; a stop
     // keeps the pictures it has taken and cuts the sound to them, so its position is no further than those.
     double picture_seconds = 0;
+    // >= 0: it encodes the rest of that command's picture, which ends at progress_offset seconds: its stream
+    // follows the other's into the muxer's feed (StreamJoin), and it counts toward the run's position once the
+    // other has come to its end. A stop before then ends it unheard, and the file ends with the first part.
+    int continues = -1;
+    double progress_offset = 0;  // seconds added to the positions it reports
 };
 
 class EncoderProcess {

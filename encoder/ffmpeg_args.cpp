@@ -58,6 +58,8 @@ constexpr std::string_view kSampleTimedContainers[] = {"avi"};
 constexpr std::string_view kPipeTimeShift = "1000";
 // Where the muxer reads the encoders' streams.
 constexpr int kVideoFeedFd = 3;
+// Packets of sound the muxer may hold ahead of the picture: over ten minutes of AAC or MP3.
+constexpr const char* kSoundQueuePackets = "32768";
 constexpr int kSoundFeedFd = 4;
 // Where each encoder reports how far its stream has got; the run's progress follows both. Not the muxer: under
 // -copyts ffmpeg counts the time it reports from the first end it saw, which is wherever the sound had got when
@@ -308,6 +310,18 @@ std::optional<double> ClockOrigin(const ScriptInput& input, const GraphRequest& 
 
 }  // namespace
 
+std::optional<double> PictureStart(const ScriptInput& input, const GraphRequest& run)
+{
+    const ScriptInput::Clock& clock = input.clock;
+    if (std::isnan(clock.video) || std::isnan(clock.start) || SeekMicroseconds(input) > 0)
+        return std::nullopt;
+    // Without a clock that starts over ffmpeg counts from the source's start.
+    const std::optional<double> origin = clock.from_read_streams ? ClockOrigin(input, run) : clock.start;
+    if (!origin)
+        return std::nullopt;
+    return clock.video - *origin;
+}
+
 std::optional<double> ClockLag(const ScriptInput& input, const GraphRequest& part, const GraphRequest& run)
 {
     const std::optional<double> part_origin = ClockOrigin(input, part);
@@ -385,11 +399,14 @@ std::string ApartFieldOrder(const FrontOptions& options, const ScriptInput& inpu
 }
 
 std::vector<FfmpegCommand> ComposeApartCommands(const std::string& program, const FrontOptions& options,
-                                                const ScriptInput& input, const Clip& clip, const GraphRequest& request)
+                                                const ScriptInput& input, const Clip& clip, const GraphRequest& request,
+                                                const PictureSplit& split)
 {
     const ApartContainer& container = *ApartContainerOf(options);
     const std::vector<std::string>& all = options.output_options;
-    const auto encoder = [&](const GraphRequest& part, const auto& names, const char* stream) {
+    const auto encoder = [&](const GraphRequest& part, const auto& names, const char* stream,
+                             std::initializer_list<std::string> part_options = {},
+                             const std::string& shift = std::string(kPipeTimeShift)) {
         std::vector<std::string> args = Quiet(program);
         Inputs(args, input, clip, part);
         Graph(args, part);
@@ -400,18 +417,22 @@ std::vector<FfmpegCommand> ComposeApartCommands(const std::string& program, cons
             args.insert(args.end(), {"-fps_mode", std::string(container.fps_mode)});
         else  // often, so that a stop soon learns the sound encoder has begun its output
             args.insert(args.end(), {"-stats_period", "0.1"});
+        args.insert(args.end(), part_options);
         args.insert(args.end(), {"-progress", "pipe:" + std::to_string(kEncoderProgressFd)});
         if (!container.global_headers)
             args.insert(args.end(), {std::string("-flags:") + stream, "-global_header"});
-        args.insert(args.end(), {"-output_ts_offset", std::string(kPipeTimeShift), "-f", "nut", "pipe:1"});
+        args.insert(args.end(), {"-output_ts_offset", shift, "-f", "nut", "pipe:1"});
         return args;
     };
     std::vector<std::string> mux = Quiet(program);
     mux.push_back("-nostdin");
     const std::string back = "-" + std::string(kPipeTimeShift);
+    // The sound, encoded far faster than the picture, is read ahead into the muxer's queue rather than kept
+    // waiting for it: it is done long before the picture, also where the picture's second part comes all at once
+    // after the first.
     for (const int fd : {kVideoFeedFd, kSoundFeedFd})
-        mux.insert(mux.end(),
-                   {"-thread_queue_size", "0", "-itsoffset", back, "-f", "nut", "-i", "pipe:" + std::to_string(fd)});
+        mux.insert(mux.end(), {"-thread_queue_size", fd == kSoundFeedFd ? kSoundQueuePackets : "0", "-itsoffset",
+                               back, "-f", "nut", "-i", "pipe:" + std::to_string(fd)});
     // The streams keep the encoders' timestamps; reading whichever is behind keeps them interleaved.
     mux.insert(mux.end(), {"-map", "0:v", "-map", "1:a", "-c", "copy", "-copyts", "-time_base:v",
                            TimeBaseOf(OptionValue(all, "-r"))});
@@ -422,11 +443,32 @@ std::vector<FfmpegCommand> ComposeApartCommands(const std::string& program, cons
             mux.insert(mux.end(), {all[i], all[i + 1]});
     mux.push_back(options.overwrite ? "-y" : "-n");
     mux.push_back(FileUrl(options.output));
-    return {FfmpegCommand{encoder(VideoPart(request), kVideoOptions, "v"), kGraphFd, kVideoFeedFd, true,
-                          kEncoderProgressFd},
+    if (split.frames <= 0)
+        return {FfmpegCommand{encoder(VideoPart(request), kVideoOptions, "v"), kGraphFd, kVideoFeedFd, true,
+                              kEncoderProgressFd},
+                FfmpegCommand{encoder(SoundPart(request), kSoundOptions, "a"), kGraphFd, kSoundFeedFd, true,
+                              kEncoderProgressFd},
+                FfmpegCommand{mux, -1, -1, false, -1, false}};
+    // The second part's pictures count on from the first's last: its output's first picture is the grid's
+    // frame split.frames. Its source keeps its own times (less the origin, as the first part counts them), so
+    // that where it is sought to changes nothing of them.
+    const double first_part_seconds = static_cast<double>(split.frames) * FrameSeconds(options);
+    std::vector<std::string> rest_args =
+        encoder(VideoPart(request), kVideoOptions, "v", {"-copyts", "-ss", FormatNumber(split.output_seek)},
+                FormatNumber(std::stod(std::string(kPipeTimeShift)) + first_part_seconds));
+    const auto source = std::find(rest_args.begin(), rest_args.end(), "-i");
+    std::vector<std::string> seek = {"-itsoffset", FormatNumber(-split.origin)};
+    if (split.input_seek > 0)
+        seek.insert(seek.begin(), {"-ss", FormatNumber(split.input_seek)});
+    rest_args.insert(source, seek.begin(), seek.end());
+    FfmpegCommand rest{rest_args, kGraphFd, -1, true, kEncoderProgressFd};
+    rest.continues = static_cast<int>(kApartVideoCommand);
+    rest.progress_offset = first_part_seconds;
+    return {FfmpegCommand{encoder(VideoPart(request), kVideoOptions, "v", {"-frames:v", std::to_string(split.frames)}),
+                          kGraphFd, kVideoFeedFd, true, kEncoderProgressFd},
             FfmpegCommand{encoder(SoundPart(request), kSoundOptions, "a"), kGraphFd, kSoundFeedFd, true,
                           kEncoderProgressFd},
-            FfmpegCommand{mux, -1, -1, false, -1, false}};
+            std::move(rest), FfmpegCommand{mux, -1, -1, false, -1, false}};
 }
 
 double FrameSeconds(const FrontOptions& options)

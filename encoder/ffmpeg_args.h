@@ -3,6 +3,7 @@
 // standard output, errors only on its standard error, and the output never replaced unless asked (the
 // front asks only for its own temporary file).
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,14 +45,30 @@ bool EncodesApart(const FrontOptions& options);
 // time they save.
 bool ApartPays(const FrontOptions& options, double seconds);
 
+// A side-by-side run's picture encoded in two parts at once: the first part's pictures (0: one part), and how
+// the second part finds the picture that follows them. It reads the source on the first part's clock (its
+// times less origin, the source's start) from input_seek on, and its output begins at output_seek, a quarter
+// of a frame before that picture.
+struct PictureSplit {
+    int64_t frames = 0;
+    double origin = 0;
+    double input_seek = 0;
+    double output_seek = 0;
+};
+
 // The commands of such a run, in the order video encoder, sound encoder, muxer. The encoders read their
 // graphs (the video part and the sound part of the script's) on kGraphFd; both encoders report the run's
-// progress.
+// progress. A split picture (split.frames > 0) has a second video encoder, after the sound encoder, for the
+// pictures after the first's; its stream follows the first's to the muxer.
 inline constexpr size_t kApartVideoCommand = 0;
 inline constexpr size_t kApartSoundCommand = 1;
 std::vector<FfmpegCommand> ComposeApartCommands(const std::string& program, const FrontOptions& options,
                                                 const ScriptInput& input, const Clip& clip,
-                                                const GraphRequest& request);
+                                                const GraphRequest& request, const PictureSplit& split = {});
+
+// Where the chosen picture's first frame lies on the clock of an ffmpeg reading the streams of run, in seconds;
+// nothing when the probe did not find it.
+std::optional<double> PictureStart(const ScriptInput& input, const GraphRequest& run);
 
 // Whether the muxer of such a run is told the picture's field order (ApartFieldOrder): its container records
 // it, and the encoder's stream through the pipe does not carry it.

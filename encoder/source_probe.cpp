@@ -21,118 +21,11 @@ extern "C" {
 #include <utility>
 #include <vector>
 
+#include "encoder/libav_library.h"
 #include "encoder/progress_text.h"
 
 namespace encoder {
 namespace {
-
-#define QVC_STRINGIFY_(x) #x
-#define QVC_STRINGIFY(x) QVC_STRINGIFY_(x)
-
-// libavformat is opened when first needed, not when the program starts: loading it with its many
-// dependencies costs the encoder program more than the probe itself, and this way it overlaps ffmpeg's
-// own start (a direct conversion never loads it).
-struct LibAv {
-    decltype(&avformat_open_input) open_input = nullptr;
-    decltype(&avformat_find_stream_info) find_stream_info = nullptr;
-    decltype(&avformat_close_input) close_input = nullptr;
-    decltype(&av_find_input_format) find_input_format = nullptr;
-    decltype(&av_dict_set) dict_set = nullptr;
-    decltype(&av_dict_free) dict_free = nullptr;
-    decltype(&av_strerror) strerror = nullptr;
-    decltype(&av_log_set_level) log_set_level = nullptr;
-    decltype(&av_log_set_callback) log_set_callback = nullptr;
-    decltype(&av_log_default_callback) log_default_callback = nullptr;
-    decltype(&av_log_format_line2) log_format_line = nullptr;
-    decltype(&av_display_rotation_get) display_rotation_get = nullptr;
-    decltype(&av_get_pix_fmt_name) pix_fmt_name = nullptr;
-    decltype(&avformat_seek_file) seek_file = nullptr;
-    decltype(&av_read_frame) read_frame = nullptr;
-    decltype(&av_packet_alloc) packet_alloc = nullptr;
-    decltype(&av_packet_unref) packet_unref = nullptr;
-    decltype(&av_packet_free) packet_free = nullptr;
-    decltype(&av_packet_get_side_data) packet_side_data = nullptr;
-    decltype(&av_rescale_q) rescale_q = nullptr;
-    decltype(&avcodec_find_decoder) find_decoder = nullptr;
-    decltype(&avcodec_alloc_context3) alloc_context = nullptr;
-    decltype(&avcodec_parameters_to_context) parameters_to_context = nullptr;
-    decltype(&avcodec_open2) open_decoder = nullptr;
-    decltype(&avcodec_send_packet) send_packet = nullptr;
-    decltype(&avcodec_receive_frame) receive_frame = nullptr;
-    decltype(&avcodec_free_context) free_context = nullptr;
-    decltype(&av_frame_alloc) frame_alloc = nullptr;
-    decltype(&av_frame_unref) frame_unref = nullptr;
-    decltype(&av_frame_free) frame_free = nullptr;
-#if LIBAVFORMAT_VERSION_INT < AV_VERSION_INT(60, 15, 100)
-    decltype(&av_stream_get_side_data) stream_get_side_data = nullptr;
-#endif
-    std::string error;
-
-    LibAv()
-    {
-        void* format = dlopen("libavformat.so." QVC_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
-        void* util = dlopen("libavutil.so." QVC_STRINGIFY(LIBAVUTIL_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
-        void* codec = dlopen("libavcodec.so." QVC_STRINGIFY(LIBAVCODEC_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
-        if (!format || !util || !codec) {
-            const char* why = dlerror();
-            error = std::string("cannot load the FFmpeg libraries: ") + (why ? why : "unknown error");
-            return;
-        }
-        bool ok = true;
-        auto get = [&](void* lib, const char* name, auto& fn) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
-            ok = ok && fn;
-        };
-        get(format, "avformat_open_input", open_input);
-        get(format, "avformat_find_stream_info", find_stream_info);
-        get(format, "avformat_close_input", close_input);
-        get(format, "av_find_input_format", find_input_format);
-        get(util, "av_dict_set", dict_set);
-        get(util, "av_dict_free", dict_free);
-        get(util, "av_strerror", strerror);
-        get(util, "av_log_set_level", log_set_level);
-        get(util, "av_log_set_callback", log_set_callback);
-        get(util, "av_log_default_callback", log_default_callback);
-        get(util, "av_log_format_line2", log_format_line);
-        get(util, "av_display_rotation_get", display_rotation_get);
-        get(util, "av_get_pix_fmt_name", pix_fmt_name);
-        get(format, "avformat_seek_file", seek_file);
-        get(format, "av_read_frame", read_frame);
-        get(codec, "av_packet_alloc", packet_alloc);
-        get(codec, "av_packet_unref", packet_unref);
-        get(codec, "av_packet_free", packet_free);
-        get(codec, "av_packet_get_side_data", packet_side_data);
-        get(util, "av_rescale_q", rescale_q);
-        get(codec, "avcodec_find_decoder", find_decoder);
-        get(codec, "avcodec_alloc_context3", alloc_context);
-        get(codec, "avcodec_parameters_to_context", parameters_to_context);
-        get(codec, "avcodec_open2", open_decoder);
-        get(codec, "avcodec_send_packet", send_packet);
-        get(codec, "avcodec_receive_frame", receive_frame);
-        get(codec, "avcodec_free_context", free_context);
-        get(util, "av_frame_alloc", frame_alloc);
-        get(util, "av_frame_unref", frame_unref);
-        get(util, "av_frame_free", frame_free);
-#if LIBAVFORMAT_VERSION_INT < AV_VERSION_INT(60, 15, 100)
-        get(format, "av_stream_get_side_data", stream_get_side_data);
-#endif
-        if (!ok)
-            error = "the FFmpeg libraries lack a function the probe needs";
-    }
-};
-
-const LibAv& Lib()
-{
-    static const LibAv lib;
-    return lib;
-}
-
-std::string ErrorText(int code)
-{
-    char buffer[AV_ERROR_MAX_STRING_SIZE] = {};
-    Lib().strerror(code, buffer, sizeof buffer);
-    return buffer;
-}
 
 // The errors the libraries give while a probe opens a source; the probe runs on one thread.
 std::vector<std::string>* g_opening_errors = nullptr;
