@@ -36,17 +36,19 @@ double ConvertedSeconds(const Clip& clip, const ScriptInput& probed)
 }
 
 // One ffmpeg decodes a picture and encodes it by turns on one thread, however many the encoder has: two, each
-// on its part, keep twice as much going at the same cost (the second decodes the first part too, which costs
-// little beside encoding it). The second part must take up exactly at the first part's end: its output starts
+// on its part, keep twice as much going (the second decodes the first part too, which costs little beside
+// encoding it). The second part must take up exactly at the first part's end: its output starts
 // at a time, and the run's grid of frames must put the same picture there. So only for a source of the
 // output's own rate, untrimmed, without further inputs, whose first picture ffmpeg places on the grid without
-// doubt (it doubles a first picture that lies half a frame or more into the grid).
+// doubt (it doubles a first picture that lies half a frame or more into the grid), and an encoder that gives
+// its pictures in the order shown (EncodesInShownOrder: a reordering one starts its stream with packets whose
+// decoding times it leaves open).
 void SplitPicture(const Clip& clip, const FrontOptions& options, const ScriptInput& probed, EncodePlan& plan)
 {
     const double frame = FrameSeconds(options);
     const double rate = probed.graph_inputs.frame_rate;
     if (frame <= 0 || rate <= 0 || std::abs(rate * frame - 1) > 1e-3 || plan.seek > 0 ||
-        !ExtraInputsOf(clip).empty())
+        !ExtraInputsOf(clip).empty() || !EncodesInShownOrder(options))
         return;
     // A trim that starts later counts the run's time from its first frame; one that only ends it changes nothing
     // before its end.
@@ -55,9 +57,7 @@ void SplitPicture(const Clip& clip, const FrontOptions& options, const ScriptInp
             return;
     const double seconds = ConvertedSeconds(clip, probed);
     const std::optional<double> start = PictureStart(probed, plan.request);
-    const std::optional<double> lag = ClockLag(probed, VideoPart(plan.request), plan.request);
-    const ScriptInput::Clock& clock = probed.clock;
-    if (std::isnan(seconds) || !ApartPays(options, seconds) || !start || !lag || std::isnan(clock.start))
+    if (std::isnan(seconds) || !ApartPays(options, seconds) || !start)
         return;
     // ffmpeg doubles a first picture half a frame or more into the grid, and the pictures after it come a
     // frame later.
@@ -66,16 +66,10 @@ void SplitPicture(const Clip& clip, const FrontOptions& options, const ScriptInp
         return;
     const int64_t doubled = phase >= 0.5 ? 1 : 0;
     const auto frames = static_cast<int64_t>(seconds / frame / 2);
-    // The second part reads the source from its start (less the graph's lag, which puts its picture on the run's
-    // clock); it keeps the picture that comes at frame `frames`, and counts its own grid from a quarter of a
-    // frame before it. It is sought to well before: ffmpeg decodes from the key frame before the point it seeks
-    // to, and a picture that refers back to earlier ones needs them.
-    constexpr double kSeekLead = 30;
-    const double picture = (clock.video - clock.start + *lag) / frame;
+    // The second part reads what the first does, a timestamp that jumps included, and keeps the picture that
+    // comes at frame `frames`, counting its own grid from a quarter of a frame before it.
     plan.split.frames = frames;
-    plan.split.origin = clock.start;
-    plan.split.output_seek = (static_cast<double>(frames - doubled) + picture - 0.25) * frame;
-    plan.split.input_seek = std::max(0.0, plan.split.output_seek - kSeekLead);
+    plan.split.output_seek = (static_cast<double>(frames - doubled) + phase - 0.25) * frame;
 }
 
 }  // namespace

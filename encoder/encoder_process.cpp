@@ -284,7 +284,11 @@ public:
     {
         SendGraphs({});
         Follow();
-        const std::string join_error = join_ ? join_->Finish() : std::string();
+        const auto second_gave_pictures = [this] {
+            return std::any_of(children_.begin(), children_.end(),
+                               [](const Child& c) { return c.continues >= 0 && c.pictures != 0; });
+        };
+        const std::string join_error = join_ ? join_->Finish(second_gave_pictures()) : std::string();
         // ffmpeg ends with 255 after finishing its file on an interrupt; a part the stop left out was ended.
         const auto ended_well = [this](const Child& child) {
             return child.dropped ||
@@ -303,9 +307,10 @@ public:
         for (const Child& child : children_)
             if (!ended_well(child) && (!cause || child.ended_at < cause->ended_at))
                 cause = &child;
-        std::string reason = abandoned_ ? "the run was abandoned: nobody follows it any more"
-                             : !join_error.empty() ? join_error
-                                                   : ErrorSummary(cause);
+        // A join that failed because an encoder did says less than the encoder.
+        std::string reason = abandoned_                        ? "the run was abandoned: nobody follows it any more"
+                             : !join_error.empty() && !failed_ ? join_error
+                                                               : ErrorSummary(cause);
         // A muxer that failed first, its file never begun, because its inputs ended before their first
         // packet (ffmpeg says "EOF before ..."), was given nothing: the encoders had no picture and no sound
         // to write (a trim past the source's end). Encoders the run ended after it do not count.
@@ -660,12 +665,19 @@ private:
         }
     }
 
-    // Whether child counts toward the run's position: a second part once the first has come to its end.
+    // Whether child counts toward the run's position: a second part once the first has come to its end, and once
+    // it has given a picture (a source shorter than the probe said leaves it none).
     bool Counts(const Child& child) const
     {
         if (child.continues < 0)
             return true;
-        return !child.dropped && children_[static_cast<size_t>(child.continues)].ended_alone;
+        return !child.dropped && child.pictures > 0 && children_[static_cast<size_t>(child.continues)].ended_alone;
+    }
+
+    // Whether the part that continues another is still waiting for the other to end.
+    bool Waiting(const Child& child) const
+    {
+        return child.continues >= 0 && !children_[static_cast<size_t>(child.continues)].ended_alone;
     }
 
     // A stop before a picture's first part has ended keeps that part alone: the second part, which would join
@@ -673,7 +685,7 @@ private:
     void DropUnbegunPart()
     {
         for (Child& child : children_) {
-            if (child.continues < 0 || Counts(child) || child.dropped)
+            if (!Waiting(child) || child.dropped)
                 continue;
             child.dropped = true;
             child.quit_told = true;

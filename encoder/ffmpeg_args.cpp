@@ -1,6 +1,8 @@
 #include "encoder/ffmpeg_args.h"
 
 #include <algorithm>
+#include <cctype>
+#include <fstream>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -281,6 +283,23 @@ bool ApartPays(const FrontOptions& options, double seconds)
     return OneOf(OptionValue(options.output_options, "-c:v"), kCostlyEncoders) && seconds >= kLeastSeconds;
 }
 
+bool EncodesInShownOrder(const FrontOptions& options)
+{
+    if (OptionValue(options.output_options, "-c:v") != "libx264" || options.preset_file.empty())
+        return false;
+    std::ifstream presets(options.preset_file);
+    bool in_order = false;
+    for (std::string line; std::getline(presets, line);) {
+        line.erase(std::remove_if(line.begin(), line.end(), [](unsigned char c) { return std::isspace(c); }),
+                   line.end());
+        if (line == "preset=ultrafast" || line == "bf=0")
+            in_order = true;
+        else if (line.rfind("bf=", 0) == 0 || line.rfind("preset=", 0) == 0)
+            return false;
+    }
+    return in_order;
+}
+
 namespace {
 
 // Where an ffmpeg reading the chosen streams of request counts input 0's time from, on the source's clock;
@@ -450,18 +469,12 @@ std::vector<FfmpegCommand> ComposeApartCommands(const std::string& program, cons
                               kEncoderProgressFd},
                 FfmpegCommand{mux, -1, -1, false, -1, false}};
     // The second part's pictures count on from the first's last: its output's first picture is the grid's
-    // frame split.frames. Its source keeps its own times (less the origin, as the first part counts them), so
-    // that where it is sought to changes nothing of them.
+    // frame split.frames. It reads the source as the first part does, from its start: sought, ffmpeg would count
+    // a source whose clock jumps otherwise.
     const double first_part_seconds = static_cast<double>(split.frames) * FrameSeconds(options);
-    std::vector<std::string> rest_args =
-        encoder(VideoPart(request), kVideoOptions, "v", {"-copyts", "-ss", FormatNumber(split.output_seek)},
-                FormatNumber(std::stod(std::string(kPipeTimeShift)) + first_part_seconds));
-    const auto source = std::find(rest_args.begin(), rest_args.end(), "-i");
-    std::vector<std::string> seek = {"-itsoffset", FormatNumber(-split.origin)};
-    if (split.input_seek > 0)
-        seek.insert(seek.begin(), {"-ss", FormatNumber(split.input_seek)});
-    rest_args.insert(source, seek.begin(), seek.end());
-    FfmpegCommand rest{rest_args, kGraphFd, -1, true, kEncoderProgressFd};
+    FfmpegCommand rest{encoder(VideoPart(request), kVideoOptions, "v", {"-ss", FormatNumber(split.output_seek)},
+                               FormatNumber(std::stod(std::string(kPipeTimeShift)) + first_part_seconds)),
+                       kGraphFd, -1, true, kEncoderProgressFd};
     rest.continues = static_cast<int>(kApartVideoCommand);
     rest.progress_offset = first_part_seconds;
     return {FfmpegCommand{encoder(VideoPart(request), kVideoOptions, "v", {"-frames:v", std::to_string(split.frames)}),

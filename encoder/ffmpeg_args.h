@@ -45,14 +45,15 @@ bool EncodesApart(const FrontOptions& options);
 // time they save.
 bool ApartPays(const FrontOptions& options, double seconds);
 
-// A side-by-side run's picture encoded in two parts at once: the first part's pictures (0: one part), and how
-// the second part finds the picture that follows them. It reads the source on the first part's clock (its
-// times less origin, the source's start) from input_seek on, and its output begins at output_seek, a quarter
-// of a frame before that picture.
+// Whether the picture encoder gives its pictures in the order they are shown, each packet timed, so that a second
+// part's stream can follow a first's: x264 with presets that make no reordered pictures (ultrafast, or B-frames
+// off), as the tasks' presets file gives it.
+bool EncodesInShownOrder(const FrontOptions& options);
+
+// A side-by-side run's picture encoded in two parts at once: the first part's pictures (0: one part), and where
+// on the run's clock the second part's output begins, a quarter of a frame before the picture that follows them.
 struct PictureSplit {
     int64_t frames = 0;
-    double origin = 0;
-    double input_seek = 0;
     double output_seek = 0;
 };
 

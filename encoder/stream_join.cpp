@@ -119,7 +119,7 @@ std::string CopyPackets(AVFormatContext* in, AVFormatContext* out, AVPacket* pac
         av.packet_rescale_ts(packet, from, to);
         packet->stream_index = 0;
         packet->pos = -1;
-        if (packet->dts != AV_NOPTS_VALUE && last_dts != AV_NOPTS_VALUE && packet->dts <= last_dts) {
+        if (last_dts != AV_NOPTS_VALUE && (packet->dts == AV_NOPTS_VALUE || packet->dts <= last_dts)) {
             av.packet_unref(packet);
             return "the second half does not follow the first";
         }
@@ -177,7 +177,7 @@ void StreamJoin::DropSecond()
     grown_.notify_all();
 }
 
-std::string StreamJoin::Finish()
+std::string StreamJoin::Finish(bool second_gave_pictures)
 {
     if (join_.joinable())
         join_.join();
@@ -185,6 +185,8 @@ std::string StreamJoin::Finish()
         drain_.join();
     CloseFd(file_fd_);
     std::lock_guard lock(mutex_);
+    if (error_.empty() && second_gave_pictures && !second_error_.empty())
+        return "the picture's halves cannot be joined: the second half: " + second_error_;
     return error_;
 }
 
@@ -284,10 +286,10 @@ void StreamJoin::Join()
         }
         if (wanted) {
             if (!(second = OpenNut(second_io, message))) {
-                // Nothing of it came: ended before its first packet, as a stop or a failure leaves it.
+                // Whether that matters, only its encoder's report tells (Finish).
                 std::lock_guard lock(mutex_);
                 if (written_ > 0 && !dropped_)
-                    return "the second half: " + message;
+                    second_error_ = message;
             } else if (!SameStream(*first->streams[0]->codecpar, *second->streams[0]->codecpar)) {
                 return "the halves were encoded differently";
             } else if (std::string why = CopyPackets(second, joined, packet, last_dts); !why.empty()) {

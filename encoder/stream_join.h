@@ -24,7 +24,9 @@ public:
     // the first.
     void DropSecond();
     // Waits for the join to end (the halves' outputs closed) and says what went wrong; empty when nothing did.
-    std::string Finish();
+    // A second half that cannot be read counts only where its encoder gave pictures: without any (a source
+    // shorter than its probe said) ffmpeg writes the stream's header alone, if that.
+    std::string Finish(bool second_gave_pictures = true);
 
 private:
     void Drain();
@@ -45,6 +47,7 @@ private:
     bool second_ended_ = false;  // the second half's stream has closed
     bool dropped_ = false;
     std::string error_;
+    std::string second_error_;  // why the second half could not be read
 
     friend struct SecondHalfReader;
 };

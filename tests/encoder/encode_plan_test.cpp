@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iomanip>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -9,6 +10,7 @@
 #include "encoder/encode_plan.h"
 #include "encoder/source_probe.h"
 #include "script/script_parser.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -50,6 +52,9 @@ std::string Describe(const EncodePlan& plan)
         out << ", decodes the first picture";
     if (plan.first_frames.sound)
         out << ", decodes the first sound";
+    if (plan.split.frames > 0)
+        out << ", split after " << plan.split.frames << " pictures, the rest from " << std::setprecision(9)
+            << plan.split.output_seek << " s";
     if (!plan.error.empty())
         out << ", error: " << plan.error;
     return out.str();
@@ -311,6 +316,81 @@ TEST(EncodePlan, OneFfmpegOrApartProbeFirstSeekAndSilentSources)
         EXPECT_EQ(Describe(PlanEncode(*script.result, options, nullptr)), c.before);
         const ScriptInput probed = Probed(c.found);
         EXPECT_EQ(Describe(PlanEncode(*script.result, options, &probed)), c.after);
+    }
+}
+
+// A long side-by-side run's picture is encoded in two parts at once where the second can take up exactly at
+// the first's end: the source at the output's rate, untrimmed at its start, its first picture clearly inside
+// the grid's first frame (ffmpeg doubles one that lies half a frame or more in), a clock the probe found, and
+// x264 with the tasks' presets, which reorders no pictures. The second part keeps the picture at frame `frames`
+// of the first part's grid, starting a quarter of a frame before it.
+TEST(EncodePlan, SplitsALongPictureWhereItsPartsJoinExactly)
+{
+    TempDir folder;
+    const std::string ultrafast = folder.file("ultrafast.ffpreset");
+    const std::string medium = folder.file("medium.ffpreset");
+    folder.write("ultrafast.ffpreset", "preset=ultrafast\n");
+    folder.write("medium.ffpreset", "preset=medium\n");
+    const std::string media = "DirectShowSource(\"/v/a.mp4\")\n";
+    const std::string mp4 = "-f mp4 -vcodec libx264 -r 25 -vpre " + ultrafast + " -acodec aac";
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::string script;
+        std::string command;
+        double video_start;  // where the picture starts; the source at 0.5 s
+        double rate;         // the source's frame rate
+        double duration;
+        std::string split;  // what the plan says of the split; empty for none
+    };
+    const Case cases[] = {
+        {"first picture at the start", media, mp4, 0.5, 25, 600,
+         "split after 7500 pictures, the rest from 299.99 s"},
+        {"a fifth of a frame in", media, mp4, 0.508, 25, 600,
+         "split after 7500 pictures, the rest from 299.998 s"},
+        // A first picture doubled: the picture at frame 7500 is the source's 7499th.
+        {"seven tenths of a frame in", media, mp4, 0.528, 25, 600,
+         "split after 7500 pictures, the rest from 299.978 s"},
+        {"half a frame in", media, mp4, 0.52, 25, 600, ""},
+        {"a whole frame in", media, mp4, 0.54, 25, 600, ""},
+        {"picture's start not found", media, mp4, nan, 25, 600, ""},
+        {"a minute", media, mp4, 0.5, 25, 60,
+         "split after 750 pictures, the rest from 29.99 s"},
+        {"under a minute", media, mp4, 0.5, 25, 59, ""},
+        {"NTSC", media, "-f mp4 -vcodec libx264 -r 29.970 -vpre " + ultrafast + " -acodec aac", 0.5, 29.97, 600,
+         "split after 8991 pictures, the rest from 299.991358 s"},
+        {"another rate than the source's", media, "-f mp4 -vcodec libx264 -r 30 -vpre " + ultrafast + " -acodec aac",
+         0.5, 25, 600, ""},
+        // A reordering encoder's second part would start with packets whose decoding times it leaves open.
+        {"x264 with B-frames", media, "-f mp4 -vcodec libx264 -r 25 -vpre " + medium + " -acodec aac", 0.5, 25, 600,
+         ""},
+        {"x264 without presets", media, "-f mp4 -vcodec libx264 -r 25 -acodec aac", 0.5, 25, 600, ""},
+        {"x265", media, "-f matroska -vcodec libx265 -r 25 -acodec aac", 0.5, 25, 600, ""},
+        {"trim to an end", media + "Trim(0,9999)\n", mp4, 0.5, 25, 600,
+         "split after 5000 pictures, the rest from 199.99 s"},
+        {"trim from a later start", media + "Trim(1050,0)\n", mp4, 0.5, 25, 600, ""},
+        {"further input", media + "VobSub(\"/v/a.sub\")\n", mp4, 0.5, 25, 600, ""},
+        {"cheap encoder: one ffmpeg", media, "-f mp4 -vcodec mpeg4 -r 25 -acodec aac", 0.5, 25, 600, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Script script;
+        FrontOptions options;
+        std::string message;
+        ASSERT_TRUE(ParseScript(c.script, script, message)) << message;
+        ASSERT_TRUE(ParseFrontCommandLine(Split("-i /p/g.tas -y " + c.command + " /o/a.out"), options, message))
+            << message;
+        Found found;
+        found.duration = c.duration;
+        ScriptInput probed = Probed(found);
+        probed.clock.video = c.video_start;
+        probed.graph_inputs.frame_rate = c.rate;
+        const std::string plan = Describe(PlanEncode(*script.result, options, &probed));
+        const size_t at = plan.find("split after");
+        EXPECT_EQ(at == std::string::npos ? std::string() : plan.substr(at), c.split) << plan;
+        if (!c.split.empty()) {
+            EXPECT_NE(plan.find("graphs v a v"), std::string::npos) << plan;
+        }
     }
 }
 

@@ -211,8 +211,9 @@ TEST_F(EncoderProtocol, VideoAndSoundAreEncodedSideBySideAndControlledAsOne)
     ASSERT_TRUE(front.ReadLine(10s));  // the temporary file's name
     ASSERT_TRUE(front.ReadLine(10s));
     ASSERT_TRUE(front.ReadLine(10s));
+    // A minute's picture from x264 without reordered pictures: encoded in two parts at once.
     const std::vector<pid_t> encoders = ChildrenOf(front.pid());
-    ASSERT_EQ(encoders.size(), 3u);
+    ASSERT_EQ(encoders.size(), 4u);
 
     front.Send('p');
     std::this_thread::sleep_for(300ms);
@@ -270,7 +271,7 @@ TEST_F(EncoderProtocol, AStoppedFileEndsPictureAndSoundTogetherWhicheverEncoderR
             FrontProcess front(FrontProgram(), args, {Env(std::string("paced-") + paced + "-ffmpeg")});
             ASSERT_TRUE(front.ReadLine(10s));  // the temporary file's name
             ASSERT_TRUE(front.ReadLine(20s));
-            ASSERT_EQ(ChildrenOf(front.pid()).size(), 3u);
+            ASSERT_EQ(ChildrenOf(front.pid()).size(), 4u);  // the picture in two parts, the sound, the muxer
             std::this_thread::sleep_for(1500ms);
             front.Send('q');
             ASSERT_EQ(front.Wait(30s), 0) << front.Lines().back();
