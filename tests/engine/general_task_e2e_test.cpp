@@ -507,7 +507,8 @@ TEST_F(GeneralTaskRun, EveryRateTheTaskWritesEncodesPictureAndSoundSideBySide)
         const auto rate = std::find(command.begin(), command.end(), "-r");
         ASSERT_TRUE(rate != command.end() && rate + 1 != command.end());
         SCOPED_TRACE("-r " + rate[1]);
-        EXPECT_EQ(ChildrenOf(front).size(), 3u) << "picture and sound are not encoded side by side";
+        // The picture in two parts (a minute from x264 without reordered pictures), the sound, the muxer.
+        EXPECT_EQ(ChildrenOf(front).size(), 4u) << "picture and sound are not encoded side by side";
         // Past the share below which a stop counts as no result.
         ASSERT_TRUE(recorder.WaitFor([](const std::vector<Event>& e) { return LastProgress(e) > 0.12f; }, 120s));
         ASSERT_TRUE(task->Stop());
@@ -523,6 +524,69 @@ TEST_F(GeneralTaskRun, EveryRateTheTaskWritesEncodesPictureAndSoundSideBySide)
         EXPECT_EQ(Capture("ffprobe -v error -select_streams v -show_entries stream=r_frame_rate -of csv=p=0 " +
                           ShellQuote(out)),
                   std::string(c.kept) + "\n");
+    }
+}
+
+// The pictures of a file, by what each shows: the source below gives picture n the grey level 16 + (7n mod 220),
+// so that a picture's level tells n mod 220.
+std::vector<int> PictureNumbers(const std::string& path)
+{
+    const std::string levels = Capture("ffprobe -v error -f lavfi -i " + ShellQuote("movie=" + path + ",signalstats") +
+                                       " -show_entries frame_tags=lavfi.signalstats.YAVG -of csv=p=0");
+    std::vector<int> numbers;
+    std::istringstream in(levels);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty())
+            continue;
+        const long level = std::lround(std::stod(line));
+        numbers.push_back(static_cast<int>(((level - 16) * 63 % 220 + 220) % 220));  // 63 * 7 = 1 mod 220
+    }
+    return numbers;
+}
+
+// A minute's picture from x264 without reordered pictures is encoded in two parts at once and joined before
+// the muxer: every picture of the source comes once and in order across the join, whether the run goes to its
+// end or is stopped once the second part has begun (its file then still ends picture and sound together).
+TEST_F(GeneralTaskRun, APictureEncodedInTwoPartsKeepsEveryPictureOnceInOrder)
+{
+    const std::string source = MakeMediaFixture(
+        *sources_, "numbered.mp4",
+        "-f lavfi -i \"color=c=black:size=160x120:rate=25:duration=62,geq=lum='mod(N*7,220)+16':cb=128:cr=128\" "
+        "-f lavfi -i sine=frequency=440:duration=62 -c:v mpeg4 -q:v 2 -c:a aac");
+    ASSERT_FALSE(source.empty());
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stopped after the second part began" : "to the end");
+        if (stop)
+            UsePacedEncoder();
+        CallbackRecorder recorder;
+        auto task = Prepare(source, "MP4 H.264", &recorder);
+        ASSERT_TRUE(task->Start());
+        if (stop) {
+            ASSERT_TRUE(recorder.WaitBeyond(0, 60s)) << "the run reported nothing";
+            const pid_t front = OnlyChild(getpid());
+            ASSERT_GT(front, 0);
+            EXPECT_EQ(ChildrenOf(front).size(), 4u) << "the picture is not encoded in two parts";
+            // The first part ends at half the clip; the position then follows the second.
+            ASSERT_TRUE(recorder.WaitFor([](const std::vector<Event>& e) { return LastProgress(e) > 0.6f; }, 120s));
+            ASSERT_TRUE(task->Stop());
+        }
+        ASSERT_TRUE(recorder.WaitFinished(kRunLimit));
+        EXPECT_EQ(recorder.events().back().kind, "finished");
+        if (!stop) {
+            EXPECT_EQ(recorder.events().back().value, 1.0f) << "the run failed";
+        }
+        const std::string out = task->GetOutputPath();
+        const std::vector<int> numbers = PictureNumbers(out);
+        ASSERT_GT(numbers.size(), stop ? 25u * 36 : 25u * 62 - 1) << out;
+        if (!stop) {
+            EXPECT_EQ(numbers.size(), 25u * 62);
+        }
+        for (size_t i = 0; i < numbers.size(); ++i)
+            ASSERT_EQ(numbers[i], static_cast<int>(i % 220)) << "picture " << i << " of " << numbers.size();
+        if (stop) {
+            EXPECT_TRUE(EndTogether(out));
+        }
+        std::filesystem::remove(out);
     }
 }
 
