@@ -69,7 +69,7 @@ one_ffmpeg_options() {
     for ((i = 0; i < n; i++)); do [ "${args[$i]}" = -map ] && break; done
     for (( ; i < n - 1; i++)); do
       case "${args[$i]}" in
-        -map | -progress | -flags:v | -flags:a | -output_ts_offset | -f) ((i += 1)) ;;
+        -map | -progress | -flags:v | -flags:a | -output_ts_offset | -f | -frames:v) ((i += 1)) ;;
         -y) ;;
         *) printf '%s\n' "${args[$i]}" ;;
       esac
@@ -85,10 +85,17 @@ one_ffmpeg_options() {
 # first, then the encoders' graphs joined into one, their outputs mapped (picture first) and the output
 # options of one_ffmpeg_options. Works for one encoder writing the file itself as for encoders side by side
 # with a muxer; an encoder the front abandoned for a later one of the same output (after its probe) is left
-# out.
+# out, and so is the second part of a picture encoded in two (its output sought: "-ss" after the graph), with
+# the first part's picture count.
 one_ffmpeg_command() {
   local output=$1 file label args i k n labels=() kept=() inputs=() graphs=() video_maps=() other_maps=()
   shift
+  local whole=()
+  for file in "$@"; do
+    awk 'graph && $0 == "-ss" { found = 1 } $0 == "-filter_complex_script" { graph = 1 } END { exit !found }' \
+      "$file" || whole+=("$file")
+  done
+  set -- "${whole[@]}"
   # Each file's encoded outputs, " [vout] [aout] ", empty for a muxer.
   for file in "$@"; do
     mapfile -t args < "$file"

@@ -11,6 +11,7 @@
 #include <limits>
 #include <numeric>
 #include <optional>
+#include <thread>
 #include <string_view>
 #include <utility>
 
@@ -472,12 +473,22 @@ std::vector<FfmpegCommand> ComposeApartCommands(const std::string& program, cons
     // frame split.frames. It reads the source as the first part does, from its start: sought, ffmpeg would count
     // a source whose clock jumps otherwise.
     const double first_part_seconds = static_cast<double>(split.frames) * FrameSeconds(options);
-    FfmpegCommand rest{encoder(VideoPart(request), kVideoOptions, "v", {"-ss", FormatNumber(split.output_seek)},
-                               FormatNumber(std::stod(std::string(kPipeTimeShift)) + first_part_seconds)),
+    // Two decoders each with a thread a core, beside two encoders with more, spend the processor on waiting for
+    // each other: each part decodes on a quarter of the cores.
+    const auto few_decoder_threads = [](std::vector<std::string> args) {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        args.insert(std::find(args.begin(), args.end(), "-i"), {"-threads", std::to_string(std::max(2u, cores / 4))});
+        return args;
+    };
+    FfmpegCommand rest{few_decoder_threads(encoder(VideoPart(request), kVideoOptions, "v",
+                                                   {"-ss", FormatNumber(split.output_seek)},
+                                                   FormatNumber(std::stod(std::string(kPipeTimeShift)) +
+                                                                first_part_seconds))),
                        kGraphFd, -1, true, kEncoderProgressFd};
     rest.continues = static_cast<int>(kApartVideoCommand);
     rest.progress_offset = first_part_seconds;
-    return {FfmpegCommand{encoder(VideoPart(request), kVideoOptions, "v", {"-frames:v", std::to_string(split.frames)}),
+    return {FfmpegCommand{few_decoder_threads(encoder(VideoPart(request), kVideoOptions, "v",
+                                                      {"-frames:v", std::to_string(split.frames)})),
                           kGraphFd, kVideoFeedFd, true, kEncoderProgressFd},
             FfmpegCommand{encoder(SoundPart(request), kSoundOptions, "a"), kGraphFd, kSoundFeedFd, true,
                           kEncoderProgressFd},
