@@ -150,6 +150,14 @@ Found StreamClock()
     return found;
 }
 
+// The script and the options of the command the task gives, parsed.
+void Parse(const std::string& text, const std::string& command, Script& script, FrontOptions& options)
+{
+    std::string message;
+    ASSERT_TRUE(ParseScript(text, script, message)) << message;
+    ASSERT_TRUE(ParseFrontCommandLine(Split("-i /p/g.tas -y " + command + " /o/a.out"), options, message)) << message;
+}
+
 ScriptInput Probed(const Found& found)
 {
     ScriptInput input;
@@ -309,10 +317,7 @@ TEST(EncodePlan, OneFfmpegOrApartProbeFirstSeekAndSilentSources)
         SCOPED_TRACE(c.name);
         Script script;
         FrontOptions options;
-        std::string message;
-        ASSERT_TRUE(ParseScript(c.script, script, message)) << message;
-        ASSERT_TRUE(ParseFrontCommandLine(Split("-i /p/g.tas -y " + c.command + " /o/a.out"), options, message))
-            << message;
+        ASSERT_NO_FATAL_FAILURE(Parse(c.script, c.command, script, options));
         EXPECT_EQ(Describe(PlanEncode(*script.result, options, nullptr)), c.before);
         const ScriptInput probed = Probed(c.found);
         EXPECT_EQ(Describe(PlanEncode(*script.result, options, &probed)), c.after);
@@ -376,10 +381,7 @@ TEST(EncodePlan, SplitsALongPictureWhereItsPartsJoinExactly)
         SCOPED_TRACE(c.name);
         Script script;
         FrontOptions options;
-        std::string message;
-        ASSERT_TRUE(ParseScript(c.script, script, message)) << message;
-        ASSERT_TRUE(ParseFrontCommandLine(Split("-i /p/g.tas -y " + c.command + " /o/a.out"), options, message))
-            << message;
+        ASSERT_NO_FATAL_FAILURE(Parse(c.script, c.command, script, options));
         Found found;
         found.duration = c.duration;
         ScriptInput probed = Probed(found);
