@@ -47,8 +47,8 @@ void SplitPicture(const Clip& clip, const FrontOptions& options, const ScriptInp
 {
     const double frame = FrameSeconds(options);
     const double rate = probed.graph_inputs.frame_rate;
-    if (frame <= 0 || rate <= 0 || std::abs(rate * frame - 1) > 1e-3 || plan.seek > 0 ||
-        !ExtraInputsOf(clip).empty() || !EncodesInShownOrder(options))
+    if (frame <= 0 || rate <= 0 || std::abs(rate * frame - 1) > 1e-3 || plan.seek > 0 || !ExtraInputsOf(clip).empty() ||
+        !EncodesInShownOrder(options))
         return;
     // A trim that starts later counts the run's time from its first frame; one that only ends it changes nothing
     // before its end.

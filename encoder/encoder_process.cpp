@@ -291,9 +291,8 @@ public:
         const std::string join_error = join_ ? join_->Finish(second_gave_pictures()) : std::string();
         // ffmpeg ends with 255 after finishing its file on an interrupt; a part the stop left out was ended.
         const auto ended_well = [this](const Child& child) {
-            return child.dropped ||
-                   (WIFEXITED(child.status) &&
-                    (WEXITSTATUS(child.status) == 0 || (interrupted_ && WEXITSTATUS(child.status) == 255)));
+            return child.dropped || (WIFEXITED(child.status) && (WEXITSTATUS(child.status) == 0 ||
+                                                                 (interrupted_ && WEXITSTATUS(child.status) == 255)));
         };
         const bool all_well = !children_.empty() && std::all_of(children_.begin(), children_.end(), ended_well);
         if (!abandoned_ && !failed_ && all_well && join_error.empty()) {

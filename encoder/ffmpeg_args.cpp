@@ -2,17 +2,17 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <initializer_list>
 #include <iterator>
 #include <limits>
 #include <numeric>
 #include <optional>
-#include <thread>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "script/filter_text.h"
@@ -451,8 +451,8 @@ std::vector<FfmpegCommand> ComposeApartCommands(const std::string& program, cons
     // waiting for it: it is done long before the picture, also where the picture's second part comes all at once
     // after the first.
     for (const int fd : {kVideoFeedFd, kSoundFeedFd})
-        mux.insert(mux.end(), {"-thread_queue_size", fd == kSoundFeedFd ? kSoundQueuePackets : "0", "-itsoffset",
-                               back, "-f", "nut", "-i", "pipe:" + std::to_string(fd)});
+        mux.insert(mux.end(), {"-thread_queue_size", fd == kSoundFeedFd ? kSoundQueuePackets : "0", "-itsoffset", back,
+                               "-f", "nut", "-i", "pipe:" + std::to_string(fd)});
     // The streams keep the encoders' timestamps; reading whichever is behind keeps them interleaved.
     mux.insert(mux.end(), {"-map", "0:v", "-map", "1:a", "-c", "copy", "-copyts", "-time_base:v",
                            TimeBaseOf(OptionValue(all, "-r"))});
@@ -480,10 +480,9 @@ std::vector<FfmpegCommand> ComposeApartCommands(const std::string& program, cons
         args.insert(std::find(args.begin(), args.end(), "-i"), {"-threads", std::to_string(std::max(2u, cores / 4))});
         return args;
     };
-    FfmpegCommand rest{few_decoder_threads(encoder(VideoPart(request), kVideoOptions, "v",
-                                                   {"-ss", FormatNumber(split.output_seek)},
-                                                   FormatNumber(std::stod(std::string(kPipeTimeShift)) +
-                                                                first_part_seconds))),
+    FfmpegCommand rest{few_decoder_threads(
+                           encoder(VideoPart(request), kVideoOptions, "v", {"-ss", FormatNumber(split.output_seek)},
+                                   FormatNumber(std::stod(std::string(kPipeTimeShift)) + first_part_seconds))),
                        kGraphFd, -1, true, kEncoderProgressFd};
     rest.continues = static_cast<int>(kApartVideoCommand);
     rest.progress_offset = first_part_seconds;

@@ -64,8 +64,8 @@ struct PictureSplit {
 inline constexpr size_t kApartVideoCommand = 0;
 inline constexpr size_t kApartSoundCommand = 1;
 std::vector<FfmpegCommand> ComposeApartCommands(const std::string& program, const FrontOptions& options,
-                                                const ScriptInput& input, const Clip& clip,
-                                                const GraphRequest& request, const PictureSplit& split = {});
+                                                const ScriptInput& input, const Clip& clip, const GraphRequest& request,
+                                                const PictureSplit& split = {});
 
 // Where the chosen picture's first frame lies on the clock of an ffmpeg reading the streams of run, in seconds;
 // nothing when the probe did not find it.

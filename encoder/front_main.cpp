@@ -141,9 +141,8 @@ int ConvertScript(encoder::FrontOptions options)
     };
     const auto start = [&](const EncodePlan& plan) {
         if (plan.apart)
-            return encoder.Start(ComposeApartCommands(FfmpegProgram(), options, input, clip, plan.request,
-                                                     plan.split),
-                                message);
+            return encoder.Start(ComposeApartCommands(FfmpegProgram(), options, input, clip, plan.request, plan.split),
+                                 message);
         FfmpegCommand whole{ComposeScriptArgs(FfmpegProgram(), options, input, clip, plan.request), kGraphFd};
         if (plan.request.video && plan.request.audio)
             whole.picture_seconds = FrameSeconds(options);

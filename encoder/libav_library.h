@@ -16,7 +16,6 @@ extern "C" {
 namespace encoder {
 
 struct LibAv {
-
     decltype(&avformat_open_input) open_input = nullptr;
     decltype(&avformat_find_stream_info) find_stream_info = nullptr;
     decltype(&avformat_close_input) close_input = nullptr;
@@ -66,7 +65,6 @@ struct LibAv {
     decltype(&avcodec_parameters_copy) parameters_copy = nullptr;
     decltype(&av_packet_rescale_ts) packet_rescale_ts = nullptr;
     std::string error;  // why the libraries cannot be used; empty when they can
-
 
     LibAv();
 };

@@ -349,18 +349,15 @@ TEST(EncodePlan, SplitsALongPictureWhereItsPartsJoinExactly)
         std::string split;  // what the plan says of the split; empty for none
     };
     const Case cases[] = {
-        {"first picture at the start", media, mp4, 0.5, 25, 600,
-         "split after 7500 pictures, the rest from 299.99 s"},
-        {"a fifth of a frame in", media, mp4, 0.508, 25, 600,
-         "split after 7500 pictures, the rest from 299.998 s"},
+        {"first picture at the start", media, mp4, 0.5, 25, 600, "split after 7500 pictures, the rest from 299.99 s"},
+        {"a fifth of a frame in", media, mp4, 0.508, 25, 600, "split after 7500 pictures, the rest from 299.998 s"},
         // A first picture doubled: the picture at frame 7500 is the source's 7499th.
         {"seven tenths of a frame in", media, mp4, 0.528, 25, 600,
          "split after 7500 pictures, the rest from 299.978 s"},
         {"half a frame in", media, mp4, 0.52, 25, 600, ""},
         {"a whole frame in", media, mp4, 0.54, 25, 600, ""},
         {"picture's start not found", media, mp4, nan, 25, 600, ""},
-        {"a minute", media, mp4, 0.5, 25, 60,
-         "split after 750 pictures, the rest from 29.99 s"},
+        {"a minute", media, mp4, 0.5, 25, 60, "split after 750 pictures, the rest from 29.99 s"},
         {"under a minute", media, mp4, 0.5, 25, 59, ""},
         {"NTSC", media, "-f mp4 -vcodec libx264 -r 29.970 -vpre " + ultrafast + " -acodec aac", 0.5, 29.97, 600,
          "split after 8991 pictures, the rest from 299.991358 s"},
