@@ -61,6 +61,15 @@ void ForwardTermination(int sig)
     raise(sig);
 }
 
+// Ends a child and whatever it started: each child leads a process group of its own, and a stand-in for ffmpeg
+// (a script that runs it) would otherwise leave its ffmpeg running, holding the run's pipes open. Before the
+// child has made its group, the child alone.
+void KillChild(pid_t pid)
+{
+    if (kill(-pid, kFfmpegKillSignal) != 0)
+        kill(pid, kFfmpegKillSignal);
+}
+
 bool WriteAll(int fd, std::string_view text)
 {
     while (!text.empty()) {
@@ -266,7 +275,7 @@ public:
     {
         for (Child& child : children_)
             if (child.Running())
-                kill(child.pid, kFfmpegKillSignal);
+                KillChild(child.pid);
         for (Child& child : children_)
             Reap(child, true);
         for (int i = 0; i < kMaxChildren; ++i)
@@ -455,7 +464,7 @@ private:
         for (Child& other : children_)
             if (other.Running()) {
                 kill(other.pid, kFfmpegWakeSignal);
-                kill(other.pid, kFfmpegKillSignal);
+                KillChild(other.pid);
             }
     }
 
@@ -563,8 +572,12 @@ private:
     void Signal(int sig)
     {
         for (const Child& child : children_)
-            if (child.Running())
-                kill(child.pid, sig);
+            if (child.Running()) {
+                if (sig == kFfmpegKillSignal)
+                    KillChild(child.pid);
+                else
+                    kill(child.pid, sig);
+            }
     }
 
     void Key(char key)
@@ -691,7 +704,7 @@ private:
             child.stopped_at_work = false;
             if (child.Running()) {
                 kill(child.pid, kFfmpegWakeSignal);
-                kill(child.pid, kFfmpegKillSignal);
+                KillChild(child.pid);
             }
             if (join_)
                 join_->DropSecond();
