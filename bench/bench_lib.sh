@@ -86,14 +86,14 @@ one_ffmpeg_options() {
 # options of one_ffmpeg_options. Works for one encoder writing the file itself as for encoders side by side
 # with a muxer; an encoder the front abandoned for a later one of the same output (after its probe) is left
 # out, and so is the second part of a picture encoded in two (its output sought: "-ss" after the graph), with
-# the first part's picture count.
+# the first part's picture count and the decoder threads the front gives each part.
 one_ffmpeg_command() {
   local output=$1 file label args i k n labels=() kept=() inputs=() graphs=() video_maps=() other_maps=()
   shift
-  local whole=()
+  local whole=() split=
   for file in "$@"; do
-    awk 'graph && $0 == "-ss" { found = 1 } $0 == "-filter_complex_script" { graph = 1 } END { exit !found }' \
-      "$file" || whole+=("$file")
+    if awk 'graph && $0 == "-ss" { found = 1 } $0 == "-filter_complex_script" { graph = 1 } END { exit !found }' \
+      "$file"; then split=1; else whole+=("$file"); fi
   done
   set -- "${whole[@]}"
   # Each file's encoded outputs, " [vout] [aout] ", empty for a muxer.
@@ -115,10 +115,15 @@ one_ffmpeg_command() {
     [ "${labels[$i]}" != " " ] || continue
     mapfile -t args < "${files[$i]}"
     for ((k = 0; k < ${#args[@]}; k++)); do [ "${args[$k]}" = -filter_complex_script ] && break; done
-    # The input options, less the progress report only the front reads.
+    # The input options, less the progress report only the front reads (and a split part's decoder threads:
+    # one ffmpeg decodes best on its own default).
     if ((${#inputs[@]} == 0)); then
       for ((n = 0; n < k; n++)); do
-        if [ "${args[$n]}" = -progress ]; then ((n += 1)); else inputs+=("${args[$n]}"); fi
+        if [ "${args[$n]}" = -progress ] || { [ -n "$split" ] && [ "${args[$n]}" = -threads ]; }; then
+          ((n += 1))
+        else
+          inputs+=("${args[$n]}")
+        fi
       done
     fi
     [ -s "${files[$i]%.args}.graph" ] || { echo "no filter graph recorded beside ${files[$i]}" >&2; return 1; }

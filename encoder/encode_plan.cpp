@@ -35,26 +35,32 @@ double ConvertedSeconds(const Clip& clip, const ScriptInput& probed)
     return probed.duration;
 }
 
+// What SplitPicture asks of the script and the command, before the source is known: a run's grid of frames,
+// no further inputs, an encoder that gives its pictures in the order shown (EncodesInShownOrder: a reordering
+// one starts its stream with packets whose decoding times it leaves open), and no trim that starts later
+// (that counts the run's time from its first frame; one that only ends it changes nothing before its end).
+bool MaySplit(const Clip& clip, const FrontOptions& options)
+{
+    if (FrameSeconds(options) <= 0 || !ExtraInputsOf(clip).empty() || !EncodesInShownOrder(options))
+        return false;
+    for (const Edit& edit : clip.edits.InOrder())
+        if (const auto* trim = std::get_if<TrimEdit>(&edit); trim && trim->first > 0)
+            return false;
+    return true;
+}
+
 // One ffmpeg decodes a picture and encodes it by turns on one thread, however many the encoder has: two, each
 // on its part, keep twice as much going (the second decodes the first part too, which costs little beside
 // encoding it). The second part must take up exactly at the first part's end: its output starts
-// at a time, and the run's grid of frames must put the same picture there. So only for a source of the
-// output's own rate, untrimmed, without further inputs, whose first picture ffmpeg places on the grid without
-// doubt (it doubles a first picture that lies half a frame or more into the grid), and an encoder that gives
-// its pictures in the order shown (EncodesInShownOrder: a reordering one starts its stream with packets whose
-// decoding times it leaves open).
+// at a time, and the run's grid of frames must put the same picture there. So only where MaySplit, for a
+// source of the output's own rate whose first picture ffmpeg places on the grid without doubt (it doubles a
+// first picture that lies half a frame or more into the grid).
 void SplitPicture(const Clip& clip, const FrontOptions& options, const ScriptInput& probed, EncodePlan& plan)
 {
     const double frame = FrameSeconds(options);
     const double rate = probed.graph_inputs.frame_rate;
-    if (frame <= 0 || rate <= 0 || std::abs(rate * frame - 1) > 1e-3 || plan.seek > 0 || !ExtraInputsOf(clip).empty() ||
-        !EncodesInShownOrder(options))
+    if (!MaySplit(clip, options) || rate <= 0 || std::abs(rate * frame - 1) > 1e-3 || plan.seek > 0)
         return;
-    // A trim that starts later counts the run's time from its first frame; one that only ends it changes nothing
-    // before its end.
-    for (const Edit& edit : clip.edits.InOrder())
-        if (const auto* trim = std::get_if<TrimEdit>(&edit); trim && trim->first > 0)
-            return;
     const double seconds = ConvertedSeconds(clip, probed);
     const std::optional<double> start = PictureStart(probed, plan.request);
     if (std::isnan(seconds) || !ApartPays(options, seconds) || !start)
@@ -82,10 +88,11 @@ EncodePlan PlanEncode(const Clip& clip, const FrontOptions& options, const Scrip
     // length the probe finds decides: until then one ffmpeg starts, which gives way to the side-by-side run
     // where that pays, so that a short run waits for nothing.
     bool may_go_apart = EncodesApart(options) && plan.request.video && plan.request.audio && ApartPays(options, kLong);
-    plan.probe_first = SeekableTrim(clip) != nullptr;
     // A DVD title is seldom short: it starts side by side while it is probed (and starts again as one ffmpeg
-    // where it is short after all).
+    // where it is short after all). Unless its picture may go in two parts, which only the probe tells: the
+    // three processes started meanwhile would give way to four.
     plan.apart = may_go_apart && clip.source->kind == ClipSource::Kind::DvdTitleSet;
+    plan.probe_first = SeekableTrim(clip) != nullptr || (plan.apart && MaySplit(clip, options));
     plan.first_frames.picture = may_go_apart && ApartNeedsFieldOrder(options);
     plan.first_frames.sound = plan.request.pad_sound;
     const bool started = !plan.probe_first;

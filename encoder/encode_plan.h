@@ -16,8 +16,8 @@
 namespace encoder {
 
 struct EncodePlan {
-    // ffmpeg's arguments need the probe (the seek to a trim): the probe comes first. Otherwise ffmpeg starts
-    // while the source is probed and waits for its graph.
+    // ffmpeg's arguments need the probe (the seek to a trim, or whether a DVD title's picture goes in two
+    // parts): the probe comes first. Otherwise ffmpeg starts while the source is probed and waits for its graph.
     bool probe_first = false;
     bool apart = false;  // picture and sound encoded side by side (ComposeApartCommands), else one ffmpeg
     // The first frames the probe decodes (ScriptInput::first_frames): the picture's for its field order, which

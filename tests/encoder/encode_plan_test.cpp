@@ -328,7 +328,8 @@ TEST(EncodePlan, OneFfmpegOrApartProbeFirstSeekAndSilentSources)
 // the first's end: the source at the output's rate, untrimmed at its start, its first picture clearly inside
 // the grid's first frame (ffmpeg doubles one that lies half a frame or more in), a clock the probe found, and
 // x264 with the tasks' presets, which reorders no pictures. The second part keeps the picture at frame `frames`
-// of the first part's grid, starting a quarter of a frame before it.
+// of the first part's grid, starting a quarter of a frame before it. A DVD title, which otherwise starts side by
+// side while it is probed, waits for the probe where its picture may split.
 TEST(EncodePlan, SplitsALongPictureWhereItsPartsJoinExactly)
 {
     TempDir folder;
@@ -337,6 +338,7 @@ TEST(EncodePlan, SplitsALongPictureWhereItsPartsJoinExactly)
     folder.write("ultrafast.ffpreset", "preset=ultrafast\n");
     folder.write("medium.ffpreset", "preset=medium\n");
     const std::string media = "DirectShowSource(\"/v/a.mp4\")\n";
+    const std::string dvd = "DirectShowSource(\"/d/VTS_01_0.IFO\")\n";
     const std::string mp4 = "-f mp4 -vcodec libx264 -r 25 -vpre " + ultrafast + " -acodec aac";
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {
@@ -346,7 +348,8 @@ TEST(EncodePlan, SplitsALongPictureWhereItsPartsJoinExactly)
         double video_start;  // where the picture starts; the source at 0.5 s
         double rate;         // the source's frame rate
         double duration;
-        std::string split;  // what the plan says of the split; empty for none
+        std::string split;                               // what the plan says of the split; empty for none
+        std::string before = "start first, one ffmpeg";  // the plan before the probe
     };
     const Case cases[] = {
         {"first picture at the start", media, mp4, 0.5, 25, 600, "split after 7500 pictures, the rest from 299.99 s"},
@@ -370,15 +373,23 @@ TEST(EncodePlan, SplitsALongPictureWhereItsPartsJoinExactly)
         {"x265", media, "-f matroska -vcodec libx265 -r 25 -acodec aac", 0.5, 25, 600, ""},
         {"trim to an end", media + "Trim(0,9999)\n", mp4, 0.5, 25, 600,
          "split after 5000 pictures, the rest from 199.99 s"},
-        {"trim from a later start", media + "Trim(1050,0)\n", mp4, 0.5, 25, 600, ""},
+        {"trim from a later start", media + "Trim(1050,0)\n", mp4, 0.5, 25, 600, "", "probe first, one ffmpeg"},
         {"further input", media + "VobSub(\"/v/a.sub\")\n", mp4, 0.5, 25, 600, ""},
         {"cheap encoder: one ffmpeg", media, "-f mp4 -vcodec mpeg4 -r 25 -acodec aac", 0.5, 25, 600, ""},
+        {"DVD title", dvd, mp4, 0.5, 25, 600, "split after 7500 pictures, the rest from 299.99 s",
+         "probe first, apart"},
+        {"DVD title, not on the grid", dvd, mp4, 0.52, 25, 600, "", "probe first, apart"},
+        {"DVD title, x264 with B-frames", dvd, "-f mp4 -vcodec libx264 -r 25 -vpre " + medium + " -acodec aac", 0.5, 25,
+         600, "", "start first, apart"},
+        {"DVD title, trim from a later start", dvd + "Trim(1050,0)\n", mp4, 0.5, 25, 600, "", "start first, apart"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Script script;
         FrontOptions options;
         ASSERT_NO_FATAL_FAILURE(Parse(c.script, c.command, script, options));
+        EXPECT_EQ(Describe(PlanEncode(*script.result, options, nullptr)).rfind(c.before, 0), 0u)
+            << Describe(PlanEncode(*script.result, options, nullptr));
         Found found;
         found.duration = c.duration;
         ScriptInput probed = Probed(found);
