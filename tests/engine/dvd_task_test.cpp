@@ -631,7 +631,8 @@ TEST_F(DvdTaskRun, ACellTimeTheDataCannotHoldIsMeasuredAndTheRunIsWhole)
 // A title whose French track starts 6 s after its picture: converted whole and trimmed to 4-10 s, the French
 // sound starts where it plays against the picture (6 s in, and 2 s in), in every container (the title's frame
 // rate as the task reads it, and a rate chosen from the format's list). A title this short is encoded by one
-// ffmpeg; the MP4 H.264 run starts side by side while the title is probed and starts again so.
+// ffmpeg; the trimmed MP4 H.264 run starts side by side while the title is probed and starts again so (the
+// untrimmed one, whose picture might go in two parts, waits for the probe).
 TEST_F(DvdTaskRun, ATrackThatStartsLateKeepsItsPlaceTrimmedOrNot)
 {
     constexpr double kFrame = 0.04;
